@@ -1,0 +1,107 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+#include <utility>
+#include <vector>
+
+struct sqlite3;
+
+namespace framework {
+
+// The rows of one select, read fully into memory (no statement stays open across a yield).
+// Every cell is kept as text (SQLite's text form of the value); a NULL cell is a null QString.
+// Columns are found by name ignoring case, or by 1-based position.
+class RecordSet {
+public:
+    RecordSet() = default;
+    RecordSet(QStringList columns, std::vector<QString> cells);
+
+    int recordCount() const;              // number of rows
+    int columnCount() const { return int(m_columns.size()); }
+    const QStringList& columns() const { return m_columns; }
+    int columnIndex(const QString& name) const;  // 0-based, -1 when there is no such column
+
+    // Cursor over the rows.
+    void moveFirst() { m_row = 0; }
+    void moveNext() { ++m_row; }
+    bool eof() const { return m_row >= recordCount(); }
+    int currentRow() const { return m_row; }
+
+    // Fields of the current row; a missing column or NULL gives "" (or 0).
+    QString field(const QString& column) const;
+    qint64 fieldInt(const QString& column) const;     // leading integer of the text, 0 otherwise
+    QString field(int position1) const;                // 1-based column position
+    qint64 fieldInt(int position1) const;
+
+    // Direct access for bulk readers: cell (row, 0-based column).
+    const QString& cell(int row, int column0) const;
+
+private:
+    QStringList m_columns;
+    std::vector<QString> m_cells;  // row-major
+    int m_row = 0;
+};
+using RecordSetPtr = std::shared_ptr<RecordSet>;
+
+// A record of named columns for insertRecord. Integer columns are bound as integers, texts as text.
+class DatabaseRecord {
+public:
+    void setColumn(const QString& name, const QString& value);
+    void setIntegerColumn(const QString& name, qint64 value);
+    const std::vector<std::pair<QString, QVariant>>& columns() const { return m_columns; }
+
+private:
+    std::vector<std::pair<QString, QVariant>> m_columns;
+};
+
+// One SQLite database file, through the C API. Every statement is prepared alone and every value
+// is bound as a parameter. Error code and message are those of the last operation (0 and "" after
+// a success).
+//
+// Transactions: the connection runs in autocommit mode. begin() opens a transaction unless one is
+// already open (then it nests by counting); commit() and rollback() close the outermost one. A
+// "commit" statement given to execute() while no transaction is open succeeds silently.
+class Database {
+public:
+    explicit Database(QString path);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    const QString& path() const { return m_path; }
+    bool createDatabaseFile();   // creates (or opens an existing) file and connects
+    bool connect();              // opens an existing file; false when it is missing or unreadable
+    bool isConnected() const { return m_db != nullptr; }
+    void close();
+
+    // A failed select gives an empty record set and sets the error.
+    RecordSetPtr select(const QString& sql, const QVariantList& params = {});
+    bool execute(const QString& sql, const QVariantList& params = {});
+    bool insertRecord(const QString& table, const DatabaseRecord& record);
+
+    bool begin();
+    bool commit();
+    bool rollback();
+    bool inTransaction() const;
+
+    int errorCode() const { return m_errorCode; }
+    QString errorMessage() const { return m_errorMessage; }
+    bool error() const { return m_errorCode != 0; }
+    qint64 lastRowId() const;
+
+    sqlite3* handle() const { return m_db; }
+
+private:
+    void setError(int code, const QString& message);
+    QString m_path;
+    sqlite3* m_db = nullptr;
+    int m_errorCode = 0;
+    QString m_errorMessage;
+    int m_txDepth = 0;
+    bool m_txFailed = false;
+};
+using DatabasePtr = std::shared_ptr<Database>;
+
+} // namespace framework

@@ -1,0 +1,53 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+#include "Object.h"
+
+namespace framework {
+
+class FolderItem;
+using FolderItemPtr = std::shared_ptr<FolderItem>;
+
+// A file or folder named by its absolute POSIX path. Objects are shared: code that must know
+// whether two references are "the same file object" compares the pointers, not the paths.
+class FolderItem : public Object {
+public:
+    explicit FolderItem(QString absolutePath);
+
+    const QString& path() const { return m_path; }
+    QString name() const;          // last path component
+    QString displayName() const;   // what a window title shows (the name)
+    QString extension() const;     // lower-case, without the dot
+    bool exists() const;
+    bool isFolder() const;
+    qint64 length() const;
+    FolderItemPtr child(const QString& name) const;
+    FolderItemPtr parent() const;
+    bool createFolder() const;     // with the missing parents
+    bool remove() const;
+    bool copyTo(const FolderItemPtr& destination) const;  // replaces an existing file
+
+    // Whole-file and line-based text access (UTF-8). Lines lose their line ends ("\n", "\r\n", "\r").
+    bool readAllText(QString& out) const;
+    bool readLines(QStringList& out) const;
+    // Writes to a temporary file in the same folder and renames it over the target, so a failed or
+    // interrupted write never leaves a truncated file.
+    bool writeLinesAtomically(const QStringList& lines, const QString& lineEnd = "\n") const;
+    bool writeAllBytesAtomically(const QByteArray& bytes) const;
+
+private:
+    QString m_path;
+};
+
+// Special folders. Documents and Preferences follow QStandardPaths (tests point HOME/XDG_* at a
+// scratch folder); the resource and plug-in folders are the "resources" and "plugins" folders
+// beside the running program (overridable for tests).
+FolderItemPtr documentsFolder();
+FolderItemPtr preferencesFolder();
+FolderItemPtr resourcesFolder();
+FolderItemPtr pluginsFolder();
+void setResourcesFolderForTesting(const QString& path);
+
+} // namespace framework

@@ -1,0 +1,51 @@
+#pragma once
+#include <QImage>
+#include <QString>
+#include <memory>
+
+#include "Object.h"
+
+namespace framework {
+
+class Picture;
+using PicturePtr = std::shared_ptr<Picture>;
+
+// A picture: a 32-bit image (QImage::Format_ARGB32_Premultiplied for depth 32 with a mask, else
+// QImage::Format_RGB32) and an optional mask picture. Mask level L (grey) means alpha 255 - L: white
+// in the mask is transparent, black opaque. Pictures are shared: identity tests compare pointers.
+class Picture : public Object {
+public:
+    Picture(int width, int height, int depth = 32);
+    explicit Picture(QImage image);
+
+    int width() const { return m_image.width(); }
+    int height() const { return m_image.height(); }
+    int depth() const { return m_depth; }
+    QImage& image() { return m_image; }
+    const QImage& image() const { return m_image; }
+
+    // The mask picture, made (all black: fully opaque) on first use.
+    PicturePtr mask();
+    bool hasMask() const { return bool(m_mask); }
+    void setMask(PicturePtr mask) { m_mask = std::move(mask); }
+
+    // Pure white pixels become transparent (the mask is set from them).
+    void setWhiteTransparent();
+
+    // The image with the mask applied as alpha: what drawing this picture puts on a canvas.
+    QImage composed() const;
+
+    // Reads a picture file (any format Qt reads, JPEG and TIFF included); nothing when it cannot.
+    static PicturePtr open(const QString& path);
+    // Bilinear scaling into a new picture (mask scaled alike); nothing for an empty picture or size.
+    PicturePtr scaled(int width, int height) const;
+    // A copy in 32-bit form; what the picture effects accept.
+    PicturePtr compatible() const;
+
+private:
+    QImage m_image;
+    PicturePtr m_mask;
+    int m_depth = 32;
+};
+
+} // namespace framework

@@ -1,0 +1,23 @@
+#pragma once
+#include <QString>
+
+namespace framework {
+
+// The few services the model layer asks of the user interface. The application installs a real
+// implementation (message boxes, beep, quit, the main window's title); tests install a recorder.
+class UiServices {
+public:
+    virtual ~UiServices() = default;
+    virtual void messageBox(const QString& text) = 0;
+    virtual void beep() = 0;
+    virtual void quit() = 0;
+    virtual void setMainWindowTitle(const QString& title) = 0;
+    virtual QString mainWindowTitle() const = 0;
+};
+
+// The installed services; a default (QMessageBox / QApplication::beep / quit, title kept in memory)
+// is used until something else is installed. setUi(nullptr) restores the default.
+UiServices& ui();
+void setUi(UiServices* services);
+
+} // namespace framework
