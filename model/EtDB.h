@@ -1,0 +1,64 @@
+#pragma once
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include "framework/Database.h"
+
+// The one way into the family database. Every data operation creates an EtDB, uses it for one or a
+// few statements and drops it. Constructing one connects to the file the user asked for
+// (Module1::lndvdb) when that is not the connected file object (Module1::dbfile), creating the file
+// and bringing its schema up to date, and retitles the main window.
+//
+// The facade holds no state of its own: the open database, the two file references and the picture
+// cache live in Module1.
+class EtDB {
+public:
+    EtDB();
+    virtual ~EtDB() = default;
+
+    // Creates the missing tables, indexes and columns of the open database (run after each connect).
+    virtual void BuaTilToflur();
+
+    // Runs a select; text values from outside go in `params` and are bound, never spliced.
+    // Returns nothing when the select fails (no message is shown).
+    virtual framework::RecordSetPtr getQuery(const QString& sql, const QVariantList& params = {});
+
+    // Runs a statement that returns no rows. Returns "0" on success, otherwise the database's
+    // error message, after showing "<code> <message>" in a message box.
+    virtual QString setQuery(const QString& sql, const QVariantList& params = {});
+
+    // Inserts one row of named columns. Shows the database's message when the insert fails.
+    // Returns the id of the inserted row, or 0 when the insert failed (the id is read right after
+    // this insert, so it is never another row's id).
+    virtual qint64 insertRecord(const QString& table, const framework::DatabaseRecord& rec);
+
+    // The save of every record class: in one transaction, delete the row `id` of `table` (when
+    // id > 0) and insert `columns` again with that id (or without an id when id is 0), then
+    // "commit". When the insert fails the transaction is rolled back, so the old row stays.
+    // Returns the saved row's id (the given id, or the new one for id 0), or 0 on failure.
+    qint64 saveRecord(const QString& table, qint64 id, const framework::DatabaseRecord& columns);
+
+    // "delete from <table> where id = <id>" through setQuery (shows the message on failure).
+    QString deleteRecord(const QString& table, qint64 id);
+
+    // Groups several writes in one transaction; rolled back on destruction unless commit() was
+    // called. Nests: an inner transaction joins the outer one.
+    class Transaction {
+    public:
+        Transaction();
+        ~Transaction();
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+        bool commit();
+        void rollback();
+        bool active() const { return m_active; }
+
+    private:
+        framework::DatabasePtr m_db;
+        bool m_active = false;
+    };
+
+private:
+    void connectRequestedFile();
+};
