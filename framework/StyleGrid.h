@@ -1,14 +1,19 @@
 #pragma once
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QCursor>
 #include <QFont>
 #include <QString>
+#include <QStyledItemDelegate>
 #include <QTableView>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "Object.h"
 #include "Picture.h"
+
+class QToolButton;
 
 namespace framework {
 
@@ -21,15 +26,18 @@ struct StyleGridCell {
     int kind = Text;
     QString text;
     int leftIndent = 0;
-    int alignment = 0;           // 0 default (left), 1 left, 2 centre, 3 right
+    int rightIndent = 0;
+    int alignment = 0;           // 0 default (left), 1 left, 2 centre, 3 right; other codes: left
     PicturePtr picture;
     int pictureOffsetX = 0;
     int pictureOffsetY = 0;
     double barValue = 0;
+    double barMinimum = 0;
     double barMaximum = 100;
     QColor textColor;            // invalid: the grid's default
     QColor backColor;            // invalid: none
     bool bold = false;
+    bool italic = false;
 };
 
 // A row made for a given grid: cells addressed by column number from 1, and item data (the record).
@@ -40,6 +48,10 @@ public:
     StyleGridCell& cell(int column1);            // grows the row as needed
     const StyleGridCell* cellIfAny(int column1) const;
     int cellCount() const { return int(m_cells.size()); }
+    // The text of a cell; empty for a cell the row does not have.
+    const QString& cellText(int column1) const;
+    // Replaces a cell by a fresh one of the given kind (0 text, 1 picture, 2 bar).
+    StyleGridCell& recreateCell(int column1, int kind);
     ObjectPtr itemData;
     int height = -1;                             // -1: the grid's default row height
 
@@ -50,6 +62,10 @@ private:
 using StyleGridRowPtr = std::shared_ptr<StyleGridRow>;
 
 // The table model behind a styled grid: a vector of rows and column headings.
+//
+// Bulk mode (beginBulk/endBulk, nested by counting): changes made meanwhile send no signal; the
+// end sends one reset when rows were added, removed or replaced, else one dataChanged when cells
+// changed or rows were swapped. Readers in between see the current rows.
 class StyleGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -70,47 +86,162 @@ public:
     void removeAllRows();
     void setRows(std::vector<StyleGridRowPtr> rows);      // replaces all rows at once
     StyleGridRowPtr row(int row0) const;
+    StyleGridRow* rowPointer(int row0) const {             // no bounds check: 0 <= row0 < rowCount
+        return m_rows[std::size_t(row0)].get();
+    }
     const std::vector<StyleGridRowPtr>& rows() const { return m_rows; }
     void rowChanged(int row0);
+    void swapRows(int row0a, int row0b);
+
+    void beginBulk();
+    void endBulk();
+    bool inBulk() const { return m_bulk > 0; }
 
 private:
     std::vector<StyleGridRowPtr> m_rows;
     std::vector<QString> m_headings;
     int m_columns = 1;
+    int m_bulk = 0;
+    bool m_bulkStructure = false;
+    bool m_bulkData = false;
 };
 
-// The styled grid control: a QTableView over a StyleGridModel. Drawing can be switched off during
-// bulk changes (rows queued and shown at once when drawing is switched on again).
+// Paints the cells of a styled grid: text, pictures, bar cells, colours, indents, alignment.
+class StyleGridDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    explicit StyleGridDelegate(StyleGrid* grid);
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    StyleGrid* m_grid;
+};
+
+// The styled grid control: a QTableView over a StyleGridModel.
+//
+// Coordinates of the mouse events and hit tests are the grid's own (0,0 its top left corner, the
+// header row included). Columns are numbered from 1; rows in hit tests from 1, the header row 0.
+//
+// Events: the Event_* members are the grid's own handlers (subclasses override them); the
+// std::function members are the owner's events, raised by the default handlers. An owner event that
+// is not set does nothing and answers false.
+//
+// Drawing can be switched off during bulk changes (setDrawingEnabled(false) / setLockDrawing(true)):
+// rows added meanwhile are shown in one model change when drawing is switched on again.
 class StyleGrid : public QTableView {
     Q_OBJECT
 public:
     explicit StyleGrid(QWidget* parent = nullptr);
+    ~StyleGrid() override;
     StyleGridModel* gridModel() const { return m_model; }
 
     int rowCount() const { return m_model->rowCount(); }
-    void setColumnCount(int n) { m_model->setColumnCount(n); }
+    void setColumnCount(int n);
     int columnCount() const { return m_model->columnCount(); }
     void setHeading(int column1, const QString& text) { m_model->setHeading(column1, text); }
     void appendRow(StyleGridRowPtr row);
+    void appendRows(std::vector<StyleGridRowPtr> rows);
+    void insertRow(int row0, StyleGridRowPtr row);
+    void removeRow(int row0);
     void removeAllRows();
+    void setRows(std::vector<StyleGridRowPtr> rows);
     StyleGridRowPtr row(int row0) const { return m_model->row(row0); }
+    QString cellText(int row0, int column1) const;
+    void setCellText(int row0, int column1, const QString& text);
+    void swapRows(int row0a, int row0b);
+    // Tells the grid that the cells of a row were changed in place.
+    void rowChanged(int row0) { m_model->rowChanged(row0); }
+
     void setDrawingEnabled(bool on);
     bool drawingEnabled() const { return m_drawing; }
+    void setLockDrawing(bool on) { setDrawingEnabled(!on); }
+    bool lockDrawing() const { return !m_drawing; }
 
     int defaultRowHeight() const;
     void setDefaultRowHeight(int h);
     int columnWidth1(int column1) const;
     void setColumnWidth1(int column1, int width);
+    int columnMinWidth(int column1) const;
+    void setColumnMinWidth(int column1, int width);
+    // The column's cell factory: 20 numbers (sorted numerically), other values texts.
+    int columnCellFactoryID(int column1) const;
+    void setColumnCellFactoryID(int column1, int id);
 
     // Selected rows (0-based) in ascending order; the first selected row or -1.
     std::vector<int> selectedRows() const;
     int selectedRow() const;
     void selectRow0(int row0);
 
+    // Hit tests in the grid's coordinates. cellFromPoint gives false and -1, -1 outside any cell;
+    // row 0 is the header row. cellBounds gives false for a cell that does not exist.
+    bool cellFromPoint(int x, int y, int& column1, int& row1) const;
+    bool cellBounds(int column1, int row1, int& left, int& top, int& width, int& height) const;
+
+    // The sorted-column mark in the header and the direction flag (true: descending).
+    int sortIndicatorColumn() const { return m_sortColumn; }
+    void setSortIndicatorColumn(int column1);
+    bool sortedBackwardsFlag() const { return m_sortBackwards; }
+    void setSortedBackwardsFlag(bool on);
+    bool renderSortOrder() const { return m_renderSortOrder; }
+    void setRenderSortOrder(bool on);
+
+    // Set during a mouse-down handler: the grid does none of its own actions for that press.
+    bool cancelEventAction = false;
+
+    // The grid's mouse cursor (set on the grid and its header and cell areas).
+    void setMouseCursor(const QCursor& cursor);
+    const QCursor& mouseCursor() const { return m_cursor; }
+
+    // The button in the top right corner, above the vertical scroll bar.
+    QToolButton* cornerButton() const { return m_corner; }
+
+    // Raises Event_Open once; called by the first show, or by the owner after wiring its events.
+    void open();
+    bool isOpen() const { return m_opened; }
+
+    // Owner events.
+    std::function<bool(int, int)> MouseDown;
+    std::function<bool(int, int)> MouseDrag;
+    std::function<void(int, int)> MouseUp;
+    std::function<void(int, int)> MouseMove;
+    std::function<bool(int)> ColumnHeaderClick;
+    std::function<bool()> CornerBtnClick;
+    std::function<void()> Open;
+
+    // The grid's own handlers.
+    virtual bool Event_MouseDown(int x, int y);
+    virtual bool Event_MouseDrag(int x, int y);
+    virtual void Event_MouseUp(int x, int y);
+    virtual void Event_MouseMove(int x, int y);
+    virtual void Event_ColumnHeaderClick(int column1);
+    virtual void Event_CornerBtnClick();
+    virtual void Event_Open();
+
+signals:
+    void rowSelectionChanged();
+    void cellDoubleClicked(int row0, int column1);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void updateSortIndicator();
+    void applyRowHeights(int fromRow0);
     StyleGridModel* m_model;
+    StyleGridDelegate* m_delegate;
+    QToolButton* m_corner = nullptr;
     bool m_drawing = true;
-    std::vector<StyleGridRowPtr> m_pending;
+    bool m_opened = false;
+    bool m_pressTaken = false;     // the current press is handled by the events, not the view
+    bool m_pressActive = false;
+    int m_sortColumn = 0;
+    bool m_sortBackwards = false;
+    bool m_renderSortOrder = false;
+    std::vector<int> m_minWidths;
+    std::vector<int> m_cellFactories;
+    QCursor m_cursor;
 };
 
 } // namespace framework
