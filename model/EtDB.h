@@ -2,6 +2,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <initializer_list>
 
 #include "framework/Database.h"
 
@@ -58,6 +59,12 @@ public:
         framework::DatabasePtr m_db;
         bool m_active = false;
     };
+
+    // Reading rows: the 32-bit integer value of a column of the current row (0 for a missing column,
+    // NULL or a text that is not a number; clamped to 32 bits), and a check that a select has the
+    // columns a record needs (std::invalid_argument naming the first missing one).
+    static int intField(const framework::RecordSet& rs, const QString& column);
+    static void requireColumns(const framework::RecordSet& rs, std::initializer_list<const char*> columns);
 
 private:
     void connectRequestedFile();

@@ -1,0 +1,73 @@
+#include "EtBuseta.h"
+
+#include "framework/Database.h"
+#include "framework/Thread.h"
+#include "model/EtDB.h"
+
+void EtBuseta::Delete()
+{
+    EtDB db;
+    db.deleteRecord("buseta", mId);
+}
+
+framework::StyleGridRowPtr EtBuseta::getRow(framework::StyleGrid* grid)
+{
+    auto row = std::make_shared<framework::StyleGridRow>(grid);
+    row->itemData = shared_from_this();
+    row->cell(1).text = mStadur;
+    row->cell(2).text = mFra;
+    row->cell(3).text = mTil;
+    return row;
+}
+
+void EtBuseta::save()
+{
+    framework::DatabaseRecord rec;
+    rec.setIntegerColumn("persid", mPersid);
+    rec.setColumn("stadur", mStadur);
+    rec.setColumn("fra", mFra);
+    rec.setColumn("til", mTil);
+    rec.setColumn("memo", mMemo);
+    EtDB db;
+    const qint64 saved = db.saveRecord("buseta", mId, rec);
+    if (mId <= 0 && saved > 0) mId = int(saved);
+}
+
+EtBusetuListi::EtBusetuListi() : listi(std::make_shared<framework::ObjectDictionary>()) {}
+
+EtBusetuListi::EtBusetuListi(const QString& sql, const QVariantList& params) : EtBusetuListi()
+{
+    EtDB db;
+    auto rs = db.getQuery(sql, params);
+    if (!rs) return;
+    EtDB::requireColumns(*rs, {"stadur", "til", "fra", "memo"});
+    const bool hasId = rs->columnIndex("id") >= 0;
+    const bool hasPersid = rs->columnIndex("persid") >= 0;
+    for (rs->moveFirst(); !rs->eof(); ) {
+        auto b = std::make_shared<EtBuseta>();
+        if (hasId) b->setId(EtDB::intField(*rs, "id"));
+        if (hasPersid) b->setPersId(EtDB::intField(*rs, "persid"));
+        b->setStadur(rs->field("stadur"));
+        b->setTil(rs->field("til"));
+        b->setFra(rs->field("fra"));
+        b->setMemo(rs->field("memo"));
+        add(b);
+        rs->moveNext();
+        framework::yieldToEventLoop();
+    }
+}
+
+void EtBusetuListi::add(const EtBusetaPtr& residence)
+{
+    listi->setValue(QString::number(listi->count() + 1), residence);
+}
+
+EtBusetaPtr EtBusetuListi::get(int position) const
+{
+    return std::dynamic_pointer_cast<EtBuseta>(listi->lookup(QString::number(position)));
+}
+
+void EtBusetuListi::setListi(std::shared_ptr<framework::ObjectDictionary> dict)
+{
+    listi = dict ? std::move(dict) : std::make_shared<framework::ObjectDictionary>();
+}

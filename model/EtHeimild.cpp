@@ -1,0 +1,92 @@
+#include "EtHeimild.h"
+
+#include "framework/Database.h"
+#include "framework/Thread.h"
+#include "model/EtDB.h"
+
+void EtHeimild::Delete()
+{
+    EtDB db;
+    db.deleteRecord("heimildir", mId);
+}
+
+framework::StyleGridRowPtr EtHeimild::getRow(framework::StyleGrid* grid)
+{
+    auto row = std::make_shared<framework::StyleGridRow>(grid);
+    row->itemData = shared_from_this();
+    row->cell(1).text = QString::number(mId);
+    row->cell(2).text = mTexti;
+    auto& bar = row->recreateCell(3, framework::StyleGridCell::Bar);
+    bar.leftIndent = 3;
+    bar.rightIndent = 30;
+    bar.barMaximum = 100;
+    bar.barValue = areydanleiki;
+    return row;
+}
+
+framework::StyleGridRowPtr EtHeimild::getRowWithoutId(framework::StyleGrid* grid)
+{
+    auto row = std::make_shared<framework::StyleGridRow>(grid);
+    row->itemData = shared_from_this();
+    row->cell(1).text = mTexti;
+    return row;
+}
+
+void EtHeimild::save()
+{
+    framework::DatabaseRecord rec;
+    rec.setIntegerColumn("persid", mPersid);
+    rec.setColumn("heimild", mTexti);
+    rec.setColumn("areydanleiki", QString::number(areydanleiki));
+    EtDB db;
+    const qint64 saved = db.saveRecord("heimildir", mId, rec);
+    if (mId <= 0 && saved > 0) mId = int(saved);
+}
+
+EtHeimildaListi::EtHeimildaListi()
+    : idListi(std::make_shared<framework::ObjectDictionary>()),
+      listi(std::make_shared<framework::ObjectDictionary>())
+{
+}
+
+EtHeimildaListi::EtHeimildaListi(const QString& sql, const QVariantList& params) : EtHeimildaListi()
+{
+    EtDB db;
+    auto rs = db.getQuery(sql, params);
+    if (!rs) return;
+    EtDB::requireColumns(*rs, {"heimild"});
+    const bool hasId = rs->columnIndex("id") >= 0;
+    const bool hasPersid = rs->columnIndex("persid") >= 0;
+    const bool hasReliability = rs->columnIndex("areydanleiki") >= 0;
+    for (rs->moveFirst(); !rs->eof(); ) {
+        auto h = std::make_shared<EtHeimild>();
+        if (hasId) h->setId(EtDB::intField(*rs, "id"));
+        if (hasPersid) h->setPersId(EtDB::intField(*rs, "persid"));
+        h->setTexti(rs->field("heimild"));
+        if (hasReliability) h->areydanleiki = EtDB::intField(*rs, "areydanleiki");
+        if (!h->texti().isEmpty()) add(h);
+        rs->moveNext();
+        framework::yieldToEventLoop();
+    }
+}
+
+void EtHeimildaListi::add(const EtHeimildPtr& source)
+{
+    listi->setValue(QString::number(listi->count() + 1), source);
+    idListi->setValue(QString::number(source->id()), source);
+}
+
+EtHeimildPtr EtHeimildaListi::get(int position) const
+{
+    return std::dynamic_pointer_cast<EtHeimild>(listi->lookup(QString::number(position)));
+}
+
+EtHeimildPtr EtHeimildaListi::getbyId(int id) const
+{
+    return std::dynamic_pointer_cast<EtHeimild>(idListi->lookup(QString::number(id)));
+}
+
+void EtHeimildaListi::setListi(std::shared_ptr<framework::ObjectDictionary> dict)
+{
+    listi = dict ? std::move(dict) : std::make_shared<framework::ObjectDictionary>();
+}

@@ -1,0 +1,64 @@
+#pragma once
+#include <QString>
+#include <QVariantList>
+#include <memory>
+
+#include "framework/Dictionary.h"
+#include "framework/Object.h"
+#include "framework/StyleGrid.h"
+
+// One source cited for one person: a row of table `heimildir` (its text and its reliability).
+class EtHeimild : public framework::Object {
+public:
+    int areydanleiki = 0;   // reliability in percent
+
+    // ---- properties ----
+    int id() const { return mId; }
+    void setId(int v) { mId = v; }
+    int persId() const { return mPersid; }
+    void setPersId(int v) { mPersid = v; }
+    QString texti() const { return mTexti; }
+    void setTexti(const QString& v) { mTexti = v; }
+
+    // Deletes the source's row (no "commit" follows).
+    virtual void Delete();
+    // A new grid row: id, text and a reliability bar (maximum 100); item data is this source.
+    virtual framework::StyleGridRowPtr getRow(framework::StyleGrid* grid);
+    // A new grid row with the text alone in cell 1; item data is this source.
+    virtual framework::StyleGridRowPtr getRowWithoutId(framework::StyleGrid* grid);
+    // Writes the row (delete and insert again in one transaction). A new source gets the id of its
+    // own insert; when the insert fails its id stays 0 and a saved row stays as it was.
+    virtual void save();
+
+private:
+    int mId = 0;
+    int mPersid = 0;
+    QString mTexti;
+};
+using EtHeimildPtr = std::shared_ptr<EtHeimild>;
+
+// A list of sources by 1-based position, with an index by id (the source added last under an id).
+class EtHeimildaListi : public framework::Object {
+public:
+    EtHeimildaListi();
+    // The sources with a non-empty text of a select that has the column heimild (id, persid and
+    // areydanleiki are read when present). A failing select gives an empty list. Throws
+    // std::invalid_argument when the select has no column heimild.
+    explicit EtHeimildaListi(const QString& sql, const QVariantList& params = {});
+
+    // Source id (decimal text) to the source added last with that id.
+    std::shared_ptr<framework::ObjectDictionary> idListi;
+
+    void add(const EtHeimildPtr& source);
+    int count() const { return listi->count(); }
+    // The source at a 1-based position, or by id; nothing when the list has none there.
+    EtHeimildPtr get(int position) const;
+    EtHeimildPtr getbyId(int id) const;
+    std::shared_ptr<framework::ObjectDictionary> getListi() const { return listi; }
+    // Replaces the positions; the id index stays as it was.
+    void setListi(std::shared_ptr<framework::ObjectDictionary> dict);
+
+protected:
+    std::shared_ptr<framework::ObjectDictionary> listi;
+};
+using EtHeimildaListiPtr = std::shared_ptr<EtHeimildaListi>;

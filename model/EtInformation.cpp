@@ -1,0 +1,127 @@
+#include "EtInformation.h"
+
+#include "framework/Database.h"
+#include "framework/Thread.h"
+#include "model/EtDB.h"
+#include "resources/Tungumal.h"
+
+EtInformation::EtInformation()
+{
+    manudir.setValue("0", "0");
+    const QString names[12] = {Tungumal::kJan(), Tungumal::kFeb(), Tungumal::kMar(), Tungumal::kApr(),
+                               Tungumal::kMay(), Tungumal::kJun(), Tungumal::kJul(), Tungumal::kAug(),
+                               Tungumal::kSep(), Tungumal::kOct(), Tungumal::kNov(), Tungumal::kDec()};
+    for (int m = 1; m <= 12; ++m) manudir.setValue(QString::number(m), names[m - 1]);
+}
+
+void EtInformation::Delete()
+{
+    EtDB db;
+    db.deleteRecord("upplysingar", mId);
+}
+
+QString EtInformation::fullDate(int day, int month, int year) const
+{
+    QString s = QString::number(day) + " ";
+    if (auto name = manudir.find(QString::number(month))) s += *name;
+    s += " " + QString::number(year);
+    return s == QLatin1String("0 0 0") ? QString() : s;
+}
+
+QString EtInformation::getFullaFraDagsetningu() const
+{
+    return fullDate(mFdagur, mFmanudur, mFar);
+}
+
+QString EtInformation::getFullaTilDagsetningu() const
+{
+    return fullDate(mTdagur, mTmanudur, mTar);
+}
+
+framework::StyleGridRowPtr EtInformation::getRow(framework::StyleGrid* grid)
+{
+    auto row = std::make_shared<framework::StyleGridRow>(grid);
+    row->itemData = shared_from_this();
+    row->cell(1).text = mInfo;
+    row->cell(2).text = getFullaFraDagsetningu();
+    row->cell(3).text = getFullaTilDagsetningu();
+    row->cell(4).alignment = 10;
+    row->cell(4).text = mTexti;
+    return row;
+}
+
+void EtInformation::save()
+{
+    framework::DatabaseRecord rec;
+    rec.setColumn("info", mInfo);
+    rec.setColumn("texti", mTexti);
+    rec.setIntegerColumn("persid", mPersid);
+    rec.setIntegerColumn("fdagur", mFdagur);
+    rec.setIntegerColumn("fmanudur", mFmanudur);
+    rec.setIntegerColumn("far", mFar);
+    rec.setIntegerColumn("tdagur", mTdagur);
+    rec.setIntegerColumn("tmanudur", mTmanudur);
+    rec.setIntegerColumn("tar", mTar);
+    EtDB db;
+    const qint64 saved = db.saveRecord("upplysingar", mId, rec);
+    if (mId <= 0 && saved > 0) mId = int(saved);
+}
+
+EtInformationList::EtInformationList() : listi(std::make_shared<framework::ObjectDictionary>()) {}
+
+EtInformationList::EtInformationList(const QString& sql, const QVariantList& params) : EtInformationList()
+{
+    EtDB db;
+    auto rs = db.getQuery(sql, params);
+    if (!rs) return;
+    EtDB::requireColumns(*rs, {"texti", "info", "tdagur", "tmanudur", "tar", "fdagur", "fmanudur", "far"});
+    const bool hasId = rs->columnIndex("id") >= 0;
+    const bool hasPersid = rs->columnIndex("persid") >= 0;
+    for (rs->moveFirst(); !rs->eof(); ) {
+        auto u = std::make_shared<EtInformation>();
+        if (hasId) u->setId(EtDB::intField(*rs, "id"));
+        if (hasPersid) u->setPersId(EtDB::intField(*rs, "persid"));
+        u->setTexti(rs->field("texti"));
+        u->setInfo(rs->field("info"));
+        u->setTDagur(EtDB::intField(*rs, "tdagur"));
+        u->setTManudur(EtDB::intField(*rs, "tmanudur"));
+        u->setTAr(EtDB::intField(*rs, "tar"));
+        u->setFDagur(EtDB::intField(*rs, "fdagur"));
+        u->setFManudur(EtDB::intField(*rs, "fmanudur"));
+        u->setFAr(EtDB::intField(*rs, "far"));
+        if (u->id() > 0) add(u);
+        rs->moveNext();
+        framework::yieldToEventLoop();
+    }
+}
+
+void EtInformationList::add(const EtInformationPtr& item)
+{
+    listi->setValue(QString::number(listi->count() + 1), item);
+}
+
+EtInformationPtr EtInformationList::get(int position) const
+{
+    return std::dynamic_pointer_cast<EtInformation>(listi->lookup(QString::number(position)));
+}
+
+QStringList EtInformationList::getListi(const QString& filter) const
+{
+    QStringList out;
+    EtDB db;
+    framework::RecordSetPtr rs;
+    if (filter.isEmpty())
+        rs = db.getQuery("Select distinct info from upplysingar order by info");
+    else
+        rs = db.getQuery("Select distinct info from upplysingar where info like ? order by info",
+                         {"%" + filter + "%"});
+    if (!rs || rs->recordCount() == 0) return out;
+    out.reserve(rs->recordCount());
+    rs->moveFirst();
+    for (int i = 0; i < rs->recordCount(); ++i) {
+        out << rs->field("info");
+        rs->moveNext();
+        framework::yieldToEventLoop();
+    }
+    return out;
+}

@@ -1,0 +1,119 @@
+#include "EtPersonaIMynd.h"
+
+#include <QColor>
+#include <QFileInfo>
+
+#include "framework/Database.h"
+#include "framework/Thread.h"
+#include "model/EtDB.h"
+#include "model/EtMidill.h"
+#include "model/EtPerson.h"
+#include "model/EtPersonuListi.h"
+#include "resources/NamedPictures.h"
+#include "resources/Tungumal.h"
+
+std::shared_ptr<EtPerson> EtPersonaIMynd::getPerson() const
+{
+    EtPersonuListi list("select * from person where id=" + QString::number(mPersonId));
+    return list.count() < 1 ? nullptr : list.get(1);
+}
+
+std::shared_ptr<EtMidill> EtPersonaIMynd::getPicture() const
+{
+    EtMidlalisti list("select * from midill where id=" + QString::number(mmediaId));
+    return list.count() < 1 ? nullptr : list.get(1);
+}
+
+framework::StyleGridRowPtr EtPersonaIMynd::getRow(framework::StyleGrid* grid)
+{
+    if (grid) grid->setColumnCellFactoryID(1, 1);
+    auto row = std::make_shared<framework::StyleGridRow>(grid);
+    auto media = getPicture();
+    row->itemData = media;
+
+    framework::PicturePtr icon;
+    const QString kind = media ? media->getTegund() : QString();
+    if (kind == QLatin1String("0"))
+        icon = x_palette();
+    else if (kind == QLatin1String("1"))
+        icon = x_quicktime();
+    else if (kind == QLatin1String("2"))
+        icon = x_page_world();
+    else if (kind == QLatin1String("3"))
+        icon = x_email1();
+    auto& c1 = row->cell(1);
+    if (icon) {
+        c1.kind = framework::StyleGridCell::PictureCell;
+        c1.picture = icon;
+        c1.pictureOffsetX = 5;
+        c1.pictureOffsetY = 2;
+    }
+
+    // A tag whose media row has gone shows as "not found" too, without item data.
+    const QString path = media ? media->getSkra() : QString();
+    const QFileInfo file(path);
+    row->cell(2).text = (path.isEmpty() || !file.exists()) ? Tungumal::kNotFound() : file.fileName();
+
+    const QColor cyan(138, 255, 255);
+    row->cell(1).backColor = cyan;
+    row->cell(2).backColor = cyan;
+    return row;
+}
+
+void EtPersonaIMynd::save()
+{
+    if (mPersonId == 0) return;
+    framework::DatabaseRecord rec;
+    rec.setIntegerColumn("personId", mPersonId);
+    rec.setIntegerColumn("mediaid", mmediaId);
+    EtDB db;
+    const qint64 saved = db.saveRecord("personinpicture", mid, rec);
+    if (mid <= 0 && saved > 0) mid = int(saved);
+}
+
+EtPersonaIMyndListi::EtPersonaIMyndListi() : listi(std::make_shared<framework::ObjectDictionary>()) {}
+
+EtPersonaIMyndListi::EtPersonaIMyndListi(const QString& sql, const QVariantList& params)
+    : EtPersonaIMyndListi()
+{
+    EtDB db;
+    auto rs = db.getQuery(sql, params);
+    if (!rs) return;
+    EtDB::requireColumns(*rs, {"id", "mediaid", "personid"});
+    for (rs->moveFirst(); !rs->eof(); ) {
+        auto t = std::make_shared<EtPersonaIMynd>();
+        t->setId(EtDB::intField(*rs, "id"));
+        t->setMediaId(EtDB::intField(*rs, "mediaid"));
+        t->setPersonId(EtDB::intField(*rs, "personid"));
+        if (t->id() > 0) add(t);
+        rs->moveNext();
+        framework::yieldToEventLoop();
+    }
+}
+
+void EtPersonaIMyndListi::add(const EtPersonaIMyndPtr& tag)
+{
+    listi->setValue(QString::number(listi->count() + 1), tag);
+}
+
+EtPersonaIMyndPtr EtPersonaIMyndListi::get(int position) const
+{
+    return std::dynamic_pointer_cast<EtPersonaIMynd>(listi->lookup(QString::number(position)));
+}
+
+void EtPersonaIMyndListi::saveList(int mediaId)
+{
+    EtDB db;
+    // The media item's tags are replaced as a whole: either the new set is stored or, when the
+    // work is cut short, the old set stays.
+    EtDB::Transaction tx;
+    db.setQuery("delete from personinpicture where mediaid=" + QString::number(mediaId));
+    for (int i = 1; i <= count(); ++i) {
+        auto tag = get(i);
+        if (!tag) continue;
+        tag->setMediaId(mediaId);
+        tag->save();
+        framework::yieldToEventLoop();
+    }
+    tx.commit();
+}
