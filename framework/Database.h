@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -7,6 +8,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace framework {
 
@@ -42,6 +44,8 @@ private:
     QStringList m_columns;
     std::vector<QString> m_cells;  // row-major
     int m_row = 0;
+    QHash<QString, int> m_exact;   // column name as spelled -> index (first of duplicates)
+    QHash<QString, int> m_folded;  // case-folded column name -> index
 };
 using RecordSetPtr = std::shared_ptr<RecordSet>;
 
@@ -60,9 +64,11 @@ private:
 // is bound as a parameter. Error code and message are those of the last operation (0 and "" after
 // a success).
 //
-// Transactions: the connection runs in autocommit mode. begin() opens a transaction unless one is
-// already open (then it nests by counting); commit() and rollback() close the outermost one. A
-// "commit" statement given to execute() while no transaction is open succeeds silently.
+// Transactions: the connection runs in autocommit mode. begin() opens a transaction; inside one it
+// nests (a savepoint), and commit() or rollback() closes the innermost level: an inner rollback
+// undoes only the writes since its own begin(), the outermost commit() makes everything durable.
+// "begin", "commit" and "rollback" given as statement text to execute() take the same way; a
+// "commit" while no transaction is open succeeds silently. A statement text holds one statement.
 class Database {
 public:
     explicit Database(QString path);
@@ -84,23 +90,31 @@ public:
     bool begin();
     bool commit();
     bool rollback();
-    bool inTransaction() const;
+    bool inTransaction() const;  // a transaction opened by begin() (or a routed "begin") is open
 
     int errorCode() const { return m_errorCode; }
     QString errorMessage() const { return m_errorMessage; }
     bool error() const { return m_errorCode != 0; }
+    // The row id given by the last successful insert; 0 when the last writing statement failed,
+    // so a failed insert is never mistaken for the row an earlier one made.
     qint64 lastRowId() const;
 
     sqlite3* handle() const { return m_db; }
 
 private:
     void setError(int code, const QString& message);
+    void setSqliteError(int rc);
+    bool open(bool create);
+    bool prepare(const QString& sql, const QVariantList& params, sqlite3_stmt** out);
+    bool runControl(const char* sql);
+    void noteWrite(bool ok);
     QString m_path;
     sqlite3* m_db = nullptr;
     int m_errorCode = 0;
     QString m_errorMessage;
     int m_txDepth = 0;
-    bool m_txFailed = false;
+    bool m_outerIsSavepoint = false;  // the outermost level joined a transaction begun by a raw statement
+    bool m_lastWriteFailed = false;
 };
 using DatabasePtr = std::shared_ptr<Database>;
 

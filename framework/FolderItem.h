@@ -23,11 +23,14 @@ public:
     bool exists() const;
     bool isFolder() const;
     qint64 length() const;
+    // The entry `name` of this folder. The name is one path component: '/' and NUL become '_',
+    // and "." or ".." cannot name this folder or its parent.
     FolderItemPtr child(const QString& name) const;
     FolderItemPtr parent() const;
     bool createFolder() const;     // with the missing parents
-    bool remove() const;
-    bool copyTo(const FolderItemPtr& destination) const;  // replaces an existing file
+    bool remove() const;           // a file, or an empty folder
+    // Replaces an existing file (atomically); a folder as destination receives a file of this name.
+    bool copyTo(const FolderItemPtr& destination) const;
 
     // Whole-file and line-based text access (UTF-8). Lines lose their line ends ("\n", "\r\n", "\r").
     bool readAllText(QString& out) const;
@@ -42,12 +45,14 @@ private:
 };
 
 // Special folders. Documents and Preferences follow QStandardPaths (tests point HOME/XDG_* at a
-// scratch folder); the resource and plug-in folders are the "resources" and "plugins" folders
-// beside the running program (overridable for tests).
+// scratch folder) and are created when missing; the resource and plug-in folders are the
+// "resources" and "plugins" folders beside the running program (overridable for tests; an empty
+// path removes the override).
 FolderItemPtr documentsFolder();
 FolderItemPtr preferencesFolder();
 FolderItemPtr resourcesFolder();
 FolderItemPtr pluginsFolder();
 void setResourcesFolderForTesting(const QString& path);
+void setPluginsFolderForTesting(const QString& path);
 
 } // namespace framework

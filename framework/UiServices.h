@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+class QWidget;
+
 namespace framework {
 
 // The few services the model layer asks of the user interface. The application installs a real
@@ -19,5 +21,12 @@ public:
 // is used until something else is installed. setUi(nullptr) restores the default.
 UiServices& ui();
 void setUi(UiServices* services);
+
+// The main window registers itself here so the default services can title it (and parent their
+// message boxes on it); the title kept so far is applied at once. The window may be destroyed
+// later without unregistering. The default quit() leaves the running event loops
+// (QCoreApplication::exit, no window is asked to close) or, with no loop running yet, ends the
+// program.
+void setMainWindowForTitle(QWidget* window);
 
 } // namespace framework

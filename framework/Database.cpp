@@ -1,0 +1,541 @@
+#include "Database.h"
+
+#include <QByteArray>
+#include <QFileInfo>
+#include <sqlite3.h>
+
+#include <limits>
+
+namespace framework {
+
+namespace {
+
+// A non-null empty text, so an empty cell stays distinguishable from a NULL one without allocating.
+const QString& emptyText() {
+    static const QString s = QStringLiteral("");
+    return s;
+}
+
+const QString& nullText() {
+    static const QString s;
+    return s;
+}
+
+constexpr int kBusyTimeoutMs = 5000;
+
+// Transaction statements given as text to execute() are routed to begin/commit/rollback.
+enum class TxWord { None, Begin, Commit, Rollback };
+
+TxWord transactionWord(const QString& sql) {
+    QString s = sql.trimmed();
+    while (s.endsWith(QLatin1Char(';'))) s.chop(1);
+    s = s.simplified().toLower();
+    if (s.size() > 24) return TxWord::None;
+    if (s == QLatin1String("begin") || s == QLatin1String("begin transaction")
+        || s == QLatin1String("begin deferred") || s == QLatin1String("begin deferred transaction"))
+        return TxWord::Begin;
+    if (s == QLatin1String("commit") || s == QLatin1String("commit transaction")
+        || s == QLatin1String("end") || s == QLatin1String("end transaction"))
+        return TxWord::Commit;
+    if (s == QLatin1String("rollback") || s == QLatin1String("rollback transaction"))
+        return TxWord::Rollback;
+    return TxWord::None;
+}
+
+// Leading integer of a text: blanks, optional sign, digits. Saturates at the 64-bit limits.
+qint64 leadingInteger(const QString& text) {
+    const QChar* p = text.constData();
+    const QChar* end = p + text.size();
+    while (p < end && (p->unicode() == ' ' || p->unicode() == '\t')) ++p;
+    bool negative = false;
+    if (p < end && (p->unicode() == '-' || p->unicode() == '+')) {
+        negative = p->unicode() == '-';
+        ++p;
+    }
+    quint64 value = 0;
+    constexpr quint64 limit = quint64(std::numeric_limits<qint64>::max()) + 1;
+    bool overflow = false;
+    for (; p < end; ++p) {
+        char16_t c = p->unicode();
+        if (c < '0' || c > '9') break;
+        if (!overflow) {
+            value = value * 10 + (c - '0');
+            if (value > limit) overflow = true;
+        }
+    }
+    if (overflow || value >= limit)
+        return negative ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
+    return negative ? -qint64(value) : qint64(value);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// RecordSet
+
+RecordSet::RecordSet(QStringList columns, std::vector<QString> cells)
+    : m_columns(std::move(columns)), m_cells(std::move(cells)) {
+    m_exact.reserve(m_columns.size());
+    m_folded.reserve(m_columns.size());
+    for (int i = 0; i < m_columns.size(); ++i) {
+        if (!m_exact.contains(m_columns[i])) m_exact.insert(m_columns[i], i);
+        QString f = m_columns[i].toCaseFolded();
+        if (!m_folded.contains(f)) m_folded.insert(f, i);
+    }
+}
+
+int RecordSet::recordCount() const {
+    return m_columns.isEmpty() ? 0 : int(m_cells.size() / size_t(m_columns.size()));
+}
+
+int RecordSet::columnIndex(const QString& name) const {
+    // Callers spell column names as they were created nearly always: try that first, it costs
+    // a hash of the name and no allocation.
+    auto it = m_exact.constFind(name);
+    if (it != m_exact.constEnd()) return *it;
+    auto f = m_folded.constFind(name.toCaseFolded());
+    return f == m_folded.constEnd() ? -1 : *f;
+}
+
+const QString& RecordSet::cell(int row, int column0) const {
+    if (row < 0 || column0 < 0 || column0 >= m_columns.size() || row >= recordCount()) return nullText();
+    return m_cells[size_t(row) * size_t(m_columns.size()) + size_t(column0)];
+}
+
+QString RecordSet::field(const QString& column) const {
+    return cell(m_row, columnIndex(column));
+}
+
+qint64 RecordSet::fieldInt(const QString& column) const {
+    return leadingInteger(cell(m_row, columnIndex(column)));
+}
+
+QString RecordSet::field(int position1) const {
+    return cell(m_row, position1 - 1);
+}
+
+qint64 RecordSet::fieldInt(int position1) const {
+    return leadingInteger(cell(m_row, position1 - 1));
+}
+
+// ---------------------------------------------------------------------------------------------
+// DatabaseRecord
+
+void DatabaseRecord::setColumn(const QString& name, const QString& value) {
+    // A text column always holds text; a never-set QString is stored as the empty text.
+    QVariant v(value.isNull() ? emptyText() : value);
+    for (auto& c : m_columns)
+        if (c.first.compare(name, Qt::CaseInsensitive) == 0) { c.second = v; return; }
+    m_columns.emplace_back(name, std::move(v));
+}
+
+void DatabaseRecord::setIntegerColumn(const QString& name, qint64 value) {
+    QVariant v(value);
+    for (auto& c : m_columns)
+        if (c.first.compare(name, Qt::CaseInsensitive) == 0) { c.second = v; return; }
+    m_columns.emplace_back(name, std::move(v));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Database
+
+Database::Database(QString path) : m_path(std::move(path)) {}
+
+Database::~Database() { close(); }
+
+void Database::setError(int code, const QString& message) {
+    m_errorCode = code;
+    m_errorMessage = code == 0 ? QString() : message;
+}
+
+void Database::setSqliteError(int rc) {
+    setError(rc & 0xff, m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc)));
+}
+
+bool Database::open(bool create) {
+    close();
+    if (m_path.isEmpty()) {
+        setError(SQLITE_CANTOPEN, QStringLiteral("no database file given"));
+        return false;
+    }
+    QFileInfo info(m_path);
+    if (!create && !info.isFile()) {
+        setError(SQLITE_CANTOPEN, QStringLiteral("unable to open database file"));
+        return false;
+    }
+    if (info.isDir()) {
+        setError(SQLITE_CANTOPEN, QStringLiteral("unable to open database file: it is a folder"));
+        return false;
+    }
+    sqlite3* db = nullptr;
+    int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    int rc = sqlite3_open_v2(m_path.toUtf8().constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close(db);
+        setError(rc & 0xff, msg);
+        return false;
+    }
+    m_db = db;
+    sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+    // A file that is not a database opens fine; reading its schema is what tells.
+    rc = sqlite3_exec(m_db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        QString msg = QString::fromUtf8(sqlite3_errmsg(m_db));
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        setError(rc & 0xff, msg);
+        return false;
+    }
+    // WAL: a commit costs no fsync and a crash never corrupts the file. A file on a medium that
+    // cannot hold WAL keeps its journal mode; that is not an error.
+    sqlite3_exec(m_db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(m_db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    m_txDepth = 0;
+    m_lastWriteFailed = false;
+    setError(0, {});
+    return true;
+}
+
+bool Database::createDatabaseFile() { return open(true); }
+
+bool Database::connect() { return open(false); }
+
+void Database::close() {
+    if (!m_db) return;
+    if (!sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    m_txDepth = 0;
+    // Fold the write-ahead log back into the file, so the file stands alone once closed.
+    sqlite3_exec(m_db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
+}
+
+namespace {
+
+struct Statement {
+    sqlite3_stmt* st = nullptr;
+    ~Statement() { sqlite3_finalize(st); }
+};
+
+int bindValue(sqlite3_stmt* st, int index, const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return sqlite3_bind_null(st, index);
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::ULong:
+        return sqlite3_bind_int64(st, index, v.toLongLong());
+    case QMetaType::ULongLong: {
+        qulonglong u = v.toULongLong();
+        if (u <= qulonglong(std::numeric_limits<qint64>::max())) return sqlite3_bind_int64(st, index, qint64(u));
+        return sqlite3_bind_double(st, index, double(u));
+    }
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return sqlite3_bind_double(st, index, v.toDouble());
+    case QMetaType::QByteArray: {
+        QByteArray b = v.toByteArray();
+        return sqlite3_bind_blob64(st, index, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
+    }
+    default: {
+        QByteArray u = v.toString().toUtf8();
+        return sqlite3_bind_text64(st, index, u.constData() ? u.constData() : "", sqlite3_uint64(u.size()),
+                                   SQLITE_TRANSIENT, SQLITE_UTF8);
+    }
+    }
+}
+
+} // namespace
+
+// Prepares exactly one statement and binds its parameters; false (error set) otherwise. An empty
+// statement text gives true with no statement.
+bool Database::prepare(const QString& sql, const QVariantList& params, sqlite3_stmt** out) {
+    *out = nullptr;
+    if (!m_db) {
+        setError(SQLITE_MISUSE, QStringLiteral("the database is not connected"));
+        return false;
+    }
+    QByteArray text = sql.toUtf8();
+    const char* tail = nullptr;
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(m_db, text.constData(), int(text.size()) + 1, &st, &tail);
+    if (rc != SQLITE_OK) {
+        setSqliteError(rc);
+        return false;
+    }
+    // Anything after the first statement but blanks, semicolons and comments is refused: one call
+    // runs one statement, whatever the text holds.
+    const char* end = text.constData() + text.size();
+    while (st && tail && tail < end) {
+        sqlite3_stmt* extra = nullptr;
+        const char* next = nullptr;
+        int rc2 = sqlite3_prepare_v2(m_db, tail, int(end - tail) + 1, &extra, &next);
+        if (rc2 != SQLITE_OK || extra) {
+            sqlite3_finalize(extra);
+            sqlite3_finalize(st);
+            setError(SQLITE_ERROR, QStringLiteral("only one statement may be given at a time"));
+            return false;
+        }
+        if (next == tail) break;
+        tail = next;
+    }
+    if (!st) {
+        if (!params.isEmpty()) {
+            setError(SQLITE_RANGE, QStringLiteral("parameters given for an empty statement"));
+            return false;
+        }
+        setError(0, {});
+        return true;
+    }
+    int wanted = sqlite3_bind_parameter_count(st);
+    if (wanted != params.size()) {
+        sqlite3_finalize(st);
+        setError(SQLITE_RANGE, QStringLiteral("the statement takes %1 parameter(s), %2 given")
+                                   .arg(wanted).arg(params.size()));
+        return false;
+    }
+    for (int i = 0; i < params.size(); ++i) {
+        rc = bindValue(st, i + 1, params[i]);
+        if (rc != SQLITE_OK) {
+            setSqliteError(rc);
+            sqlite3_finalize(st);
+            return false;
+        }
+    }
+    *out = st;
+    return true;
+}
+
+RecordSetPtr Database::select(const QString& sql, const QVariantList& params) {
+    Statement s;
+    if (!prepare(sql, params, &s.st) || !s.st) return std::make_shared<RecordSet>();
+    const int n = sqlite3_column_count(s.st);
+    QStringList columns;
+    columns.reserve(n);
+    for (int i = 0; i < n; ++i) columns << QString::fromUtf8(sqlite3_column_name(s.st, i));
+    std::vector<QString> cells;
+    cells.reserve(size_t(n) * 64);
+    int rc;
+    while ((rc = sqlite3_step(s.st)) == SQLITE_ROW) {
+        for (int i = 0; i < n; ++i) {
+            const unsigned char* t = sqlite3_column_text(s.st, i);
+            if (!t) {
+                // NULL (or an allocation failure, which SQLite reports as NOMEM on the handle).
+                if (sqlite3_errcode(m_db) == SQLITE_NOMEM) {
+                    setSqliteError(SQLITE_NOMEM);
+                    return std::make_shared<RecordSet>();
+                }
+                cells.emplace_back();
+                continue;
+            }
+            int len = sqlite3_column_bytes(s.st, i);
+            if (len == 0)
+                cells.push_back(emptyText());
+            else
+                cells.push_back(QString::fromUtf8(reinterpret_cast<const char*>(t), len));
+        }
+    }
+    if (rc != SQLITE_DONE) {
+        setSqliteError(rc);
+        return std::make_shared<RecordSet>();
+    }
+    if (!sqlite3_stmt_readonly(s.st)) noteWrite(true);
+    setError(0, {});
+    return std::make_shared<RecordSet>(std::move(columns), std::move(cells));
+}
+
+bool Database::execute(const QString& sql, const QVariantList& params) {
+    if (params.isEmpty()) {
+        switch (transactionWord(sql)) {
+        case TxWord::Begin: return begin();
+        case TxWord::Commit:
+            if (!m_db) break;  // reported below as "not connected"
+            if (m_txDepth == 0 && sqlite3_get_autocommit(m_db)) {
+                setError(0, {});  // nothing to commit: every statement committed itself
+                return true;
+            }
+            return commit();
+        case TxWord::Rollback:
+            if (!m_db) break;
+            if (m_txDepth == 0 && sqlite3_get_autocommit(m_db)) {
+                setError(SQLITE_ERROR, QStringLiteral("cannot rollback - no transaction is active"));
+                return false;
+            }
+            return rollback();
+        case TxWord::None: break;
+        }
+    }
+    Statement s;
+    if (!prepare(sql, params, &s.st)) return false;
+    if (!s.st) return true;
+    int rc;
+    while ((rc = sqlite3_step(s.st)) == SQLITE_ROW) {}
+    bool writes = !sqlite3_stmt_readonly(s.st);
+    if (rc != SQLITE_DONE) {
+        setSqliteError(rc);
+        if (writes) noteWrite(false);
+        return false;
+    }
+    if (writes) noteWrite(true);
+    setError(0, {});
+    return true;
+}
+
+static QString quoteIdentifier(const QString& name) {
+    QString q = name;
+    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+bool Database::insertRecord(const QString& table, const DatabaseRecord& record) {
+    QString sql = QStringLiteral("insert into ") + quoteIdentifier(table);
+    QVariantList values;
+    const auto& cols = record.columns();
+    if (cols.empty()) {
+        sql += QStringLiteral(" default values");
+    } else {
+        QString names, marks;
+        values.reserve(int(cols.size()));
+        for (const auto& c : cols) {
+            if (!names.isEmpty()) { names += QLatin1Char(','); marks += QLatin1Char(','); }
+            names += quoteIdentifier(c.first);
+            marks += QLatin1Char('?');
+            values << c.second;
+        }
+        sql += QStringLiteral(" (") + names + QStringLiteral(") values (") + marks + QLatin1Char(')');
+    }
+    Statement s;
+    if (!prepare(sql, values, &s.st) || !s.st) {
+        noteWrite(false);
+        return false;
+    }
+    int rc = sqlite3_step(s.st);
+    if (rc != SQLITE_DONE) {
+        setSqliteError(rc);
+        noteWrite(false);
+        return false;
+    }
+    noteWrite(true);
+    setError(0, {});
+    return true;
+}
+
+void Database::noteWrite(bool ok) { m_lastWriteFailed = !ok; }
+
+qint64 Database::lastRowId() const {
+    if (!m_db || m_lastWriteFailed) return 0;
+    return sqlite3_last_insert_rowid(m_db);
+}
+
+bool Database::inTransaction() const { return m_db && m_txDepth > 0; }
+
+bool Database::runControl(const char* sql) {
+    int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        setSqliteError(rc);
+        return false;
+    }
+    setError(0, {});
+    return true;
+}
+
+// Transactions nest: the outermost is a real transaction, inner ones are savepoints, so an inner
+// rollback undoes only its own writes and leaves the outer transaction going.
+bool Database::begin() {
+    if (!m_db) {
+        setError(SQLITE_MISUSE, QStringLiteral("the database is not connected"));
+        return false;
+    }
+    if (m_txDepth == 0) {
+        // A transaction begun behind our back (a raw "begin immediate" statement): nest into it.
+        m_outerIsSavepoint = !sqlite3_get_autocommit(m_db);
+        if (!runControl(m_outerIsSavepoint ? "SAVEPOINT eyk_tx_1" : "BEGIN")) return false;
+        m_txDepth = 1;
+        return true;
+    }
+    QByteArray sp = "SAVEPOINT eyk_tx_" + QByteArray::number(m_txDepth + 1);
+    if (!runControl(sp.constData())) return false;
+    ++m_txDepth;
+    return true;
+}
+
+bool Database::commit() {
+    if (!m_db) {
+        setError(SQLITE_MISUSE, QStringLiteral("the database is not connected"));
+        return false;
+    }
+    if (m_txDepth == 0) {
+        if (sqlite3_get_autocommit(m_db)) {
+            setError(0, {});
+            return true;
+        }
+        return runControl("COMMIT");
+    }
+    if (sqlite3_get_autocommit(m_db)) {
+        // SQLite ended the transaction itself after an error (out of disk, for instance): its
+        // writes are gone, and saying so is the only honest answer.
+        m_txDepth = 0;
+        m_lastWriteFailed = true;
+        setError(SQLITE_ABORT, QStringLiteral("the transaction was rolled back after an error"));
+        return false;
+    }
+    if (m_txDepth > 1) {
+        QByteArray sp = "RELEASE eyk_tx_" + QByteArray::number(m_txDepth);
+        if (!runControl(sp.constData())) return false;
+        --m_txDepth;
+        return true;
+    }
+    if (runControl(m_outerIsSavepoint ? "RELEASE eyk_tx_1" : "COMMIT")) {
+        m_txDepth = 0;
+        return true;
+    }
+    // A commit that cannot finish is undone, so the connection is left in a known state.
+    int code = m_errorCode;
+    QString msg = m_errorMessage;
+    if (!sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    m_txDepth = 0;
+    m_lastWriteFailed = true;
+    setError(code, msg);
+    return false;
+}
+
+bool Database::rollback() {
+    if (!m_db) {
+        setError(SQLITE_MISUSE, QStringLiteral("the database is not connected"));
+        return false;
+    }
+    if (m_txDepth == 0) {
+        if (sqlite3_get_autocommit(m_db)) {
+            setError(SQLITE_ERROR, QStringLiteral("cannot rollback - no transaction is active"));
+            return false;
+        }
+        return runControl("ROLLBACK");
+    }
+    if (sqlite3_get_autocommit(m_db)) {
+        m_txDepth = 0;
+        setError(0, {});
+        return true;
+    }
+    if (m_txDepth > 1) {
+        QByteArray sp = QByteArray::number(m_txDepth);
+        bool ok = runControl(("ROLLBACK TO eyk_tx_" + sp).constData());
+        if (ok) ok = runControl(("RELEASE eyk_tx_" + sp).constData());
+        if (!ok) return false;
+        --m_txDepth;
+        return true;
+    }
+    bool ok = runControl(m_outerIsSavepoint ? "ROLLBACK TO eyk_tx_1" : "ROLLBACK");
+    if (ok && m_outerIsSavepoint) ok = runControl("RELEASE eyk_tx_1");
+    m_txDepth = 0;
+    return ok;
+}
+
+} // namespace framework

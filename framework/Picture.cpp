@@ -1,0 +1,103 @@
+#include "Picture.h"
+
+#include <QImageReader>
+
+namespace framework {
+
+namespace {
+
+QImage to32Bit(QImage image) {
+    if (image.isNull()) return image;
+    QImage::Format f = image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    if (image.format() != f) image = image.convertToFormat(f);
+    return image;
+}
+
+} // namespace
+
+Picture::Picture(int width, int height, int depth) : m_depth(depth) {
+    if (width > 0 && height > 0) {
+        m_image = QImage(width, height, QImage::Format_RGB32);
+        if (!m_image.isNull()) m_image.fill(Qt::white);  // a new picture is blank paper
+    }
+}
+
+Picture::Picture(QImage image) : m_image(to32Bit(std::move(image))) {}
+
+PicturePtr Picture::mask() {
+    if (!m_mask) {
+        m_mask = std::make_shared<Picture>(width(), height());
+        if (!m_mask->m_image.isNull()) m_mask->m_image.fill(Qt::black);
+    }
+    return m_mask;
+}
+
+void Picture::setWhiteTransparent() {
+    if (m_image.isNull()) return;
+    auto m = std::make_shared<Picture>(width(), height());
+    if (m->m_image.isNull()) return;
+    const int w = width(), h = height();
+    for (int y = 0; y < h; ++y) {
+        const QRgb* src = reinterpret_cast<const QRgb*>(m_image.constScanLine(y));
+        QRgb* dst = reinterpret_cast<QRgb*>(m->m_image.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            // In both 32-bit forms an opaque white pixel reads 0xffffffff.
+            bool white = src[x] == 0xffffffffu;
+            dst[x] = white ? 0xffffffffu : 0xff000000u;
+        }
+    }
+    m_mask = std::move(m);
+}
+
+QImage Picture::composed() const {
+    if (!m_mask || m_mask->m_image.isNull() || m_image.isNull()) return m_image;
+    QImage out = m_image.convertToFormat(QImage::Format_ARGB32);
+    QImage mask = m_mask->m_image;
+    if (mask.size() != out.size())
+        mask = mask.scaled(out.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    mask = mask.convertToFormat(QImage::Format_RGB32);
+    const int w = out.width(), h = out.height();
+    for (int y = 0; y < h; ++y) {
+        QRgb* px = reinterpret_cast<QRgb*>(out.scanLine(y));
+        const QRgb* mk = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
+        for (int x = 0; x < w; ++x) {
+            int level = qGray(mk[x]);
+            int alpha = (qAlpha(px[x]) * (255 - level) + 127) / 255;
+            px[x] = qRgba(qRed(px[x]), qGreen(px[x]), qBlue(px[x]), alpha);
+        }
+    }
+    return out.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+PicturePtr Picture::open(const QString& path) {
+    if (path.isEmpty()) return nullptr;
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    // Scanned photographs easily pass Qt's default allocation limit; allow large ones.
+    reader.setAllocationLimit(1024);
+    QImage img = reader.read();
+    if (img.isNull()) return nullptr;
+    return std::make_shared<Picture>(std::move(img));
+}
+
+PicturePtr Picture::scaled(int width, int height) const {
+    if (m_image.isNull() || width <= 0 || height <= 0) return nullptr;
+    QImage img = m_image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (img.isNull()) return nullptr;
+    auto p = std::make_shared<Picture>(std::move(img));
+    p->m_depth = m_depth;
+    if (m_mask && !m_mask->m_image.isNull()) {
+        QImage mk = m_mask->m_image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        p->m_mask = std::make_shared<Picture>(std::move(mk));
+    }
+    return p;
+}
+
+PicturePtr Picture::compatible() const {
+    auto p = std::make_shared<Picture>(to32Bit(m_image.copy()));
+    p->m_depth = 32;
+    if (m_mask) p->m_mask = std::make_shared<Picture>(to32Bit(m_mask->m_image.copy()));
+    return p;
+}
+
+} // namespace framework
