@@ -1,0 +1,432 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "Database.h"
+
+using framework::Database;
+using framework::DatabaseRecord;
+using framework::RecordSetPtr;
+
+namespace {
+
+class DatabaseTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        path = dir.filePath("family.eyk");
+        db = std::make_unique<Database>(path);
+        ASSERT_TRUE(db->createDatabaseFile()) << db->errorMessage().toStdString();
+        ASSERT_TRUE(db->execute("create table person (id integer primary key, f_nafn varchar, s_nafn varchar, fadir integer)"));
+    }
+
+    qint64 count(const QString& table)
+    {
+        auto rs = db->select("select count(*) as n from " + table);
+        return rs->recordCount() == 1 ? rs->fieldInt("n") : -1;
+    }
+
+    QTemporaryDir dir;
+    QString path;
+    std::unique_ptr<Database> db;
+};
+
+TEST(DatabaseOpen, CreateConnectMissingAndForeignFiles)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+
+    // connect() never creates a file.
+    Database missing(dir.filePath("nothere.eyk"));
+    EXPECT_FALSE(missing.connect());
+    EXPECT_FALSE(missing.isConnected());
+    EXPECT_NE(missing.errorCode(), 0);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("nothere.eyk")));
+
+    // A file that is not a database is refused on connect and on create alike.
+    QString garbage = dir.filePath("notes.eyk");
+    {
+        QFile f(garbage);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+    }
+    Database g1(garbage);
+    EXPECT_FALSE(g1.connect());
+    EXPECT_EQ(g1.errorCode(), 26);  // SQLITE_NOTADB
+    EXPECT_FALSE(g1.errorMessage().isEmpty());
+    Database g2(garbage);
+    EXPECT_FALSE(g2.createDatabaseFile());
+    EXPECT_EQ(QFileInfo(garbage).size(), 4096) << "a foreign file must be left alone";
+
+    // A folder is not a database file either.
+    Database folder(dir.path());
+    EXPECT_FALSE(folder.connect());
+    EXPECT_FALSE(folder.createDatabaseFile());
+
+    // Create, then connect from another object; connecting again reopens.
+    QString good = dir.filePath("good.eyk");
+    Database a(good);
+    ASSERT_TRUE(a.createDatabaseFile());
+    ASSERT_TRUE(a.execute("create table t (id integer primary key, v text)"));
+    ASSERT_TRUE(a.execute("insert into t (v) values ('kept')"));
+    a.close();
+    Database b(good);
+    ASSERT_TRUE(b.connect());
+    ASSERT_TRUE(b.connect()) << "a second connect reopens the same file";
+    auto rs = b.select("select v from t");
+    ASSERT_EQ(rs->recordCount(), 1);
+    EXPECT_EQ(rs->field("v"), "kept");
+}
+
+TEST(DatabaseOpen, NotConnectedOperationsFailCleanly)
+{
+    Database db("/nonexistent/folder/x.eyk");
+    EXPECT_FALSE(db.connect());
+    auto rs = db.select("select 1");
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->recordCount(), 0);
+    EXPECT_TRUE(db.error());
+    EXPECT_FALSE(db.execute("create table t (a)"));
+    DatabaseRecord r;
+    r.setColumn("a", "b");
+    EXPECT_FALSE(db.insertRecord("t", r));
+    EXPECT_FALSE(db.begin());
+    EXPECT_EQ(db.lastRowId(), 0);
+}
+
+TEST(DatabaseOpen, CloseCheckpointsTheLog)
+{
+    QTemporaryDir dir;
+    QString path = dir.filePath("wal.eyk");
+    {
+        Database db(path);
+        ASSERT_TRUE(db.createDatabaseFile());
+        auto mode = db.select("pragma journal_mode");
+        EXPECT_EQ(mode->field(1).toLower(), "wal");
+        ASSERT_TRUE(db.execute("create table t (v text)"));
+        ASSERT_TRUE(db.begin());
+        for (int i = 0; i < 500; ++i) ASSERT_TRUE(db.execute("insert into t values (?)", {QString::number(i)}));
+        ASSERT_TRUE(db.commit());
+        EXPECT_TRUE(QFileInfo::exists(path + "-wal"));
+    }  // destructor closes
+    EXPECT_FALSE(QFileInfo::exists(path + "-wal")) << "the file must stand alone after close";
+    // The main file alone holds the data.
+    QString copy = dir.filePath("copy.eyk");
+    ASSERT_TRUE(QFile::copy(path, copy));
+    Database c(copy);
+    ASSERT_TRUE(c.connect());
+    EXPECT_EQ(c.select("select count(*) from t")->fieldInt(1), 500);
+}
+
+TEST_F(DatabaseTest, HostileTextIsBoundNeverSpliced)
+{
+    const QStringList hostile = {
+        "'); drop table person;--",
+        "Robert\"); delete from person where (\"1\"=\"1",
+        "x' or '1'='1",
+        "; vacuum; --",
+        "Þórður Ægisson – 北京",
+        QString(),
+    };
+    for (const QString& h : hostile)
+        ASSERT_TRUE(db->execute("insert into person (f_nafn, s_nafn) values (?, ?)", {h, "s"}))
+            << db->errorMessage().toStdString();
+    EXPECT_EQ(count("person"), hostile.size());
+    for (const QString& h : hostile) {
+        if (h.isNull()) continue;
+        auto rs = db->select("select f_nafn from person where f_nafn = ?", {h});
+        ASSERT_EQ(rs->recordCount(), 1) << h.toStdString();
+        EXPECT_EQ(rs->field("f_nafn"), h);
+    }
+    // A null QString is a text value; a null QVariant is SQL NULL.
+    EXPECT_EQ(db->select("select count(*) from person where f_nafn is null")->fieldInt(1), 0);
+    ASSERT_TRUE(db->execute("insert into person (f_nafn) values (?)", {QVariant()}));
+    EXPECT_EQ(db->select("select count(*) from person where f_nafn is null")->fieldInt(1), 1);
+}
+
+TEST_F(DatabaseTest, OneStatementPerCall)
+{
+    ASSERT_TRUE(db->execute("insert into person (f_nafn) values ('a')"));
+    // A second statement is refused and the first does not run either.
+    EXPECT_FALSE(db->execute("insert into person (f_nafn) values ('b'); drop table person"));
+    EXPECT_TRUE(db->error());
+    EXPECT_EQ(count("person"), 1);
+    auto rs = db->select("select * from person; delete from person");
+    EXPECT_EQ(rs->recordCount(), 0);
+    EXPECT_TRUE(db->error());
+    EXPECT_EQ(count("person"), 1);
+    // Trailing semicolons, blanks and comments are not a second statement.
+    EXPECT_TRUE(db->execute("insert into person (f_nafn) values ('c');  ;\n -- done\n"));
+    EXPECT_EQ(count("person"), 2);
+}
+
+TEST_F(DatabaseTest, ParameterCountMustMatch)
+{
+    EXPECT_FALSE(db->execute("insert into person (f_nafn, s_nafn) values (?, ?)", {"only one"}));
+    EXPECT_EQ(db->errorCode(), 25);  // SQLITE_RANGE
+    EXPECT_FALSE(db->execute("insert into person (f_nafn) values (?)", {"a", "b"}));
+    EXPECT_EQ(count("person"), 0);
+}
+
+TEST_F(DatabaseTest, ValueTypesAndCellTexts)
+{
+    ASSERT_TRUE(db->execute("create table v (i integer, r real, t text, b blob, n text)"));
+    ASSERT_TRUE(db->execute("insert into v values (?, ?, ?, ?, ?)",
+                            {QVariant(qint64(9007199254740993LL)), 2.5, QString(""), QByteArray("ab\0c", 4), QVariant()}));
+    auto rs = db->select("select i, r, t, b, n, typeof(i) as ti, typeof(r) as tr from v");
+    ASSERT_EQ(rs->recordCount(), 1);
+    EXPECT_EQ(rs->field("i"), "9007199254740993");
+    EXPECT_EQ(rs->fieldInt("i"), 9007199254740993LL);
+    EXPECT_EQ(rs->field("r"), "2.5");
+    EXPECT_EQ(rs->field("ti"), "integer");
+    EXPECT_EQ(rs->field("tr"), "real");
+    // An empty text and a NULL both read as "", but the cell keeps them apart.
+    EXPECT_EQ(rs->field("t"), "");
+    EXPECT_EQ(rs->field("n"), "");
+    EXPECT_FALSE(rs->cell(0, 2).isNull());
+    EXPECT_TRUE(rs->cell(0, 4).isNull());
+    EXPECT_EQ(rs->fieldInt("n"), 0);
+}
+
+TEST_F(DatabaseTest, InsertRecordQuotesIdentifiersAndBindsValues)
+{
+    ASSERT_TRUE(db->execute("create table \"we\"\"ird\" (id integer primary key, \"col \"\"a\"\"\" text, \"select\" integer)"));
+    DatabaseRecord r;
+    r.setColumn("col \"a\"", "'); drop table person;--");
+    r.setIntegerColumn("select", 42);
+    ASSERT_TRUE(db->insertRecord("we\"ird", r)) << db->errorMessage().toStdString();
+    auto rs = db->select("select \"col \"\"a\"\"\" as c, \"select\" as s, typeof(\"select\") as ts from \"we\"\"ird\"");
+    ASSERT_EQ(rs->recordCount(), 1);
+    EXPECT_EQ(rs->field("c"), "'); drop table person;--");
+    EXPECT_EQ(rs->fieldInt("s"), 42);
+    EXPECT_EQ(rs->field("ts"), "integer");
+    EXPECT_EQ(count("person"), 0) << "person must still exist";
+
+    // A column set twice keeps one value (the last), names compared ignoring case.
+    DatabaseRecord p;
+    p.setColumn("f_nafn", "first");
+    p.setColumn("F_NAFN", "second");
+    p.setIntegerColumn("fadir", 7);
+    ASSERT_EQ(p.columns().size(), 2u);
+    ASSERT_TRUE(db->insertRecord("person", p));
+    rs = db->select("select f_nafn, fadir from person");
+    EXPECT_EQ(rs->field("f_nafn"), "second");
+    EXPECT_EQ(rs->fieldInt("fadir"), 7);
+}
+
+TEST_F(DatabaseTest, ErrorCodeAndMessageFollowTheLastOperation)
+{
+    struct Case {
+        const char* sql;
+        int code;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"create table person (id integer)", 1, "table person already exists"},
+        {"select * from nope", 1, "no such table: nope"},
+        {"alter table person add column f_nafn varchar", 1, "duplicate column name: f_nafn"},
+        {"selec 1", 1, "near \"selec\": syntax error"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(db->execute(c.sql)) << c.sql;
+        EXPECT_EQ(db->errorCode(), c.code) << c.sql;
+        EXPECT_EQ(db->errorMessage(), c.message) << c.sql;
+        EXPECT_TRUE(db->error());
+        // A success clears it again.
+        ASSERT_TRUE(db->execute("update person set f_nafn = f_nafn"));
+        EXPECT_EQ(db->errorCode(), 0);
+        EXPECT_EQ(db->errorMessage(), "");
+    }
+    // A failed select sets the error and gives an empty record set.
+    auto rs = db->select("select * from nope");
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->recordCount(), 0);
+    EXPECT_TRUE(rs->eof());
+    EXPECT_EQ(db->errorCode(), 1);
+    // A constraint failure reports SQLite's primary code.
+    ASSERT_TRUE(db->execute("insert into person (id) values (1)"));
+    EXPECT_FALSE(db->execute("insert into person (id) values (1)"));
+    EXPECT_EQ(db->errorCode(), 19);  // SQLITE_CONSTRAINT
+    EXPECT_TRUE(db->errorMessage().contains("UNIQUE"));
+}
+
+TEST_F(DatabaseTest, LastRowIdIsNeverAnotherRowsId)
+{
+    DatabaseRecord a;
+    a.setColumn("f_nafn", "Anna");
+    ASSERT_TRUE(db->insertRecord("person", a));
+    const qint64 first = db->lastRowId();
+    EXPECT_GT(first, 0);
+    // The "commit" a save sends afterwards leaves the id readable.
+    EXPECT_TRUE(db->execute("commit"));
+    EXPECT_EQ(db->lastRowId(), first);
+
+    // A failed insert must not hand out the earlier row's id.
+    DatabaseRecord dup;
+    dup.setIntegerColumn("id", first);
+    dup.setColumn("f_nafn", "Duplicate");
+    EXPECT_FALSE(db->insertRecord("person", dup));
+    EXPECT_EQ(db->lastRowId(), 0);
+    DatabaseRecord bad;
+    bad.setColumn("no_such_column", "x");
+    EXPECT_FALSE(db->insertRecord("person", bad));
+    EXPECT_EQ(db->lastRowId(), 0);
+
+    DatabaseRecord b;
+    b.setColumn("f_nafn", "Bjarni");
+    ASSERT_TRUE(db->insertRecord("person", b));
+    EXPECT_EQ(db->lastRowId(), first + 1);
+    // Reading does not disturb it.
+    db->select("select * from person");
+    EXPECT_EQ(db->lastRowId(), first + 1);
+}
+
+TEST_F(DatabaseTest, CommitWithoutTransactionIsSilent)
+{
+    for (const char* word : {"commit", "COMMIT;", " Commit Transaction ", "end"}) {
+        EXPECT_TRUE(db->execute(word)) << word;
+        EXPECT_EQ(db->errorCode(), 0) << word;
+        EXPECT_EQ(db->errorMessage(), "") << word;
+    }
+    EXPECT_FALSE(db->inTransaction());
+    // A rollback with nothing to roll back is an error, honestly reported.
+    EXPECT_FALSE(db->rollback());
+    EXPECT_NE(db->errorCode(), 0);
+}
+
+TEST_F(DatabaseTest, TransactionsCommitRollBackAndNest)
+{
+    Database other(path);  // a second connection sees only what is committed
+    ASSERT_TRUE(other.connect());
+
+    ASSERT_TRUE(db->begin());
+    EXPECT_TRUE(db->inTransaction());
+    ASSERT_TRUE(db->execute("insert into person (f_nafn) values ('rolled back')"));
+    ASSERT_TRUE(db->rollback());
+    EXPECT_FALSE(db->inTransaction());
+    EXPECT_EQ(count("person"), 0);
+
+    ASSERT_TRUE(db->execute("begin"));  // routed to begin()
+    EXPECT_TRUE(db->inTransaction());
+    ASSERT_TRUE(db->execute("insert into person (f_nafn) values ('kept')"));
+    EXPECT_EQ(other.select("select count(*) from person")->fieldInt(1), 0);
+    ASSERT_TRUE(db->execute("commit"));
+    EXPECT_FALSE(db->inTransaction());
+    EXPECT_EQ(other.select("select count(*) from person")->fieldInt(1), 1);
+
+    // Nesting: an inner rollback undoes only its own writes; the outer commit keeps the rest.
+    ASSERT_TRUE(db->begin());
+    ASSERT_TRUE(db->execute("insert into person (f_nafn) values ('outer')"));
+    ASSERT_TRUE(db->begin());
+    ASSERT_TRUE(db->execute("insert into person (f_nafn) values ('inner, undone')"));
+    ASSERT_TRUE(db->rollback());
+    EXPECT_TRUE(db->inTransaction());
+    ASSERT_TRUE(db->begin());
+    ASSERT_TRUE(db->execute("insert into person (f_nafn) values ('inner, kept')"));
+    ASSERT_TRUE(db->execute("commit"));  // a save's "commit" inside a bulk transaction
+    EXPECT_TRUE(db->inTransaction());
+    EXPECT_EQ(other.select("select count(*) from person")->fieldInt(1), 1) << "nothing visible before the outer commit";
+    ASSERT_TRUE(db->commit());
+    EXPECT_FALSE(db->inTransaction());
+    auto rs = other.select("select f_nafn from person order by id");
+    QStringList names;
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext()) names << rs->field("f_nafn");
+    EXPECT_EQ(names, QStringList({"kept", "outer", "inner, kept"}));
+}
+
+TEST_F(DatabaseTest, SaveRollbackKeepsTheOldRow)
+{
+    // The save pattern: delete the row, insert it again; a failing insert is rolled back.
+    DatabaseRecord r;
+    r.setIntegerColumn("id", 5);
+    r.setColumn("f_nafn", "Original");
+    ASSERT_TRUE(db->insertRecord("person", r));
+    ASSERT_TRUE(db->begin());
+    ASSERT_TRUE(db->execute("delete from person where id = ?", {5}));
+    DatabaseRecord broken;
+    broken.setIntegerColumn("id", 5);
+    broken.setColumn("nonexistent", "x");
+    EXPECT_FALSE(db->insertRecord("person", broken));
+    ASSERT_TRUE(db->rollback());
+    EXPECT_EQ(db->execute("commit"), true);
+    auto rs = db->select("select f_nafn from person where id = 5");
+    ASSERT_EQ(rs->recordCount(), 1);
+    EXPECT_EQ(rs->field("f_nafn"), "Original");
+}
+
+TEST_F(DatabaseTest, RecordSetByNameIgnoringCaseAndByPosition)
+{
+    ASSERT_TRUE(db->execute("alter table person add column fDagur integer"));
+    const char* rows[][3] = {{"Anna", "Jónsdóttir", "12"}, {"Björn", "", "-7abc"}, {"Cecil", nullptr, "x"}};
+    for (auto& r : rows)
+        ASSERT_TRUE(db->execute("insert into person (f_nafn, s_nafn, fdagur) values (?, ?, ?)",
+                                {QString::fromUtf8(r[0]), r[1] ? QVariant(QString::fromUtf8(r[1])) : QVariant(),
+                                 QString::fromUtf8(r[2])}));
+    auto rs = db->select("select * from person order by id");
+    ASSERT_EQ(rs->recordCount(), 3);
+    ASSERT_EQ(rs->columnCount(), 5);
+    EXPECT_EQ(rs->columns(), QStringList({"id", "f_nafn", "s_nafn", "fadir", "fDagur"}));
+    EXPECT_EQ(rs->columnIndex("FDAGUR"), 4);
+    EXPECT_EQ(rs->columnIndex("fdagur"), 4);
+    EXPECT_EQ(rs->columnIndex("missing"), -1);
+
+    rs->moveFirst();
+    EXPECT_EQ(rs->field("F_Nafn"), "Anna");
+    EXPECT_EQ(rs->field(2), "Anna");
+    EXPECT_EQ(rs->field(3), QString::fromUtf8("Jónsdóttir"));
+    EXPECT_EQ(rs->fieldInt("fdagur"), 12);
+    EXPECT_EQ(rs->fieldInt(1), 1);
+    // Out-of-range positions and missing names give "" and 0.
+    EXPECT_EQ(rs->field(0), "");
+    EXPECT_EQ(rs->field(6), "");
+    EXPECT_EQ(rs->field("missing"), "");
+    EXPECT_EQ(rs->fieldInt("missing"), 0);
+    rs->moveNext();
+    EXPECT_EQ(rs->fieldInt("FDAGUR"), -7);
+    EXPECT_EQ(rs->field("s_nafn"), "");
+    rs->moveNext();
+    EXPECT_EQ(rs->fieldInt("fdagur"), 0);
+    EXPECT_FALSE(rs->eof());
+    rs->moveNext();
+    EXPECT_TRUE(rs->eof());
+    EXPECT_EQ(rs->field("f_nafn"), "") << "past the end reads nothing";
+    rs->moveFirst();
+    EXPECT_EQ(rs->currentRow(), 0);
+    EXPECT_EQ(rs->cell(2, 1), "Cecil");
+    EXPECT_TRUE(rs->cell(3, 1).isNull());
+}
+
+TEST(RecordSetFieldInt, LeadingIntegerOfTheText)
+{
+    struct Case {
+        QString text;
+        qint64 value;
+    } cases[] = {
+        {"", 0}, {"0", 0}, {"42", 42}, {"  42", 42}, {"+8", 8}, {"-15", -15}, {"12.9", 12},
+        {"1905 ca.", 1905}, {"abc", 0}, {"-", 0}, {" - 3", 0},
+        {"99999999999999999999", std::numeric_limits<qint64>::max()},
+        {"-99999999999999999999", std::numeric_limits<qint64>::min()},
+    };
+    for (const auto& c : cases) {
+        framework::RecordSet rs({"v"}, {c.text});
+        EXPECT_EQ(rs.fieldInt("v"), c.value) << c.text.toStdString();
+        EXPECT_EQ(rs.fieldInt(1), c.value) << c.text.toStdString();
+    }
+}
+
+TEST(RecordSetColumns, DuplicateNamesFindTheFirst)
+{
+    framework::RecordSet rs({"id", "name", "ID"}, {"1", "a", "2"});
+    EXPECT_EQ(rs.columnIndex("id"), 0);
+    EXPECT_EQ(rs.columnIndex("Id"), 0);
+    EXPECT_EQ(rs.recordCount(), 1);
+    framework::RecordSet empty;
+    EXPECT_EQ(empty.recordCount(), 0);
+    EXPECT_TRUE(empty.eof());
+    EXPECT_EQ(empty.field("x"), "");
+}
+
+} // namespace
