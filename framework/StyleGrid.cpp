@@ -496,14 +496,18 @@ void StyleGrid::setDrawingEnabled(bool on) {
         return;
     m_drawing = on;
     if (!on) {
+        // Keep the selected rows selected across a reorder: remember them by object.
+        m_lockedSelection.clear();
+        for (int r : selectedRows())
+            if (StyleGridRowPtr p = m_model->row(r))
+                m_lockedSelection.push_back(p);
         m_model->beginBulk();
         setUpdatesEnabled(false);
     } else {
-        // Keep the selected rows selected across a reorder: remember them by object.
         std::vector<StyleGridRow*> selected;
-        for (int r : selectedRows())
-            if (StyleGridRowPtr p = m_model->row(r))
-                selected.push_back(p.get());
+        for (const StyleGridRowPtr& p : m_lockedSelection)
+            selected.push_back(p.get());
+        m_lockedSelection.clear();
         m_model->endBulk();
         if (!selected.empty()) {
             QItemSelection sel;

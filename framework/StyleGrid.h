@@ -239,6 +239,7 @@ private:
     int m_sortColumn = 0;
     bool m_sortBackwards = false;
     bool m_renderSortOrder = false;
+    std::vector<StyleGridRowPtr> m_lockedSelection;
     std::vector<int> m_minWidths;
     std::vector<int> m_cellFactories;
     QCursor m_cursor;
