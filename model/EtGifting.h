@@ -1,0 +1,87 @@
+#pragma once
+#include <QString>
+#include <QVariant>
+#include <memory>
+#include <vector>
+
+#include "framework/Dictionary.h"
+#include "framework/Object.h"
+#include "model/EtPerson.h"
+
+namespace framework {
+class StyleGrid;
+class StyleGridRow;
+using StyleGridRowPtr = std::shared_ptr<StyleGridRow>;
+}
+
+// One marriage: a row of table `giftingar` linking `person` (for whom it was registered) and the
+// spouse `maki`, with the dates of marriage and divorce as day, month and year texts.
+class EtGifting : public framework::Object {
+public:
+    EtGifting();
+
+    QString eyda();
+    QString getFullanGDag();
+    QString getFullanSDag();
+    QString getGAr() const { return g_ar; }
+    QString getGDagur() const { return g_dagur; }
+    QString getGManudur() const { return g_manudur; }
+    int getId() const { return id; }
+    EtPersonPtr getMaki() const;
+    int getMakiId() const { return maki; }
+    EtPersonPtr getmakiObj() const;
+    QString getMemo() const { return memo; }
+    framework::StyleGridRowPtr getNafnGDagSDagRow(framework::StyleGrid* grid, const EtPersonPtr& person);
+    EtPersonPtr getPerson() const;
+    int getPersonId() const { return person; }
+    EtPersonPtr getPersonObj() const;
+    QString getSAr() const { return s_ar; }
+    QString getSDagur() const { return s_dagur; }
+    QString getSManudur() const { return s_manudur; }
+    // Writes the row (one transaction); a new marriage gets the id of its own insert.
+    QString save();
+    void setGAr(const QString& v) { g_ar = v; }
+    void setGDagur(const QString& v) { g_dagur = v; }
+    void setGManudur(const QString& v) { g_manudur = v; }
+    void setId(int v) { id = v; }
+    void setMaki(int v) { maki = v; }
+    void setmemo(const QString& v) { memo = v; }
+    void setPerson(int v) { person = v; }
+    void setSAr(const QString& v) { s_ar = v; }
+    void setSDagur(const QString& v) { s_dagur = v; }
+    void setSManudur(const QString& v) { s_manudur = v; }
+
+    // Month number text ("1".."12") to the full month name; shared by all marriages.
+    std::shared_ptr<const framework::Dictionary<QString>> manudir;
+
+protected:
+    QString g_ar, g_dagur, g_manudur;
+    int id = 0;
+    int maki = 0;
+    QString memo;
+    int person = 0;
+    QString s_ar, s_dagur, s_manudur;
+
+private:
+    QString fullDate(QString& day, QString& month, QString& year) const;
+};
+using EtGiftingPtr = std::shared_ptr<EtGifting>;
+
+// An ordered list of marriages, positions 1 to count.
+class EtGiftingaListi : public framework::Object {
+public:
+    using Array = std::vector<EtGiftingPtr>;
+    EtGiftingaListi();
+    explicit EtGiftingaListi(const QString& sql, const QVariantList& params = {});
+
+    void add(const EtGiftingPtr& g);
+    int count() const { return int(m_listi->size()); }
+    // The marriage at a position from 1 to count; nothing outside.
+    EtGiftingPtr get(int position1) const;
+    std::shared_ptr<Array> getListi() const { return m_listi; }
+    void setListi(std::shared_ptr<Array> listi);
+
+private:
+    std::shared_ptr<Array> m_listi;
+};
+using EtGiftingaListiPtr = std::shared_ptr<EtGiftingaListi>;

@@ -1,0 +1,175 @@
+#pragma once
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+#include <vector>
+
+#include "framework/Dictionary.h"
+#include "framework/Object.h"
+#include "framework/Picture.h"
+
+namespace framework {
+class StyleGrid;
+class StyleGridRow;
+using StyleGridRowPtr = std::shared_ptr<StyleGridRow>;
+}
+
+class EtPersonuListi;
+class EtHeimild;
+class EtInformation;
+
+// One person: one row of table `person` held in memory. Persons are shared objects; a list, a grid
+// row (as its item data), a window or Module1::activePerson holds them.
+class EtPerson : public framework::Object {
+public:
+    EtPerson();
+    ~EtPerson() override;
+
+    // ---- public fields ----
+    std::shared_ptr<EtPersonuListi> aefkvaemi;
+    QStringList gedcom;
+    // Month number text ("0", "1".."12") to the short month name of the user's language. One table
+    // is shared by every person (the names do not change while the program runs).
+    std::shared_ptr<const framework::Dictionary<QString>> manudir;
+    std::shared_ptr<EtPersonuListi> siblings;
+    std::vector<std::shared_ptr<EtHeimild>> sources;
+    QString suffix;
+    std::vector<std::shared_ptr<EtInformation>> upplysingar;
+
+    // The column-value dictionary: the value last given through a set operation, by column name
+    // ("id", "f_nafn", ... "memo"; texts, and integers for id, fadir and modir).
+    framework::Dictionary<QVariant> myDictionary() const;
+
+    // ---- getters ----
+    virtual int getId() const { return id; }
+    virtual int getFadir() const { return fadir; }
+    virtual int getModir() const { return modir; }
+    virtual QString getFNafn() const { return f_nafn; }
+    virtual QString getSNafn() const { return s_nafn; }
+    virtual QString getFStadur() const { return f_stadur; }
+    virtual QString getDStadur() const { return d_stadur; }
+    virtual QString getMemo() const { return memo; }
+    virtual QString getFManudur() const { return f_manudur; }
+    virtual QString getDManudur() const { return d_manudur; }
+    virtual QString getFAr();    // "0" is cleared in the record and given as ""
+    virtual QString getDAr();
+    virtual QString getFDagur() const;   // a one-character day gets a leading "0"
+    virtual QString getDDagur() const;
+    virtual QString getFulltNafn() const;
+    virtual QString getFullanFDag();
+    virtual QString getFullanDDag();
+    virtual int currentAge();
+    int currentAgeOn(const QDate& today);   // currentAge with a given "today"
+
+    // ---- setters (each also records the value in the column-value dictionary) ----
+    virtual void setId(int v);
+    virtual void setFNafn(const QString& v);
+    virtual void setSNafn(const QString& v);
+    virtual void setFDagur(const QString& v);
+    virtual void setFManudur(const QString& v);
+    virtual void setFAr(const QString& v);   // "0" is stored as ""
+    virtual void setDDagur(const QString& v);
+    virtual void setDManudur(const QString& v);
+    virtual void setDAr(const QString& v);
+    virtual void setModir(int v);
+    virtual void setFadir(int v);
+    virtual void setFStadur(const QString& v);
+    virtual void setDStadur(const QString& v);
+    virtual void setMemo(const QString& v);
+
+    // ---- properties ----
+    QString emailprivate() const { return memailprivate; }
+    void setEmailprivate(const QString& v) { memailprivate = v; }
+    QString emailwork() const { return memailwork; }
+    void setEmailwork(const QString& v) { memailwork = v; }
+    QString gsmNumber() const { return mgsmNumber; }
+    void setGsmNumber(const QString& v) { mgsmNumber = v; }
+    QString maidenName() const { return mMaidenname; }
+    void setMaidenName(const QString& v) { mMaidenname = v; }
+    QString nickName() const { return mNickname; }
+    void setNickName(const QString& v) { mNickname = v; }
+    QString nobilityTitle() const { return mNobilitytitle; }
+    void setNobilityTitle(const QString& v) { mNobilitytitle = v; }
+    QString pagerNumber() const { return mpagerNumber; }
+    void setPagerNumber(const QString& v) { mpagerNumber = v; }
+    QString phoneNumber() const { return mphoneNumber; }
+    void setPhoneNumber(const QString& v) { mphoneNumber = v; }
+    QString telephone() const { return mtelephone; }
+    void setTelephone(const QString& v) { mtelephone = v; }
+    int sex() const { return msex; }
+    void setSex(int v) { msex = v; }
+
+    // Age in whole years (0 when unknown, or for a living person who would be 111 or older).
+    int aldur() const;
+    int aldurOn(const QDate& today) const;
+    // True when any part of the death date is a number above 0.
+    bool latinn() const;
+
+    // "year-month-day" for the GEDCOM records; parts of 0 or below are left out with their hyphen.
+    static QString sqldagur(int year, int month, int day);
+
+    // Writes the person's row (one transaction). A new person (id 0) gets the id of its own insert.
+    virtual void save();
+
+    // ---- relations (each reads the database anew) ----
+    std::shared_ptr<EtPerson> getFadirObj() const;
+    std::shared_ptr<EtPerson> getModirObj() const;
+    std::shared_ptr<EtPersonuListi> getAfkvaemi() const;
+    std::shared_ptr<EtPersonuListi> getMakar() const;   // nothing when the person has no marriage
+    std::shared_ptr<EtPersonuListi> getSiblings();      // nothing without father and mother
+    // Ancestor walks; the visited ids are kept in Module1::tracetafla, which the caller replaces
+    // before a walk. Safe on cycles in the parent links.
+    void getForFedur(int level, const std::shared_ptr<EtPersonuListi>& list);
+    void getForFedur(int level, const std::shared_ptr<framework::ObjectDictionary>& dict,
+                     const std::shared_ptr<framework::ObjectDictionary>& collection);
+    QVariant getFromDictionary(const QString& key);
+    // Deletes the person's row and everything that refers to the person, in one transaction.
+    QString eyda();
+
+    // ---- grid rows ----
+    framework::StyleGridRowPtr getLeitarRow(framework::StyleGrid* grid);
+    framework::StyleGridRowPtr getNafnFaedingStadurDaudiStadurRow(framework::StyleGrid* grid,
+                                                                 const std::shared_ptr<EtPerson>& item);
+    framework::StyleGridRowPtr getNafnFArCells(framework::StyleGrid* grid);
+    framework::StyleGridRowPtr getNafnFArCells1(framework::StyleGrid* grid);
+    framework::StyleGridRowPtr getNafnFDagurFStadurRow(framework::StyleGrid* grid);
+    framework::StyleGridRowPtr getNafnFDagurFStadurSystkyniRow(framework::StyleGrid* grid, int kind);
+    framework::StyleGridRowPtr getRow(framework::StyleGrid* grid);
+    void getOmmurOgAfarRows(framework::StyleGrid* grid);
+    void getBarnaBornGrid(framework::StyleGrid* grid);
+
+    // ---- main picture ----
+    QString getMainPic() const;
+    framework::PicturePtr getMainPicture(bool nothingWhenNone) const;
+    framework::PicturePtr getMainPictureResized(int size) const;
+
+protected:
+    QString d_ar, d_dagur, d_manudur, d_stadur;
+    int fadir = 0;
+    QString f_ar, f_dagur, f_manudur, f_nafn, f_stadur;
+    int id = 0;
+    QString memo;
+    int modir = 0;
+    QString s_nafn;
+
+private:
+    std::shared_ptr<EtPerson> self() const;
+    QString fullDate(QString& day, QString& month, QString& year, const QString& infoType);
+    int ageBetween(const QDate& today) const;
+
+    int maldur = 0;
+    QString memailprivate, memailwork, mgsmNumber;
+    bool mlatinn = false;
+    QString mMaidenname, mNickname, mNobilitytitle, mpagerNumber, mphoneNumber;
+    int msex = 0;
+    QString mtelephone;
+
+    // What the set operations recorded: texts of the eleven text columns, integers of id, fadir
+    // and modir, and which of the fourteen were set.
+    QString m_colText[11];
+    int m_colInt[3] = {0, 0, 0};
+    quint16 m_colSet = 0;
+};
+using EtPersonPtr = std::shared_ptr<EtPerson>;

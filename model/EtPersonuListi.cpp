@@ -1,0 +1,195 @@
+#include "model/EtPersonuListi.h"
+
+#include <algorithm>
+
+#include "framework/Database.h"
+#include "framework/TextUtil.h"
+#include "framework/Thread.h"
+#include "model/EtDB.h"
+
+// Column positions of one record set, found by name once, so a file whose columns were added in
+// another order reads right. -1: the select has no such column (the person keeps its default).
+struct EtPersonuListi::Columns {
+    int id, f_nafn, s_nafn, f_dagur, f_manudur, f_ar, d_dagur, d_manudur, d_ar, modir, fadir, f_stadur,
+        d_stadur, memo, nobilitytitle, nickname, maidenname, suffix, emailprivate, emailwork, phonenumber,
+        gsmnumber, pagernumber, sex;
+
+    explicit Columns(const framework::RecordSet& rs) {
+        auto c = [&](const char* name) { return rs.columnIndex(QLatin1String(name)); };
+        id = c("id");
+        f_nafn = c("f_nafn");
+        s_nafn = c("s_nafn");
+        f_dagur = c("f_dagur");
+        f_manudur = c("f_manudur");
+        f_ar = c("f_ar");
+        d_dagur = c("d_dagur");
+        d_manudur = c("d_manudur");
+        d_ar = c("d_ar");
+        modir = c("modir");
+        fadir = c("fadir");
+        f_stadur = c("f_stadur");
+        d_stadur = c("d_stadur");
+        memo = c("memo");
+        nobilitytitle = c("nobilitytitle");
+        nickname = c("nickname");
+        maidenname = c("maidenname");
+        suffix = c("suffix");
+        emailprivate = c("emailprivate");
+        emailwork = c("emailwork");
+        phonenumber = c("phonenumber");
+        gsmnumber = c("gsmnumber");
+        pagernumber = c("pagernumber");
+        sex = c("sex");
+    }
+};
+
+EtPersonPtr EtPersonuListi::personFromRow(const framework::RecordSet& rs, int row, const Columns& c) {
+    static const QString empty;
+    auto text = [&](int col) -> const QString& { return col < 0 ? empty : rs.cell(row, col); };
+    auto number = [&](int col) { return col < 0 ? 0 : framework::Val(rs.cell(row, col)); };
+    auto p = std::make_shared<EtPerson>();
+    p->setId(number(c.id));
+    p->setFNafn(text(c.f_nafn));
+    p->setSNafn(text(c.s_nafn));
+    p->setFDagur(text(c.f_dagur));
+    p->setFManudur(text(c.f_manudur));
+    p->setFAr(text(c.f_ar));
+    p->setDDagur(text(c.d_dagur));
+    p->setDManudur(text(c.d_manudur));
+    p->setDAr(text(c.d_ar));
+    p->setModir(number(c.modir));
+    p->setFadir(number(c.fadir));
+    p->setFStadur(text(c.f_stadur));
+    p->setDStadur(text(c.d_stadur));
+    p->setMemo(text(c.memo));
+    p->setNobilityTitle(text(c.nobilitytitle));
+    p->setNickName(text(c.nickname));
+    p->setMaidenName(text(c.maidenname));
+    p->suffix = text(c.suffix);
+    p->setEmailprivate(text(c.emailprivate));
+    p->setEmailwork(text(c.emailwork));
+    p->setPhoneNumber(text(c.phonenumber));
+    p->setGsmNumber(text(c.gsmnumber));
+    p->setPagerNumber(text(c.pagernumber));
+    p->setSex(number(c.sex));
+    return p;
+}
+
+EtPersonuListi::EtPersonuListi() : m_listi(std::make_shared<Array>()) {}
+
+EtPersonuListi::EtPersonuListi(const QString& sql, const QVariantList& params)
+    : m_listi(std::make_shared<Array>()) {
+    load(sql, params, true);
+}
+
+void EtPersonuListi::load(const QString& sql, const QVariantList& params, bool skipIdZero) {
+    EtDB db;
+    auto rs = db.getQuery(sql, params);
+    if (!rs) return;
+    const Columns cols(*rs);
+    const int rows = rs->recordCount();
+    m_listi->reserve(m_listi->size() + size_t(rows));
+    idlisti.reserve(idlisti.size() + rows);
+    for (int r = 0; r < rows; ++r) {
+        auto p = personFromRow(*rs, r, cols);
+        if (!skipIdZero || p->getId() > 0) add(p);
+        framework::yieldToEventLoop();
+    }
+}
+
+void EtPersonuListi::add(const EtPersonPtr& person) {
+    if (!person) return;
+    m_listi->push_back(person);
+    idlisti.insert(person->getId(), person);
+}
+
+void EtPersonuListi::eydaUrLista(int index0) {
+    if (index0 < 0 || index0 >= count()) return;
+    m_listi->erase(m_listi->begin() + index0);
+}
+
+EtPersonPtr EtPersonuListi::get(int position1) const {
+    if (position1 < 1 || position1 > count()) return nullptr;
+    return (*m_listi)[size_t(position1 - 1)];
+}
+
+EtPersonPtr EtPersonuListi::getById2(int id) const { return idlisti.value(id); }
+
+int EtPersonuListi::nextId() const {
+    EtDB db;
+    auto rs = db.getQuery(QStringLiteral("select max(id) from person"));
+    if (!rs || rs->recordCount() < 1) return 1;
+    rs->moveFirst();
+    return int(rs->fieldInt(1)) + 1;
+}
+
+// Stable sort by the number the birth-day text begins with (0 for none); only the order of the
+// list changes, the index stays.
+void EtPersonuListi::orderByFdagur() {
+    std::vector<std::pair<int, EtPersonPtr>> keyed;
+    keyed.reserve(m_listi->size());
+    for (const auto& p : *m_listi) keyed.emplace_back(framework::Val(p->getFDagur()), p);
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < keyed.size(); ++i) (*m_listi)[i] = std::move(keyed[i].second);
+}
+
+void EtPersonuListi::replaceInList(int position1, const EtPersonPtr& person) {
+    if (!person || position1 < 1 || position1 > count()) return;
+    (*m_listi)[size_t(position1 - 1)] = person;
+    idlisti.insert(person->getId(), person);
+}
+
+void EtPersonuListi::setById(int id, const EtPersonPtr& person) {
+    if (!person) return;
+    for (auto& p : *m_listi) {
+        if (p->getId() == id) p = person;
+        framework::yieldToEventLoop();
+    }
+}
+
+void EtPersonuListi::setListi(std::shared_ptr<Array> listi) {
+    if (listi) m_listi = std::move(listi);
+}
+
+// Reloads the list from the statement and refills every subscribed grid. Every row becomes a
+// person, whatever its id; all columns the select gives are read, so a person loaded here and saved
+// again keeps its extra names and contact fields. A failing select leaves the list empty and the
+// grids as they were.
+void EtPersonuListi::sql(const QString& statement, const QVariantList& params) {
+    m_listi = std::make_shared<Array>();
+    idlisti.clear();
+    EtDB db;
+    auto rs = db.getQuery(statement, params);
+    if (!rs) return;
+    const Columns cols(*rs);
+    for (int r = 0; r < rs->recordCount(); ++r) {
+        add(personFromRow(*rs, r, cols));
+        framework::yieldToEventLoop();
+    }
+    const auto grids = stylegridPeopleList;
+    for (const auto& g : grids) {
+        if (g) updatePeopleList(g);
+        framework::yieldToEventLoop();
+    }
+}
+
+void EtPersonuListi::subscribePeopleList(framework::StyleGrid* grid) {
+    if (!grid) return;
+    stylegridPeopleList.emplace_back(grid);
+    updatePeopleList(grid);
+}
+
+void EtPersonuListi::updatePeopleList(framework::StyleGrid* grid) {
+    if (!grid) return;
+    QPointer<framework::StyleGrid> guard(grid);
+    grid->setDrawingEnabled(false);
+    grid->removeAllRows();
+    const auto persons = m_listi;   // the list may be replaced while this yields
+    for (const auto& p : *persons) {
+        if (!p) break;
+        grid->appendRow(p->getNafnFDagurFStadurRow(grid));
+        framework::yieldToEventLoop();
+        if (!guard) return;
+    }
+    grid->setDrawingEnabled(true);
+}

@@ -1,0 +1,60 @@
+#pragma once
+#include <QHash>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <memory>
+#include <vector>
+
+#include "framework/Object.h"
+#include "framework/StyleGrid.h"
+#include "model/EtPerson.h"
+
+namespace framework {
+class RecordSet;
+}
+
+// An ordered list of persons with an index from person id to person. Positions count from 1 in
+// get and replaceInList, from 0 in eydaUrLista and setById.
+class EtPersonuListi : public framework::Object {
+public:
+    using Array = std::vector<EtPersonPtr>;
+
+    EtPersonuListi();
+    // Loads the persons of a select on table `person` (columns found by name); rows whose id is
+    // not above 0 are skipped. A failing select gives an empty list.
+    explicit EtPersonuListi(const QString& sql, const QVariantList& params = {});
+
+    void add(const EtPersonPtr& person);
+    int count() const { return int(m_listi->size()); }
+    void eydaUrLista(int index0);
+    EtPersonPtr get(int position1) const;
+    EtPersonPtr getById2(int id) const;
+    std::shared_ptr<Array> getListi() const { return m_listi; }
+    int nextId() const;
+    void orderByFdagur();
+    void replaceInList(int position1, const EtPersonPtr& person);
+    void setById(int id, const EtPersonPtr& person);
+    void setListi(std::shared_ptr<Array> listi);
+
+    // Grids subscribed to the list: sql reloads the list and refills them.
+    void sql(const QString& statement, const QVariantList& params = {});
+    void subscribePeopleList(framework::StyleGrid* grid);
+    void updatePeopleList(framework::StyleGrid* grid);
+    int subscribedGridCount() const { return int(stylegridPeopleList.size()); }
+
+    // Builds one person from the current row of a record set (columns by name).
+    struct Columns;
+    static EtPersonPtr personFromRow(const framework::RecordSet& rs, int row, const Columns& c);
+
+    // The subscribed grids, in order of subscription (a grid that has been destroyed is skipped).
+    std::vector<QPointer<framework::StyleGrid>> stylegridPeopleList;
+
+protected:
+    QHash<int, EtPersonPtr> idlisti;
+
+private:
+    void load(const QString& sql, const QVariantList& params, bool skipIdZero);
+    std::shared_ptr<Array> m_listi;
+};
+using EtPersonuListiPtr = std::shared_ptr<EtPersonuListi>;

@@ -1,0 +1,14 @@
+// Test program of the record model: a QApplication (grid rows need widgets), a recording
+// UiServices in place of message boxes, and a requested database file in a temporary folder.
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include "model/fixtures.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    modeltest::installRecordingUi();
+    modeltest::TempDatabase initial;   // Module1::lndvdb points at a scratch file from the start
+    return RUN_ALL_TESTS();
+}
