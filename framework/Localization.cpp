@@ -51,13 +51,23 @@ bool readFileInto(const QString& path, QHash<QString, QString>& into)
     return true;
 }
 
+// "is_IS" gives "is_IS" and "is"; "de-AT" gives "de_AT" and "de".
+QStringList languageAndBase(QString lang)
+{
+    lang.replace(u'-', u'_');
+    QStringList out{lang};
+    const qsizetype us = lang.indexOf(u'_');
+    if (us > 0) out << lang.left(us);
+    return out;
+}
+
 void loadTable(Table& t)
 {
     t.texts.clear();
     t.loaded = true;
     FolderItemPtr res = resourcesFolder();
     if (!res) return;
-    const QStringList languages = t.language.isEmpty() ? systemLanguages() : QStringList{t.language};
+    const QStringList languages = t.language.isEmpty() ? systemLanguages() : languageAndBase(t.language);
     for (const QString& lang : languages) {
         FolderItemPtr f = res->child("strings")->child(lang + ".strings");
         if (f && readFileInto(f->path(), t.texts)) return;
@@ -87,12 +97,10 @@ QList<QPair<QString, QString>> parseStrings(const QString& text)
 QStringList systemLanguages()
 {
     QStringList out;
-    auto add = [&out](QString lang) {
-        lang.replace(u'-', u'_');
-        if (lang.isEmpty() || lang == u"C" || lang == u"POSIX") lang = QStringLiteral("en");
-        if (!out.contains(lang)) out << lang;
-        const qsizetype us = lang.indexOf(u'_');
-        if (us > 0 && !out.contains(lang.left(us))) out << lang.left(us);
+    auto add = [&out](const QString& lang) {
+        const bool neutral = lang.isEmpty() || lang == u"C" || lang == u"POSIX";
+        for (const QString& l : languageAndBase(neutral ? QStringLiteral("en") : lang))
+            if (!out.contains(l)) out << l;
     };
     const QLocale locale = QLocale::system();
     for (const QString& l : locale.uiLanguages()) add(l);

@@ -1,0 +1,222 @@
+#include <QAction>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSet>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "framework/Menu.h"
+#include "resources/MenuBar1.h"
+#include "resources/Tungumal.h"
+
+namespace {
+
+// A handler that owns a set of item names and records what it was asked to do.
+class FakeHandler : public framework::MenuHandler {
+public:
+    explicit FakeHandler(QStringList names) : m_names(std::move(names)) {}
+    bool handlesMenuItem(const QString& name) const override
+    {
+        for (const QString& n : m_names)
+            if (framework::sameMenuName(n, name)) return true;
+        return false;
+    }
+    bool menuItemAction(const QString& name) override
+    {
+        actions << name;
+        return true;
+    }
+    bool menuItemEnabled(const QString& name) const override { return !disabled.contains(name); }
+
+    QStringList actions;
+    QSet<QString> disabled;
+
+private:
+    QStringList m_names;
+};
+
+// The application's handler is global: each test installs its own and clears it at the end.
+class MenuBarTest : public ::testing::Test {
+protected:
+    void TearDown() override { framework::setApplicationMenuHandler(nullptr); }
+};
+
+QAction* action(QMenuBar* bar, const QString& name)
+{
+    return bar->findChild<QAction*>(name);
+}
+
+QMenu* menu(QMenuBar* bar, const QString& name)
+{
+    for (QAction* a : bar->actions())
+        if (a->objectName() == name) return a->menu();
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(MenuBarTest, MenusItemsCaptionsAndShortcuts)
+{
+    auto bar = MenuBar1::instance();
+    EXPECT_EQ(bar, MenuBar1::instance());
+
+    QStringList menuNames, menuCaptions;
+    for (const auto& m : bar->menus()) {
+        menuNames << m.name;
+        menuCaptions << m.caption;
+    }
+    EXPECT_EQ(menuNames, QStringList({"FileMenu", "EditMenu", "EinstaklingurMenu", "AnnaMenu", "WindowMenu", "HelpMenu"}));
+    EXPECT_EQ(menuCaptions, QStringList({"File", "Edit", "Person", "Other", "Window", "Help"}));
+    EXPECT_TRUE(bar->menus().back().children.empty());  // Help has no items
+
+    EXPECT_EQ(bar->itemNames(),
+              QStringList({"FileBtavi", "SkrOpna", "NrgagnagrunnurLindvarGagnagrunnur", "NrgagnagrunnurFrGEDCOMskr",
+                           "FlytjaUtHtml", "TungumalkFileMenukExportGedcom", "kSaveAsPNG", "kSaveAsJPG",
+                           "TungumalkFileMenuPrint", "UntitledSeparator", "SkraLokaGlugga", "FileQuit",
+                           "EditCut", "EditCopy", "EditPaste", "BreytaVeljaallt", "BreytaFinna", "finnaHofud",
+                           "BreytaSkrFjlskyldu", "TungumalkEditMenuPreferences", "EinstaklingurBreyta",
+                           "EinstaklingurEya", "EinstaklingurRekja", "EinstaklingurNijar", "EinstaklingurForfeur",
+                           "kRemovekParents", "TakaburtFur", "TakaburtMur", "TakaburtAfkvmi", "AnnaAfmli",
+                           "TungumalkOtherMenukSources", "ForFedraSkyrsla", "AfkomendaSkyrsla", "aettartala",
+                           "AppleUmLindvar", "WindowMinimize", "WindowZoom", "WindowHide"}));
+    EXPECT_FALSE(bar->find("TungumalkOtherMenukStatistic"));
+
+    struct Case {
+        const char* name;
+        QString caption;
+        const char* shortcut;
+    };
+    const Case cases[] = {
+        {"FileBtavi", "Add Person", "Ctrl+N"},
+        {"SkrOpna", "Open", "Ctrl+O"},
+        {"TungumalkOtherMenukSaveAs", "Save as", ""},
+        {"kSaveAsPNG", "PNG", ""},
+        {"kSaveAsJPG", "JPG", ""},
+        {"TungumalkFileMenuPrint", "Print", "Ctrl+P"},
+        {"UntitledSeparator", "-", ""},
+        {"SkraLokaGlugga", "Close Window", "Ctrl+W"},
+        {"FileQuit", "Quit", "Ctrl+Q"},
+        {"EditCut", "Cut", "Ctrl+X"},
+        {"EditCopy", "Copy", "Ctrl+C"},
+        {"EditPaste", "Paste", "Ctrl+V"},
+        {"BreytaVeljaallt", "Select All", "Ctrl+A"},
+        {"BreytaFinna", "Find", "Ctrl+F"},
+        {"TungumalkEditMenuPreferences", "Preferences", "Ctrl+,"},
+        {"EinstaklingurBreyta", Tungumal::kEditMenu(), "Ctrl+B"},
+        {"EinstaklingurEya", "Delete", "Ctrl+Del"},
+        {"EinstaklingurTakaburt", "Remove", ""},
+        {"kRemovekParents", "Parents", ""},
+        {"TakaburtAfkvmi", "Children", ""},
+        {"AppleUmLindvar", "About Eyk", ""},
+        {"WindowMinimize", "Minimize", "Ctrl+M"},
+        {"WindowZoom", "Zoom", ""},
+        {"WindowHide", "Hide", "Ctrl+H"},
+    };
+    for (const Case& c : cases) {
+        const framework::MenuEntry* e = bar->find(c.name);
+        ASSERT_TRUE(e) << c.name;
+        EXPECT_EQ(e->caption, c.caption) << c.name;
+        EXPECT_EQ(e->shortcut, c.shortcut) << c.name;
+    }
+    EXPECT_EQ(bar->find("filequit")->role, framework::MenuEntry::Role::Quit);  // names ignore case
+    EXPECT_EQ(bar->find("TungumalkEditMenuPreferences")->role, framework::MenuEntry::Role::Preferences);
+    EXPECT_EQ(bar->find("AppleUmLindvar")->role, framework::MenuEntry::Role::About);
+}
+
+TEST_F(MenuBarTest, BuiltBarHasEveryItemAndNoShortcutTwice)
+{
+    QMainWindow w;
+    MenuBar1::instance()->installOn(&w, nullptr);
+    QMenuBar* bar = w.menuBar();
+    QSet<QString> seen;
+    for (const QString& name : MenuBar1::instance()->itemNames()) {
+        QAction* a = action(bar, name);
+        ASSERT_TRUE(a) << name.toStdString();
+        if (a->isSeparator() || a->shortcut().isEmpty()) continue;
+        const QString key = a->shortcut().toString(QKeySequence::PortableText);
+        EXPECT_FALSE(seen.contains(key)) << key.toStdString();
+        seen.insert(key);
+    }
+    EXPECT_EQ(seen.size(), 15);
+    ASSERT_TRUE(menu(bar, "HelpMenu"));
+    EXPECT_TRUE(menu(bar, "HelpMenu")->actions().isEmpty());
+    QAction* removeMenu = action(bar, "EinstaklingurTakaburt");
+    ASSERT_TRUE(removeMenu && removeMenu->menu());
+    EXPECT_EQ(removeMenu->menu()->actions().size(), 4);
+}
+
+TEST_F(MenuBarTest, ItemsGoToTheWindowFirstThenTheApplication)
+{
+    FakeHandler app({"WindowMinimize", "WindowZoom", "WindowHide", "FileQuit"});
+    FakeHandler window({"FileBtavi", "fileQUIT"});
+    framework::setApplicationMenuHandler(&app);
+
+    QMainWindow w;
+    MenuBar1::instance()->installOn(&w, &window);
+    QMenuBar* bar = w.menuBar();
+
+    action(bar, "FileBtavi")->trigger();
+    action(bar, "FileQuit")->trigger();
+    action(bar, "WindowZoom")->trigger();
+    EXPECT_EQ(window.actions, QStringList({"FileBtavi", "FileQuit"}));
+    EXPECT_EQ(app.actions, QStringList({"WindowZoom"}));
+
+    // Nobody handles Paste: choosing it does nothing.
+    EXPECT_FALSE(framework::dispatchMenuItem(&window, "EditPaste"));
+    EXPECT_EQ(window.actions.size() + app.actions.size(), 3);
+}
+
+TEST_F(MenuBarTest, MenusEnableWhatTheWindowOrTheApplicationHandles)
+{
+    FakeHandler app({"WindowMinimize", "WindowZoom", "WindowHide"});
+    FakeHandler window({"FileBtavi", "EinstaklingurEya", "kRemovekParents"});
+    window.disabled.insert("EinstaklingurEya");
+    framework::setApplicationMenuHandler(&app);
+
+    QMainWindow w;
+    MenuBar1::instance()->installOn(&w, &window);
+    QMenuBar* bar = w.menuBar();
+
+    QMenu* file = menu(bar, "FileMenu");
+    ASSERT_TRUE(file);
+    emit file->aboutToShow();
+    EXPECT_TRUE(action(bar, "FileBtavi")->isEnabled());
+    EXPECT_FALSE(action(bar, "SkrOpna")->isEnabled());
+    QMenu* window_ = menu(bar, "WindowMenu");
+    emit window_->aboutToShow();
+    EXPECT_TRUE(action(bar, "WindowHide")->isEnabled());
+
+    QMenu* person = menu(bar, "EinstaklingurMenu");
+    emit person->aboutToShow();
+    EXPECT_FALSE(action(bar, "EinstaklingurEya")->isEnabled());  // handled, but its own test says no
+    EXPECT_TRUE(action(bar, "kRemovekParents")->isEnabled());
+    EXPECT_FALSE(action(bar, "TakaburtFur")->isEnabled());
+
+    window.disabled.clear();
+    emit person->aboutToShow();
+    EXPECT_TRUE(action(bar, "EinstaklingurEya")->isEnabled());
+
+    // A window without a handler still gets the application's items.
+    QMainWindow other;
+    MenuBar1::instance()->installOn(&other, nullptr);
+    framework::refreshMenuBar(other.menuBar());
+    EXPECT_TRUE(action(other.menuBar(), "WindowMinimize")->isEnabled());
+    EXPECT_FALSE(action(other.menuBar(), "FileBtavi")->isEnabled());
+}
+
+TEST_F(MenuBarTest, ShortcutsReachTheHandler)
+{
+    FakeHandler window({"FileBtavi", "EinstaklingurEya", "EditCut"});
+    QMainWindow w;
+    MenuBar1::instance()->installOn(&w, &window);
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+
+    QTest::keyClick(&w, Qt::Key_N, Qt::ControlModifier);
+    QTest::keyClick(&w, Qt::Key_Delete, Qt::ControlModifier);
+    QTest::keyClick(&w, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(window.actions, QStringList({"FileBtavi", "EinstaklingurEya", "EditCut"}));
+}

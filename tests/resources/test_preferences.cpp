@@ -1,0 +1,198 @@
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "resources/EtPreferences.h"
+
+namespace {
+
+// Points the preferences folder at a fresh temporary folder for one test.
+class PreferencesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", dir.path().toUtf8());
+    }
+    void TearDown() override { qputenv("XDG_CONFIG_HOME", oldConfig); }
+
+    QString prefsPath() const { return dir.path() + "/lindvar.prefs"; }
+    void writeFile(const QByteArray& content)
+    {
+        QFile f(prefsPath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    QByteArray readFile() const
+    {
+        QFile f(prefsPath());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    QTemporaryDir dir;
+    QByteArray oldConfig;
+};
+
+const QStringList kDefaultKeys = {"displayNames", "peoplegrid", "loadFromDB", "backgroundColor",
+                                  "fatherColor", "motherColor", "informationColor", "year"};
+
+// A file that carries every colour, so loading does not rewrite it.
+const QByteArray kColours = "fatherColor;&c010203\nmotherColor;&c040506\ninformationColor;&c070809\n"
+                            "backgroundColor;&c0a0b0c\n";
+
+} // namespace
+
+TEST_F(PreferencesTest, WithoutFileHoldsExactlyTheDefaultsAndWritesNothing)
+{
+    EtPreferences prefs;
+    EXPECT_EQ(prefs.items.keys(), kDefaultKeys);
+    EXPECT_EQ(prefs.items.value("displayNames"), "firstNameLastName");
+    EXPECT_EQ(prefs.items.value("peoplegrid"), "fullNameBirthYear");
+    EXPECT_EQ(prefs.items.value("loadFromDB"), "true");
+    EXPECT_EQ(prefs.items.value("backgroundColor"), "&cEDF3FF");
+    EXPECT_EQ(prefs.items.value("fatherColor"), "&c3399ff");
+    EXPECT_EQ(prefs.items.value("motherColor"), "&cff0000");
+    EXPECT_EQ(prefs.items.value("informationColor"), "&c33ff33");
+    EXPECT_EQ(prefs.items.value("year"), "false");
+    EXPECT_FALSE(QFile::exists(prefsPath()));
+}
+
+TEST_F(PreferencesTest, KeysIgnoreLetterCase)
+{
+    writeFile(kColours + "DISPLAYNAMES;lastNameFirstName\n");
+    EtPreferences prefs;
+    EXPECT_EQ(prefs.items.value("displaynames"), "lastNameFirstName");
+    EXPECT_EQ(prefs.items.value("displayNames"), "lastNameFirstName");
+    EXPECT_EQ(prefs.items.keys().count(), kDefaultKeys.count());  // one entry, not two
+}
+
+TEST_F(PreferencesTest, FileLinesOverrideDefaults)
+{
+    struct Case {
+        const char* line;
+        const char* key;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"peoplegrid;fullNameBirthPlace;more;text", "peoplegrid", "fullNameBirthPlace"},  // after a 2nd ";" dropped
+        {"loadFromDB;false", "loadFromDB", "false"},
+        {"vidd;900", "vidd", "1020"},
+        {"vidd;1019.5", "vidd", "1020"},
+        {"vidd;1020", "vidd", "1020"},
+        {"vidd;1500", "vidd", "1500"},
+        {"vidd;wide", "vidd", "1020"},  // not a number reads as 0
+        {"haed;700", "haed", "700"},
+        {"year;true", "year", "true"},
+        {"loadFromDB;", "loadFromDB", ""},  // an empty value is a value
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        writeFile(kColours + c.line + "\n");
+        EtPreferences prefs;
+        EXPECT_EQ(prefs.items.value(c.key), c.expected);
+        EXPECT_EQ(readFile(), kColours + c.line + "\n");  // raised "vidd" is not saved by loading
+    }
+}
+
+TEST_F(PreferencesTest, LastOfRepeatedKeysWins)
+{
+    writeFile(kColours + "displayNames;lastNameFirstName\ndisplayNames;firstNameLastName\nhaed;1\nhaed;2\n");
+    EtPreferences prefs;
+    EXPECT_EQ(prefs.items.value("displayNames"), "firstNameLastName");
+    EXPECT_EQ(prefs.items.value("haed"), "2");
+}
+
+TEST_F(PreferencesTest, DamagedFileNeverLeavesANeededKeyMissing)
+{
+    // Lines without ";", an empty key, a bad colour, binary junk and Windows line ends.
+    writeFile("garbage line\n\n;orphan value\nfatherColor;not a colour\nmotherColor;&c12345\n"
+              "peoplegrid;fullNameBirthPlace\r\n\x01\x02\x03\nloadFromDB;false\r\n");
+    EtPreferences prefs;
+    for (const QString& key : kDefaultKeys) EXPECT_TRUE(prefs.items.hasKey(key)) << key.toStdString();
+    EXPECT_EQ(prefs.items.value("peoplegrid"), "fullNameBirthPlace");
+    EXPECT_EQ(prefs.items.value("loadFromDB"), "false");
+    EXPECT_EQ(prefs.items.value("displayNames"), "firstNameLastName");
+    // The bad colours count as missing: the colour fix-up sets all four and saves.
+    EXPECT_EQ(prefs.items.value("fatherColor"), "&c3399ff");
+    EXPECT_EQ(prefs.items.value("motherColor"), "&cff0000");
+    EXPECT_FALSE(prefs.items.hasKey("garbage line"));
+    EXPECT_FALSE(prefs.items.hasKey(""));
+    EXPECT_TRUE(readFile().contains("fatherColor;&c3399ff\n"));
+}
+
+TEST_F(PreferencesTest, MissingFatherColourFixesTheFourColoursAndSavesAtOnce)
+{
+    writeFile("motherColor;&c000000\ninformationColor;&c000000\nbackgroundColor;&c000000\nhaed;600\n");
+    EtPreferences prefs;
+    EXPECT_EQ(prefs.items.value("fatherColor"), "&c3399ff");
+    EXPECT_EQ(prefs.items.value("motherColor"), "&cff0000");
+    EXPECT_EQ(prefs.items.value("informationColor"), "&c33ff33");
+    EXPECT_EQ(prefs.items.value("backgroundColor"), "&cEDF3FF");
+    EXPECT_EQ(prefs.items.value("haed"), "600");
+    const QByteArray saved = readFile();
+    EXPECT_TRUE(saved.contains("motherColor;&cff0000\n"));
+    EXPECT_TRUE(saved.contains("haed;600\n"));
+}
+
+TEST_F(PreferencesTest, EmptyFileYieldsDefaultsAndIsRewritten)
+{
+    writeFile("");
+    EtPreferences prefs;
+    EXPECT_EQ(prefs.items.keys(), kDefaultKeys);
+    EXPECT_FALSE(readFile().isEmpty());
+}
+
+TEST_F(PreferencesTest, SetDefaultsKeepsOtherKeys)
+{
+    writeFile(kColours + "vidd;1200\nhaed;800\ntoppur;40\nvinstri;30\ndisplayNames;lastNameFirstName\n");
+    EtPreferences prefs;
+    prefs.setDefaults();
+    EXPECT_EQ(prefs.items.value("displayNames"), "firstNameLastName");
+    EXPECT_EQ(prefs.items.value("fatherColor"), "&c3399ff");
+    EXPECT_EQ(prefs.items.value("vidd"), "1200");
+    EXPECT_EQ(prefs.items.value("vinstri"), "30");
+}
+
+TEST_F(PreferencesTest, SaveWritesKeySemicolonValueLinesInDictionaryOrderAndReadsBack)
+{
+    EtPreferences prefs;
+    prefs.items.setValue("vidd", "1300");
+    prefs.items.setValue("haed", "750");
+    prefs.saveFile();
+    EXPECT_EQ(readFile(), QByteArray("displayNames;firstNameLastName\npeoplegrid;fullNameBirthYear\nloadFromDB;true\n"
+                                     "backgroundColor;&cEDF3FF\nfatherColor;&c3399ff\nmotherColor;&cff0000\n"
+                                     "informationColor;&c33ff33\nyear;false\nvidd;1300\nhaed;750\n"));
+
+    EtPreferences reread;
+    EXPECT_EQ(reread.items.keys(), prefs.items.keys());
+    for (const QString& k : prefs.items.keys()) EXPECT_EQ(reread.items.value(k), prefs.items.value(k));
+}
+
+TEST_F(PreferencesTest, SaveReplacesTheFileAtomicallyAndKeepsLinesWhole)
+{
+    writeFile(kColours + "haed;1\n");
+    EtPreferences prefs;
+    prefs.items.setValue("haed", "2");
+    prefs.items.setValue("note", "two\nlines");  // a line break must not split the entry
+    prefs.saveFile();
+    const QByteArray saved = readFile();
+    EXPECT_TRUE(saved.contains("haed;2\n"));
+    EXPECT_TRUE(saved.contains("note;two lines\n"));
+    // No temporary file is left beside it.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"lindvar.prefs"});
+}
+
+TEST_F(PreferencesTest, FailedSaveKeepsThePreviousFileAndIsSilent)
+{
+    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the super-user";
+    writeFile(kColours + "haed;1\n");
+    EtPreferences prefs;
+    prefs.items.setValue("haed", "2");
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);  // folder not writable
+    prefs.saveFile();
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(readFile(), kColours + "haed;1\n");
+}
