@@ -325,3 +325,40 @@ TEST_F(EtDBSave, SaveInsideABulkTransactionJoinsIt)
     EXPECT_TRUE(Module1::db->execute("commit"));
     EXPECT_TRUE(ui.messages.isEmpty());
 }
+
+// A name taken by something that is not a table cannot be created over: a core table stops the
+// program, the picture tables and the cache only report it.
+TEST_F(EtDBSchema, TablesThatCannotBeCreatedAreReported)
+{
+    struct Case {
+        const char* view;
+        bool quits;
+        bool withConstantText;
+    };
+    for (const Case& c : {Case{"upplysingar", true, true}, Case{"personinpicture", false, true},
+                          Case{"pictures", false, false}}) {
+        SCOPED_TRACE(c.view);
+        ui = RecordingUi();
+        Module1::dbfile.reset();
+        const QString file = path(QString(c.view) + ".eyk");
+        QStringList statements = kFirstSchema;
+        statements << QString("create view %1 as select 1 as id").arg(c.view);
+        makeSqliteFile(file, statements);
+        open(QString(c.view) + ".eyk");
+        ASSERT_EQ(ui.messages.size(), 1) << ui.messages.join("|").toStdString();
+        const QString prefix = c.withConstantText ? Tungumal::kCantCreateTable() + " 1 - " : QString(" 1 - ");
+        EXPECT_TRUE(ui.messages[0].startsWith(prefix)) << ui.messages[0].toStdString();
+        EXPECT_TRUE(ui.messages[0].contains(c.view));
+        EXPECT_EQ(ui.quits, c.quits ? 1 : 0);
+    }
+}
+
+TEST_F(EtDBSchema, EmptyExistingFileIsTakenAsNew)
+{
+    QFile f(path("empty.eyk"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    open("empty.eyk");
+    EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join("|").toStdString();
+    EXPECT_EQ(column("select name from pragma_table_info('person')"), kPersonColumns);
+}
