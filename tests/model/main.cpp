@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include "framework/FolderItem.h"
 #include "model/fixtures.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    framework::setResourcesFolderForTesting(QStringLiteral(EYK_BIN_DIR "/resources"));
     modeltest::installRecordingUi();
     modeltest::TempDatabase initial;   // Module1::lndvdb points at a scratch file from the start
     return RUN_ALL_TESTS();
