@@ -1,12 +1,42 @@
 #include <QApplication>
-#include <QMainWindow>
+#include <QTimer>
+#include <cstdio>
+
+#include "App.h"
+#include "MainUiServices.h"
+#include "Window1.h"
+#include "framework/FolderItem.h"
+#include "framework/PluginHost.h"
+#include "resources/FileTypes.h"
+#include "resources/Module1.h"
+#include "resources/Tungumal.h"
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QMainWindow w;
-    w.setWindowTitle("Eyk");
-    w.resize(1020, 700);
-    w.show();
-    return app.exec();
+    QApplication application(argc, argv);
+    QApplication::setApplicationName("Eyk");
+    QApplication::setApplicationDisplayName(Tungumal::kNameOfSoftware());
+
+    // The plug-in classes are bound before anything else, then the file types are registered.
+    framework::loadPlugins();
+    FileTypes::registerTypes();
+
+    MainUiServices ui;
+    framework::setUi(&ui);
+
+    App app;
+
+    // A document handed over by the desktop arrives as the one argument.
+    QString error;
+    const QString document = App::documentFromArguments(QApplication::arguments(), &error);
+    if (!error.isEmpty()) std::fprintf(stderr, "eyk: %s\n", qPrintable(error));
+    if (!document.isEmpty()) app.Event_OpenDocument(std::make_shared<framework::FolderItem>(document));
+
+    QTimer::singleShot(0, &app, [&app] { app.Event_Open(); });
+    const int rc = application.exec();
+
+    Window1::destroyInstance();
+    framework::setUi(nullptr);
+    Module1::releaseAll();
+    return rc;
 }

@@ -1,0 +1,55 @@
+#include "MainUiServices.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QThread>
+#include <cstdio>
+#include <cstdlib>
+
+#include "Window1.h"
+#include "resources/Tungumal.h"
+
+void MainUiServices::messageBox(const QString& text)
+{
+    QWidget* parent = Window1::existing();
+    if (parent && !parent->isVisible()) parent = nullptr;
+    QMessageBox box(parent);
+    box.setWindowTitle(Tungumal::kNameOfSoftware());
+    box.setIcon(QMessageBox::Information);
+    box.setText(text);
+    box.exec();
+}
+
+void MainUiServices::beep()
+{
+    QApplication::beep();
+}
+
+void MainUiServices::quit()
+{
+    // Leave the event loops; with none running yet (a failure during start-up) end here, since a
+    // later exec() would otherwise carry on as if nothing had happened.
+    if (QThread::currentThread()->loopLevel() > 0) {
+        QCoreApplication::exit(0);
+        return;
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::exit(0);
+}
+
+void MainUiServices::setMainWindowTitle(const QString& title)
+{
+    // The accessor creates the main window on first use.
+    Window1* w = Window1::instance();
+    if (m_titled && title == m_title && w->windowTitle() == title) return;
+    m_title = title;
+    m_titled = true;
+    w->setWindowTitle(title);
+}
+
+QString MainUiServices::mainWindowTitle() const
+{
+    if (Window1* w = Window1::existing()) return w->windowTitle();
+    return m_title;
+}

@@ -1,0 +1,18 @@
+#pragma once
+#include "framework/UiServices.h"
+
+// The services the model layer reaches the user interface through, answered by the main window:
+// setting the title creates the main window when there is none yet (the first data operation at
+// start-up does that), messages are shown within the main window while it is visible.
+class MainUiServices : public framework::UiServices {
+public:
+    void messageBox(const QString& text) override;
+    void beep() override;
+    void quit() override;
+    void setMainWindowTitle(const QString& title) override;
+    QString mainWindowTitle() const override;
+
+private:
+    QString m_title;
+    bool m_titled = false;
+};

@@ -1,0 +1,48 @@
+#include "Toolbar1.h"
+
+#include <QAction>
+#include <QIcon>
+#include <QPixmap>
+
+#include "resources/NamedPictures.h"
+#include "resources/Tungumal.h"
+
+namespace {
+
+QIcon iconOf(const framework::PicturePtr& picture)
+{
+    if (!picture) return QIcon();
+    return QIcon(QPixmap::fromImage(picture->composed()));
+}
+
+} // namespace
+
+Toolbar1::Toolbar1(QWidget* parent) : QToolBar(parent)
+{
+    setObjectName("Toolbar11");
+    setMovable(false);
+    setFloatable(false);
+    setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    setIconSize(QSize(32, 32));
+
+    auto make = [this](const QString& name, const QString& caption, const framework::PicturePtr& picture) {
+        QAction* a = new QAction(iconOf(picture), caption, this);
+        a->setObjectName(name);
+        a->setCheckable(false);
+        a->setEnabled(true);
+        a->setToolTip(QString());
+        addAction(a);
+        return a;
+    };
+    TBPerson = make("TBPerson", Tungumal::kPerson(), x_person());
+    TBFamily = make("TBFamily", Tungumal::kFamily(), x_family());
+    TBNewDB = make("TBNewDB", Tungumal::kNewLindvarDatabaseMenu(), x_newdb());
+    TBTree = make("TBTree", Tungumal::kGraphicTreeViewer(), x_viewtree());
+
+    connect(this, &QToolBar::actionTriggered, this, [this](QAction* a) { emit Action(a); });
+}
+
+QWidget* Toolbar1::buttonOf(QAction* item) const
+{
+    return widgetForAction(item);
+}

@@ -1,0 +1,428 @@
+#include "Window1.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDrag>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QProgressBar>
+#include <QScreen>
+#include <QTimer>
+#include <algorithm>
+
+#include "Toolbar1.h"
+#include "Window1Links.h"
+#include "containerInterface.h"
+#include "framework/TextUtil.h"
+#include "framework/UiServices.h"
+#include "model/EtPerson.h"
+#include "model/EtPersonuListi.h"
+#include "resources/EtPreferences.h"
+#include "resources/Module1.h"
+#include "resources/Tungumal.h"
+#include "widgets/CGridSort.h"
+#include "widgets/ifkSearchField.h"
+#include "widgets/ifkSegmentView.h"
+
+namespace {
+
+Window1* g_window = nullptr;
+
+// The content area the window was designed for; controls keep their distance to the edges they
+// are locked to when the window is resized.
+constexpr int kDesignWidth = 1020;
+constexpr int kDesignHeight = 710;
+constexpr int kMinWidth = 1020;
+constexpr int kMinHeight = 690;
+
+enum Lock { L = 1, T = 2, R = 4, B = 8 };
+
+QRect anchored(const QRect& design, int locks, int dw, int dh)
+{
+    QRect r = design;
+    if ((locks & L) && (locks & R))
+        r.setWidth(design.width() + dw);
+    else if (locks & R)
+        r.moveLeft(design.left() + dw);
+    if ((locks & T) && (locks & B))
+        r.setHeight(design.height() + dh);
+    else if (locks & B)
+        r.moveTop(design.top() + dh);
+    return r;
+}
+
+} // namespace
+
+Window1* Window1::instance()
+{
+    if (!g_window) {
+        new Window1();   // the constructor registers itself at once (nested uses find it)
+    }
+    return g_window;
+}
+
+Window1* Window1::existing()
+{
+    return g_window;
+}
+
+void Window1::destroyInstance()
+{
+    if (!g_window) return;
+    Window1* w = g_window;
+    w->m_closing = true;   // no close event: the caller ends the window itself
+    delete w;
+}
+
+Window1::Window1() : QMainWindow(nullptr)
+{
+    g_window = this;
+    Layout();
+    CreateControls();
+
+    // Open events: the operations bar is built before the grid's first fill writes its count.
+    Toolbar11_Open();
+    ContextualMenu1_Open();
+    ifkMenu_Open();
+    ifkSearchField1_Open();
+    ifkFolkgridOperations_Open();
+    folkGrid_ControlCreated();
+    layoutContent();
+    show();
+    Event_Open();
+}
+
+Window1::~Window1()
+{
+    if (g_window == this) g_window = nullptr;
+}
+
+void Window1::Layout()
+{
+    setObjectName("Window1");
+    setWindowTitle("Lindvar");
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    m_content = new QWidget(this);
+    m_content->setObjectName("Window1Content");
+    m_content->setMinimumSize(kMinWidth, kMinHeight);
+    m_content->setMaximumSize(32000, 32000);
+    m_content->resize(kDesignWidth, kDesignHeight);
+    setCentralWidget(m_content);
+    m_content->installEventFilter(this);
+    bindMenus();
+}
+
+void Window1::CreateControls()
+{
+    _CreateControls0();
+}
+
+void Window1::_CreateControls0()
+{
+    Toolbar11 = new Toolbar1(this);
+    addToolBar(Qt::TopToolBarArea, Toolbar11);
+    connect(Toolbar11, &Toolbar1::Action, this, [this](QAction* item) { Toolbar11_Action(item); });
+
+    if (window1Links().header) {
+        ccActivePerson1 = window1Links().header(m_content);
+        if (ccActivePerson1) ccActivePerson1->setObjectName("ccActivePerson1");
+    }
+    if (!ccActivePerson1) {
+        // No header in this build: an empty area keeps the layout.
+        ccActivePerson1 = new QWidget(m_content);
+        ccActivePerson1->setObjectName("ccActivePerson1");
+    }
+
+    Canvas1 = new QWidget(m_content);
+    Canvas1->setObjectName("Canvas1");
+
+    folkGrid = new CGridSort(m_content);
+    folkGrid->setObjectName("folkGrid");
+
+    ProgressWheel1 = new QProgressBar(m_content);
+    ProgressWheel1->setObjectName("ProgressWheel1");
+    ProgressWheel1->setRange(0, 0);
+    ProgressWheel1->setTextVisible(false);
+    ProgressWheel1->hide();
+
+    ContextualMenu1 = new QMenu(this);
+    ContextualMenu1->setObjectName("ContextualMenu1");
+
+    ifkMenu = new ifkSegmentView(m_content);
+    ifkMenu->setObjectName("ifkMenu");
+
+    ifkSearchField1 = new ifkSearchField(m_content);
+    ifkSearchField1->setObjectName("ifkSearchField1");
+
+    ifkFolkgridOperations = new ifkSegmentView(m_content);
+    ifkFolkgridOperations->setObjectName("ifkFolkgridOperations");
+
+    bindControls();
+    // Design places first: the open events read them (the count segment takes the grid's width).
+    layoutContent();
+}
+
+// Places the controls for the content's present size.
+void Window1::layoutContent()
+{
+    if (!m_content) return;
+    const int dw = m_content->width() - kDesignWidth;
+    const int dh = m_content->height() - kDesignHeight;
+    ccActivePerson1->setGeometry(anchored(QRect(288, 4, 732, 202), L | T | R, dw, dh));
+    Canvas1->setGeometry(anchored(QRect(288, 249, 732, 430), L | T | R | B, dw, dh));
+    const QRect gridRect = anchored(QRect(0, 33, 283, 646), L | T | B, dw, dh);
+    const bool gridResized = folkGrid->geometry().size() != gridRect.size();
+    folkGrid->setGeometry(gridRect);
+    ProgressWheel1->setGeometry(105, 319, 43, 39);
+    ifkMenu->setGeometry(anchored(QRect(288, 212, 726, 32), L | R, dw, dh));
+    ifkSearchField1->setGeometry(0, 2, 283, 25);
+    ifkFolkgridOperations->setGeometry(anchored(QRect(0, 685, 1020, 24), L | R | B, dw, dh));
+    if (workContainer) workContainer->setGeometry(Canvas1->geometry());
+    ProgressWheel1->raise();
+    if (gridResized && m_countWidth > 0) folkGrid_ControlResized();
+}
+
+bool Window1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_content && event->type() == QEvent::Resize) {
+        layoutContent();
+        Event_Resized();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void Window1::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) Event_Activate();
+}
+
+void Window1::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        // Where the platform raises no resize when the window first shows, the first pane is
+        // made here in the same way.
+        if (!workContainer) Event_Resized();
+    }
+}
+
+void Window1::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    if (m_closing) return;
+    m_closing = true;
+    Event_Close();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Window events
+
+void Window1::Event_Open()
+{
+    auto list = Module1::personulisti();
+    if (list && list->count() >= 1)
+        Module1::activePerson = list->get(1);
+    else
+        Module1::activePerson = nullptr;
+    drawActivePerson();
+}
+
+void Window1::Event_Activate()
+{
+    if (byrjun) return;
+    if (Module1::preferences) {
+        auto& items = Module1::preferences->items;
+        int values[4] = {m_content->width(), m_content->height(), y(), x()};
+        const char* keys[4] = {"vidd", "haed", "toppur", "vinstri"};
+        for (int i = 0; i < 4; ++i) {
+            if (items.hasKey(keys[i]))
+                values[i] = framework::Val(items.value(keys[i]));
+            else
+                items.setValue(keys[i], QString::number(values[i]));
+        }
+        int w = std::clamp(values[0], kMinWidth, 32000);
+        int h = std::clamp(values[1], kMinHeight, 32000);
+        int top = values[2];
+        int left = values[3];
+
+        // Keep the window within reach: on the screen that holds its stored place (else the
+        // primary screen), no larger than that screen's free area, and fully inside it.
+        QScreen* screen = QGuiApplication::screenAt(QPoint(left, top));
+        if (!screen) screen = QGuiApplication::primaryScreen();
+        if (screen) {
+            const QRect avail = screen->availableGeometry();
+            const int chromeW = width() - m_content->width();
+            const int chromeH = height() - m_content->height();
+            w = std::max(kMinWidth, std::min(w, avail.width() - chromeW));
+            h = std::max(kMinHeight, std::min(h, avail.height() - chromeH));
+            left = std::clamp(left, avail.left(), std::max(avail.left(), avail.right() + 1 - (w + chromeW)));
+            top = std::clamp(top, avail.top(), std::max(avail.top(), avail.bottom() + 1 - (h + chromeH)));
+        }
+        resize(w + (width() - m_content->width()), h + (height() - m_content->height()));
+        move(left, top);
+    }
+    byrjun = true;
+}
+
+void Window1::Event_Resized()
+{
+    if (workContainer) return;
+    QWidget* pane = makePane(0);
+    if (!pane) return;
+    workContainer = pane;
+    if (!ifkMenu->Segment.empty()) ifkMenu->Segment[0]->Selected = true;
+    placePane(pane);
+    if (auto* ci = dynamic_cast<containerInterface*>(pane)) ci->drawActivePerson(Module1::activePerson);
+}
+
+void Window1::Event_Close()
+{
+    if (Module1::preferences) {
+        auto& items = Module1::preferences->items;
+        items.setValue("vidd", QString::number(m_content->width()));
+        items.setValue("haed", QString::number(m_content->height()));
+        items.setValue("toppur", QString::number(y()));
+        items.setValue("vinstri", QString::number(x()));
+        Module1::preferences->saveFile();
+    }
+    framework::ui().quit();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Active person and panes
+
+void Window1::drawActivePerson()
+{
+    if (!Module1::activePerson) {
+        Module1::activePerson = std::make_shared<EtPerson>();
+    } else {
+        auto again = rereadPerson(Module1::activePerson);
+        if (again) Module1::activePerson = again;
+    }
+    const auto person = Module1::activePerson;
+    if (auto* header = dynamic_cast<containerInterface*>(ccActivePerson1)) header->drawActivePerson(person);
+    if (workContainer && !workContainer->isHidden()) {
+        if (auto* pane = dynamic_cast<containerInterface*>(workContainer.data())) pane->drawActivePerson(person);
+    }
+}
+
+// The person's row read again by id, or nothing when there is none (or no person).
+std::shared_ptr<EtPerson> Window1::rereadPerson(const std::shared_ptr<EtPerson>& person) const
+{
+    if (!person) return nullptr;
+    auto list = std::make_shared<EtPersonuListi>("select * from person where id=?", QVariantList{person->getId()});
+    if (list->count() >= 1) return list->get(1);
+    return nullptr;
+}
+
+QWidget* Window1::makePane(int segmentIndex)
+{
+    if (segmentIndex < 0 || segmentIndex >= 9) return nullptr;
+    const auto& factory = window1Links().panes[size_t(segmentIndex)];
+    if (!factory) return nullptr;
+    return factory(m_content);
+}
+
+void Window1::placePane(QWidget* pane)
+{
+    pane->setParent(m_content);
+    pane->setGeometry(Canvas1->geometry());
+    pane->show();
+    pane->raise();
+    ProgressWheel1->raise();
+}
+
+void Window1::ifkMenu_Open()
+{
+    const QString captions[9] = {Tungumal::kFamily(), Tungumal::kParents(),     Tungumal::kGenerations(),
+                                 Tungumal::kText(),   Tungumal::kMedia(),       Tungumal::kResidency(),
+                                 Tungumal::kSources(), Tungumal::kInformation(), Tungumal::kTime()};
+    for (int i = 0; i < 9; ++i) {
+        ifkMenu->AddSegment(captions[i], nullptr, QVariant());
+        // A pane that this build does not have cannot be chosen.
+        ifkMenu->Segment.back()->Enabled = bool(window1Links().panes[size_t(i)]);
+    }
+}
+
+void Window1::ifkMenu_Action(const std::shared_ptr<SegmentViewPiece>& piece)
+{
+    if (workContainer) {
+        QWidget* old = workContainer.data();
+        workContainer = nullptr;
+        old->hide();
+        old->deleteLater();
+    }
+    if (!piece) return;
+    const QString captions[9] = {Tungumal::kFamily(), Tungumal::kParents(),     Tungumal::kGenerations(),
+                                 Tungumal::kText(),   Tungumal::kMedia(),       Tungumal::kResidency(),
+                                 Tungumal::kSources(), Tungumal::kInformation(), Tungumal::kTime()};
+    for (int i = 0; i < 9; ++i) {
+        if (piece->Caption.compare(captions[i], Qt::CaseInsensitive) == 0) {
+            workContainer = makePane(i);
+            break;
+        }
+    }
+    if (workContainer) {
+        placePane(workContainer);
+        if (auto* pane = dynamic_cast<containerInterface*>(workContainer.data()))
+            pane->drawActivePerson(Module1::activePerson);
+    }
+}
+
+bool Window1::hasActivePersonWithId()
+{
+    return Module1::activePerson && Module1::activePerson->getId() != 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Replaceable dialogs
+
+std::function<bool(QWidget*, const QString&)>& Window1::confirmDialog()
+{
+    static std::function<bool(QWidget*, const QString&)> f = [](QWidget* parent, const QString& actionCaption) {
+        QMessageBox box(parent);
+        box.setIcon(QMessageBox::Warning);
+        box.setText(Tungumal::kYouCanNotUndoThisOperation());
+        QPushButton* action = box.addButton(actionCaption, QMessageBox::AcceptRole);
+        box.addButton(Tungumal::kCancel(), QMessageBox::RejectRole);
+        box.setDefaultButton(action);
+        box.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+        box.exec();
+        return box.clickedButton() == static_cast<QAbstractButton*>(action);
+    };
+    return f;
+}
+
+std::function<QString(QWidget*, bool, const QString&, const QString&)>& Window1::fileDialog()
+{
+    static std::function<QString(QWidget*, bool, const QString&, const QString&)> f =
+        [](QWidget* parent, bool save, const QString& title, const QString& suggested) {
+            const QString filter = QStringLiteral("%1 (*.eyk)").arg(Tungumal::kNameOfSoftware());
+            QFileDialog dialog(parent, title);
+            dialog.setNameFilter(filter);
+            dialog.setWindowModality(Qt::WindowModal);
+            if (save) {
+                dialog.setAcceptMode(QFileDialog::AcceptSave);
+                dialog.setFileMode(QFileDialog::AnyFile);
+                dialog.setDefaultSuffix("eyk");
+                dialog.selectFile(suggested);
+            } else {
+                dialog.setAcceptMode(QFileDialog::AcceptOpen);
+                dialog.setFileMode(QFileDialog::ExistingFile);
+            }
+            if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+            return dialog.selectedFiles().first();
+        };
+    return f;
+}
+
+std::function<void(QDrag*)>& Window1::dragRunner()
+{
+    static std::function<void(QDrag*)> f = [](QDrag* drag) { drag->exec(Qt::CopyAction); };
+    return f;
+}

@@ -1,0 +1,133 @@
+// The search field above the people grid.
+#include <QAction>
+#include <QMenu>
+#include <QProgressBar>
+
+#include "Window1.h"
+#include "model/EtPersonuListi.h"
+#include "resources/EtPreferences.h"
+#include "resources/Module1.h"
+#include "resources/Tungumal.h"
+#include "widgets/ifkSearchField.h"
+
+namespace {
+
+QString pref(const QString& key)
+{
+    if (!Module1::preferences) return QString();
+    return Module1::preferences->items.lookup(key, QString());
+}
+
+bool same(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+void Window1::bindSearchField()
+{
+    connect(ifkSearchField1, &ifkSearchField::MenuAction, this,
+            [this](QAction* item) { ifkSearchField1_MenuAction(item); });
+    connect(ifkSearchField1, &ifkSearchField::TextChanged, this, [this] { ifkSearchField1_TextChanged(); });
+}
+
+void Window1::ifkSearchField1_Open()
+{
+    ifkSearchField1->setDescriptiveText(ifkSearchField::kDefaultSearchCaption());
+    ifkSearchField1->setSearchIcon(true);
+    ifkSearchField1->setToolTip(ifkSearchField::kDefaultSearchHelpTag());
+
+    m_scopeMenu = new QMenu(this);
+    m_scopeItems.clear();
+    for (const QString& caption : {Tungumal::kFindEverything(), Tungumal::kFirstName(), Tungumal::kLastName(),
+                                   Tungumal::kBirthPlace(), Tungumal::kPlaceofdeath(), Tungumal::kBirthYear(),
+                                   Tungumal::kMemo()}) {
+        QAction* a = m_scopeMenu->addAction(caption);
+        a->setCheckable(true);
+        m_scopeItems.push_back(a);
+    }
+    QAction* initial = same(pref("displayNames"), "lastNameFirstName") ? m_scopeItems[2] : m_scopeItems[1];
+    ifkSearchField1->setMenu(m_scopeMenu);
+    ifkSearchField1->setSelectedMenuItem(initial);
+    ifkSearchField1->setUseLiveSearch(true);
+}
+
+void Window1::ifkSearchField1_MenuAction(QAction* item)
+{
+    ifkSearchField1->setSelectedMenuItem(item);
+}
+
+void Window1::ifkSearchField1_TextChanged()
+{
+    const QString text = ifkSearchField1->Text();
+    if (text.length() > 1) {
+        search(text);
+        return;   // search refills the grid
+    }
+    if (text.isEmpty() && same(pref("loadFromDB"), "true")) {
+        ++m_searchSerial;   // an older search still running must not overwrite this list
+        const int serial = m_searchSerial;
+        const QString sql = same(pref("displayNames"), "firstNameLastName") ? "select * from person order by f_nafn"
+                                                                            : "select * from person order by s_nafn";
+        auto list = std::make_shared<EtPersonuListi>(sql);
+        if (serial != m_searchSerial) return;
+        Module1::setPersonulisti(list);
+    }
+    reloadFolkGrid();
+    ProgressWheel1->hide();
+}
+
+void Window1::search(const QString& text)
+{
+    ++m_searchSerial;
+    const int serial = m_searchSerial;
+    ProgressWheel1->show();
+    ProgressWheel1->raise();
+
+    QAction* item = ifkSearchField1->SelectedMenuItem();
+    const QString caption = item ? item->text() : QString();
+    enum Scope { Everything, First, Last, BirthPlace, DeathPlace, Memo, Year, None };
+    const std::pair<QString, Scope> order[] = {
+        {Tungumal::kFindEverything(), Everything}, {Tungumal::kFirstName(), First},
+        {Tungumal::kLastName(), Last},             {Tungumal::kBirthPlace(), BirthPlace},
+        {Tungumal::kPlaceofdeath(), DeathPlace},   {Tungumal::kMemo(), Memo},
+        {Tungumal::kBirthYear(), Year},
+    };
+    Scope scope = None;
+    for (const auto& [c, s] : order) {
+        if (same(caption, c)) {
+            scope = s;
+            break;
+        }
+    }
+
+    const QString like = "%" + text + "%";
+    QString where;
+    QVariantList params;
+    switch (scope) {
+    case Everything:
+        where = "f_nafn like ? or s_nafn like ? or f_stadur like ? or d_stadur like ? or f_ar = ? or memo like ?";
+        params = {like, like, like, like, text, like};
+        break;
+    case First: where = "f_nafn like ?"; params = {like}; break;
+    case Last: where = "s_nafn like ?"; params = {like}; break;
+    case BirthPlace: where = "f_stadur like ?"; params = {like}; break;
+    case DeathPlace: where = "d_stadur like ?"; params = {like}; break;
+    case Memo: where = "memo like ?"; params = {like}; break;
+    case Year: where = "f_ar = ?"; params = {text}; break;
+    case None: break;
+    }
+
+    std::shared_ptr<EtPersonuListi> list;
+    if (scope == None)
+        list = std::make_shared<EtPersonuListi>();   // no scope chosen: nothing matches
+    else
+        list = std::make_shared<EtPersonuListi>("select * from person where " + where + " order by f_nafn", params);
+
+    // A newer search (or an emptied field) started while this one ran: its result stands.
+    if (serial != m_searchSerial) return;
+    Module1::setPersonulisti(list);
+    reloadFolkGrid();
+    ProgressWheel1->hide();
+}
