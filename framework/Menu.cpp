@@ -42,17 +42,24 @@ public:
     }
     MenuHandler* handler() const { return m_handler; }
 
-    void refreshMenu(QMenu* menu)
+    // Enables each item someone handles; a submenu is available while one of its items is.
+    // Returns whether any item of the menu is enabled.
+    bool refreshMenu(QMenu* menu)
     {
+        bool any = false;
         for (QAction* a : menu->actions()) {
             if (a->isSeparator()) continue;
             if (QMenu* sub = a->menu()) {
-                refreshMenu(sub);
+                const bool subAny = refreshMenu(sub);
+                a->setEnabled(subAny);
+                any = any || subAny;
                 continue;
             }
-            const QString name = a->property(kItemNameProperty).toString();
-            a->setEnabled(menuItemAvailable(m_handler, name));
+            const bool on = menuItemAvailable(m_handler, a->property(kItemNameProperty).toString());
+            a->setEnabled(on);
+            any = any || on;
         }
+        return any;
     }
     void refreshAll()
     {

@@ -193,6 +193,9 @@ TEST_F(MenuBarTest, MenusEnableWhatTheWindowOrTheApplicationHandles)
     EXPECT_FALSE(action(bar, "EinstaklingurEya")->isEnabled());  // handled, but its own test says no
     EXPECT_TRUE(action(bar, "kRemovekParents")->isEnabled());
     EXPECT_FALSE(action(bar, "TakaburtFur")->isEnabled());
+    EXPECT_TRUE(action(bar, "EinstaklingurTakaburt")->isEnabled());  // one of its items is available
+    emit file->aboutToShow();
+    EXPECT_FALSE(action(bar, "TungumalkOtherMenukSaveAs")->isEnabled());  // none of its items is
 
     window.disabled.clear();
     emit person->aboutToShow();
