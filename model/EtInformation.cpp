@@ -5,14 +5,27 @@
 #include "model/EtDB.h"
 #include "resources/Tungumal.h"
 
-EtInformation::EtInformation()
+namespace {
+
+// The month table as the localised texts give it. The texts are fixed for the run of the program,
+// so the table is built once and each item takes a copy (its strings are shared, not duplicated).
+const framework::Dictionary<QString>& monthTable()
 {
-    manudir.setValue("0", "0");
-    const QString names[12] = {Tungumal::kJan(), Tungumal::kFeb(), Tungumal::kMar(), Tungumal::kApr(),
-                               Tungumal::kMay(), Tungumal::kJun(), Tungumal::kJul(), Tungumal::kAug(),
-                               Tungumal::kSep(), Tungumal::kOct(), Tungumal::kNov(), Tungumal::kDec()};
-    for (int m = 1; m <= 12; ++m) manudir.setValue(QString::number(m), names[m - 1]);
+    static const framework::Dictionary<QString> table = [] {
+        framework::Dictionary<QString> t;
+        t.setValue("0", "0");
+        const QString names[12] = {Tungumal::kJan(), Tungumal::kFeb(), Tungumal::kMar(), Tungumal::kApr(),
+                                   Tungumal::kMay(), Tungumal::kJun(), Tungumal::kJul(), Tungumal::kAug(),
+                                   Tungumal::kSep(), Tungumal::kOct(), Tungumal::kNov(), Tungumal::kDec()};
+        for (int m = 1; m <= 12; ++m) t.setValue(QString::number(m), names[m - 1]);
+        return t;
+    }();
+    return table;
 }
+
+} // namespace
+
+EtInformation::EtInformation() : manudir(monthTable()) {}
 
 void EtInformation::Delete()
 {
