@@ -47,6 +47,7 @@ QString EtMidill::getTegundString(int code) {
 framework::StyleGridRowPtr EtMidill::getRow(framework::StyleGrid* grid) {
     auto row = std::make_shared<framework::StyleGridRow>(grid);
     row->itemData = std::static_pointer_cast<EtMidill>(weak_from_this().lock());
+    row->cell(2);   // both cells exist before references to them are taken
     auto& first = row->cell(1);
     first.kind = framework::StyleGridCell::PictureCell;
     auto& second = row->cell(2);
