@@ -196,3 +196,15 @@ TEST_F(PreferencesTest, FailedSaveKeepsThePreviousFileAndIsSilent)
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(readFile(), kColours + "haed;1\n");
 }
+
+TEST_F(PreferencesTest, SaveThatCannotReplaceTheFileIsSilentAndLeavesNoTemporaryFile)
+{
+    // Something that is no file stands where the preferences file belongs.
+    ASSERT_TRUE(QDir(dir.path()).mkdir("lindvar.prefs"));
+    EtPreferences prefs;  // reading it gives the defaults
+    EXPECT_EQ(prefs.items.keys(), kDefaultKeys);
+    prefs.items.setValue("haed", "2");
+    prefs.saveFile();
+    EXPECT_TRUE(QFileInfo(prefsPath()).isDir());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
