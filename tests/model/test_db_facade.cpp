@@ -9,6 +9,7 @@
 #include "framework/FolderItem.h"
 #include "model/EtDB.h"
 #include "resources/Module1.h"
+#include "resources/NamedPictures.h"
 #include "resources/Tungumal.h"
 
 namespace {
@@ -196,6 +197,13 @@ TEST_F(EtDBConnection, ReconnectsOnlyForANewFileObject)
     EXPECT_NE(Module1::cachecontrol, cache1);
     EXPECT_FALSE(Module1::cachecontrol->hasKey("17"));
     for (const QString& k : Module1::cachecontrol->keys()) EXPECT_EQ(k, "noperson");
+    ASSERT_TRUE(x_noperson()) << "the resource folder beside the test program";
+    {
+        auto small = std::dynamic_pointer_cast<framework::Picture>(Module1::cachecontrol->lookup("noperson"));
+        ASSERT_TRUE(small);
+        EXPECT_EQ(small->height(), 40);
+        EXPECT_NE(small, x_noperson());
+    }
 
     // Requesting another file alone changes nothing until the next EtDB.
     Module1::lndvdb = std::make_shared<framework::FolderItem>(path("b.eyk"));
