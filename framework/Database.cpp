@@ -5,6 +5,9 @@
 #include <sqlite3.h>
 
 #include <limits>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace framework {
 
@@ -94,7 +97,10 @@ int RecordSet::columnIndex(const QString& name) const {
     auto it = m_exact.constFind(name);
     if (it != m_exact.constEnd()) return *it;
     auto f = m_folded.constFind(name.toCaseFolded());
-    return f == m_folded.constEnd() ? -1 : *f;
+    int index = f == m_folded.constEnd() ? -1 : *f;
+    // Remember this spelling (found or not): a list load asks the same names once per row.
+    if (m_exact.size() < 4 * m_columns.size() + 64) m_exact.insert(name, index);
+    return index;
 }
 
 const QString& RecordSet::cell(int row, int column0) const {
@@ -168,7 +174,9 @@ bool Database::open(bool create) {
         return false;
     }
     sqlite3* db = nullptr;
-    int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    // One connection is only ever used from the GUI thread (cooperative threads included), so it
+    // needs no mutex of its own: every column read would otherwise lock one.
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
     int rc = sqlite3_open_v2(m_path.toUtf8().constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
@@ -191,6 +199,10 @@ bool Database::open(bool create) {
     // cannot hold WAL keeps its journal mode; that is not an error.
     sqlite3_exec(m_db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     sqlite3_exec(m_db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    // Whole-table reads (the people list of a large family) are served from memory-mapped pages
+    // and a page cache large enough to hold such a file, instead of one read call per page.
+    sqlite3_exec(m_db, "PRAGMA mmap_size=268435456", nullptr, nullptr, nullptr);
+    sqlite3_exec(m_db, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
     m_txDepth = 0;
     m_lastWriteFailed = false;
     setError(0, {});
@@ -212,6 +224,43 @@ void Database::close() {
 }
 
 namespace {
+
+// Columns of a family table repeat their values a lot (given names, places, days, months, years,
+// the sex code): such cells share one QString instead of each allocating its own. A column whose
+// values turn out mostly distinct stops being looked up after a sample of rows.
+class CellInterner {
+public:
+    QString text(const char* bytes, int len) {
+        if (!m_active || len > kMaxLength) return QString::fromUtf8(bytes, len);
+        std::string_view key(bytes, size_t(len));
+        ++m_lookups;
+        auto it = m_table.find(key);
+        if (it != m_table.end()) {
+            ++m_hits;
+            return it->second;
+        }
+        QString value = QString::fromUtf8(bytes, len);
+        if (m_table.size() < kMaxEntries) m_table.emplace(std::string(key), value);
+        if (m_lookups == kSample && m_hits * 2 < m_lookups) {
+            m_active = false;
+            m_table.clear();
+        }
+        return value;
+    }
+
+private:
+    static constexpr int kMaxLength = 40;
+    static constexpr size_t kMaxEntries = 4096;
+    static constexpr int kSample = 512;
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view v) const { return std::hash<std::string_view>()(v); }
+    };
+    std::unordered_map<std::string, QString, Hash, std::equal_to<>> m_table;
+    int m_lookups = 0;
+    int m_hits = 0;
+    bool m_active = true;
+};
 
 struct Statement {
     sqlite3_stmt* st = nullptr;
@@ -323,24 +372,24 @@ RecordSetPtr Database::select(const QString& sql, const QVariantList& params) {
     for (int i = 0; i < n; ++i) columns << QString::fromUtf8(sqlite3_column_name(s.st, i));
     std::vector<QString> cells;
     cells.reserve(size_t(n) * 64);
+    std::vector<CellInterner> interners(static_cast<size_t>(n));
     int rc;
     while ((rc = sqlite3_step(s.st)) == SQLITE_ROW) {
         for (int i = 0; i < n; ++i) {
-            const unsigned char* t = sqlite3_column_text(s.st, i);
-            if (!t) {
-                // NULL (or an allocation failure, which SQLite reports as NOMEM on the handle).
-                if (sqlite3_errcode(m_db) == SQLITE_NOMEM) {
-                    setSqliteError(SQLITE_NOMEM);
-                    return std::make_shared<RecordSet>();
-                }
+            if (sqlite3_column_type(s.st, i) == SQLITE_NULL) {
                 cells.emplace_back();
                 continue;
+            }
+            const unsigned char* t = sqlite3_column_text(s.st, i);
+            if (!t) {  // out of memory converting the value to text
+                setSqliteError(SQLITE_NOMEM);
+                return std::make_shared<RecordSet>();
             }
             int len = sqlite3_column_bytes(s.st, i);
             if (len == 0)
                 cells.push_back(emptyText());
             else
-                cells.push_back(QString::fromUtf8(reinterpret_cast<const char*>(t), len));
+                cells.push_back(interners[size_t(i)].text(reinterpret_cast<const char*>(t), len));
         }
     }
     if (rc != SQLITE_DONE) {

@@ -44,7 +44,8 @@ private:
     QStringList m_columns;
     std::vector<QString> m_cells;  // row-major
     int m_row = 0;
-    QHash<QString, int> m_exact;   // column name as spelled -> index (first of duplicates)
+    // Column name as spelled -> index (first of duplicates); other spellings asked for are added.
+    mutable QHash<QString, int> m_exact;
     QHash<QString, int> m_folded;  // case-folded column name -> index
 };
 using RecordSetPtr = std::shared_ptr<RecordSet>;
