@@ -1,0 +1,131 @@
+// Start-up, documents handed over by the desktop, the application's Window menu handlers.
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+
+#include "mainwindow/App.h"
+#include "mainwindow/Window1.h"
+#include "widgets/CGridSort.h"
+#include "model/EtPerson.h"
+#include "model/EtPersonuListi.h"
+#include "mw_fixture.h"
+#include "resources/EtPreferences.h"
+#include "resources/Module1.h"
+
+namespace {
+
+struct OrderCase {
+    const char* loadFromDB;
+    const char* displayNames;
+    QStringList expected;   // grid names after start-up
+};
+
+class StartupOrder : public MainWindowTest, public ::testing::WithParamInterface<OrderCase> {};
+
+} // namespace
+
+TEST_P(StartupOrder, LoadsByPreferenceAndTitlesWindow)
+{
+    const OrderCase& c = GetParam();
+    addPersons({{"Bjorn", "Aason", "1900", "Hof"}, {"Anna", "Cesson", "1910", "Borg"}, {"Cecilia", "Baason", "1920", "Grund"}});
+    Module1::preferences = std::make_shared<EtPreferences>();
+    Module1::preferences->items.setValue("loadFromDB", c.loadFromDB);
+    Module1::preferences->items.setValue("displayNames", c.displayNames);
+
+    Window1* w = startApp();
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(gridNames(), c.expected);
+    EXPECT_EQ(w->windowTitle(), "Eyk - test.eyk");
+    // The window opened before the list was stored: the empty person is active.
+    ASSERT_TRUE(Module1::activePerson);
+    EXPECT_EQ(Module1::activePerson->getId(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Preferences, StartupOrder,
+    ::testing::Values(
+        OrderCase{"true", "firstNameLastName", {"Anna Cesson", "Bjorn Aason", "Cecilia Baason"}},
+        OrderCase{"TRUE", "firstNameLastName", {"Anna Cesson", "Bjorn Aason", "Cecilia Baason"}},
+        OrderCase{"true", "lastNameFirstName", {"Aason, Bjorn", "Baason, Cecilia", "Cesson, Anna"}},
+        OrderCase{"true", "LASTNAMEFIRSTNAME", {"Aason, Bjorn", "Baason, Cecilia", "Cesson, Anna"}},
+        // Any other text orders by first name.
+        OrderCase{"true", "somethingElse", {"Cesson, Anna", "Aason, Bjorn", "Baason, Cecilia"}},
+        OrderCase{"false", "firstNameLastName", {}},
+        OrderCase{"yes", "firstNameLastName", {}}));
+
+TEST_F(MainWindowTest, MissingPreferencesFileUsesDefaultsAndCreatesDatabase)
+{
+    ASSERT_FALSE(QFile::exists(dbPath()));
+    Window1* w = startApp();
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(QFile::exists(dbPath()));
+    EXPECT_EQ(w->folkGrid->rowCount(), 0);
+    EXPECT_TRUE(ui.messages.isEmpty());
+}
+
+TEST_F(MainWindowTest, DocumentHandedOverBeforeOpenIsLoaded)
+{
+    // A second file with one person, handed over before the open event.
+    const QString other = tempPath("other.eyk");
+    Module1::lndvdb = std::make_shared<framework::FolderItem>(other);
+    addPerson({"Gudrun", "Helgadottir"});
+    Module1::db = nullptr;
+    Module1::dbfile = nullptr;
+    Module1::lndvdb = nullptr;
+
+    App app;
+    app.Event_OpenDocument(std::make_shared<framework::FolderItem>(other));
+    app.Event_Open();
+    Window1* w = Window1::existing();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(gridNames(), QStringList{"Gudrun Helgadottir"});
+    EXPECT_EQ(w->windowTitle(), "Eyk - other.eyk");
+    EXPECT_FALSE(QFile::exists(framework::documentsFolder()->child("lindvar.eyk")->path()));
+}
+
+TEST_F(MainWindowTest, DocumentHandedOverWhileRunningOnlyChangesRequestedFile)
+{
+    addPerson({"Anna", "A"});
+    startApp();
+    App app;
+    auto item = std::make_shared<framework::FolderItem>(tempPath("later.eyk"));
+    app.Event_OpenDocument(item);
+    EXPECT_EQ(Module1::lndvdb, item);
+    EXPECT_EQ(gridNames(), QStringList{"Anna A"});
+    EXPECT_FALSE(QFile::exists(item->path()));
+}
+
+TEST(AppArguments, OneDatabaseFileBecomesTheDocument)
+{
+    QString error;
+    EXPECT_EQ(App::documentFromArguments({"eyk"}, &error), QString());
+    EXPECT_TRUE(error.isEmpty());
+    EXPECT_EQ(App::documentFromArguments({"eyk", "/tmp/x/family.EYK"}, &error), "/tmp/x/family.EYK");
+    const QString rel = App::documentFromArguments({"eyk", "family.eyk"}, &error);
+    EXPECT_TRUE(QFileInfo(rel).isAbsolute());
+    EXPECT_TRUE(rel.endsWith("/family.eyk"));
+
+    struct Bad { QStringList args; };
+    for (const Bad& b : {Bad{{"eyk", "notes.txt"}}, Bad{{"eyk", "a.eyk", "b.eyk"}}, Bad{{"eyk", "/tmp"}}}) {
+        error.clear();
+        EXPECT_EQ(App::documentFromArguments(b.args, &error), QString()) << qPrintable(b.args.join(' '));
+        EXPECT_FALSE(error.isEmpty());
+    }
+}
+
+TEST_F(MainWindowTest, ApplicationWindowMenuHandlers)
+{
+    Window1* w = startApp();
+    App app;
+    EXPECT_TRUE(app.handlesMenuItem("windowzoom"));
+    EXPECT_FALSE(app.handlesMenuItem("FileQuit"));
+
+    EXPECT_TRUE(app._WindowHide_Action());
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(app._WindowMinimize_Action());
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(app._WindowZoom_Action());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(w->isMinimized());
+}
