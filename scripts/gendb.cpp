@@ -1,0 +1,53 @@
+// eyk_gendb FILE [PERSONS] [SEED]: writes a synthetic family database of PERSONS persons
+// (default 1000) to FILE, replacing it, for benchmarks, screenshots and trying the program out.
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <cstdio>
+
+#include "framework/Database.h"
+#include "framework/UiServices.h"
+#include "resources/Module1.h"
+#include "generator.h"
+
+namespace {
+// No windows here: messages go to the terminal.
+class ConsoleUi : public framework::UiServices {
+public:
+    void messageBox(const QString& text) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
+    void beep() override {}
+    void quit() override {}
+    void setMainWindowTitle(const QString& t) override { m_title = t; }
+    QString mainWindowTitle() const override { return m_title; }
+
+private:
+    QString m_title;
+};
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 2 || args.size() > 4) {
+        std::fprintf(stderr, "usage: %s FILE [PERSONS] [SEED]\n", argv[0]);
+        return 2;
+    }
+    bool okN = true, okSeed = true;
+    const int persons = args.size() > 2 ? args[2].toInt(&okN) : 1000;
+    const unsigned seed = args.size() > 3 ? args[3].toUInt(&okSeed) : 1;
+    if (!okN || persons < 1 || !okSeed) {
+        std::fprintf(stderr, "PERSONS must be a number above 0 and SEED a number\n");
+        return 2;
+    }
+    ConsoleUi ui;
+    framework::setUi(&ui);
+    const QString path = QFileInfo(args[1]).absoluteFilePath();
+    const auto s = benchgen::generateDatabase(path, persons, seed);
+    if (Module1::db) Module1::db->close();   // the file stands alone (no -wal file left)
+    framework::setUi(nullptr);
+    if (!s.ok) {
+        std::fprintf(stderr, "failed: %s\n", qPrintable(s.error));
+        return 1;
+    }
+    std::printf("%s: %d persons, %d marriages\n", qPrintable(path), s.persons, s.marriages);
+    return 0;
+}
