@@ -199,12 +199,10 @@ bool Database::open(bool create) {
     // cannot hold WAL keeps its journal mode; that is not an error.
     sqlite3_exec(m_db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     sqlite3_exec(m_db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
-    // Whole-table reads (the people list of a large family) are served from memory-mapped pages
-    // and a page cache large enough to hold such a file, instead of one read call per page.
-    sqlite3_exec(m_db, "PRAGMA mmap_size=268435456", nullptr, nullptr, nullptr);
+    // A page cache that holds a large family's file, so repeated list loads do not read it again.
     sqlite3_exec(m_db, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
     m_txDepth = 0;
-    m_lastWriteFailed = false;
+    m_lastRowId = 0;
     setError(0, {});
     return true;
 }
@@ -359,6 +357,7 @@ bool Database::prepare(const QString& sql, const QVariantList& params, sqlite3_s
             return false;
         }
     }
+    if (!sqlite3_stmt_readonly(st)) sqlite3_set_last_insert_rowid(m_db, 0);
     *out = st;
     return true;
 }
@@ -477,11 +476,19 @@ bool Database::insertRecord(const QString& table, const DatabaseRecord& record) 
     return true;
 }
 
-void Database::noteWrite(bool ok) { m_lastWriteFailed = !ok; }
+// A writing statement starts with SQLite's last insert id cleared (see prepare), so afterwards a
+// non-zero value is the id of a row this very statement inserted.
+void Database::noteWrite(bool ok) {
+    if (!ok) {
+        m_lastRowId = 0;
+        return;
+    }
+    qint64 id = m_db ? sqlite3_last_insert_rowid(m_db) : 0;
+    if (id != 0) m_lastRowId = id;
+}
 
 qint64 Database::lastRowId() const {
-    if (!m_db || m_lastWriteFailed) return 0;
-    return sqlite3_last_insert_rowid(m_db);
+    return m_db ? m_lastRowId : 0;
 }
 
 bool Database::inTransaction() const { return m_db && m_txDepth > 0; }
@@ -532,7 +539,7 @@ bool Database::commit() {
         // SQLite ended the transaction itself after an error (out of disk, for instance): its
         // writes are gone, and saying so is the only honest answer.
         m_txDepth = 0;
-        m_lastWriteFailed = true;
+        m_lastRowId = 0;
         setError(SQLITE_ABORT, QStringLiteral("the transaction was rolled back after an error"));
         return false;
     }
@@ -551,7 +558,7 @@ bool Database::commit() {
     QString msg = m_errorMessage;
     if (!sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     m_txDepth = 0;
-    m_lastWriteFailed = true;
+    m_lastRowId = 0;
     setError(code, msg);
     return false;
 }
@@ -561,6 +568,7 @@ bool Database::rollback() {
         setError(SQLITE_MISUSE, QStringLiteral("the database is not connected"));
         return false;
     }
+    m_lastRowId = 0;  // whatever was inserted is undone
     if (m_txDepth == 0) {
         if (sqlite3_get_autocommit(m_db)) {
             setError(SQLITE_ERROR, QStringLiteral("cannot rollback - no transaction is active"));

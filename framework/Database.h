@@ -96,8 +96,8 @@ public:
     int errorCode() const { return m_errorCode; }
     QString errorMessage() const { return m_errorMessage; }
     bool error() const { return m_errorCode != 0; }
-    // The row id given by the last successful insert; 0 when the last writing statement failed,
-    // so a failed insert is never mistaken for the row an earlier one made.
+    // The row id given by the last successful insert; 0 after a writing statement failed or a
+    // rollback, so a failed insert is never mistaken for the row an earlier one made.
     qint64 lastRowId() const;
 
     sqlite3* handle() const { return m_db; }
@@ -115,7 +115,7 @@ private:
     QString m_errorMessage;
     int m_txDepth = 0;
     bool m_outerIsSavepoint = false;  // the outermost level joined a transaction begun by a raw statement
-    bool m_lastWriteFailed = false;
+    qint64 m_lastRowId = 0;
 };
 using DatabasePtr = std::shared_ptr<Database>;
 

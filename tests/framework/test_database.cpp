@@ -275,13 +275,35 @@ TEST_F(DatabaseTest, LastRowIdIsNeverAnotherRowsId)
     EXPECT_FALSE(db->insertRecord("person", bad));
     EXPECT_EQ(db->lastRowId(), 0);
 
+    // Nor does a later statement that inserts nothing bring the old id back.
+    ASSERT_TRUE(db->execute("delete from person where id = ?", {12345}));
+    ASSERT_TRUE(db->execute("update person set s_nafn = 'x'"));
+    EXPECT_EQ(db->lastRowId(), 0);
+
     DatabaseRecord b;
     b.setColumn("f_nafn", "Bjarni");
     ASSERT_TRUE(db->insertRecord("person", b));
     EXPECT_EQ(db->lastRowId(), first + 1);
+    ASSERT_TRUE(db->execute("delete from person where id = ?", {first}));
+    EXPECT_EQ(db->lastRowId(), first + 1) << "a delete keeps the last insert's id";
+
+    // A row that was rolled back has no id to hand out.
+    ASSERT_TRUE(db->begin());
+    ASSERT_TRUE(db->insertRecord("person", b));
+    EXPECT_EQ(db->lastRowId(), first + 2);
+    ASSERT_TRUE(db->rollback());
+    EXPECT_EQ(db->lastRowId(), 0);
+
+    // Deleting the newest row and inserting again may reuse its id: still reported.
+    ASSERT_TRUE(db->insertRecord("person", b));
+    const qint64 again = db->lastRowId();
+    ASSERT_GT(again, 0);
+    ASSERT_TRUE(db->execute("delete from person where id = ?", {again}));
+    ASSERT_TRUE(db->insertRecord("person", b));
+    EXPECT_EQ(db->lastRowId(), again);
     // Reading does not disturb it.
     db->select("select * from person");
-    EXPECT_EQ(db->lastRowId(), first + 1);
+    EXPECT_EQ(db->lastRowId(), again);
 }
 
 TEST_F(DatabaseTest, CommitWithoutTransactionIsSilent)
