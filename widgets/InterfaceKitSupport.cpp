@@ -198,9 +198,11 @@ QPoint leftTop(const QWidget* control)
 
 QWidget* getGraphics(const QWidget* control)
 {
-    QWidget* h = holder(control);
-    if (!h)
+    if (!control)
         return nullptr;
+    QWidget* h = holder(control);
+    if (!h)   // a control shown as a window of its own draws on itself
+        return control->isWindow() ? const_cast<QWidget*>(control) : nullptr;
     if (isContainerControl(h)) {
         QWidget* outer = holder(h);
         return outer ? outer->window() : nullptr;

@@ -82,7 +82,7 @@ bool isContainerControl(const QWidget* widget);
 QPoint leftTop(const QWidget* control);
 
 // The drawing surface of the window that holds the control (one level of container passed
-// through); nullptr when the control is not placed in any window.
+// through); a control that is a window of its own is its own surface.
 QWidget* getGraphics(const QWidget* control);
 // The control's frame in window coordinates (see FrameRecord).
 FrameRecord getBounds(const QWidget* control);

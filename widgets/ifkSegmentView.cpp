@@ -489,7 +489,8 @@ void ifkSegmentView::handleKey(int key)
 
 void ifkSegmentView::keyPressEvent(QKeyEvent* e)
 {
-    handleKey(e->key());
+    if (e->key() != Qt::Key_Tab)   // Tab is handled in event(), before the focus moves on
+        handleKey(e->key());
     e->ignore();   // keys are passed on
 }
 

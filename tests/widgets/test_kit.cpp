@@ -123,7 +123,8 @@ TEST(KitBounds, ControlsInContainersAndPlainParents)
     EXPECT_EQ(IKS::getGraphics(nested), &window);
     EXPECT_EQ(IKS::getGraphics(inGroup), &window);
     QWidget loose;
-    EXPECT_EQ(IKS::getGraphics(&loose), nullptr);
+    EXPECT_EQ(IKS::getGraphics(&loose), &loose);
+    EXPECT_EQ(IKS::getGraphics(nullptr), nullptr);
 }
 
 TEST(KitState, DisplayableFollowsTheNearestPage)
