@@ -61,7 +61,8 @@ EtPersonPtr EtGifting::getPersonObj() const { return onlyPerson(byId(person)); }
 
 framework::StyleGridRowPtr EtGifting::getNafnGDagSDagRow(framework::StyleGrid* grid, const EtPersonPtr& who) {
     auto row = std::make_shared<framework::StyleGridRow>(grid);
-    row->itemData = std::static_pointer_cast<EtGifting>(weak_from_this().lock());
+    auto me = weak_from_this().lock();   // a marriage not held by a shared pointer travels as a copy
+    row->itemData = me ? me : std::make_shared<EtGifting>(*this);
     const int shown = (who && who->getId() == person) ? maki : person;
     EtPersonuListi list(QStringLiteral("select * from person where id =") + QString::number(shown));
     EtPersonPtr p = list.get(1);

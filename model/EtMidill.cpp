@@ -46,7 +46,8 @@ QString EtMidill::getTegundString(int code) {
 
 framework::StyleGridRowPtr EtMidill::getRow(framework::StyleGrid* grid) {
     auto row = std::make_shared<framework::StyleGridRow>(grid);
-    row->itemData = std::static_pointer_cast<EtMidill>(weak_from_this().lock());
+    auto me = weak_from_this().lock();   // an item not held by a shared pointer travels as a copy
+    row->itemData = me ? me : std::make_shared<EtMidill>(*this);
     row->cell(2);   // both cells exist before references to them are taken
     auto& first = row->cell(1);
     first.kind = framework::StyleGridCell::PictureCell;
