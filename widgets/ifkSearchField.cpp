@@ -215,9 +215,7 @@ bool ifkSearchField::eventFilter(QObject* watched, QEvent* e)
         case QEvent::MouseButtonPress: {
             auto* me = static_cast<QMouseEvent*>(e);
             const QPoint p = MyEditField->mapTo(this, me->position().toPoint());
-            bool handled = false;
-            emit MouseDown(p.x(), p.y(), &handled);
-            if (handled)
+            if (handlePress(p.x(), p.y(), me->button()))
                 return true;
             break;
         }
@@ -228,31 +226,38 @@ bool ifkSearchField::eventFilter(QObject* watched, QEvent* e)
     return QWidget::eventFilter(watched, e);
 }
 
-void ifkSearchField::mousePressEvent(QMouseEvent* e)
+bool ifkSearchField::handlePress(int x, int y, Qt::MouseButton button)
 {
-    const int x = int(e->position().x());
-    const int y = int(e->position().y());
     bool handled = false;
     emit MouseDown(x, y, &handled);
-    e->accept();
-    if (handled || e->button() != Qt::LeftButton)
-        return;
+    if (handled)
+        return true;
+    if (button != Qt::LeftButton)
+        return false;
     if (inCancelRegion(x)) {
         Update();   // the click takes effect on release
-        return;
+        return true;
     }
     if (x < kIconRegion && mSearchIcon && mMenu) {
         Update();
         QPointer<ifkSearchField> self(this);
         QAction* chosen = mMenu->exec(mapToGlobal(QPoint(0, height())));
         if (!self)
-            return;
+            return true;
         if (chosen)
             emit MenuAction(chosen);
         Update();
-        return;
+        return true;
     }
-    // Elsewhere the click goes to the text field.
+    return false;   // the text field handles it
+}
+
+void ifkSearchField::mousePressEvent(QMouseEvent* e)
+{
+    e->accept();
+    if (handlePress(int(e->position().x()), int(e->position().y()), e->button()))
+        return;
+    // Beside the text field the click still goes to it.
     MyEditField->setFocus(Qt::MouseFocusReason);
     MyEditField->end(false);
 }

@@ -84,6 +84,8 @@ private:
     void editGotFocus();
     void editLostFocus();
     bool inCancelRegion(int x) const;
+    // A press at (x, y) in control coordinates: true when the control has dealt with it.
+    bool handlePress(int x, int y, Qt::MouseButton button);
 
     QLineEdit* MyEditField = nullptr;
     std::shared_ptr<QStringList> IntRecentSearches = std::make_shared<QStringList>();
