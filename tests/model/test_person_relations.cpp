@@ -1,6 +1,10 @@
 // Parents, children, spouses, siblings, the two ancestor walks (pedigree collapse, a dangling parent
 // id, a cycle) and the deletion of a person with everything that refers to it.
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
+
+#include "framework/Thread.h"
 
 #include "model/EtDB.h"
 #include "model/EtPerson.h"
@@ -121,15 +125,29 @@ TEST(PersonRelations, WalksEndOnCyclesAndDanglingParents) {
 
 TEST(PersonRelations, LongAncestorChainNeedsNoDeepStack) {
     TempDatabase db;
-    // 3000 generations in one line: a walk that recursed per generation would need a deep stack.
+    // 10,000 generations in one line, walked on a cooperative thread with a small stack: a walk
+    // that recursed once per generation would run into the stack's guard page.
     Module1::db->begin();
     int parent = 0;
-    for (int i = 0; i < 3000; ++i) parent = addPerson({"G" + QString::number(i), "Line", "", "", "", parent});
+    for (int i = 0; i < 10000; ++i) parent = addPerson({"G" + QString::number(i), "Line", "", "", "", parent});
     Module1::db->commit();
     freshWalk();
+    auto start = load(parent);
     auto dict = std::make_shared<framework::ObjectDictionary>();
-    load(parent)->getForFedur(0, dict, nullptr);
-    EXPECT_EQ(dict->count(), 3000);
+    auto list = std::make_shared<EtPersonuListi>();
+    framework::FunctionThread walker([&] {
+        start->getForFedur(0, dict, nullptr);
+        freshWalk();
+        start->getForFedur(0, list);
+    });
+    walker.stackSize = 256 * 1024;
+    walker.Run();
+    QElapsedTimer t;
+    t.start();
+    while (walker.isRunning() && t.elapsed() < 120000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_FALSE(walker.isRunning());
+    EXPECT_EQ(dict->count(), 10000);
+    EXPECT_EQ(list->count(), 10000);
 }
 
 TEST(PersonDelete, RemovesEverythingThatRefersToThePerson) {
