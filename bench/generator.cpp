@@ -197,7 +197,7 @@ Summary generateDatabase(const QString& path, int persons, unsigned seed) {
         // Years run out before persons do in very large files: later generations stay near today.
         for (auto& p : next) p.year = std::min(p.year, 2020);
         generation = std::move(next);
-        if (generation.size() < 2) {
+        if (generation.size() < 2 && s.persons < persons) {
             // A line died out: start another founding couple.
             generation.push_back(newPerson(true, 1800, nullptr, nullptr));
             if (s.persons < persons) generation.push_back(newPerson(false, 1802, nullptr, nullptr));
