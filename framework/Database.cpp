@@ -215,7 +215,9 @@ void Database::close() {
     if (!m_db) return;
     if (!sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     m_txDepth = 0;
-    // Fold the write-ahead log back into the file, so the file stands alone once closed.
+    // Fold the write-ahead log back into the file, so the file stands alone once closed. Another
+    // connection busy with the same file must not make closing wait: it checkpoints when it closes.
+    sqlite3_busy_timeout(m_db, 0);
     sqlite3_exec(m_db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
     sqlite3_close_v2(m_db);
     m_db = nullptr;

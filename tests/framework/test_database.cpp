@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -119,6 +120,26 @@ TEST(DatabaseOpen, CloseCheckpointsTheLog)
     Database c(copy);
     ASSERT_TRUE(c.connect());
     EXPECT_EQ(c.select("select count(*) from t")->fieldInt(1), 500);
+}
+
+TEST(DatabaseOpen, ClosingDoesNotWaitForAnotherConnection)
+{
+    QTemporaryDir dir;
+    QString path = dir.filePath("two.eyk");
+    Database writer(path);
+    ASSERT_TRUE(writer.createDatabaseFile());
+    ASSERT_TRUE(writer.execute("create table t (v text)"));
+    auto reader = std::make_unique<Database>(path);
+    ASSERT_TRUE(reader->connect());
+    ASSERT_TRUE(writer.begin());
+    ASSERT_TRUE(writer.execute("insert into t values ('pending')"));
+    QElapsedTimer timer;
+    timer.start();
+    reader.reset();
+    EXPECT_LT(timer.elapsed(), 1000);
+    ASSERT_TRUE(writer.commit());
+    writer.close();
+    EXPECT_FALSE(QFileInfo::exists(path + "-wal"));
 }
 
 TEST_F(DatabaseTest, HostileTextIsBoundNeverSpliced)
