@@ -90,6 +90,8 @@ Window1::Window1() : QMainWindow(nullptr)
     ifkSearchField1_Open();
     ifkFolkgridOperations_Open();
     folkGrid_ControlCreated();
+    // The content area opens at its designed size, whatever room the menu bar and toolbar take.
+    resize(kDesignWidth, kDesignHeight + menuBar()->sizeHint().height() + Toolbar11->sizeHint().height());
     layoutContent();
     show();
     Event_Open();

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "mainwindow/MainUiServices.h"
+#include "mainwindow/Window1.h"
+#include "widgets/CGridSort.h"
 
 class EtPerson;
 class Window1;

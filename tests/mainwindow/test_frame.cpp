@@ -1,0 +1,245 @@
+// The window frame: geometry kept in the preferences, closing, the active person and the panes.
+#include <QApplication>
+#include <QFile>
+#include <QScreen>
+#include <QTextStream>
+
+#include "mainwindow/Window1.h"
+#include "mainwindow/Window1Links.h"
+#include "mainwindow/containerInterface.h"
+#include "model/EtPerson.h"
+#include "model/EtPersonuListi.h"
+#include "mw_fixture.h"
+#include "resources/EtPreferences.h"
+#include "resources/Module1.h"
+#include "widgets/SegmentViewPiece.h"
+#include "widgets/ifkSegmentView.h"
+
+namespace {
+
+// A pane (or header) that records the persons it is asked to show.
+class FakePane : public QWidget, public containerInterface {
+public:
+    FakePane(QWidget* parent, int kind) : QWidget(parent), kind(kind) { ++alive; }
+    ~FakePane() override { --alive; }
+    void drawActivePerson(const std::shared_ptr<EtPerson>& person) override { shown.push_back(person); }
+    int kind;
+    std::vector<std::shared_ptr<EtPerson>> shown;
+    static inline int alive = 0;
+};
+
+QString readPrefsFile()
+{
+    QFile f(EtPreferences::file()->path());
+    if (!f.open(QIODevice::ReadOnly)) return QString();
+    return QString::fromUtf8(f.readAll());
+}
+
+void registerFakePanes(int count)
+{
+    window1Links().header = [](QWidget* parent) { return new FakePane(parent, -1); };
+    for (int i = 0; i < count; ++i)
+        window1Links().panes[size_t(i)] = [i](QWidget* parent) { return new FakePane(parent, i); };
+}
+
+} // namespace
+
+TEST_F(MainWindowTest, FirstActivationWritesMissingGeometryAndCloseSavesIt)
+{
+    Window1* w = startApp();
+    ASSERT_TRUE(w);
+    w->byrjun = false;
+    w->Event_Activate();
+    auto& items = Module1::preferences->items;
+    EXPECT_EQ(items.lookup("vidd"), "1020");
+    EXPECT_EQ(items.lookup("haed"), "710");
+    EXPECT_TRUE(items.hasKey("toppur"));
+    EXPECT_TRUE(items.hasKey("vinstri"));
+    EXPECT_TRUE(w->byrjun);
+    EXPECT_TRUE(readPrefsFile().isEmpty());   // written only when the window closes
+
+    triggerMenu("SkraLokaGlugga");
+    EXPECT_EQ(ui.quits, 1);
+    const QString file = readPrefsFile();
+    EXPECT_TRUE(file.contains("vidd;1020")) << qPrintable(file);
+    EXPECT_TRUE(file.contains("haed;710")) << qPrintable(file);
+    EXPECT_TRUE(file.contains("toppur;")) << qPrintable(file);
+    EXPECT_TRUE(file.contains("vinstri;")) << qPrintable(file);
+}
+
+TEST_F(MainWindowTest, RestoredGeometryIsClampedToTheScreen)
+{
+    Module1::preferences = std::make_shared<EtPreferences>();
+    auto& items = Module1::preferences->items;
+    items.setValue("vidd", "90000");
+    items.setValue("haed", "abc");      // not a number: 0, raised to the minimum
+    items.setValue("toppur", "-5000");
+    items.setValue("vinstri", "70000");
+    Window1* w = startApp();
+    w->byrjun = false;
+    w->Event_Activate();
+    const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_GE(w->x(), avail.left());
+    EXPECT_GE(w->y(), avail.top());
+    EXPECT_LE(w->x(), std::max(avail.left(), avail.right() - w->width() + 1));
+    EXPECT_GE(w->content()->width(), 1020);
+    EXPECT_GE(w->content()->height(), 690);
+    EXPECT_LE(w->content()->width(), std::max(1020, avail.width()));
+
+    // Later activations leave size and place alone.
+    const QRect before = w->geometry();
+    items.setValue("vidd", "1500");
+    w->Event_Activate();
+    EXPECT_EQ(w->geometry(), before);
+}
+
+TEST_F(MainWindowTest, QuitFromFileMenuStoresGeometryAndQuitsOnce)
+{
+    Window1* w = startApp();
+    ASSERT_TRUE(w);
+    triggerMenu("FileQuit");
+    EXPECT_EQ(ui.quits, 1);
+    EXPECT_TRUE(readPrefsFile().contains("vidd;"));
+    w->close();   // a second close does not run the close event again
+    EXPECT_EQ(ui.quits, 1);
+}
+
+TEST_F(MainWindowTest, OpenWithPersonsMakesFirstPersonActive)
+{
+    const int id = addPerson({"Anna", "Jonsdottir"});
+    addPerson({"Bjorn", "Jonsson"});
+    Module1::preferences = std::make_shared<EtPreferences>();
+    Module1::preferences->items.setValue("loadFromDB", "false");
+    ui.seeding = true;   // load the list without making the window
+    Module1::setPersonulisti(std::make_shared<EtPersonuListi>("select * from person order by f_nafn"));
+    ui.seeding = false;
+    Window1* w = Window1::instance();
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(Module1::activePerson);
+    EXPECT_EQ(Module1::activePerson->getId(), id);
+}
+
+TEST_F(MainWindowTest, HeaderAndFirstPaneShowTheSameReReadPerson)
+{
+    registerFakePanes(2);
+    const int id = addPerson({"Anna", "Jonsdottir", "1900"});
+    Window1* w = startApp();
+    ASSERT_TRUE(w);
+    auto* header = dynamic_cast<FakePane*>(w->ccActivePerson1);
+    ASSERT_TRUE(header);
+    auto* pane = dynamic_cast<FakePane*>(w->workContainer.data());
+    ASSERT_TRUE(pane) << "the first pane is made when the window first shows";
+    EXPECT_EQ(pane->kind, 0);
+    EXPECT_TRUE(w->ifkMenu->Segment[0]->Selected);
+    EXPECT_EQ(pane->geometry(), w->Canvas1->geometry());
+
+    // A click on the row shows the re-read person, the same object in header and pane.
+    clickRow(0);
+    ASSERT_TRUE(Module1::activePerson);
+    EXPECT_EQ(Module1::activePerson->getId(), id);
+    auto gridPerson = std::dynamic_pointer_cast<EtPerson>(w->folkGrid->row(0)->itemData);
+    EXPECT_NE(Module1::activePerson, gridPerson);
+    ASSERT_FALSE(header->shown.empty());
+    ASSERT_FALSE(pane->shown.empty());
+    EXPECT_EQ(header->shown.back(), Module1::activePerson);
+    EXPECT_EQ(pane->shown.back(), Module1::activePerson);
+
+    // Resizing never replaces the pane.
+    w->resize(w->width() + 50, w->height() + 40);
+    QApplication::processEvents();
+    EXPECT_EQ(w->workContainer.data(), pane);
+    EXPECT_EQ(pane->geometry(), w->Canvas1->geometry());
+}
+
+TEST_F(MainWindowTest, SegmentClicksReplaceThePane)
+{
+    registerFakePanes(2);
+    Window1* w = startApp();
+    QPointer<QWidget> first = w->workContainer;
+    ASSERT_TRUE(first);
+
+    clickSegment(w->ifkMenu, 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    auto* parents = dynamic_cast<FakePane*>(w->workContainer.data());
+    ASSERT_TRUE(parents);
+    EXPECT_EQ(parents->kind, 1);
+    EXPECT_TRUE(first.isNull()) << "the replaced pane is freed";
+    ASSERT_EQ(parents->shown.size(), 1u);
+    EXPECT_EQ(parents->shown[0], Module1::activePerson);
+
+    // The segment already shown builds a new pane too.
+    clickSegment(w->ifkMenu, 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_NE(w->workContainer.data(), parents);
+    EXPECT_EQ(FakePane::alive, 2);   // header and one pane
+
+    // Captions compare ignoring case; a caption of no pane leaves the area empty.
+    auto piece = std::make_shared<SegmentViewPiece>();
+    piece->Caption = "FAMILY";
+    w->ifkMenu_Action(piece);
+    ASSERT_TRUE(dynamic_cast<FakePane*>(w->workContainer.data()));
+    EXPECT_EQ(dynamic_cast<FakePane*>(w->workContainer.data())->kind, 0);
+    piece->Caption = "Nothing";
+    w->ifkMenu_Action(piece);
+    EXPECT_TRUE(w->workContainer.isNull());
+    // The next resize brings the family pane back.
+    w->resize(w->width() + 10, w->height());
+    QApplication::processEvents();
+    ASSERT_TRUE(dynamic_cast<FakePane*>(w->workContainer.data()));
+}
+
+TEST_F(MainWindowTest, PanesThisBuildLacksCannotBeChosen)
+{
+    registerFakePanes(1);
+    Window1* w = startApp();
+    ASSERT_EQ(w->ifkMenu->Segment.size(), 9u);
+    EXPECT_TRUE(w->ifkMenu->Segment[0]->Enabled);
+    for (size_t i = 1; i < 9; ++i) EXPECT_FALSE(w->ifkMenu->Segment[i]->Enabled) << i;
+    QWidget* before = w->workContainer.data();
+    clickSegment(w->ifkMenu, 4);
+    EXPECT_EQ(w->workContainer.data(), before);
+}
+
+TEST_F(MainWindowTest, HiddenPaneIsNotRedrawn)
+{
+    registerFakePanes(1);
+    Window1* w = startApp();
+    auto* pane = dynamic_cast<FakePane*>(w->workContainer.data());
+    ASSERT_TRUE(pane);
+    pane->hide();
+    const size_t before = pane->shown.size();
+    w->drawActivePerson();
+    EXPECT_EQ(pane->shown.size(), before);
+}
+
+TEST_F(MainWindowTest, DrawActivePersonRereadsOrKeepsTheObject)
+{
+    const int id = addPerson({"Anna", "Old"});
+    Window1* w = startApp();
+
+    // No active person: the empty person.
+    Module1::activePerson = nullptr;
+    w->drawActivePerson();
+    ASSERT_TRUE(Module1::activePerson);
+    EXPECT_EQ(Module1::activePerson->getId(), 0);
+
+    // The empty person stays the same object (no row to read).
+    auto empty = Module1::activePerson;
+    w->drawActivePerson();
+    EXPECT_EQ(Module1::activePerson, empty);
+
+    // A stored person is read again: changes saved show, unsaved ones do not.
+    auto mine = stored(id);
+    mine->setSNafn("Unsaved");
+    Module1::activePerson = mine;
+    w->drawActivePerson();
+    EXPECT_NE(Module1::activePerson, mine);
+    EXPECT_EQ(Module1::activePerson->getSNafn(), "Old");
+
+    // A person whose row is gone is still shown from the object held.
+    auto gone = std::make_shared<EtPerson>();
+    gone->setId(9999);
+    Module1::activePerson = gone;
+    w->drawActivePerson();
+    EXPECT_EQ(Module1::activePerson, gone);
+}
