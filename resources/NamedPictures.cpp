@@ -56,6 +56,20 @@ NAMED_PICTURES(NAMED_PICTURE_SLOT)
 
 std::optional<QCursor> adjustSlot;
 
+// The image decoders complain through Qt's logging about damaged files; a picture that cannot be
+// read is simply absent, so while a file is read their complaints are dropped.
+class QuietDecoders {
+public:
+    QuietDecoders() : m_previous(qInstallMessageHandler(&drop)) {}
+    ~QuietDecoders() { qInstallMessageHandler(m_previous); }
+    QuietDecoders(const QuietDecoders&) = delete;
+    QuietDecoders& operator=(const QuietDecoders&) = delete;
+
+private:
+    static void drop(QtMsgType, const QMessageLogContext&, const QString&) {}
+    QtMessageHandler m_previous;
+};
+
 void treat(const framework::PicturePtr& pic, Treatment t)
 {
     switch (t) {
@@ -84,7 +98,11 @@ framework::PicturePtr load(framework::PicturePtr& slot, const char* fileName, Tr
     if (!folder || !folder->exists()) return nullptr;
     framework::FolderItemPtr f = folder->child(QString::fromUtf8(fileName));
     if (!f || !f->exists()) return nullptr;
-    framework::PicturePtr pic = framework::Picture::open(f->path());
+    framework::PicturePtr pic;
+    {
+        QuietDecoders quiet;
+        pic = framework::Picture::open(f->path());
+    }
     if (!pic || pic->width() < 1 || pic->height() < 1) return nullptr;
     slot = pic;
     treat(pic, t);
@@ -104,7 +122,12 @@ QCursor adjust()
         framework::FolderItemPtr folder = framework::resourcesFolder();
         framework::FolderItemPtr f = folder ? folder->child(QStringLiteral("adjust.png")) : nullptr;
         QImage image;
-        if (f && f->exists() && image.load(f->path()) && !image.isNull())
+        bool loaded = false;
+        if (f && f->exists()) {
+            QuietDecoders quiet;
+            loaded = image.load(f->path()) && !image.isNull();
+        }
+        if (loaded)
             adjustSlot = QCursor(QPixmap::fromImage(image), image.width() / 2, image.height() / 2);
     }
     return adjustSlot ? *adjustSlot : QCursor(Qt::ArrowCursor);

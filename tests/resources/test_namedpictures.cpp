@@ -72,6 +72,23 @@ void copyResource(const QString& to, const char* name)
     ASSERT_TRUE(QFile::copy(QString(EYK_BIN_DIR "/resources/") + name, to + "/" + name)) << name;
 }
 
+// The first half of a shipped picture: a file cut off in the middle.
+void copyHalfOfResource(const QString& to, const char* name)
+{
+    QFile in(QString(EYK_BIN_DIR "/resources/") + name);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << name;
+    const QByteArray bytes = in.readAll();
+    QFile out(to + "/" + name);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly)) << name;
+    out.write(bytes.left(bytes.size() / 2));
+}
+
+QStringList g_logged;
+void recordMessage(QtMsgType, const QMessageLogContext&, const QString& text)
+{
+    g_logged << text;
+}
+
 } // namespace
 
 TEST_F(NamedPicturesTest, EveryPictureLoadsFromTheResourceFolderAndStaysTheSameObject)
@@ -173,4 +190,27 @@ TEST_F(NamedPicturesTest, ResizeCursorIsLoadedOnce)
     EXPECT_EQ(c.shape(), Qt::BitmapCursor);
     EXPECT_EQ(c.hotSpot(), QPoint(12, 12));
     EXPECT_EQ(adjust().pixmap().cacheKey(), c.pixmap().cacheKey());
+}
+
+TEST_F(NamedPicturesTest, CutOffFilesLoadWithoutAnyLogMessage)
+{
+    QTemporaryDir dir;
+    framework::setResourcesFolderForTesting(dir.path());
+    for (const char* name : {"noperson.jpg", "email.png", "family.gif", "AddImage.tiff", "adjust.png"})
+        copyHalfOfResource(dir.path(), name);
+
+    g_logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(&recordMessage);
+    x_noperson();  // a cut-off JPEG may still give its upper part
+    const framework::PicturePtr email = x_email1();
+    const framework::PicturePtr family = x_family();
+    const framework::PicturePtr add = x_AddImage();
+    const bool cursor = adjustLoaded();
+    qInstallMessageHandler(previous);
+
+    EXPECT_EQ(g_logged, QStringList());
+    EXPECT_EQ(email, nullptr);
+    EXPECT_EQ(family, nullptr);
+    EXPECT_EQ(add, nullptr);
+    EXPECT_FALSE(cursor);
 }
