@@ -1,0 +1,203 @@
+#include "PictureCache.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+#include <QTimer>
+#include <algorithm>
+#include <vector>
+
+#include "EtDB.h"
+#include "EtPerson.h"
+#include "ReflectionCanvas.h"
+#include "framework/Database.h"
+#include "framework/JpegCodec.h"
+#include "framework/TextUtil.h"
+#include "pictureViewer.h"
+#include "resources/NamedPictures.h"
+
+namespace {
+
+constexpr int kPictureWidth = 137;      // width of a cached picture made without a canvas
+constexpr int kCanvasHeight = 146;      // size a narrow canvas grows to
+const char* const kNoPerson = "noperson";
+
+std::vector<std::unique_ptr<EtTeiknaACanvas>>& runningThreads() {
+    static std::vector<std::unique_ptr<EtTeiknaACanvas>> threads;
+    return threads;
+}
+
+// The first stored row under `key` that decodes, in the order the rows were stored. Rows that do
+// not decode are removed.
+framework::PicturePtr readCache(const QString& key) {
+    EtDB db;
+    framework::RecordSetPtr rs =
+        db.getQuery(QStringLiteral("select id, picture from pictures where name = ? order by id"), {key});
+    if (!rs)
+        return nullptr;
+    framework::JpegImporter importer;
+    std::vector<qint64> broken;
+    framework::PicturePtr found;
+    for (rs->moveFirst(); !rs->eof() && !found; rs->moveNext()) {
+        const QByteArray jpeg = framework::decodeQuotedPrintable(rs->field(QStringLiteral("picture")).toLatin1());
+        found = jpeg.isEmpty() ? nullptr : importer.OpenFromString(jpeg);
+        if (!found && importer.isAvailable())
+            broken.push_back(rs->fieldInt(QStringLiteral("id")));
+    }
+    for (qint64 id : broken)
+        db.setQuery(QStringLiteral("delete from pictures where id = ?"), {id});
+    return found;
+}
+
+// A whole number of pixels, at least 1.
+int pixels(double v) {
+    return std::max(1, framework::toInt32Saturating(v));
+}
+
+} // namespace
+
+namespace Module1 {
+
+framework::PicturePtr getPictureFromDatabase(const QString& name) {
+    return readCache(name);
+}
+
+void teiknaACanvas(std::shared_ptr<EtPerson> person, ReflectionCanvas* canvas, framework::PicturePtr picture,
+                   bool resize, pictureViewer* viewer) {
+    auto t = std::make_unique<EtTeiknaACanvas>();
+    t->pers = std::move(person);
+    t->c = canvas;
+    t->p = std::move(picture);
+    t->pviewer = viewer;
+    t->resize = resize;
+    EtTeiknaACanvas* raw = t.get();
+    // The thread is freed once its run has ended (after the thread machinery is done with it).
+    raw->onFinished = [raw] {
+        QTimer::singleShot(0, [raw] {
+            auto& all = runningThreads();
+            auto it = std::find_if(all.begin(), all.end(), [raw](const auto& x) { return x.get() == raw; });
+            if (it != all.end())
+                all.erase(it);
+        });
+    };
+    runningThreads().push_back(std::move(t));
+    raw->Run();
+}
+
+int runningDrawingThreads() {
+    return int(runningThreads().size());
+}
+
+framework::PicturePtr openPictureForSize(const QString& path, int width, int height, QSize* originalSize) {
+    if (path.isEmpty())
+        return nullptr;
+    QFileInfo fi(path);
+    if (!fi.exists() || !fi.isFile())
+        return nullptr;
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    reader.setAllocationLimit(1024);
+    const QSize full = reader.size();
+    if (originalSize)
+        *originalSize = full;
+    // Reduced decoding: JPEG's own 1/2, 1/4 and 1/8 scales, keeping at least twice the wanted size
+    // so that the final bilinear scaling still has detail to work from.
+    if (full.isValid() && width > 0 && height > 0 && reader.format().toLower().startsWith("jp")) {
+        int denom = 1;
+        while (denom < 8 && full.width() / (denom * 2) >= 2 * width && full.height() / (denom * 2) >= 2 * height)
+            denom *= 2;
+        if (denom > 1)
+            reader.setScaledSize(QSize((full.width() + denom - 1) / denom, (full.height() + denom - 1) / denom));
+    }
+    QImage img = reader.read();
+    if (img.isNull())
+        return nullptr;
+    return std::make_shared<framework::Picture>(std::move(img));
+}
+
+framework::PicturePtr thumbnailFromFile(const QString& path, int height) {
+    if (height < 1)
+        return nullptr;
+    QSize full;
+    {
+        QImageReader probe(path);
+        full = probe.size();
+    }
+    if (!full.isValid() || full.height() <= 0)
+        return nullptr;
+    const int width = pixels(double(full.width()) * height / full.height());
+    framework::PicturePtr src = openPictureForSize(path, width, height);
+    return src ? src->scaled(width, height) : nullptr;
+}
+
+} // namespace Module1
+
+void EtTeiknaACanvas::run() {
+    if (!pers)
+        pers = std::make_shared<EtPerson>();
+    if (c && c->width() < kPictureWidth)
+        c->resize(kPictureWidth, kCanvasHeight);
+
+    const QString mainPic = pers->getMainPic();
+    const QString key = mainPic.isEmpty() ? QString::fromLatin1(kNoPerson) : mainPic;
+
+    p2 = readCache(key);
+    if (!p2) {
+        // Miss: the main picture file, or the no-person picture. A file that is missing or cannot be
+        // read shows the no-person picture but is not cached, so it is found once it is back.
+        bool cacheable = true;
+        QSize own;   // the picture's own size (a JPEG may be decoded at a reduced scale)
+        p = nullptr;
+        if (!mainPic.isEmpty()) {
+            const QSize full = QImageReader(mainPic).size();
+            int wantW = kPictureWidth, wantH = kPictureWidth;
+            if (full.isValid() && full.width() > 0 && full.height() > 0) {
+                const double f = c && full.height() >= full.width() ? double(c->height()) / full.height()
+                                                                    : double(kPictureWidth) / full.width();
+                wantW = pixels(full.width() * f);
+                wantH = pixels(full.height() * f);
+            }
+            p = Module1::openPictureForSize(mainPic, wantW, wantH);
+            if (p)
+                own = full.isValid() ? full : p->image().size();
+            else
+                cacheable = false;
+        }
+        if (p) {
+            p = p->compatible();
+        } else {
+            framework::PicturePtr np = x_noperson();
+            p = np ? np->compatible() : nullptr;
+            if (p)
+                own = p->image().size();
+        }
+        if (p && own.width() > 0 && own.height() > 0) {
+            // Landscape pictures are made 137 wide; others as high as the canvas. Without a canvas
+            // every picture is made 137 wide.
+            hlutfall = c && own.height() >= own.width() ? double(c->height()) / own.height()
+                                                        : double(kPictureWidth) / own.width();
+            nyttx = pixels(own.width() * hlutfall);
+            nytty = pixels(own.height() * hlutfall);
+            p2 = p->scaled(nyttx, nytty);
+            if (p2 && cacheable) {
+                framework::JpegExporter exporter;
+                const QByteArray jpeg = exporter.SaveToString(p2->compatible());
+                // No data from the encoder (or no encoder): nothing is stored.
+                if (!jpeg.isEmpty()) {
+                    framework::DatabaseRecord rec;
+                    rec.setColumn(QStringLiteral("name"), key);
+                    rec.setColumn(QStringLiteral("picture"),
+                                  QString::fromLatin1(framework::encodeQuotedPrintable(jpeg)));
+                    EtDB db;
+                    db.insertRecord(QStringLiteral("pictures"), rec);
+                }
+            }
+        }
+    }
+
+    if (c) {
+        c->setBackdrop(p2);
+        c->update();
+    }
+    if (pviewer)
+        pviewer->setPicture(p2);
+}
