@@ -1,0 +1,17 @@
+#!/bin/sh
+# Builds the sanitized fuzz target with clang and fuzzes JpegImporter.OpenFromString.
+#   tests/fuzz/run_fuzz.sh [seconds]      (default 600)
+# Needs clang and its runtime (apt-get install clang libclang-rt-14-dev). New inputs go to a scratch
+# corpus in the build folder; the small seed corpus in tests/fuzz/corpus stays as it is.
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+build=${FUZZ_BUILD:-$here/../../build-fuzz}
+seconds=${1:-600}
+CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake --build "$build"
+mkdir -p "$build/corpus"
+cp -n "$here"/corpus/* "$build/corpus/" 2>/dev/null || true
+# Keep libFuzzer's memory ceiling above the largest picture the host allows (1 GB of pixels).
+ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 \
+  "$build/fuzz_jpeg" -max_total_time="$seconds" -rss_limit_mb=4096 -malloc_limit_mb=2048 -timeout=30 \
+  -print_final_stats=1 -artifact_prefix="$build/" "$build/corpus"
