@@ -1,0 +1,292 @@
+// The people grid, the operations bar under it and the relation menu.
+#include <QApplication>
+#include <QDrag>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QTest>
+
+#include "mainwindow/Window1.h"
+#include "mainwindow/Window1Links.h"
+#include "model/EtDB.h"
+#include "model/EtPerson.h"
+#include "model/EtPersonuListi.h"
+#include "mw_fixture.h"
+#include "resources/EtPreferences.h"
+#include "resources/Module1.h"
+#include "resources/Tungumal.h"
+#include "widgets/SegmentViewPiece.h"
+#include "widgets/ifkSegmentView.h"
+
+namespace {
+
+QString countCaptionOf(Window1* w)
+{
+    return w->ifkFolkgridOperations->Segment.at(3)->Caption;
+}
+
+void sendMouse(QWidget* target, QEvent::Type type, QPoint pos, Qt::MouseButtons buttons)
+{
+    QMouseEvent e(type, QPointF(pos), target->mapToGlobal(QPointF(pos)),
+                  type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(target, &e);
+}
+
+QAction* relationItem(Window1* w, const QString& caption)
+{
+    for (QAction* a : w->ContextualMenu1->actions())
+        if (a->text() == caption) return a;
+    return nullptr;
+}
+
+int marriageCount()
+{
+    EtDB db;
+    auto rs = db.getQuery("select count(*) as n from giftingar");
+    return rs ? int(rs->fieldInt("n")) : -1;
+}
+
+} // namespace
+
+TEST_F(MainWindowTest, CountCaptionFollowsTheRows)
+{
+    Window1* w = startApp();
+    struct Case { int persons; QString caption; };
+    int added = 0;
+    for (const Case& c : {Case{0, "0 Person"}, Case{1, "1 Person"}, Case{2, "2 People"}}) {
+        while (added < c.persons) addPerson({QString("P%1").arg(++added), "X"});
+        Module1::setPersonulisti(std::make_shared<EtPersonuListi>("select * from person"));
+        w->reloadFolkGrid();
+        EXPECT_EQ(w->folkGrid->rowCount(), c.persons);
+        EXPECT_EQ(countCaptionOf(w), c.caption);
+    }
+    // No list at all: an empty one is made.
+    Module1::setPersonulisti(nullptr);
+    w->reloadFolkGrid();
+    ASSERT_TRUE(Module1::personulisti());
+    EXPECT_EQ(countCaptionOf(w), "0 Person");
+}
+
+TEST_F(MainWindowTest, ClickWithinEightPixelsMakesTheRowActive)
+{
+    addPersons({{"Anna", "A"}, {"Bjorn", "B"}});
+    struct Case { int dx; bool activates; };
+    for (const Case& c : {Case{0, true}, Case{8, true}, Case{-8, true}, Case{9, false}, Case{-9, false}}) {
+        Window1* w = startApp();
+        ASSERT_EQ(w->folkGrid->rowCount(), 2);
+        clickRow(1, c.dx);
+        ASSERT_TRUE(Module1::activePerson);
+        EXPECT_EQ(Module1::activePerson->getFNafn() == "Bjorn", c.activates) << "dx " << c.dx;
+        resetProgramState();
+        Module1::lndvdb = std::make_shared<framework::FolderItem>(dbPath());
+    }
+}
+
+TEST_F(MainWindowTest, FillSelectsNothingAndKeepsTheActivePerson)
+{
+    addPersons({{"Anna", "A"}, {"Bjorn", "B"}});
+    Window1* w = startApp();
+    clickRow(0);
+    auto active = Module1::activePerson;
+    ASSERT_EQ(active->getFNafn(), "Anna");
+    w->reloadFolkGrid();
+    EXPECT_TRUE(w->folkGrid->selectedRows().empty());
+    EXPECT_EQ(Module1::activePerson, active);
+    // A click with no row selected does nothing.
+    w->folkGrid_MouseUp(w->dragx, 0);
+    EXPECT_EQ(Module1::activePerson, active);
+}
+
+TEST_F(MainWindowTest, SidewaysDragCarriesThePersonId)
+{
+    const std::vector<int> ids = addPersons({{"Anna", "A"}, {"Bjorn", "B"}});
+    Window1* w = startApp();
+    QStringList dragged;
+    Window1::dragRunner() = [&dragged](QDrag* d) { dragged << d->mimeData()->text(); };
+
+    auto* vp = w->folkGrid->viewport();
+    const QRect r = w->folkGrid->visualRect(w->folkGrid->model()->index(1, 0));
+    const QPoint p(r.left() + 30, r.center().y());
+    sendMouse(vp, QEvent::MouseButtonPress, p, Qt::LeftButton);
+    sendMouse(vp, QEvent::MouseMove, p + QPoint(8, 0), Qt::LeftButton);
+    EXPECT_TRUE(dragged.isEmpty()) << "8 pixels is still a click";
+    sendMouse(vp, QEvent::MouseMove, p + QPoint(9, 3), Qt::LeftButton);
+    ASSERT_EQ(dragged.size(), 1);
+    EXPECT_EQ(dragged[0], QString::number(ids[1]));
+    sendMouse(vp, QEvent::MouseButtonRelease, p + QPoint(9, 3), Qt::NoButton);
+}
+
+TEST_F(MainWindowTest, ColumnHeadersFollowLayoutAndFill)
+{
+    addPerson({"Anna", "A", "1901", "Hof"});
+    Window1* w = startApp();
+    auto* grid = w->folkGrid;
+    EXPECT_EQ(grid->gridModel()->heading(1), Tungumal::kName());
+    EXPECT_EQ(grid->gridModel()->heading(2), Tungumal::kBirthYear());
+    EXPECT_EQ(grid->columnWidth1(1), int(grid->width() * 0.7));
+    EXPECT_EQ(grid->cellText(0, 2), "1901");
+
+    // A change of the window's height lays the columns out again: "Birth" until the next fill.
+    w->resize(w->width(), w->height() + 60);
+    QApplication::processEvents();
+    EXPECT_EQ(grid->gridModel()->heading(2), Tungumal::kBirth());
+    w->reloadFolkGrid();
+    EXPECT_EQ(grid->gridModel()->heading(2), Tungumal::kBirthYear());
+
+    // The place layout: header and cells change at the fill, widths at the next layout.
+    Module1::preferences->items.setValue("peoplegrid", "fullNameBirthPlace");
+    const int width1 = grid->columnWidth1(1);
+    w->reloadFolkGrid();
+    EXPECT_EQ(grid->gridModel()->heading(2), Tungumal::kBirthPlace());
+    EXPECT_EQ(grid->cellText(0, 2), "Hof");
+    EXPECT_EQ(grid->columnWidth1(1), width1);
+    w->folkGrid_ControlResized();
+    EXPECT_EQ(grid->columnWidth1(1), int(grid->width() * 0.65));
+}
+
+TEST_F(MainWindowTest, OperationsBarSegments)
+{
+    Window1* w = startApp();
+    const auto& seg = w->ifkFolkgridOperations->Segment;
+    ASSERT_EQ(seg.size(), 5u);
+    EXPECT_EQ(seg[0]->ToolTip, Tungumal::kAddRecord());
+    EXPECT_EQ(seg[1]->ToolTip, Tungumal::kDelrecord());
+    EXPECT_EQ(seg[2]->ToolTip, "Edit Selected View");
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(seg[size_t(i)]->Width, 24);
+        EXPECT_EQ(seg[size_t(i)]->Tag.toInt(), i);
+    }
+    EXPECT_EQ(seg[3]->Width, 283 - 72);
+    EXPECT_TRUE(seg[3]->Unclickable);
+    EXPECT_EQ(seg[4]->Width, -1);
+    EXPECT_FALSE(seg[4]->Tag.isValid());
+    EXPECT_EQ(w->ifkFolkgridOperations->Style(), 2);
+    // Without the person editor the add segment cannot be used.
+    EXPECT_FALSE(seg[0]->Enabled);
+
+    // Delete with nothing selected, the count and the filler: nothing happens (no dialog).
+    clickSegment(w->ifkFolkgridOperations, 1);
+    clickSegment(w->ifkFolkgridOperations, 4);
+    EXPECT_EQ(ui.beeps, 0);
+}
+
+TEST_F(MainWindowTest, AddSegmentAddsThePersonWithItsOwnId)
+{
+    window1Links().newPerson = [] {
+        auto p = std::make_shared<EtPerson>();
+        p->setFNafn("Nyr");
+        p->save();
+        return p;
+    };
+    Window1* w = startApp();
+    ASSERT_TRUE(w->ifkFolkgridOperations->Segment[0]->Enabled);
+    clickSegment(w->ifkFolkgridOperations, 0);
+    clickSegment(w->ifkFolkgridOperations, 0);
+    ASSERT_EQ(Module1::personulisti()->count(), 2);
+    const int a = Module1::personulisti()->get(1)->getId();
+    const int b = Module1::personulisti()->get(2)->getId();
+    EXPECT_GT(a, 0);
+    EXPECT_GT(b, a);
+    EXPECT_EQ(Module1::personulisti()->getById2(b), Module1::personulisti()->get(2));
+    EXPECT_EQ(w->folkGrid->rowCount(), 2);
+}
+
+namespace {
+struct RefusedCase {
+    const char* what;
+    bool active;       // an active person with an id
+    bool select;       // a row selected
+    bool sameAsActive; // the selected row is the active person
+};
+class RelationRefused : public MainWindowTest, public ::testing::WithParamInterface<RefusedCase> {};
+} // namespace
+
+TEST_P(RelationRefused, BeepsOnceAndWritesNothing)
+{
+    const RefusedCase& c = GetParam();
+    addPersons({{"Anna", "A"}, {"Bjorn", "B"}});
+    Window1* w = startApp();
+    if (c.active) {
+        clickRow(c.sameAsActive ? 1 : 0);
+        ASSERT_NE(Module1::activePerson->getId(), 0);
+    }
+    if (c.select) {
+        w->folkGrid->selectRow0(1);
+    } else {
+        w->folkGrid->clearSelection();
+    }
+    for (const QString& caption : {Tungumal::kSetMarkedPersonAsFather(), Tungumal::kSetMarkedPersonAsMother(),
+                                   Tungumal::kSetActivePersonasFather(), Tungumal::kSetActivePersonAsMother(),
+                                   Tungumal::ksetActivepersonasSpouse()}) {
+        ui.beeps = 0;
+        QAction* a = relationItem(w, caption);
+        ASSERT_TRUE(a);
+        a->trigger();
+        EXPECT_EQ(ui.beeps, 1) << c.what << " " << qPrintable(caption);
+    }
+    EXPECT_EQ(stored(1)->getFadir() + stored(1)->getModir() + stored(2)->getFadir() + stored(2)->getModir(), 0);
+    EXPECT_EQ(marriageCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RelationRefused,
+                         ::testing::Values(RefusedCase{"empty active person", false, true, false},
+                                           RefusedCase{"no row selected", true, false, false},
+                                           RefusedCase{"marked is active", true, true, true}));
+
+TEST_F(MainWindowTest, RelationCommandsWriteTheLinks)
+{
+    const std::vector<int> ids = addPersons({{"Anna", "A"}, {"Bjorn", "B"}, {"Cecilia", "C"}});
+    Window1* w = startApp();
+    clickRow(0);   // Anna active
+    ASSERT_EQ(Module1::activePerson->getId(), ids[0]);
+
+    w->folkGrid->selectRow0(1);   // Bjorn marked
+    relationItem(w, Tungumal::kSetMarkedPersonAsFather())->trigger();
+    EXPECT_EQ(stored(ids[0])->getFadir(), ids[1]);
+    EXPECT_EQ(Module1::activePerson->getFadir(), ids[1]);
+
+    // Replaces an earlier father without asking.
+    w->folkGrid->selectRow0(2);
+    relationItem(w, Tungumal::kSetMarkedPersonAsFather())->trigger();
+    EXPECT_EQ(stored(ids[0])->getFadir(), ids[2]);
+
+    // The active person becomes the marked person's mother; the list entry carries it at once.
+    relationItem(w, Tungumal::kSetActivePersonAsMother())->trigger();
+    EXPECT_EQ(stored(ids[2])->getModir(), ids[0]);
+    EXPECT_EQ(Module1::personulisti()->getById2(ids[2])->getModir(), ids[0]);
+
+    // The spouse row twice gives two marriages.
+    relationItem(w, Tungumal::ksetActivepersonasSpouse())->trigger();
+    relationItem(w, Tungumal::ksetActivepersonasSpouse())->trigger();
+    EXPECT_EQ(marriageCount(), 2);
+    EXPECT_EQ(ui.beeps, 0);
+}
+
+TEST_F(MainWindowTest, RelationLinkNeverWritesBackStaleFields)
+{
+    const std::vector<int> ids = addPersons({{"Anna", "Old"}, {"Bjorn", "B"}});
+    Window1* w = startApp();
+    w->folkGrid->selectRow0(0);
+    w->folkGrid->selectRow0(1);
+    // The grid's entry for Bjorn is older than the database: someone renamed him since.
+    auto fresh = stored(ids[1]);
+    fresh->setSNafn("Renamed");
+    fresh->setFadir(0);
+    fresh->save();
+    // Anna is active and Bjorn's (stale) row is marked.
+    Module1::activePerson = stored(ids[0]);
+    w->folkGrid->selectRow0(1);
+    relationItem(w, Tungumal::kSetActivePersonasFather())->trigger();
+    auto after = stored(ids[1]);
+    EXPECT_EQ(after->getFadir(), ids[0]);
+    EXPECT_EQ(after->getSNafn(), "Renamed");
+}
+
+TEST_F(MainWindowTest, RelationMenuImportItemNeedsTheImport)
+{
+    Window1* w = startApp();
+    QAction* import = relationItem(w, Tungumal::kImportFromAdressBook());
+    ASSERT_TRUE(import);
+    EXPECT_FALSE(import->isEnabled());
+    EXPECT_EQ(w->ContextualMenu1->actions().size(), 9);
+}
