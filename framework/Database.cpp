@@ -377,14 +377,15 @@ RecordSetPtr Database::select(const QString& sql, const QVariantList& params) {
     int rc;
     while ((rc = sqlite3_step(s.st)) == SQLITE_ROW) {
         for (int i = 0; i < n; ++i) {
-            if (sqlite3_column_type(s.st, i) == SQLITE_NULL) {
+            const unsigned char* t = sqlite3_column_text(s.st, i);
+            if (!t) {
+                // NULL, or out of memory converting the value to text (SQLite then says so).
+                if (sqlite3_errcode(m_db) == SQLITE_NOMEM) {
+                    setSqliteError(SQLITE_NOMEM);
+                    return std::make_shared<RecordSet>();
+                }
                 cells.emplace_back();
                 continue;
-            }
-            const unsigned char* t = sqlite3_column_text(s.st, i);
-            if (!t) {  // out of memory converting the value to text
-                setSqliteError(SQLITE_NOMEM);
-                return std::make_shared<RecordSet>();
             }
             int len = sqlite3_column_bytes(s.st, i);
             if (len == 0)
