@@ -212,12 +212,12 @@ framework::RecordSetPtr EtDB::getQuery(const QString& sql, const QVariantList& p
 
 QString EtDB::setQuery(const QString& sql, const QVariantList& params)
 {
-    if (!Module1::db || !Module1::db->isConnected()) {
+    if (!Module1::db) {   // never connected
         const QString message = Tungumal::kCantConnectToDatabase();
         framework::ui().messageBox(message);
         return message;
     }
-    auto& db = *Module1::db;
+    auto& db = *Module1::db;   // one that failed to connect reports that as its error
     db.execute(sql, params);
     const int code = db.errorCode();
     if (code != 0) framework::ui().messageBox(QString::number(code) + " " + db.errorMessage());
@@ -226,7 +226,7 @@ QString EtDB::setQuery(const QString& sql, const QVariantList& params)
 
 qint64 EtDB::insertRecord(const QString& table, const framework::DatabaseRecord& rec)
 {
-    if (!Module1::db || !Module1::db->isConnected()) {
+    if (!Module1::db) {   // never connected
         framework::ui().messageBox(Tungumal::kCantConnectToDatabase());
         return 0;
     }
@@ -257,10 +257,13 @@ qint64 EtDB::saveRecord(const QString& table, qint64 id, const framework::Databa
         Transaction tx;
         if (id > 0) setQuery("delete from " + table + " where id = " + QString::number(id));
         saved = insertRecord(table, rec);
-        if (saved > 0)
-            tx.commit();
-        else
+        if (saved <= 0) {
             tx.rollback();   // the deleted row comes back
+        } else if (tx.active() && !tx.commit()) {
+            // The database undid the save while finishing it: the row is as it was before.
+            framework::ui().messageBox(db->errorMessage());
+            saved = 0;
+        }
     }
     // The save ends with "commit"; inside an enclosing transaction that one commits instead.
     if (db && db->isConnected() && !db->inTransaction()) db->execute("commit");

@@ -309,6 +309,33 @@ TEST_F(EtDBSave, FailedInsertLeavesTheOldRowAndTheIdAtZero)
     EXPECT_EQ(ui.messages.size(), 2);
 }
 
+// A save that the database undoes while committing (here a deferred foreign key) is no save: the
+// row is as before, the id is 0 and the user is told.
+TEST_F(EtDBSave, SaveUndoneAtCommitReportsFailure)
+{
+    open();
+    exec("pragma foreign_keys = on");
+    exec("create table owned (id integer primary key, persid integer "
+         "references person (id) deferrable initially deferred, note text)");
+    exec("insert into person (id, f_nafn) values (1, 'Anna')");
+    exec("insert into owned (id, persid, note) values (4, 1, 'kept')");
+    EtDB db;
+
+    framework::DatabaseRecord dangling;
+    dangling.setIntegerColumn("persid", 99);
+    dangling.setColumn("note", "dangling");
+    for (qint64 id : {qint64(4), qint64(0)}) {
+        SCOPED_TRACE(id);
+        ui = RecordingUi();
+        EXPECT_EQ(db.saveRecord("owned", id, dangling), 0);
+        ASSERT_EQ(ui.messages.size(), 1);
+        EXPECT_TRUE(ui.messages[0].contains("FOREIGN KEY", Qt::CaseInsensitive)) << ui.messages[0].toStdString();
+        EXPECT_FALSE(Module1::db->inTransaction());
+        EXPECT_EQ(Module1::db->lastRowId(), 0);
+        EXPECT_EQ(column("select id || ':' || note from owned"), QStringList{"4:kept"});
+    }
+}
+
 TEST_F(EtDBSave, SaveInsideABulkTransactionJoinsIt)
 {
     open();

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include "db_fixtures.h"
+#include "framework/Localization.h"
 #include "framework/StyleGrid.h"
 #include "model/EtDB.h"
 #include "model/EtInformation.h"
@@ -51,6 +55,30 @@ TEST(InformationDates, DisplayTexts)
     EXPECT_EQ(u.manudir.count(), 13);
     EXPECT_EQ(u.manudir.value("0"), "0");
     EXPECT_EQ(u.manudir.value("6"), Tungumal::kJun());
+}
+
+// The month names are those of the language in force when the item is made; an item keeps the
+// names it was made with.
+TEST(InformationDates, MonthNamesFollowALanguageChange)
+{
+    EtInformation before;
+    const QString janBefore = before.manudir.value("1");
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile f(dir.filePath("is.strings"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Tungumal.kJan=jan\xc3\xba" "ar\nTungumal.kDec=des\n");
+    f.close();
+    ASSERT_TRUE(framework::loadStringsFile(f.fileName()));
+    EtInformation after;
+    after.setFDagur(5);
+    after.setFManudur(1);
+    after.setFAr(1990);
+    EXPECT_EQ(after.getFullaFraDagsetningu(), QString::fromUtf8("5 jan\xc3\xba" "ar 1990"));
+    EXPECT_EQ(after.manudir.value("12"), "des");
+    EXPECT_EQ(before.manudir.value("1"), janBefore);
+    framework::resetLocalization();
+    EXPECT_EQ(EtInformation().manudir.value("1"), Tungumal::kJan());
 }
 
 TEST(InformationRow, CellsAndItemData)
