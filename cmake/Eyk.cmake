@@ -35,4 +35,6 @@ function(eyk_test name)
   set_tests_properties(${name} PROPERTIES TIMEOUT 600
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HOME=${_scratch};XDG_CONFIG_HOME=${_scratch}/.config;XDG_DATA_HOME=${_scratch}/.local/share;XDG_DOCUMENTS_DIR=${_scratch}/Documents;XDG_RUNTIME_DIR=${_scratch}/run;LC_ALL=C.UTF-8")
   file(MAKE_DIRECTORY ${_scratch}/Documents ${_scratch}/.config ${_scratch}/run)
+  file(CHMOD ${_scratch}/run DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+       PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 endfunction()
