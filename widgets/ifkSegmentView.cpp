@@ -202,7 +202,9 @@ std::vector<ifkSegmentView::ThemeFace> ifkSegmentView::themeFaces() const
 
 void ifkSegmentView::drawFace(QPainter& p, const ThemeFace& f) const
 {
-    const QRectF r = QRectF(f.rect).adjusted(0.5, 0.5, -0.5, -0.5);
+    QRectF r = QRectF(f.rect).adjusted(0.5, 0.5, -0.5, -0.5);
+    if (f.button && f.kind == 36)   // the small rounded button sits in the top of its rectangle
+        r.setHeight(std::min<qreal>(r.height(), 20));
     if (r.width() <= 1 || r.height() <= 1)
         return;
     const bool dark = mStyle != 0;   // styles 1, 2 and 4 show a selected face dark (white caption)
@@ -496,6 +498,9 @@ void ifkSegmentView::keyPressEvent(QKeyEvent* e)
 
 bool ifkSegmentView::event(QEvent* e)
 {
+    // The drawing state follows the activation of the window.
+    if (e->type() == QEvent::WindowActivate || e->type() == QEvent::WindowDeactivate)
+        QWidget::update();
     // Tab reaches the control before it moves the focus on.
     if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Tab
         && !(static_cast<QKeyEvent*>(e)->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
@@ -563,4 +568,12 @@ void ifkSegmentView::buildfakePalletGraphics()
                                                         quint8(data[at + 2])));
         fakePalletGraphics = pic;
     }
+}
+
+void ifkSegmentView::changeEvent(QEvent* e)
+{
+    QWidget::changeEvent(e);
+    // The drawing state follows the window's activation and the control's enabled state.
+    if (e->type() == QEvent::EnabledChange)
+        QWidget::update();
 }

@@ -405,3 +405,19 @@ void ifkSlider::showEvent(QShowEvent* e)
     prevValue = mValue;
     emit Open();
 }
+
+void ifkSlider::changeEvent(QEvent* e)
+{
+    QWidget::changeEvent(e);
+    // The drawing state follows the window's activation and the control's enabled state.
+    if (e->type() == QEvent::EnabledChange)
+        QWidget::update();
+}
+
+bool ifkSlider::event(QEvent* e)
+{
+    // The drawing state follows the activation of the window.
+    if (e->type() == QEvent::WindowActivate || e->type() == QEvent::WindowDeactivate)
+        QWidget::update();
+    return QWidget::event(e);
+}

@@ -77,6 +77,8 @@ protected:
     void enterEvent(QEnterEvent* e) override;
     void leaveEvent(QEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    bool event(QEvent* e) override;
 
     bool ThumbPressed = false;
     int32_t prevValue = 0;
