@@ -86,11 +86,60 @@ void CGridSort::runSort(int column, int firstRow, int lastRow, bool numeric) {
         setLockDrawing(false);
 }
 
-int CGridSort::StrComp(const QString& a, const QString& b) {
-    int c = QString::compare(a, b, Qt::CaseInsensitive);
-    if (c == 0)
-        c = QString::compare(a, b, Qt::CaseSensitive);
+namespace {
+
+// A text key: the case-folded text for the first comparison, the text itself to break ties.
+struct TextKey {
+    QString folded;
+    QString text;
+};
+
+int threeWay(int c) {
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+int compareKeys(const TextKey& a, const TextKey& b) {
+    const int c = QString::compare(a.folded, b.folded, Qt::CaseSensitive);
+    return threeWay(c != 0 ? c : QString::compare(a.text, b.text, Qt::CaseSensitive));
+}
+
+// Quicksort of rows first to last (1-based) whose keys are keys[row - first]. The scans pass over
+// rows that compare to the pivot as `order`, so -1 sorts ascending and +1 descending. Rows are
+// exchanged with swap(row0a, row0b) and their keys with them. The smaller part is sorted by
+// recursion and the larger one by the loop, so the stack stays shallow on any input.
+template <class Key, class Compare, class Swap>
+void quicksort(std::vector<Key>& keys, int base, int first, int last, int order, Compare cmp, Swap swapRows) {
+    while (first < last) {
+        const Key pivot = keys[std::size_t((first + last) / 2 - base)];
+        int i = first, j = last;
+        do {
+            while (cmp(keys[std::size_t(i - base)], pivot) == order)
+                ++i;
+            while (cmp(pivot, keys[std::size_t(j - base)]) == order)
+                --j;
+            if (i <= j) {
+                swapRows(i - 1, j - 1);
+                std::swap(keys[std::size_t(i - base)], keys[std::size_t(j - base)]);
+                ++i;
+                --j;
+            }
+        } while (i <= j);
+        if (j - first < last - i) {
+            if (first < j)
+                quicksort(keys, base, first, j, order, cmp, swapRows);
+            first = i;
+        } else {
+            if (i < last)
+                quicksort(keys, base, i, last, order, cmp, swapRows);
+            last = j;
+        }
+    }
+}
+
+} // namespace
+
+int CGridSort::StrComp(const QString& a, const QString& b) {
+    return compareKeys(TextKey{a.toCaseFolded(), a}, TextKey{b.toCaseFolded(), b});
 }
 
 int CGridSort::pNumComp(int a, int b) {
@@ -101,72 +150,31 @@ const QString& CGridSort::key(int row1) const {
     return gridModel()->rowPointer(row1 - 1)->cellText(m_iColumn);
 }
 
-// Quicksort by the texts of column m_iColumn. The scans pass over rows that compare to the pivot
-// as m_iSortOrder, so -1 sorts ascending and +1 descending. The smaller part is sorted by recursion
-// and the larger one by the loop, so the stack stays shallow on any input.
+// Sorts by the texts of column m_iColumn, compared lexicographically with letter case ignored
+// first. The keys are read once and exchanged together with their rows.
 void CGridSort::pSort(int first, int last) {
-    while (first < last) {
-        const QString pivot = key((first + last) / 2);
-        int i = first, j = last;
-        do {
-            while (StrComp(key(i), pivot) == m_iSortOrder)
-                ++i;
-            while (StrComp(pivot, key(j)) == m_iSortOrder)
-                --j;
-            if (i <= j) {
-                swapRows(i - 1, j - 1);
-                ++i;
-                --j;
-            }
-        } while (i <= j);
-        if (j - first < last - i) {
-            if (first < j)
-                pSort(first, j);
-            first = i;
-        } else {
-            if (i < last)
-                pSort(i, last);
-            last = j;
-        }
+    if (last - first < 1)
+        return;
+    std::vector<TextKey> keys(std::size_t(last - first + 1));
+    for (int r = first; r <= last; ++r) {
+        TextKey& k = keys[std::size_t(r - first)];
+        k.text = key(r);
+        k.folded = k.text.toCaseFolded();
     }
+    gridModel()->beginBulk();
+    quicksort(keys, first, first, last, m_iSortOrder, compareKeys, [this](int a, int b) { swapRows(a, b); });
+    gridModel()->endBulk();
 }
 
-// The same quicksort by the leading numbers of the cell texts. The numbers are read once and
-// exchanged together with their rows.
+// The same quicksort by the leading numbers of the cell texts.
 void CGridSort::pNumericSort(int first, int last) {
     if (last - first < 1)
         return;
     std::vector<int> keys(std::size_t(last - first + 1));
     for (int r = first; r <= last; ++r)
         keys[std::size_t(r - first)] = framework::Val(key(r));
-    const int base = first;
-    auto k = [&](int row1) { return keys[std::size_t(row1 - base)]; };
-    std::function<void(int, int)> sortRange = [&](int lo, int hi) {
-        while (lo < hi) {
-            const int pivot = k((lo + hi) / 2);
-            int i = lo, j = hi;
-            do {
-                while (pNumComp(k(i), pivot) == m_iSortOrder)
-                    ++i;
-                while (pNumComp(pivot, k(j)) == m_iSortOrder)
-                    --j;
-                if (i <= j) {
-                    swapRows(i - 1, j - 1);
-                    std::swap(keys[std::size_t(i - base)], keys[std::size_t(j - base)]);
-                    ++i;
-                    --j;
-                }
-            } while (i <= j);
-            if (j - lo < hi - i) {
-                if (lo < j)
-                    sortRange(lo, j);
-                lo = i;
-            } else {
-                if (i < hi)
-                    sortRange(i, hi);
-                hi = j;
-            }
-        }
-    };
-    sortRange(first, last);
+    gridModel()->beginBulk();
+    quicksort(keys, first, first, last, m_iSortOrder, [](int a, int b) { return pNumComp(a, b); },
+              [this](int a, int b) { swapRows(a, b); });
+    gridModel()->endBulk();
 }

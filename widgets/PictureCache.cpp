@@ -13,6 +13,7 @@
 #include "framework/JpegCodec.h"
 #include "framework/TextUtil.h"
 #include "pictureViewer.h"
+#include "resources/Module1.h"
 #include "resources/NamedPictures.h"
 
 namespace {
@@ -28,8 +29,20 @@ std::vector<std::unique_ptr<EtTeiknaACanvas>>& runningThreads() {
 
 // The first stored row under `key` that decodes, in the order the rows were stored. Rows that do
 // not decode are removed.
+// Lookups by name use an index, made once per connection (an older file may lack it). A file that
+// cannot take it (read-only) is simply read without it.
+void ensureNameIndex() {
+    static std::weak_ptr<framework::Database> indexed;
+    framework::DatabasePtr db = Module1::db;
+    if (!db || indexed.lock() == db)
+        return;
+    indexed = db;
+    db->execute(QStringLiteral("create index if not exists pictures_name on pictures (name)"));
+}
+
 framework::PicturePtr readCache(const QString& key) {
     EtDB db;
+    ensureNameIndex();
     framework::RecordSetPtr rs =
         db.getQuery(QStringLiteral("select id, picture from pictures where name = ? order by id"), {key});
     if (!rs)
