@@ -178,12 +178,15 @@ pictureViewer::pictureViewer(QWidget* parent) : QWidget(parent) {
     m_options->setPopupMode(QToolButton::InstantPopup);
     m_options->setToolButtonStyle(Qt::ToolButtonTextOnly);
     m_options->setFocusPolicy(Qt::NoFocus);
+    // "System" at 10: the desktop's font at 10 pixels.
     QFont f = m_options->font();
-    f.setPointSize(10);
+    f.setPixelSize(10);
     f.setBold(false);
     f.setItalic(false);
     f.setUnderline(false);
     m_options->setFont(f);
+    // The caption needs the button's whole width; the pop-up arrow is left out.
+    m_options->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
     m_options->setText(zoomText(ScaleToFit));
     m_options->setEnabled(false);
 
@@ -338,7 +341,7 @@ void pictureViewer::pictureCanvas_Paint(QPainter& g) {
         }
     } else {
         QFont f = g.font();
-        f.setPointSize(10);
+        f.setPixelSize(10);
         g.setFont(f);
         QString text = nilStringInfo ? nilStringInfo() : QString();
         if (text.trimmed().isEmpty())
