@@ -18,36 +18,45 @@
 
 namespace {
 
-// The database file is checked with a read-only connection of its own before the facade's database
-// object touches it, so a file that is not ours (not SQLite at all, or somebody else's SQLite
-// database) is never written to. An empty file and a file with our `person` table pass.
-bool looksLikeOurDatabase(const QString& path)
+// The database file is checked with a connection of its own before the facade's database object
+// touches it, so a file that is not ours (not SQLite at all, or somebody else's SQLite database) is
+// never written to. An empty file and a file with our `person` table pass. The check reads through
+// a read-only connection; only a file that SQLite must first recover (a journal left behind by a
+// crash) is read through a writable one, since reading it means rolling that journal back.
+int listTables(const QString& path, int flags, bool* person, int* tables)
 {
     sqlite3* h = nullptr;
     const QByteArray p = path.toUtf8();
-    if (sqlite3_open_v2(p.constData(), &h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        sqlite3_close(h);
-        return false;
-    }
+    int rc = sqlite3_open_v2(p.constData(), &h, flags, nullptr);
     sqlite3_stmt* st = nullptr;
-    bool ok = false;
-    if (sqlite3_prepare_v2(h, "select name from sqlite_master where type = 'table'", -1, &st, nullptr)
-        == SQLITE_OK) {
-        int tables = 0;
-        bool person = false;
-        int rc;
+    if (rc == SQLITE_OK)
+        rc = sqlite3_prepare_v2(h, "select name from sqlite_master where type = 'table'", -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
             const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
             const QString n = QString::fromUtf8(name ? name : "");
             if (n.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive)) continue;
-            ++tables;
-            if (n.compare(QLatin1String("person"), Qt::CaseInsensitive) == 0) person = true;
+            ++*tables;
+            if (n.compare(QLatin1String("person"), Qt::CaseInsensitive) == 0) *person = true;
         }
-        ok = (rc == SQLITE_DONE) && (tables == 0 || person);
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
     }
     sqlite3_finalize(st);
     sqlite3_close(h);
-    return ok;
+    return rc;
+}
+
+bool looksLikeOurDatabase(const QString& path)
+{
+    bool person = false;
+    int tables = 0;
+    int rc = listTables(path, SQLITE_OPEN_READONLY, &person, &tables);
+    if ((rc & 0xff) == SQLITE_READONLY || (rc & 0xff) == SQLITE_CANTOPEN) {
+        person = false;
+        tables = 0;
+        rc = listTables(path, SQLITE_OPEN_READWRITE, &person, &tables);
+    }
+    return rc == SQLITE_OK && (tables == 0 || person);
 }
 
 void failAndQuit(const QString& message)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <sqlite3.h>
 #include <functional>
 #include <vector>
 
@@ -160,6 +161,36 @@ TEST_F(EtDBSchema, ForeignFilesAreRefusedUntouched)
         EtDB db;
         EXPECT_EQ(db.getQuery("select * from notes"), nullptr);
     }
+}
+
+// An older file whose last write was cut short by a crash still has its rollback journal beside it.
+// SQLite rolls such a journal back when the file is next opened: the file is ours and opens.
+TEST_F(EtDBSchema, FileLeftWithAJournalByACrashOpens)
+{
+    const QString original = path("crashed-original.eyk");
+    QStringList statements = kFirstSchema;
+    statements.prepend("pragma journal_mode = delete");
+    makeSqliteFile(original, statements);
+
+    // Copy the file and its journal while a big change is half written.
+    sqlite3* h = nullptr;
+    ASSERT_EQ(sqlite3_open(original.toUtf8().constData(), &h), SQLITE_OK);
+    auto run = [h](const char* sql) { return sqlite3_exec(h, sql, nullptr, nullptr, nullptr); };
+    ASSERT_EQ(run("pragma cache_size = 1"), SQLITE_OK);
+    ASSERT_EQ(run("begin"), SQLITE_OK);
+    ASSERT_EQ(run("update person set memo = hex(zeroblob(2000))"), SQLITE_OK);
+    ASSERT_EQ(run("insert into person (f_nafn) select hex(zeroblob(500)) from heimildir"), SQLITE_OK);
+    ASSERT_TRUE(QFile::exists(original + "-journal"));
+    ASSERT_TRUE(QFile::copy(original, path("crashed.eyk")));
+    ASSERT_TRUE(QFile::copy(original + "-journal", path("crashed.eyk-journal")));
+    run("rollback");
+    sqlite3_close(h);
+
+    open("crashed.eyk");
+    EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join("|").toStdString();
+    EXPECT_EQ(ui.quits, 0);
+    EXPECT_EQ(column("select f_nafn || ':' || ifnull(memo, '-') from person"), QStringList{"Jon:-"});
+    EXPECT_EQ(column("select name from pragma_table_info('person')"), kPersonColumns);
 }
 
 TEST_F(EtDBSchema, FileThatCannotBeCreatedQuits)
