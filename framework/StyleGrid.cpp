@@ -365,10 +365,19 @@ void StyleGridDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, c
             align = Qt::AlignRight;
         const QRect tr(left, rect.top(), right - left + 1, rect.height());
         const QFontMetrics fm(f);
-        const QString shown = fm.horizontalAdvance(cell.text) > tr.width()
-                                  ? fm.elidedText(cell.text, Qt::ElideRight, tr.width())
-                                  : cell.text;
-        p->drawText(tr, align | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+        if (cell.text.contains(QLatin1Char('\n'))) {
+            // Several lines, each cut to the width, as one block centred vertically.
+            QStringList lines = cell.text.split(QLatin1Char('\n'));
+            for (QString& line : lines)
+                if (fm.horizontalAdvance(line) > tr.width())
+                    line = fm.elidedText(line, Qt::ElideRight, tr.width());
+            p->drawText(tr, align | Qt::AlignVCenter, lines.join(QLatin1Char('\n')));
+        } else {
+            const QString shown = fm.horizontalAdvance(cell.text) > tr.width()
+                                      ? fm.elidedText(cell.text, Qt::ElideRight, tr.width())
+                                      : cell.text;
+            p->drawText(tr, align | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+        }
     }
     p->restore();
 }

@@ -82,6 +82,7 @@ void teiknaACanvas(std::shared_ptr<EtPerson> person, ReflectionCanvas* canvas, f
     t->p = std::move(picture);
     t->pviewer = viewer;
     t->resize = resize;
+    t->stackSize = 1024 * 1024;   // room for the picture decoders
     EtTeiknaACanvas* raw = t.get();
     // The thread is freed once its run has ended (after the thread machinery is done with it).
     raw->onFinished = [raw] {

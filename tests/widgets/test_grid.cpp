@@ -508,3 +508,35 @@ TEST(GridSort, SelectionFollowsTheSelectedRow) {
     EXPECT_EQ(g->selectedRow(), 1);
     EXPECT_EQ(g->cellText(g->selectedRow(), 1), "b");
 }
+
+TEST_F(GridFixture, CellsPaintColoursBarsAndPictures) {
+    auto g = makeGrid<StyleGrid>(5);
+    g->setDefaultRowHeight(20);
+    auto r = std::make_shared<StyleGridRow>(g.get());
+    r->cell(1).backColor = QColor(250, 0, 0);
+    auto& bar = r->recreateCell(2, framework::StyleGridCell::Bar);
+    bar.barValue = 50;
+    bar.barMaximum = 100;
+    auto green = std::make_shared<framework::Picture>(10, 10);
+    green->image().fill(QColor(0, 200, 0));
+    auto& pic = r->recreateCell(3, framework::StyleGridCell::PictureCell);
+    pic.picture = green;
+    auto& empty = r->recreateCell(4, framework::StyleGridCell::Bar);
+    empty.barMaximum = 0;   // no range: an empty bar, no division
+    empty.barValue = 5;
+    r->cell(5).text = "\nTwo lines";
+    g->appendRow(r);
+    QApplication::processEvents();
+    const QImage shot = g->viewport()->grab().toImage();
+    int l, t, w, h;
+    auto at = [&](int col, int dx, int dy) {
+        g->cellBounds(col, 1, l, t, w, h);
+        const QPoint vp = g->viewport()->mapFrom(g.get(), QPoint(l, t));
+        return QColor(shot.pixel(vp.x() + dx, vp.y() + dy));
+    };
+    EXPECT_EQ(at(1, 40, 10), QColor(250, 0, 0));
+    EXPECT_EQ(at(2, 10, 10), QColor(70, 130, 200));    // filled half
+    EXPECT_EQ(at(2, 70, 10), QColor(240, 240, 240));   // empty half
+    EXPECT_EQ(at(3, 3 + 5, 10), QColor(0, 200, 0));
+    EXPECT_EQ(at(4, 10, 10), QColor(240, 240, 240));
+}
