@@ -27,6 +27,11 @@ void RecordingUi::setMainWindowTitle(const QString& title)
         return;
     }
     MainUiServices::setMainWindowTitle(title);
+    if (onNextTitle) {
+        auto f = std::move(onNextTitle);
+        onNextTitle = nullptr;
+        f();
+    }
 }
 
 void resetProgramState()

@@ -3,12 +3,17 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 #include "mainwindow/MainUiServices.h"
 #include "mainwindow/Window1.h"
 #include "widgets/CGridSort.h"
+
+// Readable texts in test failures.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 class EtPerson;
 class Window1;
@@ -27,6 +32,9 @@ public:
     int beeps = 0;
     int quits = 0;
     bool seeding = false;
+    // Runs (once) at the next title change: every data operation retitles the main window, so this
+    // is a way to act in the middle of one.
+    std::function<void()> onNextTitle;
     QString seedTitle;
 };
 

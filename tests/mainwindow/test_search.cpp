@@ -1,0 +1,185 @@
+// The search field above the people grid.
+#include <QAction>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QTest>
+
+#include "mainwindow/Window1.h"
+#include "model/EtPerson.h"
+#include "model/EtPersonuListi.h"
+#include "mw_fixture.h"
+#include "resources/EtPreferences.h"
+#include "resources/Module1.h"
+#include "resources/Tungumal.h"
+#include "widgets/ifkSearchField.h"
+
+namespace {
+
+class SearchTest : public MainWindowTest {
+protected:
+    Window1* start()
+    {
+        addPersons({{"Anna", "Jonsdottir", "1950", "Hof", 0, 0, "born at sea", "Reykholt"},
+                    {"Bjorn", "Annason", "1951", "Borg"},
+                    {"Dan", "O'Hara", "1850", "Grund"},
+                    {"Eva", "Berg", "1950", "Stadur", 0, 0, "", "Hof"},
+                    {"Cecilia", "Berg", "1901", "Anholt"}});
+        return startApp();
+    }
+    void type(Window1* w, const QString& text)
+    {
+        QLineEdit* edit = w->ifkSearchField1->editField();
+        edit->setFocus();
+        QTest::keyClicks(edit, text);
+    }
+    void clear(Window1* w)
+    {
+        QLineEdit* edit = w->ifkSearchField1->editField();
+        while (!edit->text().isEmpty()) QTest::keyClick(edit, Qt::Key_Backspace);
+    }
+    void chooseScope(Window1* w, const QString& caption)
+    {
+        for (QAction* a : w->ifkSearchField1->Menu()->actions())
+            if (a->text() == caption) {
+                w->ifkSearchField1_MenuAction(a);
+                return;
+            }
+        ADD_FAILURE() << "no scope " << qPrintable(caption);
+    }
+    QStringList firstNames()
+    {
+        QStringList out;
+        auto list = Module1::personulisti();
+        for (int i = 1; i <= list->count(); ++i) out << list->get(i)->getFNafn();
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(SearchTest, ScopeMenuStartsOnTheNameOrder)
+{
+    struct Case { const char* displayNames; QString checked; };
+    for (const Case& c : {Case{"firstNameLastName", Tungumal::kFirstName()},
+                          Case{"lastNameFirstName", Tungumal::kLastName()},
+                          Case{"LASTNAMEFIRSTNAME", Tungumal::kLastName()}}) {
+        Module1::preferences = std::make_shared<EtPreferences>();
+        Module1::preferences->items.setValue("displayNames", c.displayNames);
+        Window1* w = startApp();
+        QMenu* menu = w->ifkSearchField1->Menu();
+        ASSERT_TRUE(menu);
+        ASSERT_EQ(menu->actions().size(), 7);
+        int checked = 0;
+        for (QAction* a : menu->actions()) checked += a->isChecked();
+        EXPECT_EQ(checked, 1);
+        ASSERT_TRUE(w->ifkSearchField1->SelectedMenuItem());
+        EXPECT_EQ(w->ifkSearchField1->SelectedMenuItem()->text(), c.checked) << c.displayNames;
+        EXPECT_EQ(w->ifkSearchField1->DescriptiveText(), "Search");
+        resetProgramState();
+        Module1::lndvdb = std::make_shared<framework::FolderItem>(dbPath());
+    }
+}
+
+TEST_F(SearchTest, TwoCharactersSearchOneLeavesTheList)
+{
+    Window1* w = start();
+    ASSERT_EQ(w->folkGrid->rowCount(), 5);
+    type(w, "a");
+    EXPECT_EQ(w->folkGrid->rowCount(), 5);
+    type(w, "n");   // "an" in first names, ordered by first name
+    EXPECT_EQ(firstNames(), (QStringList{"Anna", "Dan"}));
+    EXPECT_EQ(gridNames(), (QStringList{"Anna Jonsdottir", "Dan O'Hara"}));
+    QTest::keyClick(w->ifkSearchField1->editField(), Qt::Key_Backspace);   // back to "a"
+    EXPECT_EQ(firstNames(), (QStringList{"Anna", "Dan"}));
+    EXPECT_FALSE(w->ProgressWheel1->isVisible());
+}
+
+TEST_F(SearchTest, EmptyingTheFieldReloadsByPreference)
+{
+    struct Case { const char* loadFromDB; const char* displayNames; QStringList expected; };
+    const QStringList byFirst{"Anna", "Bjorn", "Cecilia", "Dan", "Eva"};
+    const QStringList bySurname{"Bjorn", "Eva", "Cecilia", "Anna", "Dan"};   // Annason, Berg, Berg, Jons.., O'H..
+    for (const Case& c : {Case{"true", "firstNameLastName", byFirst}, Case{"true", "lastNameFirstName", bySurname},
+                          Case{"true", "other", bySurname}, Case{"false", "firstNameLastName", {"Anna", "Dan"}}}) {
+        Window1* w = start();
+        type(w, "an");
+        Module1::preferences->items.setValue("loadFromDB", c.loadFromDB);
+        Module1::preferences->items.setValue("displayNames", c.displayNames);
+        clear(w);
+        QStringList got = firstNames();
+        if (QString(c.displayNames) != "firstNameLastName") {
+            // Two Bergs: their order between themselves is the database's.
+            got.sort();
+            QStringList want = c.expected;
+            want.sort();
+            EXPECT_EQ(got, want) << c.loadFromDB << " " << c.displayNames;
+            EXPECT_EQ(firstNames().first(), "Bjorn");
+        } else {
+            EXPECT_EQ(got, c.expected) << c.loadFromDB << " " << c.displayNames;
+        }
+        resetProgramState();
+        QFile::remove(dbPath());
+        Module1::lndvdb = std::make_shared<framework::FolderItem>(dbPath());
+    }
+}
+
+TEST_F(SearchTest, EveryScopeSearchesItsColumns)
+{
+    struct Case { QString scope; QString text; QStringList expected; };
+    const std::vector<Case> cases = {
+        {Tungumal::kFirstName(), "an", {"Anna", "Dan"}},
+        {Tungumal::kLastName(), "an", {"Bjorn"}},
+        {Tungumal::kBirthPlace(), "ho", {"Anna", "Cecilia"}},
+        {Tungumal::kPlaceofdeath(), "Ho", {"Anna", "Eva"}},   // Reykholt and Hof
+        {Tungumal::kMemo(), "sea", {"Anna"}},
+        {Tungumal::kBirthYear(), "1950", {"Anna", "Eva"}},
+        {Tungumal::kBirthYear(), "195", {}},
+        // Everything: names, places, memo, and the exact birth year.
+        {Tungumal::kFindEverything(), "1950", {"Anna", "Eva"}},
+        {Tungumal::kFindEverything(), "ho", {"Anna", "Cecilia", "Eva"}},
+        // Quotes match literally; % and _ keep their LIKE meaning.
+        {Tungumal::kLastName(), "O'H", {"Dan"}},
+        {Tungumal::kFirstName(), "a%a", {"Anna"}},
+        {Tungumal::kFirstName(), "_v", {"Eva"}},
+    };
+    Window1* w = start();
+    for (const Case& c : cases) {
+        chooseScope(w, c.scope);
+        clear(w);
+        type(w, c.text);
+        EXPECT_EQ(firstNames(), c.expected) << qPrintable(c.scope) << " " << qPrintable(c.text);
+    }
+}
+
+TEST_F(SearchTest, ChoosingAScopeSearchesNothingUntilTheTextChanges)
+{
+    Window1* w = start();
+    type(w, "an");
+    chooseScope(w, Tungumal::kLastName());
+    EXPECT_EQ(firstNames(), (QStringList{"Anna", "Dan"}));
+    type(w, "n");   // "ann" in surnames
+    EXPECT_EQ(firstNames(), (QStringList{"Bjorn"}));
+}
+
+TEST_F(SearchTest, HostileTextIsOnlyEverAValue)
+{
+    Window1* w = start();
+    chooseScope(w, Tungumal::kFindEverything());
+    type(w, "x' or 1=1; drop table person; --");
+    EXPECT_EQ(Module1::personulisti()->count(), 0);
+    EXPECT_EQ(personCount(), 5);
+}
+
+TEST_F(SearchTest, AnOlderSearchNeverOverwritesANewerResult)
+{
+    Window1* w = start();
+    // While the search for "an" loads its rows, the user has typed on: "Eva" is searched.
+    ui.onNextTitle = [w] { w->search("Ev"); };
+    w->setWindowTitle("-");   // so that the next data operation retitles the window
+    w->search("an");
+    EXPECT_EQ(firstNames(), (QStringList{"Eva"}));
+    EXPECT_EQ(gridNames(), (QStringList{"Eva Berg"}));
+    EXPECT_FALSE(w->ProgressWheel1->isVisible());
+}
