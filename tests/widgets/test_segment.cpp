@@ -365,3 +365,17 @@ TEST(SegmentView, OpenIsRaisedOnceWhenShown)
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(v->Count(), 0);
 }
+
+TEST(SegmentView, StyleThreePaintsFacesFromThePictureColumns)
+{
+    Fixture f(300, {100, 100, 98}, 0, 3);
+    f.seg(1)->Selected = true;
+    const QImage img = f.view->grab().toImage();
+    auto at = [&](int x, int y) { return QColor(img.pixel(x, y)); };
+    EXPECT_EQ(at(50, 1), QColor(235, 235, 235));    // unselected face, column 0
+    EXPECT_EQ(at(150, 1), QColor(132, 177, 235));   // selected face, column 2
+    EXPECT_EQ(at(100, 1), QColor(201, 201, 201));   // separator, column 1
+    EXPECT_EQ(at(200, 13), QColor(159, 159, 159));
+    EXPECT_EQ(at(250, 0), QColor(140, 140, 140));   // border rows
+    EXPECT_EQ(at(250, 24), QColor(128, 128, 128));
+}
