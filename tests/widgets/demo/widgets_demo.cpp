@@ -100,6 +100,7 @@ int main(int argc, char** argv)
         search->setDescriptiveText(ifkSearchField::kDefaultSearchCaption());
         search->setToolTip(ifkSearchField::kDefaultSearchHelpTag());
         search->setUseLiveSearch(true);
+        search->setText("Jon");   // shows the cancel button
     });
     QObject::connect(search, &ifkSearchField::TextChanged,
                      [=] { searchEcho->setText("searching for \"" + search->Text() + "\""); });
