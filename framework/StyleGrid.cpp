@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 namespace framework {
 
@@ -513,21 +514,24 @@ void StyleGrid::setDrawingEnabled(bool on) {
         m_model->beginBulk();
         setUpdatesEnabled(false);
     } else {
-        std::vector<StyleGridRow*> selected;
+        std::unordered_set<const StyleGridRow*> selected;
         for (const StyleGridRowPtr& p : m_lockedSelection)
-            selected.push_back(p.get());
+            selected.insert(p.get());
         m_lockedSelection.clear();
         m_model->endBulk();
+        // Select the remembered rows where they are now, when that differs from the selection.
+        std::vector<int> wanted;
         if (!selected.empty()) {
-            QItemSelection sel;
             const auto& rows = m_model->rows();
-            for (std::size_t i = 0; i < rows.size() && !selected.empty(); ++i) {
-                auto it = std::find(selected.begin(), selected.end(), rows[i].get());
-                if (it != selected.end()) {
-                    sel.select(m_model->index(int(i), 0), m_model->index(int(i), std::max(0, columnCount() - 1)));
-                    selected.erase(it);
-                }
-            }
+            for (std::size_t i = 0; i < rows.size() && wanted.size() < selected.size(); ++i)
+                if (selected.count(rows[i].get()))
+                    wanted.push_back(int(i));
+        }
+        if (wanted != selectedRows()) {
+            QItemSelection sel;
+            const int lastCol = std::max(0, columnCount() - 1);
+            for (int r : wanted)
+                sel.select(m_model->index(r, 0), m_model->index(r, lastCol));
             selectionModel()->select(sel, QItemSelectionModel::ClearAndSelect);
         }
         setUpdatesEnabled(true);

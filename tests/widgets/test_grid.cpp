@@ -540,3 +540,21 @@ TEST_F(GridFixture, CellsPaintColoursBarsAndPictures) {
     EXPECT_EQ(at(3, 3 + 5, 10), QColor(0, 200, 0));
     EXPECT_EQ(at(4, 10, 10), QColor(240, 240, 240));
 }
+
+TEST_F(GridFixture, ResizingColumnsLeavesTheSelectionAlone) {
+    auto g = makeGrid<CColumnResize>(3);
+    for (int i = 0; i < 5; ++i)
+        g->appendRow(makeRow(g.get(), {QString::number(i), "b", "c"}));
+    g->selectRow0(3);
+    QSignalSpy changes(g.get(), &StyleGrid::rowSelectionChanged);
+    const int y = headerY(*g);
+    const int b = boundary(*g, 1);
+    move(*g, QPoint(b - 1, y));
+    press(*g, QPoint(b - 1, y));
+    for (int dx = 1; dx <= 10; ++dx)
+        move(*g, QPoint(b - 1 + dx, y), Qt::LeftButton);
+    release(*g, QPoint(b + 9, y));
+    EXPECT_EQ(g->columnWidth1(1), 90);
+    EXPECT_EQ(changes.count(), 0);
+    EXPECT_EQ(g->selectedRow(), 3);
+}
