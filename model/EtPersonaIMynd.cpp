@@ -2,13 +2,16 @@
 
 #include <QColor>
 #include <QFileInfo>
+#include <vector>
 
 #include "framework/Database.h"
 #include "framework/Thread.h"
+#include "framework/UiServices.h"
 #include "model/EtDB.h"
 #include "model/EtMidill.h"
 #include "model/EtPerson.h"
 #include "model/EtPersonuListi.h"
+#include "resources/Module1.h"
 #include "resources/NamedPictures.h"
 #include "resources/Tungumal.h"
 
@@ -106,14 +109,22 @@ void EtPersonaIMyndListi::saveList(int mediaId)
     EtDB db;
     // The media item's tags are replaced as a whole: either the new set is stored or, when the
     // work is cut short, the old set stays.
+    const auto database = Module1::db;   // the one the transaction is on
     EtDB::Transaction tx;
     db.setQuery("delete from personinpicture where mediaid=" + QString::number(mediaId));
+    std::vector<EtPersonaIMyndPtr> added;   // tags that get their ids from this save
     for (int i = 1; i <= count(); ++i) {
         auto tag = get(i);
         if (!tag) continue;
+        if (tag->id() <= 0) added.push_back(tag);
         tag->setMediaId(mediaId);
         tag->save();
         framework::yieldToEventLoop();
     }
-    tx.commit();
+    if (tx.active() && !tx.commit()) {
+        // Undone as a whole: the new tags' rows are gone, so their ids (which later rows may get)
+        // are no longer theirs.
+        for (const auto& tag : added) tag->setId(0);
+        framework::ui().messageBox(database->errorMessage());
+    }
 }

@@ -69,6 +69,33 @@ TEST_F(Tag, SaveListMakesTheListTheMediaItemsWholeSet)
     EXPECT_TRUE(ui.messages.isEmpty());
 }
 
+// When the database undoes the whole replacement at its end (here a deferred foreign key on a tag
+// the list dropped), the media item keeps its old tags, the user is told, and a new tag forgets the
+// id its undone row had, so a later save cannot delete another row that gets that id.
+TEST_F(Tag, SaveListUndoneAtTheEndKeepsTheOldTags)
+{
+    open();
+    exec("pragma foreign_keys = on");
+    exec("create table tagnotes (tag integer references personinpicture (id) deferrable initially deferred)");
+    exec("insert into personinpicture (id, mediaid, personid) values (3, 9, 1)");
+    exec("insert into personinpicture (id, mediaid, personid) values (4, 9, 2)");
+    exec("insert into personinpicture (id, mediaid, personid) values (10, 8, 2)");
+    exec("insert into tagnotes (tag) values (4)");
+
+    EtPersonaIMyndListi list("select * from personinpicture where id = 3");
+    auto fresh = tag(7, 0);
+    list.add(fresh);
+    list.saveList(9);
+
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_TRUE(ui.messages[0].contains("FOREIGN KEY", Qt::CaseInsensitive)) << ui.messages[0].toStdString();
+    EXPECT_EQ(column("select id || ':' || mediaid || ':' || personid from personinpicture order by id"),
+              (QStringList{"3:9:1", "4:9:2", "10:8:2"}));
+    EXPECT_EQ(fresh->id(), 0);
+    EXPECT_EQ(list.get(1)->id(), 3);
+    EXPECT_FALSE(Module1::db->inTransaction());
+}
+
 TEST_F(Tag, ListSkipsRowsWithoutIdsAndMissingPositionsGiveNothing)
 {
     open();
