@@ -365,9 +365,12 @@ void pictureViewer::pictureCanvas_MouseMove(QMouseEvent*) {
 bool pictureViewer::pictureCanvas_MouseDown(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton)
         return false;   // the contextual click goes on to the contextual menu
+    // The cursor may be stale (a zoom changed without the mouse moving): test it again, and pan
+    // from this press in any case.
+    pictureCanvas_MouseMove(e);
+    lastX = int(e->position().x());
+    lastY = int(e->position().y());
     if (m_cursorShape == Qt::OpenHandCursor) {
-        lastX = int(e->position().x());
-        lastY = int(e->position().y());
         m_cursorShape = Qt::ClosedHandCursor;
         m_pictureCanvas->setCursor(m_cursorShape);
     }

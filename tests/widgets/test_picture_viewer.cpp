@@ -301,3 +301,17 @@ TEST(PictureViewer, ZeroSizedViewerOrPictureStaysUsable) {
     EXPECT_FALSE(v->pictureCanvas()->grab().isNull());
     QTest::mouseClick(v->pictureCanvas(), Qt::LeftButton, {}, QPoint(3, 3));
 }
+
+TEST(PictureViewer, DragRightAfterAZoomChangePansFromThePress) {
+    auto v = viewer();
+    v->setPicture(solid(1000, 1000));
+    hover(*v, QPoint(10, 10));    // arrow: the picture fits
+    v->changeScale(2);            // now pannable, the mouse has not moved
+    QWidget* c = v->pictureCanvas();
+    mouse(c, QEvent::MouseButtonPress, QPoint(200, 200), Qt::LeftButton, Qt::LeftButton);
+    EXPECT_EQ(c->cursor().shape(), Qt::ClosedHandCursor);
+    mouse(c, QEvent::MouseMove, QPoint(190, 200), Qt::NoButton, Qt::LeftButton);
+    mouse(c, QEvent::MouseButtonRelease, QPoint(190, 200), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(v->horizontalScroll()->value(), 10);
+    EXPECT_EQ(v->verticalScroll()->value(), 0);
+}
