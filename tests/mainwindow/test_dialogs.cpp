@@ -1,0 +1,233 @@
+// The preferences window and the About window.
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include "framework/FolderItem.h"
+#include "framework/TextUtil.h"
+#include "mainwindow/Window1.h"
+#include "mainwindow/winPreferences.h"
+#include "mainwindow/winUm.h"
+#include "mw_fixture.h"
+#include "resources/EtPreferences.h"
+#include "resources/Module1.h"
+#include "resources/NamedPictures.h"
+#include "resources/Tungumal.h"
+
+namespace {
+
+QString prefsFileText()
+{
+    QFile f(EtPreferences::file()->path());
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+class PreferencesTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        Module1::preferences = std::make_shared<EtPreferences>();
+    }
+    framework::Dictionary<QString>& items() { return Module1::preferences->items; }
+    QString item(const char* key) { return items().lookup(key); }
+};
+
+} // namespace
+
+TEST_F(PreferencesTest, OpeningShowsTheStore)
+{
+    struct Case {
+        const char *loadFromDB, *displayNames, *peoplegrid, *year;
+        bool listAll, lastFirst, birthPlace, yearChecked;
+    };
+    for (const Case& c : {Case{"true", "firstNameLastName", "fullNameBirthYear", "false", true, false, false, false},
+                          Case{"TRUE", "lastnameFirstname", "fullNameBirthPlace", "True", true, true, true, true},
+                          Case{"False", "LASTNAMEFIRSTNAME", "bogus", "yes", false, true, false, false},
+                          Case{"1", "bogus", "FULLNAMEBIRTHPLACE", "", false, false, true, false}}) {
+        items().setValue("loadFromDB", c.loadFromDB);
+        items().setValue("displayNames", c.displayNames);
+        items().setValue("peoplegrid", c.peoplegrid);
+        items().setValue("year", c.year);
+        winPreferences w;
+        EXPECT_EQ(w.prefListAllItems->isChecked(), c.listAll) << c.loadFromDB;
+        EXPECT_EQ(w.rbLastnameFirstName->isChecked(), c.lastFirst) << c.displayNames;
+        EXPECT_EQ(w.rbFirstNameLastName->isChecked(), !c.lastFirst) << c.displayNames;
+        EXPECT_EQ(w.rbfullnameAndBirthPlace->isChecked(), c.birthPlace) << c.peoplegrid;
+        EXPECT_EQ(w.rbFullnameAndBirthYear->isChecked(), !c.birthPlace) << c.peoplegrid;
+        EXPECT_EQ(w.prefYear->isChecked(), c.yearChecked) << c.year;
+    }
+}
+
+TEST_F(PreferencesTest, ColourFieldsShowTheirTexts)
+{
+    items().setValue("fatherColor", "&c102030");
+    items().setValue("motherColor", "");
+    winPreferences w;
+    EXPECT_EQ(w.efFadir->text(), "&c102030");
+    EXPECT_EQ(w.efFadir->palette().color(QPalette::Base), QColor(0x10, 0x20, 0x30));
+    EXPECT_EQ(w.efMother->text(), "");
+    EXPECT_EQ(w.efMother->palette().color(QPalette::Base), QColor(Qt::white));
+    EXPECT_EQ(w.efBackground->text(), item("backgroundColor"));
+}
+
+TEST_F(PreferencesTest, OkWritesTheOptionsAndSavesTheFile)
+{
+    items().setValue("loadFromDB", "FALSE");
+    items().setValue("displayNames", "LastNameFirstName");
+    items().setValue("year", "FALSE");
+    const QString colours = item("backgroundColor") + item("fatherColor");
+    winPreferences w;
+    w.show();
+    QTest::keyClick(&w, Qt::Key_Return);   // the default button
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(item("loadFromDB"), "False");
+    EXPECT_EQ(item("displayNames"), "lastnameFirstname");
+    EXPECT_EQ(item("peoplegrid"), "fullNameBirthYear");
+    EXPECT_EQ(item("year"), "false");
+    EXPECT_EQ(item("backgroundColor") + item("fatherColor"), colours);
+    const QString file = prefsFileText();
+    EXPECT_TRUE(file.contains("loadFromDB;False")) << qPrintable(file);
+    EXPECT_TRUE(file.contains("displayNames;lastnameFirstname")) << qPrintable(file);
+}
+
+TEST_F(PreferencesTest, CancelDiscardsEveryChange)
+{
+    items().setValue("loadFromDB", "False");
+    items().setValue("year", "true");
+    items().setValue("fatherColor", "&c010203");
+    const auto before = items().entries();
+    winPreferences::colorPicker() = [](QColor& c, const QString&, QWidget*) {
+        c = QColor(1, 2, 250);
+        return true;
+    };
+    for (int key : {int(Qt::Key_Escape), 0}) {
+        winPreferences w;
+        w.show();
+        QTest::mouseClick(w.prefYear, Qt::LeftButton);
+        QTest::mouseClick(w.rbLastnameFirstName, Qt::LeftButton);
+        QTest::mouseClick(w.BevelButton1, Qt::LeftButton);   // the defaults, shown only
+        QTest::mousePress(w.efFadir, Qt::LeftButton);
+        EXPECT_EQ(w.efFadir->text().toLower(), "&c0102fa");
+        EXPECT_TRUE(w.prefListAllItems->isChecked());
+        if (key)
+            QTest::keyClick(&w, Qt::Key(key));
+        else
+            QTest::mouseClick(w.pbOk1, Qt::LeftButton);
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(items().entries(), before);
+        EXPECT_TRUE(prefsFileText().isEmpty());
+    }
+}
+
+TEST_F(PreferencesTest, DefaultsThenOkSavesDefaultsWithTheRadioButtons)
+{
+    items().setValue("loadFromDB", "False");
+    items().setValue("year", "true");
+    items().setValue("backgroundColor", "&c000000");
+    items().setValue("displayNames", "lastNameFirstName");
+    winPreferences w;
+    EXPECT_EQ(w.efBackground->text(), "&c000000");
+    QTest::mouseClick(w.BevelButton1, Qt::LeftButton);
+    EXPECT_EQ(item("backgroundColor"), "&c000000") << "the store is written only by OK";
+    EXPECT_TRUE(w.prefListAllItems->isChecked());
+    EXPECT_FALSE(w.prefYear->isChecked());
+    EXPECT_TRUE(w.rbLastnameFirstName->isChecked());
+    QTest::mouseClick(w.pbOk, Qt::LeftButton);
+    EXPECT_EQ(item("loadFromDB"), "true");
+    EXPECT_EQ(item("year"), "false");
+    EXPECT_EQ(item("backgroundColor").toLower(), "&cedf3ff");
+    EXPECT_EQ(item("fatherColor"), "&c3399ff");
+    EXPECT_EQ(item("displayNames"), "lastnameFirstname");
+}
+
+TEST_F(PreferencesTest, ColourPickerStartsFromItsOwnColour)
+{
+    QColor offered;
+    QString prompt;
+    bool confirm = false;
+    winPreferences::colorPicker() = [&](QColor& c, const QString& p, QWidget*) {
+        offered = c;
+        prompt = p;
+        if (confirm) c = QColor(0x12, 0x34, 0x56);
+        return confirm;
+    };
+    winPreferences w;
+    const QString old = w.efInformation->text();
+    QTest::mousePress(w.efInformation, Qt::LeftButton);
+    EXPECT_EQ(prompt, "Background");
+    EXPECT_EQ(offered.red(), 166);
+    EXPECT_EQ(offered.green(), 26);
+    EXPECT_EQ(offered.blue(), 102);
+    EXPECT_EQ(w.efInformation->text(), old);   // cancelled
+    confirm = true;
+    QTest::mousePress(w.efInformation, Qt::LeftButton);
+    EXPECT_EQ(w.efInformation->text(), "&c123456");
+    QColor back;
+    ASSERT_TRUE(framework::parseColorText(w.efInformation->text(), back));
+    EXPECT_EQ(back, QColor(0x12, 0x34, 0x56));
+    QTest::mouseClick(w.pbOk, Qt::LeftButton);
+    EXPECT_EQ(item("informationColor"), "&c123456");
+}
+
+TEST_F(PreferencesTest, MenuCommandRefillsTheGridAfterwards)
+{
+    addPerson({"Anna", "A", "1901", "Hof"});
+    Window1* w = startApp();
+    ASSERT_EQ(w->folkGrid->cellText(0, 2), "1901");
+    QTimer::singleShot(0, [] {
+        auto* dlg = qobject_cast<winPreferences*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dlg);
+        EXPECT_TRUE(dlg->isModal());
+        QTest::mouseClick(dlg->rbfullnameAndBirthPlace, Qt::LeftButton);
+        QTest::mouseClick(dlg->pbOk, Qt::LeftButton);
+    });
+    triggerMenu("TungumalkEditMenuPreferences");
+    EXPECT_EQ(w->folkGrid->cellText(0, 2), "Hof");
+}
+
+TEST_F(MainWindowTest, AboutWindowShowsVersionAndClosesWithReturn)
+{
+    winUm about;
+    EXPECT_EQ(about.windowTitle(), Tungumal::kNameOfSoftware());
+    EXPECT_EQ(about.size(), QSize(528, 385));
+    EXPECT_EQ(about.StaticText2->text(), Tungumal::kEykVersion());
+    EXPECT_EQ(about.StaticText4->text(), Tungumal::kCopyright());
+    EXPECT_EQ(about.PushButton1->text(), Tungumal::kOk());
+    EXPECT_FALSE(about.Canvas1->pixmap().isNull()) << "the start-up picture of the resources";
+    about.show();
+    QTest::keyClick(&about, Qt::Key_Return);
+    EXPECT_FALSE(about.isVisible());
+
+    // From the menu, modal; a fresh window each time.
+    for (int i = 0; i < 2; ++i) {
+        startApp();
+        QTimer::singleShot(0, [] {
+            auto* dlg = qobject_cast<winUm*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(dlg);
+            QTest::mouseClick(dlg->PushButton1, Qt::LeftButton);
+        });
+        triggerMenu("AppleUmLindvar");
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+}
+
+TEST_F(MainWindowTest, AboutWindowWithoutStartupPicture)
+{
+    QTemporaryDir empty;
+    framework::setResourcesFolderForTesting(empty.path());
+    NamedPictures::releaseAll();
+    {
+        winUm about;
+        EXPECT_TRUE(about.Canvas1->pixmap().isNull());
+    }
+    framework::setResourcesFolderForTesting(QString());
+    NamedPictures::releaseAll();
+}
