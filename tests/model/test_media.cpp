@@ -120,9 +120,16 @@ TEST(MediaList, LoadsByNameSkipsIdZeroAndFindsById) {
     TempDatabase db;
     const int a = addMedia(3, "/x/a.jpg", "0", 1);
     addMedia(3, "http://x.is", "2");
+    // The loader tells the log nothing about the items (their paths are the user's business).
+    static QStringList logged;
+    logged.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) { logged << m; });
     EtMidlalisti list("select skra, tegund, adalmynd, perstengsl, id from midill union all "
                       "select 'z', '0', '0', 3, 0 union all select 'dup', '1', '0', 3, " + QString::number(a) +
                       " order by skra");
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(logged.filter("/x/a.jpg").isEmpty() && logged.filter("x.is").isEmpty()) << logged.join("|").toStdString();
     ASSERT_EQ(list.count(), 3);
     EXPECT_EQ(list.getById(a)->getSkra(), "/x/a.jpg") << "the earlier of two items with the same id";
     EXPECT_EQ(list.get(1)->getPersTengsl(), 3);
