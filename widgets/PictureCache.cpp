@@ -22,9 +22,11 @@ constexpr int kPictureWidth = 137;      // width of a cached picture made withou
 constexpr int kCanvasHeight = 146;      // size a narrow canvas grows to
 const char* const kNoPerson = "noperson";
 
+// Threads whose run has not ended. Kept on the heap for the whole program: a thread still listed
+// when the program ends is not torn down after the event loop is gone.
 std::vector<std::unique_ptr<EtTeiknaACanvas>>& runningThreads() {
-    static std::vector<std::unique_ptr<EtTeiknaACanvas>> threads;
-    return threads;
+    static auto* threads = new std::vector<std::unique_ptr<EtTeiknaACanvas>>();
+    return *threads;
 }
 
 // The first stored row under `key` that decodes, in the order the rows were stored. Rows that do

@@ -202,6 +202,8 @@ TEST_F(GridFixture, CancelledPressDoesNotSelect) {
 TEST_F(GridFixture, ResizeCursorShowsOnlyNearInnerHeaderEdges) {
     framework::setResourcesFolderForTesting(EYK_BIN_DIR "/resources");
     NamedPictures::releaseAll();
+    adjust();
+    ASSERT_TRUE(adjustLoaded());   // so that the resize cursor differs from the arrow
     auto g = makeGrid<CColumnResize>(4, 400, 200);
     g->appendRow(makeRow(g.get(), {"a", "b", "c", "d"}));
     const int y = headerY(*g);
