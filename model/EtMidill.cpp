@@ -30,6 +30,10 @@ framework::PicturePtr cachedPicture(const QString& key) {
 
 } // namespace
 
+void EtMidill::forgetThumbnail(int id) {
+    if (Module1::cachecontrol) Module1::cachecontrol->remove(QString::number(id));
+}
+
 bool EtMidill::isFileKind() const {
     return tegund == QLatin1String("0") || tegund == QLatin1String("1") || tegund == QLatin1String("4");
 }
@@ -131,8 +135,9 @@ void EtMidill::eyda() {
         if (rs && rs->recordCount() > 0)
             ok = db.setQuery(QStringLiteral("delete from personinpicture where mediaid=") + n) == QLatin1String("0");
     }
-    if (ok) tx.commit();
+    if (ok) ok = !tx.active() || tx.commit();
     else tx.rollback();
+    if (ok) forgetThumbnail(id);
     // The closing "commit" of a delete; inside a caller's transaction the caller commits.
     if (Module1::db && !Module1::db->inTransaction()) Module1::db->execute(QStringLiteral("commit"));
 }

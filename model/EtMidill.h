@@ -49,6 +49,10 @@ public:
     // True for the kinds that name a file (picture, movie, sound).
     bool isFileKind() const;
 
+    // Drops the cached thumbnail of a deleted item, so a new item that the database gives the
+    // same id shows its own picture.
+    static void forgetThumbnail(int id);
+
 protected:
     int id = 0;
     int langsum = 0;

@@ -418,6 +418,12 @@ QString EtPerson::eyda() {
             const QString t = QLatin1String(s.table);
             if (!present.contains(t)) present.insert(t, tableExists(db, t));
         }
+        // The person's media items, whose cached thumbnails go with them.
+        std::vector<int> mediaIds;
+        if (present.value(QStringLiteral("midill"))) {
+            if (auto rs = db.getQuery(QStringLiteral("select id from midill where perstengsl = ") + n))
+                for (rs->moveFirst(); !rs->eof(); rs->moveNext()) mediaIds.push_back(EtDB::intField(*rs, QStringLiteral("id")));
+        }
         EtDB::Transaction tx;
         bool ok = true;
         for (const auto& s : steps) {
@@ -427,8 +433,10 @@ QString EtPerson::eyda() {
                 break;
             }
         }
-        if (ok) tx.commit();
+        if (ok) ok = !tx.active() || tx.commit();
         else tx.rollback();
+        if (ok)
+            for (int m : mediaIds) EtMidill::forgetThumbnail(m);
     }
     // The closing "commit" of a delete; inside a caller's transaction the caller commits.
     if (Module1::db && !Module1::db->inTransaction()) Module1::db->execute(QStringLiteral("commit"));

@@ -244,3 +244,32 @@ TEST(MainPicture, NoneMissingAndCached) {
     EXPECT_EQ(r->getMainPictureResized(40), thumb) << "the second request is served from the cache";
     EXPECT_EQ(cached(QString::number(mediaId)), thumb);
 }
+
+TEST(MediaDelete, ANewItemThatGetsADeletedItemsIdShowsItsOwnThumbnail) {
+    TempDatabase db;
+    framework::StyleGrid grid;
+    const QString wide = writePicture(db.folder(), "wide.png", 400, 300);   // thumbnail 53 x 40
+    const QString narrow = writePicture(db.folder(), "narrow.png", 10, 100);  // thumbnail 4 x 40
+
+    // Deleting the item itself.
+    auto old = item(1, "0", wide, 1);
+    old->save();
+    ASSERT_EQ(old->getRow(&grid)->cell(1).picture->width(), 53);
+    old->eyda();
+    auto fresh = item(1, "0", narrow, 1);
+    fresh->save();
+    ASSERT_EQ(fresh->getId(), old->getId()) << "the database hands the freed id out again";
+    EXPECT_EQ(fresh->getRow(&grid)->cell(1).picture->width(), 4);
+    fresh->eyda();
+
+    // Deleting the person who owned it.
+    const int owner = addPerson({"Gone", "Soon"});
+    const int heir = addPerson({"Next", "Owner"});
+    const int mediaId = addMedia(owner, wide, "0", 1);
+    auto ownerPerson = loadPerson(owner);
+    ASSERT_EQ(ownerPerson->getMainPictureResized(40)->width(), 53);
+    ownerPerson->eyda();
+    ASSERT_EQ(addMedia(heir, narrow, "0", 1), mediaId);
+    EXPECT_EQ(loadPerson(heir)->getMainPictureResized(40)->width(), 4);
+    EXPECT_TRUE(recorder().messages.isEmpty()) << recorder().messages.join("|").toStdString();
+}
