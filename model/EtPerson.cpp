@@ -283,12 +283,15 @@ EtPersonPtr EtPerson::getModirObj() const {
 }
 
 EtPersonuListiPtr EtPerson::getAfkvaemi() const {
+    // A person never saved has no children; id 0 would match everyone without a recorded parent.
+    if (id <= 0) return std::make_shared<EtPersonuListi>();
     const QString n = QString::number(id);
     return std::make_shared<EtPersonuListi>(QStringLiteral("select * from person where fadir=") + n +
                                             QStringLiteral(" or modir=") + n + QStringLiteral(" order by f_ar"));
 }
 
 EtPersonuListiPtr EtPerson::getMakar() const {
+    if (id <= 0) return nullptr;
     const QString n = QString::number(id);
     EtGiftingaListi marriages(QStringLiteral("select * from giftingar where person = ") + n +
                               QStringLiteral(" or maki = ") + n);

@@ -44,6 +44,10 @@ TEST(PersonRelations, ParentsAndChildren) {
     // Children in the text order of the birth year: empty first, then 1890, 1950, 1960.
     EXPECT_EQ(names(load(fam["f"])->getAfkvaemi()), QStringList({"Bera", "Cecil", "Ari", "Dora"}));
     EXPECT_EQ(load(fam["gc1"])->getAfkvaemi()->count(), 0);
+    // A person never saved (id 0) has no children, although many rows carry 0 as their parent ids.
+    EtPerson unsaved;
+    EXPECT_EQ(unsaved.getAfkvaemi()->count(), 0);
+    EXPECT_FALSE(unsaved.getMakar());
 }
 
 TEST(PersonRelations, Spouses) {
