@@ -103,6 +103,7 @@ enum class ObjKind : uint8_t { Native, Instance, Graphics };
 struct EMethod {
     Signature sig;
     QString declaration;
+    const void* owner = nullptr;                            // its class, or the host object it was found on
     void* function = nullptr;                               // a plug-in's C function
     framework::PluginMethodObject::Method host;             // or a host method
 };
@@ -139,7 +140,8 @@ struct EObject {
     std::vector<std::unique_ptr<EMethod>> hostMethods;      // found on a PluginMethodObject
     int descriptionLocks = 0;
     int pixelLocks = 0;
-    bool fresh = false;                                     // new picture still white: no conversion
+    bool fresh = false;                                     // new picture, untouched: no conversion needed
+    bool zeroed = false;                                    // ... made of zero words (see settleFresh)
     EPixelMap pixelMap{};
 };
 
@@ -224,6 +226,15 @@ void swapPixels(QImage& image, bool forceOpaque) {
     }
     band(0, std::min(h, step));
     for (auto& t : helpers) t.join();
+}
+
+// A new picture whose pixels no plug-in has written yet: make it plain opaque pixels before anything
+// else reads or draws it (mapped pictures start as zero words, which lack the opaque alpha).
+void settleFresh(EObject* o) {
+    if (!o || !o->fresh || o->pixelLocks > 0 || !o->picture) return;
+    o->fresh = false;
+    if (o->zeroed) o->picture->image().fill(0xff000000u);
+    o->zeroed = false;
 }
 
 bool isPixelFormat(const QImage& image) {
@@ -477,6 +488,7 @@ struct PluginBoundary {
         m->sig = parseSignature(key);
         if (!m->sig.valid) return nullptr;
         m->declaration = key;
+        m->owner = o;
         m->host = e->method;
         o->hostMethods.push_back(std::move(m));
         return o->hostMethods.back().get();
@@ -503,6 +515,9 @@ EMethod* svcFindMethodFull(EObject* o, const char* declaration) {
 
 EInteger svcCallMethod(EObject* o, EMethod* m, const EValue* args, EValue* result) {
     if (!o || !m) return 0;
+    // A method runs only on the kind of object it was found on.
+    const void* owner = o->kind == ObjKind::Instance ? static_cast<const void*>(o->cls.get()) : o;
+    if (m->owner != owner) return 0;
     const size_t n = m->sig.params.size();
     if (n > 0 && !args) return 0;
     if (m->function) {
@@ -561,8 +576,9 @@ EObject* svcNewPicture(EInteger width, EInteger height, EInteger depth) {
     if (width <= 0 || height <= 0 || qint64(width) * height > kMaxPicturePixels) return nullptr;
     if (depth <= 0 || depth > 32) depth = 32;
     std::shared_ptr<framework::Picture> pic;
+    const bool mapped = qint64(width) * height * 4 >= kMappedPictureBytes;
     try {
-        if (qint64(width) * height * 4 >= kMappedPictureBytes) {
+        if (mapped) {
             QImage img = mappedImage(width, height);
             if (img.isNull()) return nullptr;
             pic = std::make_shared<framework::Picture>(std::move(img));
@@ -575,6 +591,7 @@ EObject* svcNewPicture(EInteger width, EInteger height, EInteger depth) {
     if (pic->image().isNull()) return nullptr;
     EObject* o = wrapNative(pic);
     o->fresh = true;  // black or white: reads the same in both pixel forms
+    o->zeroed = mapped;
     return o;
 }
 
@@ -616,6 +633,7 @@ EInteger svcLockPixels(EPixelMap* pm, EInteger /*flags*/) {
         if (!bits) return 0;
         if (!o->fresh) swapPixels(img, false);
         o->fresh = false;
+        o->zeroed = false;
         pm->baseAddress = bits;
         pm->rowBytes = int32_t(img.bytesPerLine());
         pm->bitsPerPixel = 32;
@@ -656,6 +674,9 @@ bool pixelsBusy(framework::Picture* p) {
 
 void drawInto(framework::Picture* target, EObject* pic, const ERect16* src, const ERect16* dst) {
     if (!target || !pic || !pic->picture || !dst) return;
+    auto entry = nativeMap().find(target);
+    if (entry != nativeMap().end()) settleFresh(entry->second);
+    settleFresh(pic);
     if (pixelsBusy(target) || pixelsBusy(pic->picture)) return;
     QImage& t = target->image();
     if (t.isNull()) return;
@@ -815,6 +836,7 @@ EInteger PluginBoundary::registerClass(EClassRecord* record) {
         m->sig = parseSignature(m->declaration);
         if (!m->sig.valid) return 0;
         m->function = d.function;
+        m->owner = info.get();
         info->methods.insert(m->declaration, m);
     }
     for (size_t i = 0; i < record->propertyCount; ++i) {
@@ -908,6 +930,7 @@ ObjectPtr fromPluginObject(EObject* o, bool adopt) {
     if (!o) return nullptr;
     ObjectPtr result;
     if (o->kind == ObjKind::Native) {
+        settleFresh(o);
         result = o->native;
         if (adopt) unlockObject(o);
     } else if (o->kind == ObjKind::Instance) {
@@ -955,7 +978,7 @@ PluginValue PluginInstance::call(const QString& declaration, const std::vector<P
 
 PluginValue PluginInstance::call(const EMethod* method, const std::vector<PluginValue>& arguments, bool* ok) {
     if (ok) *ok = false;
-    if (!method || !method->function) return std::monostate{};
+    if (!method || !method->function || method->owner != m_object->cls.get()) return std::monostate{};
     const EMethod& m = *method;
     const size_t n = m.sig.params.size();
     EValue args[kMaxMethodArguments];

@@ -297,3 +297,33 @@ TEST_F(HostServices, GraphicsDrawPicturesAndMasks) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(HostServices, UntouchedNewPicturesAreOpaque) {
+    auto newPicture = service<ENewPictureFunc>(SERVICE_NEW_PICTURE);
+    for (int size : {10, 1000}) {
+        auto pic = std::dynamic_pointer_cast<Picture>(framework::fromPluginObject(newPicture(size, size, 32), true));
+        ASSERT_TRUE(pic);
+        EXPECT_EQ(qAlpha(pic->image().pixel(size - 1, size - 1)), 255);
+        EXPECT_EQ(pic->image().convertToFormat(QImage::Format_ARGB32).pixel(0, 0) >> 24, 0xffu);
+    }
+}
+
+TEST_F(HostServices, MethodsRunOnlyOnWhatTheyWereFoundOn) {
+    auto find = service<EFindMethodFunc>(SERVICE_FIND_METHOD);
+    auto call = service<ECallMethodFunc>(SERVICE_CALL_METHOD);
+    ASSERT_TRUE(plugintest::sharedClassLoaded("ObjectSet"));
+    auto set = framework::createPluginInstance("ObjectSet");
+    auto importer = framework::createPluginInstance("JpegImporter");
+    EMethod* count = find(set->handle(), "Count() as Integer");
+    ASSERT_TRUE(count);
+    EValue r;
+    r.i = -1;
+    EXPECT_TRUE(call(set->handle(), count, nullptr, &r));
+    EXPECT_EQ(r.i, 0);
+    EXPECT_FALSE(call(importer->handle(), count, nullptr, &r));  // another class: refused
+    EXPECT_EQ(importer->call(set->findMethod("Count() as Integer")), PluginValue());
+}
+
+} // namespace
