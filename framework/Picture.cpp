@@ -80,6 +80,25 @@ PicturePtr Picture::open(const QString& path) {
     return std::make_shared<Picture>(std::move(img));
 }
 
+PicturePtr Picture::openForSize(const QString& path, int width, int height, QSize* originalSize) {
+    if (path.isEmpty()) return nullptr;
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    reader.setAllocationLimit(1024);
+    const QSize full = reader.size();
+    if (originalSize) *originalSize = full;
+    if (full.isValid() && (width > 0 || height > 0) && reader.format().toLower().startsWith("jp")) {
+        int denom = 1;
+        while (denom < 8 && full.width() / (denom * 2) >= 2 * width && full.height() / (denom * 2) >= 2 * height)
+            denom *= 2;
+        if (denom > 1)
+            reader.setScaledSize(QSize((full.width() + denom - 1) / denom, (full.height() + denom - 1) / denom));
+    }
+    QImage img = reader.read();
+    if (img.isNull()) return nullptr;
+    return std::make_shared<Picture>(std::move(img));
+}
+
 PicturePtr Picture::scaled(int width, int height) const {
     if (m_image.isNull() || width <= 0 || height <= 0) return nullptr;
     QImage img = m_image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);

@@ -37,6 +37,10 @@ public:
 
     // Reads a picture file (any format Qt reads, JPEG and TIFF included); nothing when it cannot.
     static PicturePtr open(const QString& path);
+    // Like open, but a JPEG may be decoded at 1/2, 1/4 or 1/8 of its size as long as the result
+    // keeps at least twice the wanted width and height (0: any), which is what thumbnails need.
+    // `originalSize`, when given, receives the file's own size.
+    static PicturePtr openForSize(const QString& path, int width, int height, QSize* originalSize = nullptr);
     // Bilinear scaling into a new picture (mask scaled alike); nothing for an empty picture or size.
     PicturePtr scaled(int width, int height) const;
     // A copy in 32-bit form; what the picture effects accept.

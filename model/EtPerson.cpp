@@ -482,7 +482,8 @@ framework::PicturePtr EtPerson::getMainPictureResized(int /*size*/) const {
     const QString key = QString::number(item->getId());
     if (auto cached = cachedPicture(key)) return cached;
     const QString path = item->getSkra();
-    framework::PicturePtr pic = isExistingFile(path) ? framework::Picture::open(path) : nullptr;
+    // A reduced-scale decode is plenty for a 40-pixel thumbnail and far quicker on large photographs.
+    framework::PicturePtr pic = isExistingFile(path) ? framework::Picture::openForSize(path, 0, 40) : nullptr;
     if (!pic) return cachedPicture(QStringLiteral("noperson"));
     auto thumb = Module1::resizePic(pic, 40);
     if (!thumb) return cachedPicture(QStringLiteral("noperson"));

@@ -104,30 +104,10 @@ int runningDrawingThreads() {
 }
 
 framework::PicturePtr openPictureForSize(const QString& path, int width, int height, QSize* originalSize) {
-    if (path.isEmpty())
-        return nullptr;
     QFileInfo fi(path);
-    if (!fi.exists() || !fi.isFile())
+    if (path.isEmpty() || !fi.exists() || !fi.isFile())
         return nullptr;
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    reader.setAllocationLimit(1024);
-    const QSize full = reader.size();
-    if (originalSize)
-        *originalSize = full;
-    // Reduced decoding: JPEG's own 1/2, 1/4 and 1/8 scales, keeping at least twice the wanted size
-    // so that the final bilinear scaling still has detail to work from.
-    if (full.isValid() && width > 0 && height > 0 && reader.format().toLower().startsWith("jp")) {
-        int denom = 1;
-        while (denom < 8 && full.width() / (denom * 2) >= 2 * width && full.height() / (denom * 2) >= 2 * height)
-            denom *= 2;
-        if (denom > 1)
-            reader.setScaledSize(QSize((full.width() + denom - 1) / denom, (full.height() + denom - 1) / denom));
-    }
-    QImage img = reader.read();
-    if (img.isNull())
-        return nullptr;
-    return std::make_shared<framework::Picture>(std::move(img));
+    return framework::Picture::openForSize(path, width, height, originalSize);
 }
 
 framework::PicturePtr thumbnailFromFile(const QString& path, int height) {
