@@ -5,6 +5,7 @@
 
 #include "InterfaceKitSupport.h"
 #include "framework/TextUtil.h"
+#include "framework/Thread.h"
 
 namespace InterfaceKitSupport {
 namespace {
@@ -122,7 +123,9 @@ framework::PicturePtr storedIcon(const char* base64)
             colour.setPixelColor(x, y, QColor(quint8(data[at + 1]), quint8(data[at + 2]),
                                               quint8(data[at + 3])));
             at += 4;
+            framework::yieldToEventLoop();
         }
+        framework::yieldToEventLoop();
     }
     return picture;
 }

@@ -204,8 +204,9 @@ QWidget* getGraphics(const QWidget* control)
     if (!h)   // a control shown as a window of its own draws on itself
         return control->isWindow() ? const_cast<QWidget*>(control) : nullptr;
     if (isContainerControl(h)) {
+        // A container shown as a window of its own is the window that holds it.
         QWidget* outer = holder(h);
-        return outer ? outer->window() : nullptr;
+        return outer ? outer->window() : h->window();
     }
     return h->window();
 }

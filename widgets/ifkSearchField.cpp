@@ -11,6 +11,7 @@
 #include <QStyleOptionFrame>
 
 #include "framework/Localization.h"
+#include "framework/Thread.h"
 
 namespace {
 
@@ -40,6 +41,15 @@ protected:
                    fontMetrics().elidedText(descriptive, Qt::ElideRight, r.width()));
     }
 };
+
+// The menu's items, guarded: the scans yield, and an item may go away meanwhile.
+QList<QPointer<QAction>> menuItems(const QMenu* menu)
+{
+    QList<QPointer<QAction>> items;
+    for (QAction* a : menu->actions())
+        items.append(a);
+    return items;
+}
 
 constexpr int kIconRegion = 30;     // a press left of this opens the scope menu
 constexpr int kCancelRegion = 20;   // a press in the last 20 pixels hits the cancel button
@@ -94,8 +104,12 @@ void ifkSearchField::setText(const QString& text)
 QStringList ifkSearchField::RecentSearches() const
 {
     QStringList list;
-    if (IntRecentSearches)
-        list = *IntRecentSearches;
+    if (const std::shared_ptr<QStringList> recent = IntRecentSearches) {
+        for (qsizetype i = 0; i < recent->size(); ++i) {
+            list.append(recent->at(i));
+            framework::yieldToEventLoop();
+        }
+    }
     list.append(Text());
     return list;
 }
@@ -125,9 +139,11 @@ QAction* ifkSearchField::SelectedMenuItem() const
 {
     if (!mMenu)
         return nullptr;
-    for (QAction* a : mMenu->actions())
-        if (a->isChecked())
+    for (const QPointer<QAction>& a : menuItems(mMenu)) {
+        if (a && a->isChecked())
             return a;
+        framework::yieldToEventLoop();
+    }
     return nullptr;
 }
 
@@ -135,13 +151,16 @@ void ifkSearchField::setSelectedMenuItem(QAction* item)
 {
     if (!mMenu)
         return;
-    for (QAction* a : mMenu->actions()) {
+    for (const QPointer<QAction>& a : menuItems(mMenu)) {
+        if (!a)
+            continue;
         if (a == item) {
             a->setCheckable(true);
             a->setChecked(true);
         } else {
             a->setChecked(false);
         }
+        framework::yieldToEventLoop();
     }
 }
 
@@ -194,8 +213,17 @@ void ifkSearchField::editLostFocus()
 {
     const QString t = MyEditField->text();
     if (!t.isEmpty()) {
-        if (!IntRecentSearches->contains(t, Qt::CaseInsensitive))
-            IntRecentSearches->append(t);
+        const std::shared_ptr<QStringList> recent = IntRecentSearches;
+        bool known = false;
+        for (qsizetype i = 0; i < recent->size(); ++i) {
+            if (recent->at(i).compare(t, Qt::CaseInsensitive) == 0) {
+                known = true;
+                break;
+            }
+            framework::yieldToEventLoop();
+        }
+        if (!known)
+            recent->append(t);
     }
     QWidget::update();
     emit LostFocus();

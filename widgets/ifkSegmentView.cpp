@@ -10,6 +10,7 @@
 
 #include "InterfaceKitSupport.h"
 #include "framework/TextUtil.h"
+#include "framework/Thread.h"
 
 namespace IKS = InterfaceKitSupport;
 
@@ -68,17 +69,24 @@ void ifkSegmentView::AddSegment(const QString& caption, const framework::Picture
 
 SegmentViewPiecePtr ifkSegmentView::SelectedSegment() const
 {
-    for (const auto& s : Segment)
+    // Indexed: the yield may let others change the array.
+    for (size_t i = 0; i < Segment.size(); ++i) {
+        const SegmentViewPiecePtr s = Segment[i];
         if (s->Selected)
             return s;
+        framework::yieldToEventLoop();
+    }
     return nullptr;
 }
 
 SegmentViewPiecePtr ifkSegmentView::SegmentByTag(const QVariant& tag) const
 {
-    for (const auto& s : Segment)
+    for (size_t i = 0; i < Segment.size(); ++i) {
+        const SegmentViewPiecePtr s = Segment[i];
         if (s->Tag == tag)
             return s;
+        framework::yieldToEventLoop();
+    }
     return nullptr;
 }
 
@@ -282,8 +290,10 @@ void ifkSegmentView::drawFace(QPainter& p, const ThemeFace& f) const
 QFont ifkSegmentView::captionFont() const
 {
     QFont f = QApplication::font();
+    // "System", "SmallSystem" and "Lucida Grande" stand for the desktop's own font.
     if (!TextFont.isEmpty() && TextFont.compare(QLatin1String("System"), Qt::CaseInsensitive) != 0
-        && TextFont.compare(QLatin1String("SmallSystem"), Qt::CaseInsensitive) != 0)
+        && TextFont.compare(QLatin1String("SmallSystem"), Qt::CaseInsensitive) != 0
+        && TextFont.compare(QLatin1String("Lucida Grande"), Qt::CaseInsensitive) != 0)
         f.setFamily(TextFont == QLatin1String("Arial") ? QStringLiteral("Liberation Sans") : TextFont);
     if (TextSize > 0)
         f.setPixelSize(TextSize);
@@ -368,9 +378,8 @@ void ifkSegmentView::paintEvent(QPaintEvent*)
         if (s->Underline)
             f.setUnderline(true);
         p.setFont(f);
-        if (widths[i] > 0)
-            IKS::DrawCaptionAndIcon(p, s->Caption, x, 0, widths[i], h, 0, textStyle, s->icon,
-                                    IKS::ifkIconPlacement::Left, iconStyle, active);
+        IKS::DrawCaptionAndIcon(p, s->Caption, x, 0, widths[i], h, 0, textStyle, s->icon,
+                                IKS::ifkIconPlacement::Left, iconStyle, active);
         p.setFont(base);
         x += widths[i];
     }
@@ -380,8 +389,10 @@ void ifkSegmentView::applyMode(const SegmentViewPiecePtr& piece)
 {
     switch (Mode) {
     case 0:
-        for (const auto& s : Segment)
-            s->Selected = false;
+        for (size_t i = 0; i < Segment.size(); ++i) {
+            Segment[i]->Selected = false;
+            framework::yieldToEventLoop();
+        }
         piece->Selected = true;
         emit Action(piece);
         break;
@@ -463,6 +474,7 @@ void ifkSegmentView::handleKey(int key)
             mValue = std::min(mValue + 1, last);
             if (Segment[size_t(mValue)]->Unclickable && mValue == last)
                 return;
+            framework::yieldToEventLoop();
         } while (Segment[size_t(mValue)]->Unclickable);
         QWidget::update();
         break;
@@ -562,10 +574,14 @@ void ifkSegmentView::buildfakePalletGraphics()
             return;   // no picture: the previous one stays
         auto pic = std::make_shared<framework::Picture>(int(w), int(h), depth);
         int at = 12;
-        for (int y = 0; y < int(h); ++y)
-            for (int x = 0; x < int(w); ++x, at += 3)
+        for (int y = 0; y < int(h); ++y) {
+            for (int x = 0; x < int(w); ++x, at += 3) {
                 pic->image().setPixelColor(x, y, QColor(quint8(data[at]), quint8(data[at + 1]),
                                                         quint8(data[at + 2])));
+                framework::yieldToEventLoop();
+            }
+            framework::yieldToEventLoop();
+        }
         fakePalletGraphics = pic;
     }
 }

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
+#include <cstdint>
 
 #include "framework/TextUtil.h"
 
@@ -360,11 +361,15 @@ void ifkSlider::keyPressEvent(QKeyEvent* e)
     }
     const bool shift = QApplication::queryKeyboardModifiers() & Qt::ShiftModifier
                     || e->modifiers() & Qt::ShiftModifier;
+    // A step past the 32-bit range stops at its end; the setter then clamps to the bounds.
+    auto moved = [this](int64_t delta) {
+        return int32_t(std::clamp<int64_t>(int64_t(mValue) + delta, INT32_MIN, INT32_MAX));
+    };
     switch (e->key()) {
     case Qt::Key_Up: setValue(Maximum); break;
     case Qt::Key_Down: setValue(Minimum); break;
-    case Qt::Key_Left: setValue(shift ? mValue - 1 : mValue - step); break;
-    case Qt::Key_Right: setValue(shift ? mValue + 1 : mValue + step); break;
+    case Qt::Key_Left: setValue(moved(shift ? -1 : -int64_t(step))); break;
+    case Qt::Key_Right: setValue(moved(shift ? 1 : step)); break;
     default: break;
     }
     e->ignore();   // keys are passed on

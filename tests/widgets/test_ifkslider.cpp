@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTest>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -127,6 +128,15 @@ TEST(IfkSlider, ArrowKeys)
     f.slider->setValue(0);
     QTest::keyClick(f.slider, Qt::Key_Right);
     EXPECT_EQ(f.slider->value(), 2);
+
+    // A step past the ends of the 32-bit range stops at the bound.
+    Fixture wide(200, 27, INT32_MIN, INT32_MAX);
+    wide.slider->setValue(INT32_MAX - 3);
+    QTest::keyClick(wide.slider, Qt::Key_Right);
+    EXPECT_EQ(wide.slider->value(), INT32_MAX);
+    wide.slider->setValue(INT32_MIN + 3);
+    QTest::keyClick(wide.slider, Qt::Key_Left);
+    EXPECT_EQ(wide.slider->value(), INT32_MIN);
 }
 
 TEST(IfkSlider, GhostDragTakesTheValueOnRelease)

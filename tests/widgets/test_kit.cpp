@@ -124,6 +124,9 @@ TEST(KitBounds, ControlsInContainersAndPlainParents)
     EXPECT_EQ(IKS::getGraphics(inGroup), &window);
     QWidget loose;
     EXPECT_EQ(IKS::getGraphics(&loose), &loose);
+    ifkContainerControl ownWindow;   // a container shown as a window of its own
+    auto* inOwnWindow = new QWidget(&ownWindow);
+    EXPECT_EQ(IKS::getGraphics(inOwnWindow), &ownWindow);
     EXPECT_EQ(IKS::getGraphics(nullptr), nullptr);
 }
 

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QTimer>
 #include <QWidget>
+#include <vector>
 
 #include "widgets/CGridSort.h"
 #include "widgets/InterfaceKitSupport.h"
@@ -38,7 +39,13 @@ QLabel* label(QWidget* parent, const QString& text, int x, int y, int w = 200)
 // The fifteen built-in icons, one row per filter.
 class IconTable : public QWidget {
 public:
-    using QWidget::QWidget;
+    explicit IconTable(QWidget* parent) : QWidget(parent)
+    {
+        // Made once: painting never decodes.
+        for (int id = 0; id <= 14; ++id)
+            icons.push_back(IKS::buttonIcon(id));
+    }
+    std::vector<framework::PicturePtr> icons;
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -53,7 +60,7 @@ protected:
                 p.fillRect(QRect(62, 2 + style * 26, 15 * 26, 26), QColor(90, 110, 150));
             for (int id = 0; id <= 14; ++id)
                 IKS::DrawCaptionAndIcon(p, QString(), 62 + id * 26, 2 + style * 26, 26, 26, 0, 0,
-                                        IKS::buttonIcon(id), 0, style, 1);
+                                        icons[size_t(id)], 0, style, 1);
         }
     }
 };
