@@ -47,16 +47,18 @@ void App::Event_OpenDocument(const framework::FolderItemPtr& item)
     Module1::lndvdb = item;
 }
 
+// The main window carries the only menu bar, so "hidden" means minimised here: a window hidden
+// outright could never be brought back.
 bool App::_WindowHide_Action()
 {
-    if (Window1* w = Window1::existing()) w->hide();
+    if (Window1* w = Window1::existing()) w->showMinimized();
     return true;
 }
 
 bool App::_WindowMinimize_Action()
 {
-    // Here, with no window taking the command, the main window is hidden.
-    if (Window1* w = Window1::existing()) w->hide();
+    // Here, with no window taking the command, the main window is hidden (see above).
+    if (Window1* w = Window1::existing()) w->showMinimized();
     return true;
 }
 

@@ -155,12 +155,22 @@ void Window1::_CreateControls0()
 
     ifkMenu = new ifkSegmentView(m_content);
     ifkMenu->setObjectName("ifkMenu");
+    ifkMenu->setSize(1);
+    ifkMenu->setStyle(1);
+    ifkMenu->Mode = 0;   // one segment selected
+    ifkMenu->TextFont = QStringLiteral("SmallSystem");
 
     ifkSearchField1 = new ifkSearchField(m_content);
     ifkSearchField1->setObjectName("ifkSearchField1");
 
     ifkFolkgridOperations = new ifkSegmentView(m_content);
     ifkFolkgridOperations->setObjectName("ifkFolkgridOperations");
+    ifkFolkgridOperations->setSize(0);
+    ifkFolkgridOperations->setStyle(0);
+    ifkFolkgridOperations->Mode = 2;   // momentary
+    ifkFolkgridOperations->TextFont = QStringLiteral("System");
+    ifkFolkgridOperations->TextSize = 11;
+    ifkFolkgridOperations->setFocusPolicy(Qt::NoFocus);
 
     bindControls();
     // Design places first: the open events read them (the count segment takes the grid's width).

@@ -283,7 +283,13 @@ bool Window1::_AppleUmLindvar_Action()
 
 bool Window1::_WindowMinimize_Action() { showMinimized(); return true; }
 bool Window1::_WindowZoom_Action() { showNormal(); return true; }
-bool Window1::_WindowHide_Action() { hide(); return true; }
+bool Window1::_WindowHide_Action()
+{
+    // This window carries the only menu bar: hidden outright, nothing could bring it back. It goes
+    // where the desktop keeps hidden windows (minimised), from which the user can restore it.
+    showMinimized();
+    return true;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Database files

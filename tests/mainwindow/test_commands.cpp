@@ -78,7 +78,7 @@ TEST_F(MainWindowTest, ReturnValuesOfTheHandlers)
     EXPECT_TRUE(w->_WindowZoom_Action());
     EXPECT_FALSE(w->isMinimized());
     EXPECT_TRUE(w->_WindowHide_Action());
-    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(w->isMinimized());
 }
 
 TEST_F(MainWindowTest, FindHeadOfFamilyListsPersonsWithoutParents)

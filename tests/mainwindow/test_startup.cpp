@@ -121,10 +121,15 @@ TEST_F(MainWindowTest, ApplicationWindowMenuHandlers)
     EXPECT_TRUE(app.handlesMenuItem("windowzoom"));
     EXPECT_FALSE(app.handlesMenuItem("FileQuit"));
 
+    // Hidden means minimised: the window holds the only menu bar.
     EXPECT_TRUE(app._WindowHide_Action());
-    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(w->isMinimized());
+    EXPECT_TRUE(app._WindowZoom_Action());
+    EXPECT_FALSE(w->isMinimized());
     EXPECT_TRUE(app._WindowMinimize_Action());
-    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(w->isMinimized());
+    // Zoom also brings back a window that is not visible at all.
+    w->hide();
     EXPECT_TRUE(app._WindowZoom_Action());
     EXPECT_TRUE(w->isVisible());
     EXPECT_FALSE(w->isMinimized());
