@@ -152,9 +152,10 @@ constexpr size_t kDataOffset = (sizeof(EObject) + 15) & ~size_t(15);
 int g_liveObjects = 0;
 int g_liveStrings = 0;
 
+// Never destroyed: objects may be released by other static destructors at program end.
 std::unordered_map<const framework::Object*, EObject*>& nativeMap() {
-    static std::unordered_map<const framework::Object*, EObject*> m;
-    return m;
+    static auto* m = new std::unordered_map<const framework::Object*, EObject*>;
+    return *m;
 }
 
 EObject* g_currentGraphics = nullptr;
@@ -162,8 +163,8 @@ EObject* g_currentGraphics = nullptr;
 // An exception thrown by host code called from a plug-in is kept here (per cooperative thread)
 // and thrown again once the plug-in has returned to the host; it never unwinds plug-in frames.
 std::unordered_map<void*, std::exception_ptr>& pendingExceptions() {
-    static std::unordered_map<void*, std::exception_ptr> m;
-    return m;
+    static auto* m = new std::unordered_map<void*, std::exception_ptr>;
+    return *m;
 }
 void* currentFiberKey() { return framework::Thread::current(); }
 bool exceptionPending() {
@@ -1095,8 +1096,8 @@ PluginHost::PluginHost(double hostVersion) : m_impl(std::make_unique<Impl>()), m
 PluginHost::~PluginHost() = default;
 
 PluginHost& PluginHost::shared() {
-    static PluginHost host;
-    return host;
+    static auto* host = new PluginHost;  // lives as long as the plug-ins it loaded
+    return *host;
 }
 
 PluginLoadResult PluginHost::load(const QString& absolutePath) {
