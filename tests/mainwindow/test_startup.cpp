@@ -11,6 +11,7 @@
 #include "mw_fixture.h"
 #include "resources/EtPreferences.h"
 #include "resources/Module1.h"
+#include "resources/Tungumal.h"
 
 namespace {
 
@@ -133,4 +134,21 @@ TEST_F(MainWindowTest, ApplicationWindowMenuHandlers)
     EXPECT_TRUE(app._WindowZoom_Action());
     EXPECT_TRUE(w->isVisible());
     EXPECT_FALSE(w->isMinimized());
+}
+
+TEST_F(MainWindowTest, DamagedDatabaseAtStartShowsTheMessageAndQuits)
+{
+    {
+        QFile f(dbPath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+    }
+    startApp();
+    EXPECT_GE(ui.quits, 1);
+    ASSERT_FALSE(ui.messages.isEmpty());
+    EXPECT_EQ(ui.messages.first(), Tungumal::kCantConnectToDatabase());
+    // The file is left as it was.
+    QFile f(dbPath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray(4096, 'x'));
 }
