@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <random>
@@ -493,6 +494,28 @@ TEST_F(JpegTest, SaveToFileCreatesOrReplacesWholeFiles) {
     EXPECT_EQ(e.status(), kJpegStatusCannotOpenFile);
     e.SaveToFile(p, std::make_shared<FolderItem>(dir.path()));  // a folder
     EXPECT_EQ(e.status(), kJpegStatusCannotOpenFile);
+}
+
+TEST_F(JpegTest, SaveToFileKeepsPermissionsAndLinks) {
+    QTemporaryDir dir;
+    JpegExporter e;
+    PicturePtr p = solid(20, 20, qRgb(1, 100, 200));
+    const QString real = dir.filePath("real.jpg"), link = dir.filePath("link.jpg");
+    {
+        QFile f(real);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old");
+    }
+    ASSERT_TRUE(QFile::setPermissions(real, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    ASSERT_TRUE(QFile::link(real, link));
+    e.SaveToFile(p, std::make_shared<FolderItem>(link));
+    EXPECT_EQ(e.status(), 0);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());  // the link still points at the file it named
+    EXPECT_EQ(QFileInfo(real).size(), e.SaveToString(p).size());
+    const QFile::Permissions mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                    QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther |
+                                    QFile::ExeOther;
+    EXPECT_EQ(QFile::permissions(real) & mode, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
 }
 
 TEST_F(JpegTest, MangledDataNeverCrashes) {

@@ -278,6 +278,22 @@ TEST_F(ObjectSetTest, AddItemsFromAnIterator) {
     EXPECT_EQ(s.Count(), 3);
 }
 
+TEST_F(ObjectSetTest, AddItemsFromAnotherSet) {
+    auto other = std::make_shared<ObjectSet>();
+    auto a = item(1), b = item(2), c = item(3);
+    other->Add(a);
+    other->Add(b);
+    other->Add(c);
+    other->GetNext();  // its walk goes on from where it stands
+    ObjectSet s;
+    s.Add(c);
+    s.AddItems(other);
+    EXPECT_EQ(values(s), (std::vector<int>{3, 2}));
+    EXPECT_EQ(s.LastError(), -1);
+    EXPECT_FALSE(other->HasNext());
+    EXPECT_EQ(other->Count(), 3);
+}
+
 TEST_F(ObjectSetTest, AddItemsWithItselfAddsNothing) {
     auto s = std::make_shared<ObjectSet>();
     s->Add(item(1));
