@@ -157,7 +157,7 @@ typedef struct EPictureDescription {
 } EPictureDescription;
 
 /* Flags of SERVICE_LOCK_PIXELS: with EPIXELS_READ_ONLY the plug-in promises not to change the
- * pixels, which spares the host writing them back. */
+ * pixels (a hint; the host may use it to spare work). */
 #define EPIXELS_READ_WRITE 0
 #define EPIXELS_READ_ONLY 1
 
