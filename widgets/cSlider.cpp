@@ -174,7 +174,8 @@ void cSlider::RemoteUpdate(int v) {
 void cSlider::mousePressEvent(QMouseEvent* e) {
     m_lastGlobalPos = e->globalPosition().toPoint();
     const QPoint p = e->position().toPoint();
-    if (e->button() != Qt::LeftButton) {
+    if (e->buttons() != e->button()) {
+        // Another button joined a press in progress: no press of its own.
         QSlider::mousePressEvent(e);
         return;
     }
@@ -193,7 +194,7 @@ void cSlider::mouseMoveEvent(QMouseEvent* e) {
             MouseDrag(p.x(), p.y());
         return;
     }
-    if (IsDown && (e->buttons() & Qt::LeftButton)) {
+    if (IsDown && e->buttons() != Qt::NoButton) {
         QSlider::mouseMoveEvent(e);   // the slider follows the pointer
         return;
     }
@@ -204,7 +205,7 @@ void cSlider::mouseMoveEvent(QMouseEvent* e) {
 
 void cSlider::mouseReleaseEvent(QMouseEvent* e) {
     m_lastGlobalPos = e->globalPosition().toPoint();
-    if (IsDown && HandleDrag && e->button() == Qt::LeftButton) {
+    if (IsDown && HandleDrag && e->buttons() == Qt::NoButton) {
         const QPoint p = e->position().toPoint();
         Event_MouseUp(p.x(), p.y());
         return;

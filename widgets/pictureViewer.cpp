@@ -65,13 +65,16 @@ void DoubleBufferCanvas::paintEvent(QPaintEvent*) {
 }
 
 void DoubleBufferCanvas::mousePressEvent(QMouseEvent* e) {
+    if (m_pressed)
+        return;   // a second button during a claimed press
     m_pressed = MouseDown ? MouseDown(e) : false;
+    m_pressButton = m_pressed ? e->button() : Qt::NoButton;
     if (!m_pressed)
         e->ignore();
 }
 
 void DoubleBufferCanvas::mouseMoveEvent(QMouseEvent* e) {
-    if (m_pressed && (e->buttons() & Qt::LeftButton)) {
+    if (m_pressed && (e->buttons() & m_pressButton)) {
         if (MouseDrag)
             MouseDrag(e);
     } else if (MouseMove) {
@@ -80,9 +83,10 @@ void DoubleBufferCanvas::mouseMoveEvent(QMouseEvent* e) {
 }
 
 void DoubleBufferCanvas::mouseReleaseEvent(QMouseEvent* e) {
-    if (!m_pressed || e->button() != Qt::LeftButton)
+    if (!m_pressed || e->button() != m_pressButton)
         return;
     m_pressed = false;
+    m_pressButton = Qt::NoButton;
     if (MouseUp)
         MouseUp(e);
 }
@@ -363,7 +367,7 @@ void pictureViewer::pictureCanvas_MouseMove(QMouseEvent*) {
 }
 
 bool pictureViewer::pictureCanvas_MouseDown(QMouseEvent* e) {
-    if (e->button() != Qt::LeftButton)
+    if (e->button() == Qt::RightButton)
         return false;   // the contextual click goes on to the contextual menu
     // The cursor may be stale (a zoom changed without the mouse moving): test it again, and pan
     // from this press in any case.

@@ -58,6 +58,7 @@ private:
     int lastHeight = 0;
     int lastWidth = 0;
     bool m_pressed = false;
+    Qt::MouseButton m_pressButton = Qt::NoButton;
     bool m_opened = false;
 };
 

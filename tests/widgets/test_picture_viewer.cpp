@@ -245,6 +245,11 @@ TEST(PictureViewer, PressAndReleaseClickOnce) {
     drag(*v, QPoint(100, 100), QPoint(60, 60));
     EXPECT_EQ(clicks, 2);
     EXPECT_EQ(v->horizontalScroll()->value(), 40);
+    // Any press but the contextual one is the viewer's: a middle click is a click too.
+    QTest::mouseClick(v->pictureCanvas(), Qt::MiddleButton, {}, QPoint(30, 30));
+    EXPECT_EQ(clicks, 3);
+    QTest::mouseClick(v->pictureCanvas(), Qt::RightButton, {}, QPoint(30, 30));
+    EXPECT_EQ(clicks, 3);
 }
 
 TEST(PictureViewer, PictureFileDropsGoToTheOwner) {

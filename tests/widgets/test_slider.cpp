@@ -103,6 +103,20 @@ TEST_F(SliderTest, MouseMoveAfterTheReleaseReportsAtOnce) {
     EXPECT_EQ(log.events.back(), "move");
 }
 
+TEST_F(SliderTest, EveryButtonsPressEndsInOneMouseUp) {
+    for (Qt::MouseButton b : {Qt::MiddleButton, Qt::RightButton}) {
+        log.events.clear();
+        buttonDown = true;
+        QTest::mousePress(s.get(), b, {}, handleCenter(*s));
+        EXPECT_TRUE(s->isDown());
+        buttonDown = false;
+        QTest::mouseRelease(s.get(), b, {}, QPoint(30, 12));
+        hover(QPoint(31, 12));
+        ASSERT_FALSE(log.events.empty());
+        EXPECT_EQ(log.events.back(), "up 31 12 same");
+    }
+}
+
 TEST_F(SliderTest, MouseExitAfterTheReleaseReportsAtOnce) {
     press(QPoint(20, 10));
     release(QPoint(25, 10));
