@@ -40,6 +40,10 @@ void MainUiServices::quit()
 
 void MainUiServices::setMainWindowTitle(const QString& title)
 {
+    if (m_shuttingDown && !Window1::existing()) {
+        m_title = title;
+        return;
+    }
     // The accessor creates the main window on first use.
     Window1* w = Window1::instance();
     if (m_titled && title == m_title && w->windowTitle() == title) return;

@@ -12,7 +12,12 @@ public:
     void setMainWindowTitle(const QString& title) override;
     QString mainWindowTitle() const override;
 
+    // After the event loop has ended no new main window is made: a late data operation (a thread
+    // winding down) only has its title noted.
+    void setShuttingDown(bool on) { m_shuttingDown = on; }
+
 private:
+    bool m_shuttingDown = false;
     QString m_title;
     bool m_titled = false;
 };

@@ -35,6 +35,7 @@ int main(int argc, char** argv)
     QTimer::singleShot(0, &app, [&app] { app.Event_Open(); });
     const int rc = application.exec();
 
+    ui.setShuttingDown(true);
     Window1::destroyInstance();
     framework::setUi(nullptr);
     Module1::releaseAll();
