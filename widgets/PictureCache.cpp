@@ -133,7 +133,8 @@ void EtTeiknaACanvas::run() {
     if (c && c->width() < kPictureWidth)
         c->resize(kPictureWidth, kCanvasHeight);
 
-    const QString mainPic = pers->getMainPic();
+    // A person never saved owns no media items (a stray item with no owner is not theirs).
+    const QString mainPic = pers->getId() > 0 ? pers->getMainPic() : QString();
     const QString key = mainPic.isEmpty() ? QString::fromLatin1(kNoPerson) : mainPic;
 
     p2 = readCache(key);
@@ -143,7 +144,7 @@ void EtTeiknaACanvas::run() {
         bool cacheable = true;
         QSize own;   // the picture's own size (a JPEG may be decoded at a reduced scale)
         p = nullptr;
-        if (!mainPic.isEmpty()) {
+        if (!mainPic.isEmpty() && QFileInfo(mainPic).isAbsolute()) {
             const QSize full = QImageReader(mainPic).size();
             int wantW = kPictureWidth, wantH = kPictureWidth;
             if (full.isValid() && full.width() > 0 && full.height() > 0) {
@@ -157,6 +158,8 @@ void EtTeiknaACanvas::run() {
                 own = full.isValid() ? full : p->image().size();
             else
                 cacheable = false;
+        } else if (!mainPic.isEmpty()) {
+            cacheable = false;   // a stored path that names no file
         }
         if (p) {
             p = p->compatible();

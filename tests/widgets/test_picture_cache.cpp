@@ -100,11 +100,16 @@ protected:
 
 TEST_F(PictureCacheTest, PersonWithoutPictureIsCachedUnderNoperson) {
     ASSERT_TRUE(x_noperson());
+    // A main picture item that belongs to nobody is no picture of an unsaved person.
+    const QString stray = jpeg("stray.jpg", 400, 100);
+    ASSERT_TRUE(Module1::db->execute(
+        QStringLiteral("insert into midill (perstengsl, skra, tegund, adalmynd) values (0, ?, '0', '1')"), {stray}));
     pictureViewer v;
     draw(nullptr, nullptr, &v);
     ASSERT_TRUE(v.picture());
     EXPECT_EQ(v.picture()->width(), 137);
     EXPECT_EQ(rows("noperson"), 1);
+    EXPECT_EQ(rows(stray), 0);
     EXPECT_EQ(storedSize("noperson").width(), 137);
     draw(std::make_shared<EtPerson>(), nullptr, &v);   // read from the cache this time
     EXPECT_EQ(rows("noperson"), 1);
