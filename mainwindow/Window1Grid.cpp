@@ -1,4 +1,5 @@
 // The people grid, the operations bar under it and the relation menu.
+#include <QApplication>
 #include <QDrag>
 #include <QMenu>
 #include <QMimeData>
@@ -151,10 +152,11 @@ bool Window1::folkGrid_MouseDrag(int x, int y)
     mime->setText(QString::number(person->getId()));
     drag->setMimeData(mime);
     if (auto pic = x_email1()) drag->setPixmap(QPixmap::fromImage(pic->composed()));
-    drag->setDragCursor(QCursor(Qt::ClosedHandCursor).pixmap(), Qt::CopyAction);
     // The band across the grid, centred on the pointer, is where the drag starts from.
     drag->setHotSpot(QPoint(8, 8));
+    QApplication::setOverrideCursor(Qt::ClosedHandCursor);
     dragRunner()(drag);
+    QApplication::restoreOverrideCursor();
     drag->deleteLater();
     return true;
 }

@@ -36,7 +36,7 @@ QString prefValue(const QString& key)
 
 QFont smallFont(QFont f)
 {
-    f.setPointSize(11);
+    f.setPixelSize(12);
     return f;
 }
 
@@ -92,7 +92,7 @@ winPreferences::winPreferences(QWidget* parent) : QDialog(parent)
     setObjectName("winPreferences");
     setWindowTitle(Tungumal::kPreferences());
     setFixedSize(565, 511);
-    setWindowFlags(Qt::Sheet | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
 
     StaticText1 = label("StaticText1", Tungumal::kWhenDatabaseOpens(), 20, 28, 236, 20, this, nullptr);

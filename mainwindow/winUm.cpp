@@ -15,11 +15,10 @@ QLabel* makeText(QWidget* parent, const QString& name, const QString& text, int 
     label->setObjectName(name);
     label->setGeometry(x, y, w, h);
     label->setAlignment(align | Qt::AlignVCenter);
-    if (pointSize > 0) {
-        QFont f = label->font();
-        f.setPointSize(pointSize);
-        label->setFont(f);
-    }
+    // Sizes are those of the layout, in pixels.
+    QFont f = label->font();
+    f.setPixelSize(pointSize > 0 ? pointSize : 13);
+    label->setFont(f);
     return label;
 }
 
@@ -37,6 +36,11 @@ winUm::winUm(QWidget* parent) : QDialog(parent)
     PushButton1 = new QPushButton(Tungumal::kOk(), this);
     PushButton1->setObjectName("PushButton1");
     PushButton1->setGeometry(217, 345, 95, 20);
+    {
+        QFont f = PushButton1->font();
+        f.setPixelSize(12);
+        PushButton1->setFont(f);
+    }
     PushButton1->setDefault(true);
     PushButton1->setAutoDefault(true);
     connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(); });
@@ -57,14 +61,14 @@ winUm::winUm(QWidget* parent) : QDialog(parent)
 
     static const char* const credits[9] = {
         "Qt",           "SQLite",        "libjpeg",         "GoogleTest",       "Google Benchmark",
-        "Liberation fonts", "Translators", "Testers",       "Everyone who sent a family tree",
+        "Liberation fonts", "Translators", "Testers",       "Families who shared trees",
     };
     const int tops[9] = {61, 91, 121, 151, 181, 211, 241, 271, 302};
     for (int i = 0; i < 9; ++i) {
         QLabel* l = makeText(this, QString("StaticText%1").arg(7 + i), QString::fromUtf8(credits[i]), 283, tops[i],
                              i == 0 ? 100 : 153, 20, Qt::AlignLeft, 0);
         QFont f = l->font();
-        f.setPointSizeF(f.pointSizeF() * 0.85);
+        f.setPixelSize(11);
         l->setFont(f);
         creditLines[i] = l;
     }
