@@ -450,6 +450,8 @@ QString EtPerson::eyda() {
 
 namespace {
 EtMidlalistiPtr mainPictureList(int personId) {
+    // A person never saved owns nothing; id 0 would match media items that have no owner.
+    if (personId <= 0) return std::make_shared<EtMidlalisti>();
     return std::make_shared<EtMidlalisti>(QStringLiteral("select * from midill where perstengsl = ") +
                                           QString::number(personId) + QStringLiteral(" and adalmynd=1"));
 }

@@ -243,6 +243,12 @@ TEST(MainPicture, NoneMissingAndCached) {
     ASSERT_TRUE(QFile::remove(path));
     EXPECT_EQ(r->getMainPictureResized(40), thumb) << "the second request is served from the cache";
     EXPECT_EQ(cached(QString::number(mediaId)), thumb);
+
+    // A person never saved has no main picture, even when a marked item has no owner (0).
+    addMedia(0, writePicture(db.folder(), "ownerless.png", 8, 8), "0", 1);
+    EtPerson unsaved;
+    EXPECT_EQ(unsaved.getMainPic(), QString());
+    EXPECT_FALSE(unsaved.getMainPicture(true));
 }
 
 TEST(MediaDelete, ANewItemThatGetsADeletedItemsIdShowsItsOwnThumbnail) {
