@@ -41,7 +41,9 @@ TEST_F(MainWindowTest, CommandsWhoseWindowIsMissingAreDisabled)
     for (const char* name : {"FileBtavi", "NrgagnagrunnurFrGEDCOMskr", "FlytjaUtHtml", "TungumalkFileMenukExportGedcom",
                              "BreytaFinna", "BreytaSkrFjlskyldu", "EinstaklingurBreyta", "EinstaklingurRekja",
                              "EinstaklingurNijar", "EinstaklingurForfeur", "AnnaAfmli", "TungumalkOtherMenukSources",
-                             "ForFedraSkyrsla", "AfkomendaSkyrsla", "aettartala"}) {
+                             "ForFedraSkyrsla", "AfkomendaSkyrsla", "aettartala",
+                             // these two do nothing at all
+                             "BreytaVeljaallt", "TakaburtAfkvmi"}) {
         QAction* a = menuItem(w, name);
         ASSERT_TRUE(a) << name;
         EXPECT_FALSE(a->isEnabled()) << name;
