@@ -21,6 +21,7 @@
 #include "model/EtPerson.h"
 #include "model/EtPersonuListi.h"
 #include "resources/EtPreferences.h"
+#include "resources/FileTypes.h"
 #include "resources/Module1.h"
 #include "resources/Tungumal.h"
 #include "widgets/CGridSort.h"
@@ -414,7 +415,7 @@ std::function<QString(QWidget*, bool, const QString&, const QString&)>& Window1:
 {
     static std::function<QString(QWidget*, bool, const QString&, const QString&)> f =
         [](QWidget* parent, bool save, const QString& title, const QString& suggested) {
-            const QString filter = QStringLiteral("%1 (*.eyk)").arg(Tungumal::kNameOfSoftware());
+            const QString filter = FileTypeRegistry::dialogFilter(FileTypes::LindvarDatabase2()->toString());
             QFileDialog dialog(parent, title);
             dialog.setNameFilter(filter);
             dialog.setWindowModality(Qt::WindowModal);

@@ -19,6 +19,7 @@
 #include "model/EtPersonuListi.h"
 #include "resources/EtPreferences.h"
 #include "resources/MenuBar1.h"
+#include "resources/FileTypes.h"
 #include "resources/Module1.h"
 #include "resources/Tungumal.h"
 #include "widgets/CGridSort.h"
@@ -299,8 +300,10 @@ bool Window1::_WindowHide_Action()
 
 bool Window1::createNewDataBase()
 {
-    const QString path = fileDialog()(this, true, Tungumal::kNewDatabaseMenu(), Tungumal::kName() + ".eyk");
+    QString path = fileDialog()(this, true, Tungumal::kNewDatabaseMenu(), Tungumal::kName() + ".eyk");
     if (path.isEmpty()) return false;
+    // The new file is saved as a database file, whatever name was typed.
+    if (!FileTypes::LindvarDatabase2()->matches(path)) path += ".eyk";
     Module1::lndvdb = std::make_shared<framework::FolderItem>(path);
     Module1::setPersonulisti(std::make_shared<EtPersonuListi>("select * from person"));
     reloadFolkGrid();

@@ -125,6 +125,12 @@ TEST_F(MainWindowTest, NewDatabaseConnectsAndShowsItsPersons)
     EXPECT_EQ(Module1::activePerson->getId(), 0);
     EXPECT_EQ(w->windowTitle(), "Eyk - fresh.eyk");
 
+    // A name typed without the database extension gets it.
+    Window1::fileDialog() = [this](QWidget*, bool, const QString&, const QString&) { return tempPath("plain"); };
+    EXPECT_TRUE(w->createNewDataBase());
+    EXPECT_TRUE(QFile::exists(tempPath("plain.eyk")));
+    EXPECT_FALSE(QFile::exists(tempPath("plain")));
+
     // "New" onto an existing file keeps its contents.
     Window1::fileDialog() = [this](QWidget*, bool, const QString&, const QString&) { return dbPath(); };
     EXPECT_TRUE(w->createNewDataBase());
