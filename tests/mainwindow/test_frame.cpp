@@ -48,8 +48,9 @@ TEST_F(MainWindowTest, FirstActivationWritesMissingGeometryAndCloseSavesIt)
 {
     Window1* w = startApp();
     ASSERT_TRUE(w);
-    w->byrjun = false;
-    w->Event_Activate();
+    w->activateWindow();
+    QApplication::processEvents();
+    EXPECT_TRUE(w->byrjun) << "the first activation restores the geometry";
     auto& items = Module1::preferences->items;
     EXPECT_EQ(items.lookup("vidd"), "1020");
     EXPECT_EQ(items.lookup("haed"), "710");
