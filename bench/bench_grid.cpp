@@ -2,12 +2,12 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QImage>
 #include <algorithm>
 #include <memory>
 #include <random>
 #include <vector>
 
+#include "bench_util.h"
 #include "widgets/CGridSort.h"
 
 namespace {
@@ -67,36 +67,27 @@ void BM_GridFill100k(benchmark::State& state) {
 }
 BENCHMARK(BM_GridFill100k)->Unit(benchmark::kMillisecond);
 
-// A click on a text column header of shuffled rows.
-void BM_GridSortByHeaderClick100k(benchmark::State& state) {
+// A click on the header of `column` over shuffled rows.
+void sortByHeaderClick(benchmark::State& state, unsigned seed, int column) {
     auto g = makeGrid();
-    auto rows = makeRows(g.get(), 2);
+    auto rows = makeRows(g.get(), seed);
     for (auto _ : state) {
         state.PauseTiming();
         g->setRows(rows);
         g->setSortIndicatorColumn(0);
         QApplication::processEvents();
         state.ResumeTiming();
-        g->Event_ColumnHeaderClick(1);
+        g->Event_ColumnHeaderClick(column);
         QApplication::processEvents();
     }
 }
+
+// By a text column.
+void BM_GridSortByHeaderClick100k(benchmark::State& state) { sortByHeaderClick(state, 2, 1); }
 BENCHMARK(BM_GridSortByHeaderClick100k)->Unit(benchmark::kMillisecond);
 
 // The same by a numeric column.
-void BM_GridNumericSortByHeaderClick100k(benchmark::State& state) {
-    auto g = makeGrid();
-    auto rows = makeRows(g.get(), 3);
-    for (auto _ : state) {
-        state.PauseTiming();
-        g->setRows(rows);
-        g->setSortIndicatorColumn(0);
-        QApplication::processEvents();
-        state.ResumeTiming();
-        g->Event_ColumnHeaderClick(4);
-        QApplication::processEvents();
-    }
-}
+void BM_GridNumericSortByHeaderClick100k(benchmark::State& state) { sortByHeaderClick(state, 3, 4); }
 BENCHMARK(BM_GridNumericSortByHeaderClick100k)->Unit(benchmark::kMillisecond);
 
 // One screenful (800 by 600) of a grid of 100,000 rows scrolled to the middle.
@@ -105,22 +96,10 @@ void BM_GridPaintScreenful(benchmark::State& state) {
     g->setRows(makeRows(g.get(), 4));
     g->scrollTo(g->gridModel()->index(kRows / 2, 0));
     QApplication::processEvents();
-    QImage target(g->size(), QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state) {
-        g->render(&target);
-        benchmark::DoNotOptimize(target.bits());
-    }
+    benchutil::renderEachIteration(state, *g);
 }
 BENCHMARK(BM_GridPaintScreenful)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return benchutil::runGuiBenchmarks(argc, argv); }

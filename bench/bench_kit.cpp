@@ -1,11 +1,10 @@
 // Drawing costs of the widget kit: a full paint of the main window's nine-segment pane switcher
 // and of the icon bar under the people grid (icons through the engraved filters on every paint),
 // the icon filters themselves, decoding a stored icon, and a themed slider's paint.
-#include <QApplication>
-#include <QImage>
 #include <QWidget>
 #include <benchmark/benchmark.h>
 
+#include "bench_util.h"
 #include "widgets/InterfaceKitSupport.h"
 #include "widgets/ifkSegmentView.h"
 #include "widgets/ifkSlider.h"
@@ -27,11 +26,7 @@ void BM_SegmentPaneSwitcherPaint(benchmark::State& state)
         v->AddSegment(c);
     v->Segment[0]->Selected = true;
     window.show();
-    QImage target(v->size(), QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state) {
-        v->render(&target);
-        benchmark::DoNotOptimize(target.bits());
-    }
+    benchutil::renderEachIteration(state, *v);
 }
 BENCHMARK(BM_SegmentPaneSwitcherPaint)->Unit(benchmark::kMicrosecond);
 
@@ -49,11 +44,7 @@ void BM_SegmentIconBarPaint(benchmark::State& state)
     }
     v->AddSegment("100,000 persons");
     window.show();
-    QImage target(v->size(), QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state) {
-        v->render(&target);
-        benchmark::DoNotOptimize(target.bits());
-    }
+    benchutil::renderEachIteration(state, *v);
 }
 BENCHMARK(BM_SegmentIconBarPaint)->Unit(benchmark::kMicrosecond);
 
@@ -86,11 +77,7 @@ void BM_SliderPaint(benchmark::State& state)
     s->NumTickMarks = 5;
     s->setValue(40);
     window.show();
-    QImage target(s->size(), QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state) {
-        s->render(&target);
-        benchmark::DoNotOptimize(target.bits());
-    }
+    benchutil::renderEachIteration(state, *s);
 }
 BENCHMARK(BM_SliderPaint)->Unit(benchmark::kMicrosecond);
 
@@ -98,11 +85,5 @@ BENCHMARK(BM_SliderPaint)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchutil::runGuiBenchmarks(argc, argv);
 }

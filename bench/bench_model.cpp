@@ -6,9 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <map>
 #include <memory>
 #include <vector>
@@ -17,6 +15,7 @@
 #include "framework/FolderItem.h"
 #include "framework/StyleGrid.h"
 #include "framework/UiServices.h"
+#include "bench_util.h"
 #include "generator.h"
 #include "model/EtDB.h"
 #include "model/EtPerson.h"
@@ -27,22 +26,8 @@ namespace {
 
 const char* const kSelect = "select * from person order by s_nafn";
 
-class QuietUi : public framework::UiServices {
-public:
-    void messageBox(const QString& text) override { ++messages; last = text; }
-    void beep() override {}
-    void quit() override {}
-    void setMainWindowTitle(const QString& t) override { title = t; }
-    QString mainWindowTitle() const override { return title; }
-    int messages = 0;
-    QString last, title;
-};
-QuietUi g_ui;
-
-QTemporaryDir& scratch() {
-    static QTemporaryDir dir;
-    return dir;
-}
+benchutil::QuietUi g_ui;
+using benchutil::scratch;
 
 // One generated database per size, made once per run; connects Module1 to it.
 void useDatabase(int persons) {
@@ -195,13 +180,8 @@ BENCHMARK(BM_SavePersonsOneByOne)->Arg(10000)->Iterations(1)->Unit(benchmark::kM
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    framework::setUi(&g_ui);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (Module1::db) Module1::db->close();
-    framework::setUi(nullptr);
-    return 0;
+    return benchutil::runGuiBenchmarks(argc, argv, [] { framework::setUi(&g_ui); }, [] {
+        if (Module1::db) Module1::db->close();
+        framework::setUi(nullptr);
+    });
 }

@@ -51,36 +51,27 @@ void BM_EtDBConstruct(benchmark::State& state)
 }
 BENCHMARK(BM_EtDBConstruct);
 
-void BM_LoadResidences(benchmark::State& state)
+// Loads a whole table of kRows rows into a list of type List.
+template <class List>
+void loadWholeTable(benchmark::State& state, const char* sql)
 {
     connectOnce();
     for (auto _ : state) {
-        EtBusetuListi list("select * from buseta");
+        List list(sql);
         benchmark::DoNotOptimize(list.count());
     }
     state.SetItemsProcessed(state.iterations() * kRows);
 }
+
+void BM_LoadResidences(benchmark::State& state) { loadWholeTable<EtBusetuListi>(state, "select * from buseta"); }
 BENCHMARK(BM_LoadResidences)->Unit(benchmark::kMillisecond);
 
-void BM_LoadSources(benchmark::State& state)
-{
-    connectOnce();
-    for (auto _ : state) {
-        EtHeimildaListi list("select * from heimildir");
-        benchmark::DoNotOptimize(list.count());
-    }
-    state.SetItemsProcessed(state.iterations() * kRows);
-}
+void BM_LoadSources(benchmark::State& state) { loadWholeTable<EtHeimildaListi>(state, "select * from heimildir"); }
 BENCHMARK(BM_LoadSources)->Unit(benchmark::kMillisecond);
 
 void BM_LoadInformation(benchmark::State& state)
 {
-    connectOnce();
-    for (auto _ : state) {
-        EtInformationList list("select * from upplysingar");
-        benchmark::DoNotOptimize(list.count());
-    }
-    state.SetItemsProcessed(state.iterations() * kRows);
+    loadWholeTable<EtInformationList>(state, "select * from upplysingar");
 }
 BENCHMARK(BM_LoadInformation)->Unit(benchmark::kMillisecond);
 

@@ -1,27 +1,22 @@
 // Person pictures: the 40-pixel thumbnail of a 24-megapixel JPEG file, and a hit in the picture cache.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
-#include <QTemporaryDir>
 #include <memory>
 
 #include "EtDB.h"
+#include "bench_util.h"
 #include "framework/FolderItem.h"
 #include "framework/JpegCodec.h"
 #include "framework/PluginHost.h"
 #include "framework/TextUtil.h"
-#include "framework/UiServices.h"
 #include "resources/Module1.h"
 #include "widgets/PictureCache.h"
 
 namespace {
 
-QTemporaryDir& scratch() {
-    static QTemporaryDir dir;
-    return dir;
-}
+using benchutil::scratch;
 
 // A 6000 by 4000 photograph-like JPEG (gradients and shapes, so it does not compress to nothing).
 QString bigJpeg() {
@@ -67,17 +62,8 @@ void BM_Thumbnail40Of24MegapixelsFullDecode(benchmark::State& state) {
 }
 BENCHMARK(BM_Thumbnail40Of24MegapixelsFullDecode)->Unit(benchmark::kMillisecond);
 
-struct SilentUi : framework::UiServices {
-    void messageBox(const QString&) override {}
-    void beep() override {}
-    void quit() override {}
-    void setMainWindowTitle(const QString& t) override { title = t; }
-    QString mainWindowTitle() const override { return title; }
-    QString title;
-};
-
 void BM_PictureCacheHit(benchmark::State& state) {
-    static SilentUi ui;
+    static benchutil::QuietUi ui;
     framework::setUi(&ui);
     framework::loadPlugins();
     Module1::lndvdb = std::make_shared<framework::FolderItem>(scratch().filePath("bench.eyk"));
@@ -111,12 +97,4 @@ BENCHMARK(BM_PictureCacheHit)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return benchutil::runGuiBenchmarks(argc, argv); }
