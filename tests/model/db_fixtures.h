@@ -9,22 +9,10 @@
 #include "framework/Dictionary.h"
 #include "framework/FolderItem.h"
 #include "framework/UiServices.h"
+#include "model/fixtures.h"
 
 // Records what the model layer asks of the user interface.
-class RecordingUi : public framework::UiServices {
-public:
-    void messageBox(const QString& text) override { messages << text; }
-    void beep() override { ++beeps; }
-    void quit() override { ++quits; }
-    void setMainWindowTitle(const QString& t) override { title = t; ++titleSets; }
-    QString mainWindowTitle() const override { return title; }
-
-    QStringList messages;
-    int beeps = 0;
-    int quits = 0;
-    int titleSets = 0;
-    QString title;
-};
+using modeltest::RecordingUi;
 
 // A scratch folder, a recording UI and no connection; the connection and the UI the test program
 // had before are restored afterwards, so tests do not see each other's files.
