@@ -7,24 +7,11 @@
 #include "framework/TextUtil.h"
 #include "framework/Thread.h"
 #include "model/EtDB.h"
+#include "model/MonthNames.h"
 #include "model/EtPersonuListi.h"
 #include "resources/Module1.h"
-#include "resources/Tungumal.h"
 
 namespace {
-
-std::shared_ptr<const framework::Dictionary<QString>> fullMonthTable() {
-    static std::shared_ptr<const framework::Dictionary<QString>> table = [] {
-        auto d = std::make_shared<framework::Dictionary<QString>>();
-        const QString names[12] = {Tungumal::kJanuary(), Tungumal::kFebruary(), Tungumal::kMarch(),
-                                   Tungumal::kApril(),   Tungumal::kMay(),      Tungumal::kJune(),
-                                   Tungumal::kJuly(),    Tungumal::kAugust(),   Tungumal::kSeptember(),
-                                   Tungumal::kOctober(), Tungumal::kNovember(), Tungumal::kDecember()};
-        for (int m = 1; m <= 12; ++m) d->setValue(QString::number(m), names[m - 1]);
-        return std::shared_ptr<const framework::Dictionary<QString>>(d);
-    }();
-    return table;
-}
 
 EtPersonPtr firstPerson(const QString& sql) { return EtPersonuListi(sql).get(1); }
 
@@ -37,7 +24,7 @@ QString byId(int id) { return QStringLiteral("select * from person where id=") +
 
 } // namespace
 
-EtGifting::EtGifting() : manudir(fullMonthTable()) {}
+EtGifting::EtGifting() : manudir(MonthNames::fullNames()) {}
 
 QString EtGifting::fullDate(QString& day, QString& month, QString& year) const {
     const QLatin1String zero("0");

@@ -1,36 +1,13 @@
 #include "EtInformation.h"
 
 #include "framework/Database.h"
-#include "framework/Localization.h"
 #include "framework/Thread.h"
 #include "model/EtDB.h"
-#include "resources/Tungumal.h"
+#include "model/MonthNames.h"
 
-namespace {
-
-// The month table as the localised texts give it. It is built once per language table and each
-// item takes a copy (its strings are shared, not duplicated); an item made after the language
-// changed gets the names of the new language.
-const framework::Dictionary<QString>& monthTable()
-{
-    static framework::Dictionary<QString> table;
-    static int builtFor = -1;
-    if (builtFor != framework::generation()) {
-        framework::Dictionary<QString> t;
-        t.setValue("0", "0");
-        const QString names[12] = {Tungumal::kJan(), Tungumal::kFeb(), Tungumal::kMar(), Tungumal::kApr(),
-                                   Tungumal::kMay(), Tungumal::kJun(), Tungumal::kJul(), Tungumal::kAug(),
-                                   Tungumal::kSep(), Tungumal::kOct(), Tungumal::kNov(), Tungumal::kDec()};
-        for (int m = 1; m <= 12; ++m) t.setValue(QString::number(m), names[m - 1]);
-        table = std::move(t);
-        builtFor = framework::generation();   // after the lookups, which may have read the table
-    }
-    return table;
-}
-
-} // namespace
-
-EtInformation::EtInformation() : manudir(monthTable()) {}
+// Each item takes a copy of the shared table (its strings are shared, not duplicated); an item made
+// after the language changed gets the names of the new language.
+EtInformation::EtInformation() : manudir(*MonthNames::shortNames()) {}
 
 void EtInformation::Delete()
 {

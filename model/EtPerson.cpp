@@ -10,6 +10,7 @@
 #include "model/EtDB.h"
 #include "model/EtGifting.h"
 #include "model/EtMidill.h"
+#include "model/MonthNames.h"
 #include "model/EtPersonuListi.h"
 #include "resources/EtPreferences.h"
 #include "resources/Module1.h"
@@ -27,19 +28,6 @@ enum IntColumn { cId, cFadir, cModir };
 const char* const kTextColumnNames[11] = {"f_nafn", "s_nafn", "f_dagur", "f_manudur", "f_ar", "d_dagur",
                                           "d_manudur", "d_ar", "f_stadur", "d_stadur", "memo"};
 const char* const kIntColumnNames[3] = {"id", "fadir", "modir"};
-
-std::shared_ptr<const framework::Dictionary<QString>> shortMonthTable() {
-    static std::shared_ptr<const framework::Dictionary<QString>> table = [] {
-        auto d = std::make_shared<framework::Dictionary<QString>>();
-        d->setValue("0", "0");
-        const QString names[12] = {Tungumal::kJan(), Tungumal::kFeb(), Tungumal::kMar(), Tungumal::kApr(),
-                                   Tungumal::kMay(), Tungumal::kJun(), Tungumal::kJul(), Tungumal::kAug(),
-                                   Tungumal::kSep(), Tungumal::kOct(), Tungumal::kNov(), Tungumal::kDec()};
-        for (int m = 1; m <= 12; ++m) d->setValue(QString::number(m), names[m - 1]);
-        return std::shared_ptr<const framework::Dictionary<QString>>(d);
-    }();
-    return table;
-}
 
 QString preference(const QString& key, const QString& fallback) {
     if (!Module1::preferences) return fallback;
@@ -71,7 +59,7 @@ bool tableExists(EtDB& db, const QString& table) {
 
 } // namespace
 
-EtPerson::EtPerson() : manudir(shortMonthTable()) {}
+EtPerson::EtPerson() : manudir(MonthNames::shortNames()) {}
 
 EtPerson::~EtPerson() = default;
 

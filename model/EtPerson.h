@@ -31,7 +31,7 @@ public:
     std::shared_ptr<EtPersonuListi> aefkvaemi;
     QStringList gedcom;
     // Month number text ("0", "1".."12") to the short month name of the user's language. One table
-    // is shared by every person (the names do not change while the program runs).
+    // is shared by every person (made anew only when the language table is replaced).
     std::shared_ptr<const framework::Dictionary<QString>> manudir;
     std::shared_ptr<EtPersonuListi> siblings;
     std::vector<std::shared_ptr<EtHeimild>> sources;
