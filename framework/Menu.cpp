@@ -82,7 +82,11 @@ private:
 
 MenuBarRouter* routerOf(QMenuBar* bar)
 {
-    return bar ? bar->findChild<MenuBarRouter*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    // The router has no meta-object of its own, so findChild<MenuBarRouter*> would match any child.
+    if (!bar) return nullptr;
+    for (QObject* child : bar->children())
+        if (auto* r = dynamic_cast<MenuBarRouter*>(child)) return r;
+    return nullptr;
 }
 
 void fillMenu(QMenu* menu, const MenuEntry& entry, MenuBarRouter* router)

@@ -201,6 +201,11 @@ TEST_F(MenuBarTest, MenusEnableWhatTheWindowOrTheApplicationHandles)
     emit person->aboutToShow();
     EXPECT_TRUE(action(bar, "EinstaklingurEya")->isEnabled());
 
+    // A window whose own test changes refreshes its bar without a menu being opened.
+    window.disabled.insert("EinstaklingurEya");
+    framework::refreshMenuBar(bar);
+    EXPECT_FALSE(action(bar, "EinstaklingurEya")->isEnabled());
+
     // A window without a handler still gets the application's items.
     QMainWindow other;
     MenuBar1::instance()->installOn(&other, nullptr);
