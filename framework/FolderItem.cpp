@@ -31,6 +31,12 @@ QString FolderItem::extension() const {
     return n.mid(dot + 1).toLower();
 }
 
+bool isExistingAbsoluteFile(const QString& path) {
+    if (path.isEmpty()) return false;
+    const QFileInfo fi(path);
+    return fi.isAbsolute() && fi.isFile();
+}
+
 bool FolderItem::exists() const { return !m_path.isEmpty() && QFileInfo::exists(m_path); }
 
 bool FolderItem::isFolder() const { return !m_path.isEmpty() && QFileInfo(m_path).isDir(); }

@@ -48,6 +48,10 @@ private:
 // scratch folder) and are created when missing; the resource and plug-in folders are the
 // "resources" and "plugins" folders beside the running program (overridable for tests; an empty
 // path removes the override).
+// True when `path` is an absolute path that names an existing file (not a folder). Stored paths
+// that are empty or relative name no file.
+bool isExistingAbsoluteFile(const QString& path);
+
 FolderItemPtr documentsFolder();
 FolderItemPtr preferencesFolder();
 FolderItemPtr resourcesFolder();

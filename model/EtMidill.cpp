@@ -23,11 +23,6 @@ bool hasScheme(const QString& link) {
     return withSlashes.match(link).hasMatch() || opaque.match(link).hasMatch();
 }
 
-framework::PicturePtr cachedPicture(const QString& key) {
-    if (!Module1::cachecontrol) return nullptr;
-    return std::dynamic_pointer_cast<framework::Picture>(Module1::cachecontrol->lookup(key));
-}
-
 } // namespace
 
 void EtMidill::forgetThumbnail(int id) {
@@ -67,14 +62,13 @@ framework::StyleGridRowPtr EtMidill::getRow(framework::StyleGrid* grid) {
         second.text = fi.fileName();
         if (tegund == QLatin1String("0")) {
             const QString key = QString::number(id);
-            pic = cachedPicture(key);
+            pic = Module1::cachedPicture(key);
             if (!pic) {
                 // A file that cannot be read as a picture shows its name without a thumbnail, and
                 // nothing is cached, so a repaired file is read the next time.
                 if (auto opened = framework::Picture::open(skra)) {
                     if (auto thumb = Module1::resizePic(opened->compatible(), 40)) {
-                        if (!Module1::cachecontrol) Module1::cachecontrol = std::make_shared<framework::ObjectDictionary>();
-                        Module1::cachecontrol->setValue(key, thumb);
+                        Module1::cachePicture(key, thumb);
                         pic = thumb;
                     }
                 }

@@ -1,9 +1,9 @@
 #include "model/EtPerson.h"
 
-#include <QFileInfo>
 #include <limits>
 
 #include "framework/Database.h"
+#include "framework/FolderItem.h"
 #include "framework/StyleGrid.h"
 #include "framework/TextUtil.h"
 #include "framework/Thread.h"
@@ -45,11 +45,6 @@ EtPersonuListiPtr personById(int id) {
 std::shared_ptr<framework::Dictionary<QVariant>> visitedIds() {
     if (!Module1::tracetafla) Module1::tracetafla = std::make_shared<framework::Dictionary<QVariant>>();
     return Module1::tracetafla;
-}
-
-framework::PicturePtr cachedPicture(const QString& key) {
-    if (!Module1::cachecontrol) return nullptr;
-    return std::dynamic_pointer_cast<framework::Picture>(Module1::cachecontrol->lookup(key));
 }
 
 bool tableExists(EtDB& db, const QString& table) {
@@ -443,11 +438,6 @@ EtMidlalistiPtr mainPictureList(int personId) {
     return std::make_shared<EtMidlalisti>(QStringLiteral("select * from midill where perstengsl = ") +
                                           QString::number(personId) + QStringLiteral(" and adalmynd=1"));
 }
-bool isExistingFile(const QString& path) {
-    if (path.isEmpty() || !QFileInfo(path).isAbsolute()) return false;
-    QFileInfo fi(path);
-    return fi.exists() && fi.isFile();
-}
 } // namespace
 
 QString EtPerson::getMainPic() const {
@@ -461,24 +451,24 @@ framework::PicturePtr EtPerson::getMainPicture(bool nothingWhenNone) const {
     auto list = mainPictureList(id);
     if (list->count() == 0) return nothingWhenNone ? nullptr : placeholder;
     const QString path = list->get(1)->getSkra();
-    if (!isExistingFile(path)) return placeholder;
+    if (!framework::isExistingAbsoluteFile(path)) return placeholder;
     return framework::Picture::open(path);
 }
 
 framework::PicturePtr EtPerson::getMainPictureResized(int /*size*/) const {
     auto list = mainPictureList(id);
-    if (list->count() == 0) return cachedPicture(QStringLiteral("noperson"));
+    if (list->count() == 0) return Module1::cachedPicture(QStringLiteral("noperson"));
     auto item = list->get(1);
     const QString key = QString::number(item->getId());
-    if (auto cached = cachedPicture(key)) return cached;
+    if (auto cached = Module1::cachedPicture(key)) return cached;
     const QString path = item->getSkra();
     // A reduced-scale decode is plenty for a 40-pixel thumbnail and far quicker on large photographs.
-    framework::PicturePtr pic = isExistingFile(path) ? framework::Picture::openForSize(path, 0, 40) : nullptr;
-    if (!pic) return cachedPicture(QStringLiteral("noperson"));
+    framework::PicturePtr pic =
+        framework::isExistingAbsoluteFile(path) ? framework::Picture::openForSize(path, 0, 40) : nullptr;
+    if (!pic) return Module1::cachedPicture(QStringLiteral("noperson"));
     auto thumb = Module1::resizePic(pic, 40);
-    if (!thumb) return cachedPicture(QStringLiteral("noperson"));
-    if (!Module1::cachecontrol) Module1::cachecontrol = std::make_shared<framework::ObjectDictionary>();
-    Module1::cachecontrol->setValue(key, thumb);
+    if (!thumb) return Module1::cachedPicture(QStringLiteral("noperson"));
+    Module1::cachePicture(key, thumb);
     return thumb;
 }
 

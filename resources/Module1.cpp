@@ -38,6 +38,18 @@ void setPersonulisti(std::shared_ptr<EtPersonuListi> list)
     mPersonulisti = std::move(list);
 }
 
+framework::PicturePtr cachedPicture(const QString& key)
+{
+    if (!cachecontrol) return nullptr;
+    return std::dynamic_pointer_cast<framework::Picture>(cachecontrol->lookup(key));
+}
+
+void cachePicture(const QString& key, const framework::PicturePtr& picture)
+{
+    if (!cachecontrol) cachecontrol = std::make_shared<framework::ObjectDictionary>();
+    cachecontrol->setValue(key, picture);
+}
+
 framework::PicturePtr resizePic(const framework::PicturePtr& picture, int size)
 {
     if (!picture || size < 1) return nullptr;

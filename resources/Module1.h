@@ -33,6 +33,10 @@ void setPersonulisti(std::shared_ptr<EtPersonuListi> list);
 
 // Pictures scaled to 40 pixels high: "noperson" and media items by id in decimal.
 extern std::shared_ptr<framework::ObjectDictionary> cachecontrol;
+// The picture stored in cachecontrol under `key`, or nothing.
+framework::PicturePtr cachedPicture(const QString& key);
+// Stores `picture` in cachecontrol under `key`, making the dictionary when there is none.
+void cachePicture(const QString& key, const framework::PicturePtr& picture);
 // Person ids visited by a tree walk or a trace; during a GEDCOM import, file references to new ids.
 extern std::shared_ptr<framework::Dictionary<QVariant>> tracetafla;
 

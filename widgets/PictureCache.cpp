@@ -10,6 +10,7 @@
 #include "EtPerson.h"
 #include "ReflectionCanvas.h"
 #include "framework/Database.h"
+#include "framework/FolderItem.h"
 #include "framework/JpegCodec.h"
 #include "framework/TextUtil.h"
 #include "pictureViewer.h"
@@ -104,8 +105,7 @@ int runningDrawingThreads() {
 }
 
 framework::PicturePtr openPictureForSize(const QString& path, int width, int height, QSize* originalSize) {
-    QFileInfo fi(path);
-    if (path.isEmpty() || !fi.exists() || !fi.isFile())
+    if (!QFileInfo(path).isFile())   // missing, a folder, or no path at all
         return nullptr;
     return framework::Picture::openForSize(path, width, height, originalSize);
 }
@@ -144,7 +144,7 @@ void EtTeiknaACanvas::run() {
         bool cacheable = true;
         QSize own;   // the picture's own size (a JPEG may be decoded at a reduced scale)
         p = nullptr;
-        if (!mainPic.isEmpty() && QFileInfo(mainPic).isAbsolute()) {
+        if (framework::isExistingAbsoluteFile(mainPic)) {
             const QSize full = QImageReader(mainPic).size();
             int wantW = kPictureWidth, wantH = kPictureWidth;
             if (full.isValid() && full.width() > 0 && full.height() > 0) {

@@ -113,6 +113,28 @@ TEST(FolderItem, FilesAndFolders)
     EXPECT_FALSE(deep->exists());
 }
 
+TEST(FolderItem, ExistingAbsoluteFileNeedsAnAbsolutePathToAFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath("photo.jpg");
+    writeBytes(file, "x");
+    const QString relative = QDir::current().relativeFilePath(file);
+    ASSERT_TRUE(QFile::exists(relative));
+    const struct {
+        QString path;
+        bool expected;
+    } cases[] = {
+        {file, true},
+        {relative, false},   // a stored relative path names no file, wherever the program runs
+        {dir.path(), false},
+        {dir.filePath("missing.jpg"), false},
+        {QString(), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(framework::isExistingAbsoluteFile(c.path), c.expected) << c.path.toStdString();
+}
+
 TEST(FolderItem, ReadsLinesWithAnyLineEnd)
 {
     QTemporaryDir dir;
