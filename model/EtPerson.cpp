@@ -29,11 +29,6 @@ const char* const kTextColumnNames[11] = {"f_nafn", "s_nafn", "f_dagur", "f_manu
                                           "d_manudur", "d_ar", "f_stadur", "d_stadur", "memo"};
 const char* const kIntColumnNames[3] = {"id", "fadir", "modir"};
 
-QString preference(const QString& key, const QString& fallback) {
-    if (!Module1::preferences) return fallback;
-    return Module1::preferences->items.lookup(key, fallback);
-}
-
 bool sameText(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 QString dayWithZero(const QString& d) { return d.size() == 1 ? QStringLiteral("0") + d : d; }
@@ -89,8 +84,8 @@ QString EtPerson::getFDagur() const { return dayWithZero(f_dagur); }
 QString EtPerson::getDDagur() const { return dayWithZero(d_dagur); }
 
 QString EtPerson::getFulltNafn() const {
-    if (sameText(preference(QStringLiteral("displayNames"), QStringLiteral("firstNameLastName")),
-                 QStringLiteral("firstNameLastName")))
+    if (preferenceIs(QStringLiteral("displayNames"), QStringLiteral("firstNameLastName"),
+                     QStringLiteral("firstNameLastName")))
         return f_nafn + QLatin1Char(' ') + s_nafn;
     if (f_nafn.isEmpty()) return s_nafn;
     if (!s_nafn.isEmpty()) return s_nafn + QStringLiteral(", ") + f_nafn;
@@ -480,10 +475,10 @@ framework::StyleGridRowPtr newRow(framework::StyleGrid* grid, const framework::O
     row->itemData = item;
     return row;
 }
-bool yearColumn() { return sameText(preference(QStringLiteral("year"), QStringLiteral("false")), QStringLiteral("true")); }
+bool yearColumn() { return preferenceIs(QStringLiteral("year"), QStringLiteral("true"), QStringLiteral("false")); }
 bool birthYearInPeopleGrid() {
-    return sameText(preference(QStringLiteral("peoplegrid"), QStringLiteral("fullNameBirthYear")),
-                    QStringLiteral("fullNameBirthYear"));
+    return preferenceIs(QStringLiteral("peoplegrid"), QStringLiteral("fullNameBirthYear"),
+                        QStringLiteral("fullNameBirthYear"));
 }
 } // namespace
 

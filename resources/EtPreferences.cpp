@@ -1,11 +1,11 @@
 #include "EtPreferences.h"
 
 #include <QColor>
-#include <QSaveFile>
 #include <QStringList>
 
 #include "framework/TextUtil.h"
 #include "framework/Thread.h"
+#include "resources/Module1.h"
 
 namespace {
 
@@ -44,6 +44,17 @@ QString oneLine(QString s)
 }
 
 } // namespace
+
+QString preferenceValue(const QString& key, const QString& fallback)
+{
+    if (!Module1::preferences) return fallback;
+    return Module1::preferences->items.lookup(key, fallback);
+}
+
+bool preferenceIs(const QString& key, const QString& expected, const QString& fallback)
+{
+    return preferenceValue(key, fallback).compare(expected, Qt::CaseInsensitive) == 0;
+}
 
 EtPreferences::EtPreferences()
 {
@@ -129,12 +140,6 @@ void EtPreferences::saveFile()
         if (attempt > 0) framework::yieldToEventLoop();
         framework::FolderItemPtr folder = f->parent();
         if (folder && !folder->exists()) folder->createFolder();
-        QSaveFile out(f->path());
-        if (!out.open(QIODevice::WriteOnly)) continue;
-        if (out.write(content) != content.size()) {
-            out.cancelWriting();
-            continue;
-        }
-        if (out.commit()) return;
+        if (f->writeAllBytesAtomically(content)) return;
     }
 }

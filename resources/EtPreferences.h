@@ -26,3 +26,9 @@ public:
     // The preferences file "lindvar.prefs" in the preferences folder.
     static framework::FolderItemPtr file();
 };
+
+// The value of the setting `key` in Module1::preferences, or `fallback` when no preferences are
+// loaded or the key is missing.
+QString preferenceValue(const QString& key, const QString& fallback = QString());
+// True when that value equals `expected`, ignoring letter case.
+bool preferenceIs(const QString& key, const QString& expected, const QString& fallback = QString());

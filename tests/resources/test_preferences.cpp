@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "resources/EtPreferences.h"
+#include "resources/Module1.h"
 
 namespace {
 
@@ -207,4 +208,20 @@ TEST_F(PreferencesTest, SaveThatCannotReplaceTheFileIsSilentAndLeavesNoTemporary
     prefs.saveFile();
     EXPECT_TRUE(QFileInfo(prefsPath()).isDir());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+TEST_F(PreferencesTest, ReadersGetTheFallbackUntilPreferencesAreLoaded)
+{
+    const auto saved = Module1::preferences;
+    Module1::preferences.reset();
+    EXPECT_EQ(preferenceValue("year", "fallback"), "fallback");
+    EXPECT_TRUE(preferenceIs("year", "FALSE", "false"));
+
+    Module1::preferences = std::make_shared<EtPreferences>();
+    Module1::preferences->items.setValue("Year", "True");
+    EXPECT_EQ(preferenceValue("year", "false"), "True");
+    EXPECT_TRUE(preferenceIs("YEAR", "true"));
+    EXPECT_FALSE(preferenceIs("year", "false", "false"));
+    EXPECT_FALSE(preferenceIs("noSuchKey", "true")) << "a missing key is the empty fallback";
+    Module1::preferences = saved;
 }
