@@ -279,6 +279,12 @@ qint64 EtDB::saveRecord(const QString& table, qint64 id, const framework::Databa
     return saved;
 }
 
+bool EtDB::tableExists(const QString& table)
+{
+    auto rs = getQuery("select name from sqlite_master where type='table' and name=?", {table});
+    return rs && rs->recordCount() > 0;
+}
+
 QString EtDB::deleteRecord(const QString& table, qint64 id)
 {
     return setQuery("delete from " + table + " where id = " + QString::number(id));

@@ -40,6 +40,9 @@ public:
     // Returns the saved row's id (the given id, or the new one for id 0), or 0 on failure.
     qint64 saveRecord(const QString& table, qint64 id, const framework::DatabaseRecord& columns);
 
+    // True when the open database has the table (an older file may lack the optional ones).
+    bool tableExists(const QString& table);
+
     // "delete from <table> where id = <id>" through setQuery (shows the message on failure).
     QString deleteRecord(const QString& table, qint64 id);
 

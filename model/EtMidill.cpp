@@ -124,11 +124,8 @@ void EtMidill::eyda() {
     EtDB::Transaction tx;
     const QString n = QString::number(id);
     bool ok = db.setQuery(QStringLiteral("delete from midill where id = ") + n) == QLatin1String("0");
-    if (ok) {
-        auto rs = db.getQuery(QStringLiteral("select name from sqlite_master where type='table' and name='personinpicture'"));
-        if (rs && rs->recordCount() > 0)
-            ok = db.setQuery(QStringLiteral("delete from personinpicture where mediaid=") + n) == QLatin1String("0");
-    }
+    if (ok && db.tableExists(QStringLiteral("personinpicture")))
+        ok = db.setQuery(QStringLiteral("delete from personinpicture where mediaid=") + n) == QLatin1String("0");
     if (ok) ok = !tx.active() || tx.commit();
     else tx.rollback();
     if (ok) forgetThumbnail(id);

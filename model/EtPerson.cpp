@@ -42,11 +42,6 @@ std::shared_ptr<framework::Dictionary<QVariant>> visitedIds() {
     return Module1::tracetafla;
 }
 
-bool tableExists(EtDB& db, const QString& table) {
-    auto rs = db.getQuery(QStringLiteral("select name from sqlite_master where type='table' and name=?"), {table});
-    return rs && rs->recordCount() > 0;
-}
-
 } // namespace
 
 EtPerson::EtPerson() : manudir(MonthNames::shortNames()) {}
@@ -397,7 +392,7 @@ QString EtPerson::eyda() {
         QHash<QString, bool> present;
         for (const auto& s : steps) {
             const QString t = QLatin1String(s.table);
-            if (!present.contains(t)) present.insert(t, tableExists(db, t));
+            if (!present.contains(t)) present.insert(t, db.tableExists(t));
         }
         // The person's media items, whose cached thumbnails go with them.
         std::vector<int> mediaIds;

@@ -159,9 +159,7 @@ private:
     QString fullDate(QString& day, QString& month, QString& year, const QString& infoType);
     int ageBetween(const QDate& today) const;
 
-    int maldur = 0;
     QString memailprivate, memailwork, mgsmNumber;
-    bool mlatinn = false;
     QString mMaidenname, mNickname, mNobilitytitle, mpagerNumber, mphoneNumber;
     int msex = 0;
     QString mtelephone;
