@@ -124,6 +124,18 @@ void fillMenu(QMenu* menu, const MenuEntry& entry, MenuBarRouter* router)
     }
 }
 
+MenuEntry makeEntry(const QString& name, const QString& caption, const QString& shortcut,
+                    MenuEntry::Role role = MenuEntry::Role::Normal, bool isMenu = false)
+{
+    MenuEntry e;
+    e.name = name;
+    e.caption = caption;
+    e.shortcut = shortcut;
+    e.role = role;
+    e.isMenu = isMenu;
+    return e;
+}
+
 } // namespace
 
 bool sameMenuName(const QString& a, const QString& b)
@@ -156,13 +168,7 @@ MenuEntry* MenuBarDefinition::addItem(const QString& menuName, const QString& na
 {
     for (MenuEntry& m : m_menus) {
         if (!sameMenuName(m.name, menuName)) continue;
-        MenuEntry e;
-        e.name = name;
-        e.caption = caption;
-        e.shortcut = shortcut;
-        e.role = role;
-        e.isMenu = isMenu;
-        m.children.push_back(std::move(e));
+        m.children.push_back(makeEntry(name, caption, shortcut, role, isMenu));
         return &m.children.back();
     }
     return nullptr;
@@ -175,11 +181,7 @@ MenuEntry* MenuBarDefinition::addSubmenuItem(const QString& menuName, const QStr
         if (!sameMenuName(m.name, menuName)) continue;
         for (MenuEntry& sub : m.children) {
             if (!sub.isMenu || !sameMenuName(sub.name, submenuName)) continue;
-            MenuEntry e;
-            e.name = name;
-            e.caption = caption;
-            e.shortcut = shortcut;
-            sub.children.push_back(std::move(e));
+            sub.children.push_back(makeEntry(name, caption, shortcut));
             return &sub.children.back();
         }
     }

@@ -211,11 +211,25 @@ QWidget* getGraphics(const QWidget* control)
     return h->window();
 }
 
-FrameRecord getBounds(const QWidget* control)
+namespace {
+
+// The frame of `control` whose left top corner is `at`.
+FrameRecord frameAt(const QPoint& at, const QWidget* control)
 {
     FrameRecord r;
+    r.left = float(at.x());
+    r.top = float(at.y());
+    r.width = float(control->width());
+    r.height = float(control->height());
+    return r;
+}
+
+} // namespace
+
+FrameRecord getBounds(const QWidget* control)
+{
     if (!control)
-        return r;
+        return FrameRecord();
     QPoint p = leftTop(control);
     QWidget* h = holder(control);
     if (auto* c = qobject_cast<const ifkContainerControl*>(h)) {
@@ -223,27 +237,18 @@ FrameRecord getBounds(const QWidget* control)
     } else if (h && isContainerControl(h)) {
         p += leftTop(h);
     }
-    r.left = float(p.x());
-    r.top = float(p.y());
-    r.width = float(control->width());
-    r.height = float(control->height());
-    return r;
+    return frameAt(p, control);
 }
 
 FrameRecord getContainerBounds(const QWidget* container)
 {
-    FrameRecord r;
     if (!container)
-        return r;
+        return FrameRecord();
     QPoint p = leftTop(container);
     QWidget* h = holder(container);
     if (h && isContainerControl(h))
         p += leftTop(h);
-    r.left = float(p.x());
-    r.top = float(p.y());
-    r.width = float(container->width());
-    r.height = float(container->height());
-    return r;
+    return frameAt(p, container);
 }
 
 int32_t FixedSize(int32_t metric, QWidget*, const QString&, int32_t)
