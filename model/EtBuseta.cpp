@@ -41,18 +41,19 @@ EtBusetuListi::EtBusetuListi(const QString& sql, const QVariantList& params) : E
     auto rs = db.getQuery(sql, params);
     if (!rs) return;
     EtDB::requireColumns(*rs, {"stadur", "til", "fra", "memo"});
-    const bool hasId = rs->columnIndex("id") >= 0;
-    const bool hasPersid = rs->columnIndex("persid") >= 0;
-    for (rs->moveFirst(); !rs->eof(); ) {
+    // Columns are found by name once; every row reads them by position (1-based, 0: none).
+    const int id = rs->columnIndex("id") + 1, persid = rs->columnIndex("persid") + 1,
+              stadur = rs->columnIndex("stadur") + 1, til = rs->columnIndex("til") + 1,
+              fra = rs->columnIndex("fra") + 1, memo = rs->columnIndex("memo") + 1;
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
         auto b = std::make_shared<EtBuseta>();
-        if (hasId) b->setId(EtDB::intField(*rs, "id"));
-        if (hasPersid) b->setPersId(EtDB::intField(*rs, "persid"));
-        b->setStadur(rs->field("stadur"));
-        b->setTil(rs->field("til"));
-        b->setFra(rs->field("fra"));
-        b->setMemo(rs->field("memo"));
+        if (id) b->setId(EtDB::intField(*rs, id));
+        if (persid) b->setPersId(EtDB::intField(*rs, persid));
+        b->setStadur(rs->field(stadur));
+        b->setTil(rs->field(til));
+        b->setFra(rs->field(fra));
+        b->setMemo(rs->field(memo));
         add(b);
-        rs->moveNext();
         framework::yieldToEventLoop();
     }
 }

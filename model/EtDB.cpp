@@ -314,10 +314,21 @@ void EtDB::Transaction::rollback()
     m_db->rollback();
 }
 
+namespace {
+int clampedToInt(qint64 v)
+{
+    return int(std::clamp<qint64>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+} // namespace
+
 int EtDB::intField(const framework::RecordSet& rs, const QString& column)
 {
-    const qint64 v = rs.fieldInt(column);
-    return int(std::clamp<qint64>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    return clampedToInt(rs.fieldInt(column));
+}
+
+int EtDB::intField(const framework::RecordSet& rs, int position1)
+{
+    return clampedToInt(rs.fieldInt(position1));
 }
 
 void EtDB::requireColumns(const framework::RecordSet& rs, std::initializer_list<const char*> columns)

@@ -55,17 +55,16 @@ EtHeimildaListi::EtHeimildaListi(const QString& sql, const QVariantList& params)
     auto rs = db.getQuery(sql, params);
     if (!rs) return;
     EtDB::requireColumns(*rs, {"heimild"});
-    const bool hasId = rs->columnIndex("id") >= 0;
-    const bool hasPersid = rs->columnIndex("persid") >= 0;
-    const bool hasReliability = rs->columnIndex("areydanleiki") >= 0;
-    for (rs->moveFirst(); !rs->eof(); ) {
+    // Columns are found by name once; every row reads them by position (1-based, 0: none).
+    const int id = rs->columnIndex("id") + 1, persid = rs->columnIndex("persid") + 1,
+              heimild = rs->columnIndex("heimild") + 1, reliability = rs->columnIndex("areydanleiki") + 1;
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
         auto h = std::make_shared<EtHeimild>();
-        if (hasId) h->setId(EtDB::intField(*rs, "id"));
-        if (hasPersid) h->setPersId(EtDB::intField(*rs, "persid"));
-        h->setTexti(rs->field("heimild"));
-        if (hasReliability) h->areydanleiki = EtDB::intField(*rs, "areydanleiki");
+        if (id) h->setId(EtDB::intField(*rs, id));
+        if (persid) h->setPersId(EtDB::intField(*rs, persid));
+        h->setTexti(rs->field(heimild));
+        if (reliability) h->areydanleiki = EtDB::intField(*rs, reliability);
         if (!h->texti().isEmpty()) add(h);
-        rs->moveNext();
         framework::yieldToEventLoop();
     }
 }

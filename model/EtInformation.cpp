@@ -70,22 +70,24 @@ EtInformationList::EtInformationList(const QString& sql, const QVariantList& par
     auto rs = db.getQuery(sql, params);
     if (!rs) return;
     EtDB::requireColumns(*rs, {"texti", "info", "tdagur", "tmanudur", "tar", "fdagur", "fmanudur", "far"});
-    const bool hasId = rs->columnIndex("id") >= 0;
-    const bool hasPersid = rs->columnIndex("persid") >= 0;
-    for (rs->moveFirst(); !rs->eof(); ) {
+    // Columns are found by name once; every row reads them by position (1-based, 0: none).
+    auto at = [&rs](const char* name) { return rs->columnIndex(name) + 1; };
+    const int id = at("id"), persid = at("persid"), texti = at("texti"), info = at("info"), tdagur = at("tdagur"),
+              tmanudur = at("tmanudur"), tar = at("tar"), fdagur = at("fdagur"), fmanudur = at("fmanudur"),
+              far = at("far");
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
         auto u = std::make_shared<EtInformation>();
-        if (hasId) u->setId(EtDB::intField(*rs, "id"));
-        if (hasPersid) u->setPersId(EtDB::intField(*rs, "persid"));
-        u->setTexti(rs->field("texti"));
-        u->setInfo(rs->field("info"));
-        u->setTDagur(EtDB::intField(*rs, "tdagur"));
-        u->setTManudur(EtDB::intField(*rs, "tmanudur"));
-        u->setTAr(EtDB::intField(*rs, "tar"));
-        u->setFDagur(EtDB::intField(*rs, "fdagur"));
-        u->setFManudur(EtDB::intField(*rs, "fmanudur"));
-        u->setFAr(EtDB::intField(*rs, "far"));
+        if (id) u->setId(EtDB::intField(*rs, id));
+        if (persid) u->setPersId(EtDB::intField(*rs, persid));
+        u->setTexti(rs->field(texti));
+        u->setInfo(rs->field(info));
+        u->setTDagur(EtDB::intField(*rs, tdagur));
+        u->setTManudur(EtDB::intField(*rs, tmanudur));
+        u->setTAr(EtDB::intField(*rs, tar));
+        u->setFDagur(EtDB::intField(*rs, fdagur));
+        u->setFManudur(EtDB::intField(*rs, fmanudur));
+        u->setFAr(EtDB::intField(*rs, far));
         if (u->id() > 0) add(u);
-        rs->moveNext();
         framework::yieldToEventLoop();
     }
 }
