@@ -5,6 +5,7 @@
 #include <QMimeData>
 #include <QPixmap>
 
+#include "VerticalGridLines.h"
 #include "Window1.h"
 #include "Window1Links.h"
 #include "framework/Thread.h"
@@ -65,7 +66,7 @@ void Window1::folkGrid_ControlCreated()
     folkGrid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     folkGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     folkGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    folkGrid->setShowGrid(true);
+    showVerticalGridLinesOnly(folkGrid, QColor(0xB4, 0xB4, 0xB4));
     folkGrid->setFocusPolicy(Qt::ClickFocus);
     QFont f = folkGrid->font();
     f.setPixelSize(11);

@@ -1,6 +1,7 @@
 // The window frame: geometry kept in the preferences, closing, the active person and the panes.
 #include <QApplication>
 #include <QFile>
+#include <QProgressBar>
 #include <QScreen>
 #include <QTextStream>
 
@@ -13,6 +14,7 @@
 #include "resources/EtPreferences.h"
 #include "resources/Module1.h"
 #include "widgets/SegmentViewPiece.h"
+#include "widgets/ifkSearchField.h"
 #include "widgets/ifkSegmentView.h"
 
 namespace {
@@ -243,4 +245,50 @@ TEST_F(MainWindowTest, DrawActivePersonRereadsOrKeepsTheObject)
     Module1::activePerson = gone;
     w->drawActivePerson();
     EXPECT_EQ(Module1::activePerson, gone);
+}
+
+TEST_F(MainWindowTest, ControlsKeepTheirLockedEdgesWhenTheWindowGrows)
+{
+    Window1* w = startApp();
+    ASSERT_TRUE(w);
+    QWidget* content = w->content();
+    ASSERT_EQ(content->size(), QSize(1020, 710));
+
+    enum { L = 1, T = 2, R = 4, B = 8 };
+    struct Case {
+        const char* name;
+        QWidget* control;
+        QRect design;
+        int locks;
+    };
+    const Case cases[] = {
+        {"header", w->ccActivePerson1, QRect(288, 4, 732, 202), L | T | R},
+        {"pane area", w->Canvas1, QRect(288, 249, 732, 430), L | T | R | B},
+        {"people grid", w->folkGrid, QRect(0, 33, 283, 646), L | T | B},
+        {"pane chooser", w->ifkMenu, QRect(288, 212, 726, 32), L | R},
+        {"search field", w->ifkSearchField1, QRect(0, 2, 283, 25), 0},
+        {"operations bar", w->ifkFolkgridOperations, QRect(0, 685, 1020, 24), L | R | B},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.control->geometry(), c.design) << c.name;
+
+    const int dw = 130, dh = 70;
+    w->resize(w->width() + dw, w->height() + dh);
+    QApplication::processEvents();
+    ASSERT_EQ(content->size(), QSize(1020 + dw, 710 + dh));
+    for (const Case& c : cases) {
+        QRect want = c.design;
+        if ((c.locks & L) && (c.locks & R)) want.setWidth(want.width() + dw);
+        else if (c.locks & R) want.moveLeft(want.left() + dw);
+        if ((c.locks & T) && (c.locks & B)) want.setHeight(want.height() + dh);
+        else if (c.locks & B) want.moveTop(want.top() + dh);
+        EXPECT_EQ(c.control->geometry(), want) << c.name;
+    }
+    // The progress wheel stays where it was placed, inside the grid.
+    EXPECT_EQ(w->ProgressWheel1->geometry(), QRect(105, 319, 43, 39));
+
+    // The window never gets smaller than its minimum.
+    w->resize(400, 300);
+    QApplication::processEvents();
+    EXPECT_GE(content->width(), 1020);
+    EXPECT_GE(content->height(), 690);
 }

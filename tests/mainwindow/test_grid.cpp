@@ -144,6 +144,25 @@ TEST_F(MainWindowTest, ColumnHeadersFollowLayoutAndFill)
     EXPECT_EQ(grid->columnWidth1(1), int(grid->width() * 0.65));
 }
 
+TEST_F(MainWindowTest, GridDrawsVerticalLinesOnly)
+{
+    addPersons({{"Anna", "A", "1901"}, {"Bjarni", "B", "1902"}, {"Dora", "D", "1903"}});
+    Window1* w = startApp();
+    auto* grid = w->folkGrid;
+    grid->clearSelection();
+    QApplication::processEvents();
+    const QImage image = grid->viewport()->grab().toImage();
+    const QColor line(0xB4, 0xB4, 0xB4);
+    const int rowHeight = grid->rowHeight(0);
+    const int column1Right = grid->columnWidth(0) - 1;
+    // Between the columns, in the middle of each row: a line.
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(image.pixelColor(column1Right, row * rowHeight + rowHeight / 2), line) << "row " << row;
+    // Between the rows, away from the column edge: the cells' own background, no line.
+    for (int row = 0; row < 2; ++row)
+        EXPECT_NE(image.pixelColor(column1Right / 2, (row + 1) * rowHeight - 1), line) << "below row " << row;
+}
+
 TEST_F(MainWindowTest, OperationsBarSegments)
 {
     Window1* w = startApp();
