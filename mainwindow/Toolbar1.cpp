@@ -1,6 +1,7 @@
 #include "Toolbar1.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QIcon>
 #include <QPixmap>
 
@@ -32,6 +33,8 @@ Toolbar1::Toolbar1(QWidget* parent) : QToolBar(parent)
         a->setEnabled(true);
         a->setToolTip(QString());
         addAction(a);
+        // An action with no tool tip of its own shows its caption as one; the buttons have none.
+        if (QWidget* button = widgetForAction(a)) button->installEventFilter(this);
         return a;
     };
     TBPerson = make("TBPerson", Tungumal::kPerson(), x_person());
@@ -40,6 +43,12 @@ Toolbar1::Toolbar1(QWidget* parent) : QToolBar(parent)
     TBTree = make("TBTree", Tungumal::kGraphicTreeViewer(), x_viewtree());
 
     connect(this, &QToolBar::actionTriggered, this, [this](QAction* a) { emit Action(a); });
+}
+
+bool Toolbar1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) return true;
+    return QToolBar::eventFilter(watched, event);
 }
 
 QWidget* Toolbar1::buttonOf(QAction* item) const

@@ -20,4 +20,7 @@ public:
 
 signals:
     void Action(QAction* item);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
