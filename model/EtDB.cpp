@@ -66,23 +66,25 @@ void failAndQuit(const QString& message)
     framework::ui().quit();
 }
 
-// Column names of a table in the open database (case-folded); empty when the table is missing.
-QSet<QString> columnsOf(framework::Database& db, const QString& table)
+// The first column of every row of a select, case-folded; empty when the select fails.
+QSet<QString> foldedNames(framework::Database& db, const QString& sql, const QVariantList& params = {})
 {
     QSet<QString> out;
-    auto rs = db.select("select name from pragma_table_info(?)", {table});
+    auto rs = db.select(sql, params);
     if (!rs) return out;
     for (int r = 0; r < rs->recordCount(); ++r) out.insert(rs->cell(r, 0).toCaseFolded());
     return out;
 }
 
+// Column names of a table in the open database; empty when the table is missing.
+QSet<QString> columnsOf(framework::Database& db, const QString& table)
+{
+    return foldedNames(db, "select name from pragma_table_info(?)", {table});
+}
+
 QSet<QString> tablesOf(framework::Database& db)
 {
-    QSet<QString> out;
-    auto rs = db.select("select name from sqlite_master where type = 'table'");
-    if (!rs) return out;
-    for (int r = 0; r < rs->recordCount(); ++r) out.insert(rs->cell(r, 0).toCaseFolded());
-    return out;
+    return foldedNames(db, "select name from sqlite_master where type = 'table'");
 }
 
 } // namespace

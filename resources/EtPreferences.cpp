@@ -14,11 +14,10 @@ const char* const kDefaultFather = "&c3399ff";
 const char* const kDefaultMother = "&cff0000";
 const char* const kDefaultInformation = "&c33ff33";
 
-// "&c" and the two-digit hexadecimal forms of red 237, green 243 and blue 255.
+// Red 237, green 243 and blue 255.
 QString backgroundDefault()
 {
-    return QStringLiteral("&c%1%2%3").arg(237, 2, 16, QLatin1Char('0')).arg(243, 2, 16, QLatin1Char('0'))
-        .arg(255, 2, 16, QLatin1Char('0')).toUpper().replace(0, 2, QStringLiteral("&c"));
+    return QStringLiteral("&cEDF3FF");
 }
 
 bool isColourKey(const QString& key)
