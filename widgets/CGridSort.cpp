@@ -24,10 +24,7 @@ void CGridSort::Event_ColumnHeaderClick(int column1) {
     setLockDrawing(true);
     if (column1 == sortIndicatorColumn()) {
         setSortedBackwardsFlag(!sortedBackwardsFlag());
-        if (m_bLastWasNumeric)
-            NumericSort(m_iColumn);
-        else
-            Sort(m_iColumn);
+        sortAgain();
     } else {
         Sort(column1);
     }
@@ -39,6 +36,10 @@ void CGridSort::Event_CornerBtnClick() {
     if (!HandleCornerButtonClicks || handled)
         return;
     setSortedBackwardsFlag(!sortedBackwardsFlag());
+    sortAgain();
+}
+
+void CGridSort::sortAgain() {
     if (m_bLastWasNumeric)
         NumericSort(m_iColumn);
     else
