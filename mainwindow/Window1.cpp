@@ -16,6 +16,7 @@
 #include "Toolbar1.h"
 #include "Window1Links.h"
 #include "containerInterface.h"
+#include "framework/FolderItem.h"
 #include "framework/TextUtil.h"
 #include "framework/UiServices.h"
 #include "model/EtPerson.h"
@@ -411,14 +412,28 @@ std::function<bool(QWidget*, const QString&)>& Window1::confirmDialog()
     return f;
 }
 
+QString Window1::databaseFileFilter()
+{
+    // The database file type under the program's name, "Eyk (*.eyk)".
+    QStringList patterns;
+    for (const QString& extension : FileTypes::LindvarDatabase2()->extensionList()) patterns << "*." + extension;
+    return Tungumal::kNameOfSoftware() + " (" + patterns.join(' ') + ")";
+}
+
 std::function<QString(QWidget*, bool, const QString&, const QString&)>& Window1::fileDialog()
 {
     static std::function<QString(QWidget*, bool, const QString&, const QString&)> f =
         [](QWidget* parent, bool save, const QString& title, const QString& suggested) {
-            const QString filter = FileTypeRegistry::dialogFilter(FileTypes::LindvarDatabase2()->toString());
             QFileDialog dialog(parent, title);
-            dialog.setNameFilter(filter);
+            dialog.setNameFilter(databaseFileFilter());
             dialog.setWindowModality(Qt::WindowModal);
+            // Start where the database in use lies (the Documents folder at first).
+            QString folder;
+            if (Module1::lndvdb && Module1::lndvdb->parent() && Module1::lndvdb->parent()->isFolder())
+                folder = Module1::lndvdb->parent()->path();
+            else if (auto documents = framework::documentsFolder())
+                folder = documents->path();
+            if (!folder.isEmpty()) dialog.setDirectory(folder);
             if (save) {
                 dialog.setAcceptMode(QFileDialog::AcceptSave);
                 dialog.setFileMode(QFileDialog::AnyFile);

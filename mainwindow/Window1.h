@@ -144,6 +144,8 @@ public:
     // Open (save == false) or save dialog of database files: the chosen path, or empty.
     static std::function<QString(QWidget* parent, bool save, const QString& title, const QString& suggested)>&
     fileDialog();
+    // The name filter of those dialogs: the database file type.
+    static QString databaseFileFilter();
     // Runs a person drag; the default executes it.
     static std::function<void(QDrag* drag)>& dragRunner();
 
