@@ -60,9 +60,7 @@ void DbTest::open(const QString& name)
 
 void DbTest::exec(const QString& sql)
 {
-    ASSERT_TRUE(Module1::db);
-    ASSERT_TRUE(Module1::db->execute(sql)) << sql.toStdString() << ": "
-                                           << Module1::db->errorMessage().toStdString();
+    modeltest::execOrFail(sql);
 }
 
 QStringList DbTest::column(const QString& sql)

@@ -37,10 +37,13 @@ TempDatabase::~TempDatabase() {
     Module1::lndvdb = m_previous;   // a new connection to it is made on the next use
 }
 
-void TempDatabase::exec(const QString& sql, const QVariantList& params) {
+void execOrFail(const QString& sql, const QVariantList& params) {
+    ASSERT_TRUE(Module1::db);
     ASSERT_TRUE(Module1::db->execute(sql, params)) << sql.toStdString() << ": "
                                                    << Module1::db->errorMessage().toStdString();
 }
+
+void TempDatabase::exec(const QString& sql, const QVariantList& params) { execOrFail(sql, params); }
 
 qint64 TempDatabase::scalar(const QString& sql, const QVariantList& params) {
     auto rs = Module1::db->select(sql, params);

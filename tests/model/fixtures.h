@@ -33,6 +33,9 @@ public:
 RecordingUi& recorder();
 void installRecordingUi();
 
+// Runs a statement on the open database; fails the test when there is none or the statement fails.
+void execOrFail(const QString& sql, const QVariantList& params = {});
+
 // A new database file in its own temporary folder, made the requested file (Module1::lndvdb) and
 // connected with its full schema. Preferences get their defaults. The recorder is reset.
 class TempDatabase {
