@@ -9,13 +9,12 @@
 #include "framework/PluginHost.h"
 #include "resources/FileTypes.h"
 #include "resources/Module1.h"
-#include "resources/Tungumal.h"
 
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
+    // Only the application name: a display name would be appended to every window title.
     QApplication::setApplicationName("Eyk");
-    QApplication::setApplicationDisplayName(Tungumal::kNameOfSoftware());
 
     // The plug-in classes are bound before anything else, then the file types are registered.
     framework::loadPlugins();
