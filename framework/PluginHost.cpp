@@ -461,18 +461,6 @@ EString* svcBuildString(const char* bytes, EInteger length) { return buildString
 void svcLockString(EString* s) { lockString(s); }
 void svcUnlockString(EString* s) { unlockString(s); }
 
-EMethod* svcFindMethod(EObject* o, const char* declaration) {
-    if (!o || !declaration) return nullptr;
-    const QString key = normalizeDeclaration(QString::fromUtf8(declaration));
-    if (o->kind == ObjKind::Instance) {
-        auto it = o->cls->methods.constFind(key);
-        return it == o->cls->methods.constEnd() ? nullptr : it->get();
-    }
-    if (o->kind != ObjKind::Native) return nullptr;
-    for (const auto& m : o->hostMethods)
-        if (m->declaration == key) return m.get();
-    return nullptr;  // not found yet: see svcFindMethodFull
-}
 
 } // namespace
 
@@ -508,10 +496,19 @@ struct PluginBoundary {
 
 namespace {
 
-EMethod* svcFindMethodFull(EObject* o, const char* declaration) {
-    if (EMethod* m = svcFindMethod(o, declaration)) return m;
-    if (!o || !declaration || o->kind != ObjKind::Native) return nullptr;
-    return framework::PluginBoundary::findHostMethod(o, normalizeDeclaration(QString::fromUtf8(declaration)));
+// A method of a plug-in class comes from its class record; one of a host object is made on first
+// request and kept with the object's boundary wrapper.
+EMethod* svcFindMethod(EObject* o, const char* declaration) {
+    if (!o || !declaration) return nullptr;
+    const QString key = normalizeDeclaration(QString::fromUtf8(declaration));
+    if (o->kind == ObjKind::Instance) {
+        auto it = o->cls->methods.constFind(key);
+        return it == o->cls->methods.constEnd() ? nullptr : it->get();
+    }
+    if (o->kind != ObjKind::Native) return nullptr;
+    for (const auto& m : o->hostMethods)
+        if (m->declaration == key) return m.get();
+    return framework::PluginBoundary::findHostMethod(o, key);
 }
 
 EInteger svcCallMethod(EObject* o, EMethod* m, const EValue* args, EValue* result) {
@@ -875,7 +872,7 @@ void* resolvePluginService(const char* name) {
         {SERVICE_BUILD_STRING, reinterpret_cast<void*>(&svcBuildString)},
         {SERVICE_LOCK_STRING, reinterpret_cast<void*>(&svcLockString)},
         {SERVICE_UNLOCK_STRING, reinterpret_cast<void*>(&svcUnlockString)},
-        {SERVICE_FIND_METHOD, reinterpret_cast<void*>(&svcFindMethodFull)},
+        {SERVICE_FIND_METHOD, reinterpret_cast<void*>(&svcFindMethod)},
         {SERVICE_CALL_METHOD, reinterpret_cast<void*>(&svcCallMethod)},
         {SERVICE_NEW_PICTURE, reinterpret_cast<void*>(&svcNewPicture)},
         {SERVICE_LOCK_PICTURE_DESCRIPTION, reinterpret_cast<void*>(&svcLockPictureDescription)},
