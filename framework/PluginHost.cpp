@@ -779,10 +779,10 @@ framework::FolderItem* folderOf(EObject* o) {
     return dynamic_cast<framework::FolderItem*>(o->native.get());
 }
 
-EInteger svcFolderItemFileSpec(EObject* o, EFileSpec* spec) {
+EInteger svcFolderItemFileSpec(EObject* o, EFileSpec* fileSpec) {
     auto* f = folderOf(o);
-    if (!f || !spec || f->path().isEmpty()) return 0;
-    return copyUtf8(f->path(), spec->path, sizeof spec->path) ? 1 : 0;
+    if (!f || !fileSpec || f->path().isEmpty()) return 0;
+    return copyUtf8(f->path(), fileSpec->path, sizeof fileSpec->path) ? 1 : 0;
 }
 
 EInteger svcFolderItemFileRef(EObject* o, EFileRef* ref, EInteger* missing, char* name, EInteger nameSize) {

@@ -334,9 +334,9 @@ bool targetPath(EObject* folderItem, char* out, size_t size) {
         return false;
     }
     if (!resolveOnce(gFileSpec, SERVICE_FOLDER_ITEM_FILE_SPEC)) return false;
-    EFileSpec spec;
-    if (!gFileSpec(folderItem, &spec)) return false;
-    int n = snprintf(out, size, "%s", spec.path);
+    EFileSpec fileSpec;
+    if (!gFileSpec(folderItem, &fileSpec)) return false;
+    int n = snprintf(out, size, "%s", fileSpec.path);
     return n > 0 && size_t(n) < size;
 }
 
@@ -384,9 +384,9 @@ int16_t FolderItem_OpenMacFile(EObject* folderItem, bool forWriting, const char*
     if (!folderItem) return 0;
     if (forWriting) return openForWriting(folderItem);
     if (!resolveOnce(gFileSpec, SERVICE_FOLDER_ITEM_FILE_SPEC)) return 0;
-    EFileSpec spec;
-    if (!gFileSpec(folderItem, &spec)) return 0;
-    const int fd = open(spec.path, O_RDONLY | O_CLOEXEC);
+    EFileSpec fileSpec;
+    if (!gFileSpec(folderItem, &fileSpec)) return 0;
+    const int fd = open(fileSpec.path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return 0;
     struct stat st;
     if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
@@ -423,8 +423,8 @@ void* FSRef_fopen(const EFileRef* fileRef, const char* mode, const char* childNa
 
 void* FolderItem_OpenFile(EObject* folderItem, const char* mode, const char* /*fileType*/) {
     if (!folderItem || !mode || !resolveOnce(gFileSpec, SERVICE_FOLDER_ITEM_FILE_SPEC)) return nullptr;
-    EFileSpec spec;
-    if (!gFileSpec(folderItem, &spec)) return nullptr;
+    EFileSpec fileSpec;
+    if (!gFileSpec(folderItem, &fileSpec)) return nullptr;
     if (EFSRefFromFolderItem) {
         EFileRef ref;
         EInteger missing = 0;
@@ -432,7 +432,7 @@ void* FolderItem_OpenFile(EObject* folderItem, const char* mode, const char* /*f
         if (EFSRefFromFolderItem(folderItem, &ref, &missing, name, sizeof name))
             return FSRef_fopen(&ref, mode, missing ? name : nullptr);
     }
-    return fopen(spec.path, mode);
+    return fopen(fileSpec.path, mode);
 }
 
 void AddMaskToPicture(EObject* picture, EObject* maskPicture, int32_t width, int32_t height) {

@@ -220,7 +220,7 @@ TEST_F(HostServices, IntegerPropertiesOfPicturesAndInstances) {
 }
 
 TEST_F(HostServices, FolderItemsBecomeFileSpecsAndReferences) {
-    auto spec = service<EFolderItemFileSpecFunc>(SERVICE_FOLDER_ITEM_FILE_SPEC);
+    auto fileSpec = service<EFolderItemFileSpecFunc>(SERVICE_FOLDER_ITEM_FILE_SPEC);
     auto ref = service<EFolderItemFileRefFunc>(SERVICE_FOLDER_ITEM_FILE_REF);
     QTemporaryDir dir;
     const QString real = QDir(dir.path()).canonicalPath();
@@ -240,7 +240,7 @@ TEST_F(HostServices, FolderItemsBecomeFileSpecsAndReferences) {
     for (const Case& c : cases) {
         EObject* o = framework::toPluginObject(std::make_shared<framework::FolderItem>(c.path));
         EFileSpec s;
-        ASSERT_TRUE(spec(o, &s));
+        ASSERT_TRUE(fileSpec(o, &s));
         EXPECT_EQ(QString::fromUtf8(s.path), c.path);
         EFileRef r;
         EInteger missing = -1;
@@ -255,7 +255,7 @@ TEST_F(HostServices, FolderItemsBecomeFileSpecsAndReferences) {
     }
     EObject* notAFolderItem = framework::toPluginObject(std::make_shared<Picture>(1, 1));
     EFileSpec s;
-    EXPECT_FALSE(spec(notAFolderItem, &s));
+    EXPECT_FALSE(fileSpec(notAFolderItem, &s));
     framework::releasePluginObject(notAFolderItem);
 }
 
