@@ -256,7 +256,7 @@ typedef EInteger (*EGetIntegerPropertyFunc)(EObject* object, const char* name, E
 
 /* A folder item as a file specification (nonzero on success). */
 #define SERVICE_FOLDER_ITEM_FILE_SPEC "FolderItemFileSpec"
-typedef EInteger (*EFolderItemFileSpecFunc)(EObject* folderItem, EFileSpec* spec);
+typedef EInteger (*EFolderItemFileSpecFunc)(EObject* folderItem, EFileSpec* fileSpec);
 
 /* A folder item as a file reference. When the file exists: *ref is its reference and *missing 0.
  * When it does not but its folder does: *ref is the folder's reference, *missing 1 and name receives
