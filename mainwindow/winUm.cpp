@@ -61,7 +61,7 @@ winUm::winUm(QWidget* parent) : QDialog(parent)
 
     static const char* const credits[9] = {
         "Qt",           "SQLite",        "libjpeg",         "GoogleTest",       "Google Benchmark",
-        "Liberation fonts", "Translators", "Testers",       "Families who shared trees",
+        "CMake",            "Translators", "Testers",       "Families who shared trees",
     };
     const int tops[9] = {61, 91, 121, 151, 181, 211, 241, 271, 302};
     for (int i = 0; i < 9; ++i) {
