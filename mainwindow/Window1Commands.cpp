@@ -27,11 +27,7 @@
 
 namespace {
 
-bool prefIsTrue(const QString& key)
-{
-    if (!Module1::preferences) return false;
-    return Module1::preferences->items.lookup(key, QString()).compare("true", Qt::CaseInsensitive) == 0;
-}
+bool prefIsTrue(const QString& key) { return preferenceIs(key, QStringLiteral("true")); }
 
 struct Command {
     bool (Window1::*handler)();

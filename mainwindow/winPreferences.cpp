@@ -28,11 +28,6 @@ QString storeValue(const framework::Dictionary<QString>& values, const QString& 
     return values.lookup(key, QString());
 }
 
-QString prefValue(const QString& key)
-{
-    if (!Module1::preferences) return QString();
-    return Module1::preferences->items.lookup(key, QString());
-}
 
 QFont smallFont(QFont f)
 {
@@ -152,32 +147,32 @@ winPreferences::winPreferences(QWidget* parent) : QDialog(parent)
 
 void winPreferences::prefListAllItems_Open()
 {
-    if (sameText(prefValue("loadFromDB"), "true")) prefListAllItems->setChecked(true);
+    if (preferenceIs("loadFromDB", "true")) prefListAllItems->setChecked(true);
 }
 
 void winPreferences::rbFullnameAndBirthYear_Open()
 {
-    if (sameText(prefValue("peoplegrid"), "fullNameBirthYear")) rbFullnameAndBirthYear->setChecked(true);
+    if (preferenceIs("peoplegrid", "fullNameBirthYear")) rbFullnameAndBirthYear->setChecked(true);
 }
 
 void winPreferences::rbfullnameAndBirthPlace_Open()
 {
-    if (sameText(prefValue("peoplegrid"), "fullNameBirthPlace")) rbfullnameAndBirthPlace->setChecked(true);
+    if (preferenceIs("peoplegrid", "fullNameBirthPlace")) rbfullnameAndBirthPlace->setChecked(true);
 }
 
 void winPreferences::prefYear_Open()
 {
-    if (sameText(prefValue("year"), "true")) prefYear->setChecked(true);
+    if (preferenceIs("year", "true")) prefYear->setChecked(true);
 }
 
 void winPreferences::rbFirstNameLastName_Open()
 {
-    if (sameText(prefValue("displayNames"), "firstNameLastName")) rbFirstNameLastName->setChecked(true);
+    if (preferenceIs("displayNames", "firstNameLastName")) rbFirstNameLastName->setChecked(true);
 }
 
 void winPreferences::rbLastnameFirstName_Open()
 {
-    if (sameText(prefValue("displayNames"), "lastNameFirstName")) rbLastnameFirstName->setChecked(true);
+    if (preferenceIs("displayNames", "lastNameFirstName")) rbLastnameFirstName->setChecked(true);
 }
 
 void winPreferences::Event_Open()
