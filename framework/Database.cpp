@@ -2,12 +2,15 @@
 
 #include <QByteArray>
 #include <QFileInfo>
+
+#include "TextUtil.h"
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 namespace framework {
 
@@ -223,27 +226,50 @@ void Database::close() {
     m_db = nullptr;
 }
 
-namespace {
-
 // Columns of a family table repeat their values a lot (given names, places, days, months, years,
 // the sex code): such cells share one QString instead of each allocating its own. A column whose
-// values turn out mostly distinct stops being looked up after a sample of rows.
+// values turn out mostly distinct stops being looked up after a sample of rows. The value of the
+// row before is checked first: rows sorted by a column repeat it row after row.
 class CellInterner {
 public:
     QString text(const char* bytes, int len) {
         if (!m_active || len > kMaxLength) return QString::fromUtf8(bytes, len);
-        std::string_view key(bytes, size_t(len));
         ++m_lookups;
-        auto it = m_table.find(key);
-        if (it != m_table.end()) {
+        if (m_last >= 0 && same(m_slots[size_t(m_last)], bytes, len)) {
             ++m_hits;
-            return it->second;
+            return m_slots[size_t(m_last)].value;
+        }
+        if (m_slots.empty()) m_slots.resize(64);
+        const quint64 h = hash(bytes, len);
+        size_t mask = m_slots.size() - 1;
+        size_t i = size_t(h) & mask;
+        for (; m_slots[i].used; i = (i + 1) & mask) {
+            if (m_slots[i].hash == h && same(m_slots[i], bytes, len)) {
+                ++m_hits;
+                m_last = int(i);
+                return m_slots[i].value;
+            }
         }
         QString value = QString::fromUtf8(bytes, len);
-        if (m_table.size() < kMaxEntries) m_table.emplace(std::string(key), value);
+        if (m_count < kMaxEntries) {
+            if (2 * (m_count + 1) > m_slots.size()) {
+                grow();
+                mask = m_slots.size() - 1;
+                for (i = size_t(h) & mask; m_slots[i].used; i = (i + 1) & mask) {}
+            }
+            Slot& slot = m_slots[i];
+            slot.used = true;
+            slot.hash = h;
+            slot.key.assign(bytes, size_t(len));
+            slot.value = value;
+            ++m_count;
+            m_last = int(i);
+        }
         if (m_lookups == kSample && m_hits * 2 < m_lookups) {
             m_active = false;
-            m_table.clear();
+            m_last = -1;
+            m_slots = {};
+            m_count = 0;
         }
         return value;
     }
@@ -252,15 +278,58 @@ private:
     static constexpr int kMaxLength = 40;
     static constexpr size_t kMaxEntries = 4096;
     static constexpr int kSample = 512;
-    struct Hash {
-        using is_transparent = void;
-        size_t operator()(std::string_view v) const { return std::hash<std::string_view>()(v); }
+    struct Slot {
+        bool used = false;
+        quint64 hash = 0;
+        std::string key;
+        QString value;
     };
-    std::unordered_map<std::string, QString, Hash, std::equal_to<>> m_table;
+
+    static bool same(const Slot& s, const char* bytes, int len) {
+        return s.key.size() == size_t(len) && std::memcmp(s.key.data(), bytes, size_t(len)) == 0;
+    }
+
+    // A multiplicative hash over 8-byte words: the keys are short (at most kMaxLength bytes).
+    static quint64 hash(const char* bytes, int len) {
+        quint64 h = quint64(len) * 0x9E3779B97F4A7C15ull;
+        int i = 0;
+        for (; i + 8 <= len; i += 8) {
+            quint64 w;
+            std::memcpy(&w, bytes + i, 8);
+            h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+            h ^= h >> 32;
+        }
+        if (i < len) {
+            quint64 w = 0;
+            std::memcpy(&w, bytes + i, size_t(len - i));
+            h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+            h ^= h >> 32;
+        }
+        return h ^ (h >> 29);
+    }
+
+    void grow() {
+        std::vector<Slot> old(m_slots.size() * 2);
+        old.swap(m_slots);
+        const size_t mask = m_slots.size() - 1;
+        for (Slot& s : old) {
+            if (!s.used) continue;
+            size_t i = size_t(s.hash) & mask;
+            while (m_slots[i].used) i = (i + 1) & mask;
+            m_slots[i] = std::move(s);
+        }
+        m_last = -1;
+    }
+
+    std::vector<Slot> m_slots;   // open addressing, a power of two in size, at most half full
+    size_t m_count = 0;
+    int m_last = -1;             // slot of the value given last
     int m_lookups = 0;
     int m_hits = 0;
     bool m_active = true;
 };
+
+namespace {
 
 struct Statement {
     sqlite3_stmt* st = nullptr;
@@ -401,6 +470,96 @@ RecordSetPtr Database::select(const QString& sql, const QVariantList& params) {
     if (!sqlite3_stmt_readonly(s.st)) noteWrite(true);
     setError(0, {});
     return std::make_shared<RecordSet>(std::move(columns), std::move(cells));
+}
+
+// ---------------------------------------------------------------------------------------------
+// RowReader
+
+RowReader::RowReader(sqlite3_stmt* st)
+    : m_st(st), m_columnCount(sqlite3_column_count(st)),
+      m_interners(std::make_unique<CellInterner[]>(size_t(m_columnCount))) {
+    m_names.reserve(m_columnCount);
+    for (int i = 0; i < m_columnCount; ++i) m_names << QString::fromUtf8(sqlite3_column_name(st, i));
+}
+
+RowReader::~RowReader() = default;
+
+int RowReader::columnIndex(const QString& name) const {
+    for (int i = 0; i < m_names.size(); ++i)
+        if (m_names[i].compare(name, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+bool RowReader::isNull(int column0) const {
+    return column0 < 0 || column0 >= m_columnCount || sqlite3_column_type(m_st, column0) == SQLITE_NULL;
+}
+
+// The cell's value object: one call into the statement per cell, the rest are plain value reads.
+QString RowReader::text(int column0) {
+    if (column0 < 0 || column0 >= m_columnCount) return nullText();
+    sqlite3_value* v = sqlite3_column_value(m_st, column0);
+    if (sqlite3_value_type(v) == SQLITE_NULL) return nullText();
+    const unsigned char* t = sqlite3_value_text(v);
+    if (!t) {
+        // Out of memory converting the value to text.
+        m_outOfMemory = true;
+        return nullText();
+    }
+    const int len = sqlite3_value_bytes(v);
+    if (len == 0) return emptyText();
+    return m_interners[size_t(column0)].text(reinterpret_cast<const char*>(t), len);
+}
+
+int RowReader::val(int column0) {
+    if (column0 < 0 || column0 >= m_columnCount) return 0;
+    sqlite3_value* v = sqlite3_column_value(m_st, column0);
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL:
+        return 0;
+    case SQLITE_INTEGER:
+        // The decimal text of an integer begins with that number: Val gives it, clamped.
+        return int(std::clamp<qint64>(sqlite3_value_int64(v), std::numeric_limits<int>::min(),
+                                      std::numeric_limits<int>::max()));
+    case SQLITE_TEXT: {
+        // A short run of plain digits is its own number; anything else goes through Val.
+        const unsigned char* t = sqlite3_value_text(v);
+        const int len = sqlite3_value_bytes(v);
+        if (t && len > 0 && len <= 9) {
+            int n = 0;
+            int i = 0;
+            for (; i < len && t[i] >= '0' && t[i] <= '9'; ++i) n = n * 10 + (t[i] - '0');
+            if (i == len) return n;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return Val(text(column0));
+}
+
+// Steps the statement straight into the caller, so a large select costs no record set of texts.
+bool Database::selectEach(const QString& sql, const QVariantList& params,
+                          const std::function<void(RowReader&)>& onRow) {
+    Statement s;
+    if (!prepare(sql, params, &s.st)) return false;
+    if (!s.st) return true;
+    RowReader reader(s.st);
+    int rc;
+    while ((rc = sqlite3_step(s.st)) == SQLITE_ROW) {
+        onRow(reader);
+        if (reader.m_outOfMemory) {
+            setSqliteError(SQLITE_NOMEM);
+            return false;
+        }
+    }
+    if (rc != SQLITE_DONE) {
+        setSqliteError(rc);
+        return false;
+    }
+    if (!sqlite3_stmt_readonly(s.st)) noteWrite(true);
+    setError(0, {});
+    return true;
 }
 
 bool Database::execute(const QString& sql, const QVariantList& params) {

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -50,6 +51,35 @@ private:
 };
 using RecordSetPtr = std::shared_ptr<RecordSet>;
 
+class CellInterner;
+
+// The current row of a select stepped by Database::selectEach. Cells read as Database::select
+// gives them: text() is SQLite's text form of the value (NULL a null QString, an empty value a
+// non-null empty one); equal texts of one column share one QString.
+class RowReader {
+public:
+    ~RowReader();
+    RowReader(const RowReader&) = delete;
+    RowReader& operator=(const RowReader&) = delete;
+
+    int columnCount() const { return m_columnCount; }
+    int columnIndex(const QString& name) const;  // by name ignoring case, 0-based; -1 when missing
+    bool isNull(int column0) const;
+    QString text(int column0);
+    // Val of the cell's text (its leading number clamped to 32 bits, 0 for none or NULL), read
+    // without making the text where the value is an integer.
+    int val(int column0);
+
+private:
+    friend class Database;
+    explicit RowReader(sqlite3_stmt* st);
+    sqlite3_stmt* m_st;
+    int m_columnCount;
+    std::unique_ptr<CellInterner[]> m_interners;
+    bool m_outOfMemory = false;
+    QStringList m_names;
+};
+
 // A record of named columns for insertRecord. Integer columns are bound as integers, texts as text.
 class DatabaseRecord {
 public:
@@ -85,6 +115,10 @@ public:
 
     // A failed select gives an empty record set and sets the error.
     RecordSetPtr select(const QString& sql, const QVariantList& params = {});
+    // Steps a select and hands every row to `onRow` while the statement is open, with no record set
+    // in between (so `onRow` must not yield or use this database). False, error set, when the
+    // select fails: rows handed over before a failing step are then to be dropped by the caller.
+    bool selectEach(const QString& sql, const QVariantList& params, const std::function<void(RowReader&)>& onRow);
     bool execute(const QString& sql, const QVariantList& params = {});
     bool insertRecord(const QString& table, const DatabaseRecord& record);
 

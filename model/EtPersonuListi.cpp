@@ -1,11 +1,13 @@
 #include "model/EtPersonuListi.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "framework/Database.h"
 #include "framework/TextUtil.h"
 #include "framework/Thread.h"
 #include "model/EtDB.h"
+#include "resources/Module1.h"
 
 // Column positions of one record set, found by name once, so a file whose columns were added in
 // another order reads right. -1: the select has no such column (the person keeps its default).
@@ -14,8 +16,8 @@ struct EtPersonuListi::Columns {
         d_stadur, memo, nobilitytitle, nickname, maidenname, suffix, emailprivate, emailwork, phonenumber,
         gsmnumber, pagernumber, sex;
 
-    explicit Columns(const framework::RecordSet& rs) {
-        auto c = [&](const char* name) { return rs.columnIndex(QLatin1String(name)); };
+    explicit Columns(const framework::RowReader& row) {
+        auto c = [&](const char* name) { return row.columnIndex(QLatin1String(name)); };
         id = c("id");
         f_nafn = c("f_nafn");
         s_nafn = c("s_nafn");
@@ -43,10 +45,9 @@ struct EtPersonuListi::Columns {
     }
 };
 
-EtPersonPtr EtPersonuListi::personFromRow(const framework::RecordSet& rs, int row, const Columns& c) {
-    static const QString empty;
-    auto text = [&](int col) -> const QString& { return col < 0 ? empty : rs.cell(row, col); };
-    auto number = [&](int col) { return col < 0 ? 0 : framework::Val(rs.cell(row, col)); };
+EtPersonPtr EtPersonuListi::personFromRow(framework::RowReader& row, const Columns& c) {
+    auto text = [&](int col) { return col < 0 ? QString() : row.text(col); };
+    auto number = [&](int col) { return col < 0 ? 0 : row.val(col); };
     auto p = std::make_shared<EtPerson>();
     p->setId(number(c.id));
     p->setFNafn(text(c.f_nafn));
@@ -83,18 +84,29 @@ EtPersonuListi::EtPersonuListi(const QString& sql, const QVariantList& params)
 }
 
 void EtPersonuListi::load(const QString& sql, const QVariantList& params, bool skipIdZero) {
-    EtDB db;
-    auto rs = db.getQuery(sql, params);
-    if (!rs) return;
-    const Columns cols(*rs);
-    const int rows = rs->recordCount();
-    m_listi->reserve(m_listi->size() + size_t(rows));
-    idlisti.reserve(idlisti.size() + rows);
-    for (int r = 0; r < rows; ++r) {
-        auto p = personFromRow(*rs, r, cols);
+    Array persons;
+    if (!readPersons(sql, params, persons)) return;
+    m_listi->reserve(m_listi->size() + persons.size());
+    idlisti.reserve(idlisti.size() + qsizetype(persons.size()));
+    for (auto& p : persons) {
         if (!skipIdZero || p->getId() > 0) add(p);
         framework::yieldToEventLoop();
     }
+}
+
+// Runs the select (connecting first, as every database use does) and makes one person per row.
+// The statement is stepped to its end before anything yields, so no statement stays open across
+// a yield. False when the select fails.
+bool EtPersonuListi::readPersons(const QString& sql, const QVariantList& params, Array& out) {
+    EtDB connect;
+    if (!Module1::db || !Module1::db->isConnected()) return false;
+    std::optional<Columns> cols;
+    const bool ok = Module1::db->selectEach(sql, params, [&](framework::RowReader& row) {
+        if (!cols) cols.emplace(row);
+        out.push_back(personFromRow(row, *cols));
+    });
+    if (!ok) out.clear();
+    return ok;
 }
 
 void EtPersonuListi::add(const EtPersonPtr& person) {
@@ -158,12 +170,12 @@ void EtPersonuListi::setListi(std::shared_ptr<Array> listi) {
 void EtPersonuListi::sql(const QString& statement, const QVariantList& params) {
     m_listi = std::make_shared<Array>();
     idlisti.clear();
-    EtDB db;
-    auto rs = db.getQuery(statement, params);
-    if (!rs) return;
-    const Columns cols(*rs);
-    for (int r = 0; r < rs->recordCount(); ++r) {
-        add(personFromRow(*rs, r, cols));
+    Array persons;
+    if (!readPersons(statement, params, persons)) return;
+    m_listi->reserve(persons.size());
+    idlisti.reserve(qsizetype(persons.size()));
+    for (auto& p : persons) {
+        add(p);
         framework::yieldToEventLoop();
     }
     const auto grids = stylegridPeopleList;

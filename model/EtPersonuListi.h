@@ -11,7 +11,7 @@
 #include "model/EtPerson.h"
 
 namespace framework {
-class RecordSet;
+class RowReader;
 }
 
 // An ordered list of persons with an index from person id to person. Positions count from 1 in
@@ -43,9 +43,9 @@ public:
     void updatePeopleList(framework::StyleGrid* grid);
     int subscribedGridCount() const { return int(stylegridPeopleList.size()); }
 
-    // Builds one person from the current row of a record set (columns by name).
+    // Builds one person from the current row of a select (columns by name).
     struct Columns;
-    static EtPersonPtr personFromRow(const framework::RecordSet& rs, int row, const Columns& c);
+    static EtPersonPtr personFromRow(framework::RowReader& row, const Columns& c);
 
     // The subscribed grids, in order of subscription (a grid that has been destroyed is skipped).
     std::vector<QPointer<framework::StyleGrid>> stylegridPeopleList;
@@ -55,6 +55,7 @@ protected:
 
 private:
     void load(const QString& sql, const QVariantList& params, bool skipIdZero);
+    static bool readPersons(const QString& sql, const QVariantList& params, Array& out);
     std::shared_ptr<Array> m_listi;
 };
 using EtPersonuListiPtr = std::shared_ptr<EtPersonuListi>;
