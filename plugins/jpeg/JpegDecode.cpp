@@ -102,9 +102,15 @@ void stream_init_source(j_decompress_ptr cinfo) {
 boolean stream_fill_input_buffer(j_decompress_ptr cinfo) {
     auto* src = reinterpret_cast<StreamSource*>(cinfo->src);
     size_t n = 0;
-    EValue atEnd;
-    atEnd.b = 1;
-    if (src->eof && CallObjectMethod(src->stream, src->eof, nullptr, &atEnd) && !atEnd.b && src->read) {
+    // A stream without "EOF" is read until "Read" gives nothing; an "EOF" call that cannot run
+    // ends the data.
+    bool atEnd = false;
+    if (src->eof) {
+        EValue r;
+        r.b = 1;
+        atEnd = !CallObjectMethod(src->stream, src->eof, nullptr, &r) || r.b;
+    }
+    if (!atEnd && src->read) {
         EValue count, piece;
         count.i = EInteger(kJpegBlockSize);
         piece.s = nullptr;

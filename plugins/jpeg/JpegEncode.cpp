@@ -218,13 +218,14 @@ EInteger JpegExporter_CompressJpegImage(JpegExporterData* exporter, EObject* pic
     }
 
     bool isPixelMap = false;
-    if (!LockEPixels(picture, &bitmap, &isPixelMap, EPIXELS_READ_ONLY)) return kJpegStatusNoPixels;
-    locked = true;
-    if (isPixelMap && bitmap.pixelMap->bitsPerPixel >= 24) {
+    // A picture without a pixel map of its own (the host offers none to lock) is drawn into one.
+    locked = LockEPixels(picture, &bitmap, &isPixelMap, EPIXELS_READ_ONLY);
+    if (!locked && bitmap.description.kind == EPICTURE_KIND_PIXELMAP) return kJpegStatusNoPixels;
+    if (locked && isPixelMap && bitmap.pixelMap->bitsPerPixel >= 24) {
         lockRef(picture);
         working = picture;
     } else {
-        UnlockEPixels(&bitmap);
+        if (locked) UnlockEPixels(&bitmap);
         locked = false;
         working = EnsurePictureBits(picture, 24, nullptr, nullptr);
         if (!working || !LockEPixels(working, &bitmap, nullptr, EPIXELS_READ_ONLY)) {

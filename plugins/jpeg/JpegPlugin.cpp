@@ -353,6 +353,9 @@ int16_t openForWriting(EObject* folderItem) {
     struct stat st;
     const bool exists = stat(p.target, &st) == 0;
     if (exists && !S_ISREG(st.st_mode)) return 0;
+    // The replacement is renamed over the target, which the folder allows even for a file the user
+    // may not write to: such a file cannot be opened for writing, as it could not be written in place.
+    if (exists && access(p.target, W_OK) != 0) return 0;
     // A new file in the same folder, renamed over the target once complete.
     const char* slash = strrchr(p.target, '/');
     if (!slash) return 0;

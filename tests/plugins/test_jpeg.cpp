@@ -7,6 +7,8 @@
 
 #include <random>
 
+#include <unistd.h>
+
 #include "framework/JpegCodec.h"
 #include "jpeg_fixtures.h"
 #include "plugin_fixtures.h"
@@ -276,6 +278,18 @@ TEST_F(JpegTest, StreamAndFileGiveTheSamePicture) {
     ASSERT_FALSE(asked.empty());
     EXPECT_EQ(asked.front(), 4096);
 
+    // Without "EOF", "Read" is asked until it gives nothing.
+    pos = 0;
+    auto readOnly = std::make_shared<PluginMethodObject>();
+    readOnly->addMethod("Read(count as Integer) as String", [&](const auto& a) -> PluginValue {
+        QByteArray piece = jpeg.mid(pos, framework::pluginInt(a[0]));
+        pos += piece.size();
+        return piece;
+    });
+    PicturePtr fromReadOnly = i.OpenFromStream(readOnly);
+    ASSERT_TRUE(fromReadOnly);
+    EXPECT_TRUE(fromReadOnly->image() == fromString->image());
+
     auto empty = std::make_shared<PluginMethodObject>();
     empty->addMethod("EOF() as Boolean", [](const auto&) -> PluginValue { return true; });
     empty->addMethod("Read(count as Integer) as String", [](const auto&) -> PluginValue { return QByteArray("x"); });
@@ -407,6 +421,25 @@ TEST_F(JpegTest, FailedSavesReportAndGiveNoData) {
     EXPECT_NE(e.status(), 0);
 }
 
+TEST_F(JpegTest, PictureWithoutPixelMapIsConvertedForEncoding) {
+    // A picture kept in a form the host cannot lock as 32-bit pixels is drawn into one first.
+    auto p = std::make_shared<Picture>(40, 30);
+    p->image() = QImage(40, 30, QImage::Format_RGB888);
+    p->image().fill(qRgb(200, 40, 90));
+    JpegExporter e;
+    const QByteArray jpeg = e.SaveToString(p);
+    EXPECT_EQ(e.status(), 0);
+    JpegImporter i;
+    PicturePtr back = i.OpenFromString(jpeg);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->width(), 40);
+    EXPECT_EQ(back->height(), 30);
+    const QRgb c = back->image().pixel(20, 15);
+    EXPECT_NEAR(qRed(c), 200, 4);
+    EXPECT_NEAR(qGreen(c), 40, 4);
+    EXPECT_NEAR(qBlue(c), 90, 4);
+}
+
 TEST_F(JpegTest, LargeOutputComesWhole) {
     // Noise at quality 100 gives far more than the 32 KB the memory buffer starts with.
     auto p = std::make_shared<Picture>(400, 300);
@@ -494,6 +527,19 @@ TEST_F(JpegTest, SaveToFileCreatesOrReplacesWholeFiles) {
     EXPECT_EQ(e.status(), kJpegStatusCannotOpenFile);
     e.SaveToFile(p, std::make_shared<FolderItem>(dir.path()));  // a folder
     EXPECT_EQ(e.status(), kJpegStatusCannotOpenFile);
+
+    if (geteuid() != 0) {  // the superuser may write any file
+        const QString locked = dir.filePath("locked.jpg");
+        {
+            QFile f(locked);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("keep");
+        }
+        ASSERT_TRUE(QFile::setPermissions(locked, QFile::ReadOwner));
+        e.SaveToFile(p, std::make_shared<FolderItem>(locked));
+        EXPECT_EQ(e.status(), kJpegStatusCannotOpenFile);
+        EXPECT_EQ(readAll(locked), QByteArray("keep"));
+    }
 }
 
 TEST_F(JpegTest, SaveToFileKeepsPermissionsAndLinks) {
