@@ -99,7 +99,8 @@ void BM_GridRowsBuildAndRelease(benchmark::State& state) {
         t.start();
         std::vector<framework::StyleGridRowPtr> rows;
         rows.reserve(size_t(list.count()));
-        for (int i = 1; i <= list.count(); ++i) rows.push_back(list.get(i)->getNafnFArCells(&grid));
+        const auto style = EtPerson::PeopleGridStyle::current();
+        for (int i = 1; i <= list.count(); ++i) rows.push_back(list.get(i)->getNafnFArCells(&grid, style));
         grid.setRows(std::move(rows));
         build += double(t.nsecsElapsed());
         t.restart();

@@ -100,9 +100,10 @@ void Window1::reloadFolkGrid()
     const int n = list->count();
     std::vector<framework::StyleGridRowPtr> rows;
     rows.reserve(size_t(n));
+    const auto style = EtPerson::PeopleGridStyle::current();
     for (int i = 1; i <= n; ++i) {
         if (auto person = list->get(i)) {
-            if (auto row = person->getNafnFArCells(folkGrid)) rows.push_back(std::move(row));
+            if (auto row = person->getNafnFArCells(folkGrid, style)) rows.push_back(std::move(row));
         }
         framework::yieldToEventLoop();
     }

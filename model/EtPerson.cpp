@@ -79,9 +79,12 @@ QString EtPerson::getFDagur() const { return dayWithZero(f_dagur); }
 QString EtPerson::getDDagur() const { return dayWithZero(d_dagur); }
 
 QString EtPerson::getFulltNafn() const {
-    if (preferenceIs(QStringLiteral("displayNames"), QStringLiteral("firstNameLastName"),
-                     QStringLiteral("firstNameLastName")))
-        return f_nafn + QLatin1Char(' ') + s_nafn;
+    return fullName(preferenceIs(QStringLiteral("displayNames"), QStringLiteral("firstNameLastName"),
+                                 QStringLiteral("firstNameLastName")));
+}
+
+QString EtPerson::fullName(bool firstNameFirst) const {
+    if (firstNameFirst) return f_nafn + QLatin1Char(' ') + s_nafn;
     if (f_nafn.isEmpty()) return s_nafn;
     if (!s_nafn.isEmpty()) return s_nafn + QStringLiteral(", ") + f_nafn;
     return f_nafn;
@@ -513,13 +516,25 @@ framework::StyleGridRowPtr EtPerson::getNafnFDagurFStadurSystkyniRow(framework::
     return row;
 }
 
+EtPerson::PeopleGridStyle EtPerson::PeopleGridStyle::current() {
+    PeopleGridStyle style;
+    style.firstNameFirst = preferenceIs(QStringLiteral("displayNames"), QStringLiteral("firstNameLastName"),
+                                        QStringLiteral("firstNameLastName"));
+    style.birthYear = birthYearInPeopleGrid();
+    return style;
+}
+
 framework::StyleGridRowPtr EtPerson::getNafnFArCells(framework::StyleGrid* grid) {
+    return getNafnFArCells(grid, PeopleGridStyle::current());
+}
+
+framework::StyleGridRowPtr EtPerson::getNafnFArCells(framework::StyleGrid* grid, const PeopleGridStyle& style) {
     auto row = newRow(grid, self());
+    auto& second = row->cell(2);   // both cells made at once
     auto& name = row->cell(1);
-    name.text = getFulltNafn();
+    name.text = fullName(style.firstNameFirst);
     name.leftIndent = 5;
-    auto& second = row->cell(2);
-    if (birthYearInPeopleGrid()) {
+    if (style.birthYear) {
         second.text = f_ar;
         second.alignment = 1;
     } else {

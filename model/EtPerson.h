@@ -133,6 +133,14 @@ public:
     framework::StyleGridRowPtr getNafnFaedingStadurDaudiStadurRow(framework::StyleGrid* grid,
                                                                  const std::shared_ptr<EtPerson>& item);
     framework::StyleGridRowPtr getNafnFArCells(framework::StyleGrid* grid);
+    // The settings the people grid's rows follow ("displayNames" and "peoplegrid"), read once for a
+    // refill of many rows instead of once per row.
+    struct PeopleGridStyle {
+        bool firstNameFirst = true;
+        bool birthYear = true;
+        static PeopleGridStyle current();
+    };
+    framework::StyleGridRowPtr getNafnFArCells(framework::StyleGrid* grid, const PeopleGridStyle& style);
     framework::StyleGridRowPtr getNafnFArCells1(framework::StyleGrid* grid);
     framework::StyleGridRowPtr getNafnFDagurFStadurRow(framework::StyleGrid* grid);
     framework::StyleGridRowPtr getNafnFDagurFStadurSystkyniRow(framework::StyleGrid* grid, int kind);
@@ -156,6 +164,7 @@ protected:
 
 private:
     std::shared_ptr<EtPerson> self() const;
+    QString fullName(bool firstNameFirst) const;
     QString fullDate(QString& day, QString& month, QString& year, const QString& infoType);
     int ageBetween(const QDate& today) const;
 
