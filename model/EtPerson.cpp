@@ -54,24 +54,57 @@ std::shared_ptr<EtPerson> EtPerson::self() const {
     return std::make_shared<EtPerson>(*this);   // a person not held by a shared pointer
 }
 
+// The text fields in the order of the dictionary's text slots.
+QString EtPerson::* const EtPerson::kTextFields[11] = {
+    &EtPerson::f_nafn,  &EtPerson::s_nafn, &EtPerson::f_dagur,  &EtPerson::f_manudur,
+    &EtPerson::f_ar,    &EtPerson::d_dagur, &EtPerson::d_manudur, &EtPerson::d_ar,
+    &EtPerson::f_stadur, &EtPerson::d_stadur, &EtPerson::memo};
+
+// A text slot holds its own copy only once its field was changed in place after the set (a "0"
+// cleared, for instance); until then the recorded value is the field itself, so a loaded person
+// keeps one copy of each text.
+const QString& EtPerson::recordedText(int slot) const {
+    return (m_colOwn & (1u << slot)) ? m_colText[slot] : this->*kTextFields[slot];
+}
+
+void EtPerson::recordText(int slot) {
+    m_colSet |= quint16(1u << slot);
+    if (m_colOwn & (1u << slot)) {
+        m_colOwn &= quint16(~(1u << slot));
+        m_colText[slot] = QString();
+    }
+}
+
+void EtPerson::keepRecordedText(int slot) {
+    if (!(m_colSet & (1u << slot)) || (m_colOwn & (1u << slot))) return;
+    m_colText[slot] = this->*kTextFields[slot];
+    m_colOwn |= quint16(1u << slot);
+}
+
 framework::Dictionary<QVariant> EtPerson::myDictionary() const {
     framework::Dictionary<QVariant> d;
     for (int i = 0; i < 3; ++i)
         if (m_colSet & (1u << (11 + i))) d.setValue(kIntColumnNames[i], m_colInt[i]);
     for (int i = 0; i < 11; ++i)
-        if (m_colSet & (1u << i)) d.setValue(kTextColumnNames[i], m_colText[i]);
+        if (m_colSet & (1u << i)) d.setValue(kTextColumnNames[i], recordedText(i));
     return d;
 }
 
 // ---------------------------------------------------------------- getters
 
 QString EtPerson::getFAr() {
-    if (f_ar == QLatin1String("0")) f_ar.clear();
+    if (f_ar == QLatin1String("0")) {
+        keepRecordedText(cFAr);
+        f_ar.clear();
+    }
     return f_ar;
 }
 
 QString EtPerson::getDAr() {
-    if (d_ar == QLatin1String("0")) d_ar.clear();
+    if (d_ar == QLatin1String("0")) {
+        keepRecordedText(cDAr);
+        d_ar.clear();
+    }
     return d_ar;
 }
 
@@ -90,11 +123,18 @@ QString EtPerson::fullName(bool firstNameFirst) const {
     return f_nafn;
 }
 
-QString EtPerson::fullDate(QString& day, QString& month, QString& year, const QString& infoType) {
+QString EtPerson::fullDate(int daySlot, int monthSlot, int yearSlot, const QString& infoType) {
     const QLatin1String zero("0");
-    if (day == zero) day.clear();
-    if (year == zero) year.clear();
-    if (month == zero) month.clear();
+    QString& day = this->*kTextFields[daySlot];
+    QString& month = this->*kTextFields[monthSlot];
+    QString& year = this->*kTextFields[yearSlot];
+    for (int slot : {daySlot, yearSlot, monthSlot}) {
+        QString& part = this->*kTextFields[slot];
+        if (part == zero) {
+            keepRecordedText(slot);
+            part.clear();
+        }
+    }
     QString text;
     if (!day.isEmpty()) text = day;
     if (auto name = manudir->find(month)) text += QLatin1Char(' ') + *name;
@@ -120,10 +160,10 @@ QString EtPerson::fullDate(QString& day, QString& month, QString& year, const QS
 
 QString EtPerson::getFullanFDag() {
     if (id == 0) return QString();
-    return fullDate(f_dagur, f_manudur, f_ar, Tungumal::kBirth());
+    return fullDate(cFDagur, cFManudur, cFAr, Tungumal::kBirth());
 }
 
-QString EtPerson::getFullanDDag() { return fullDate(d_dagur, d_manudur, d_ar, Tungumal::kDayOfDeath()); }
+QString EtPerson::getFullanDDag() { return fullDate(cDDagur, cDManudur, cDAr, Tungumal::kDayOfDeath()); }
 
 // Whole years from the birth date to `today` (or to the death date of a deceased person). The
 // birthday counts on its (month, day), so a person born on 1 March is a year older on every 1 March.
@@ -174,8 +214,7 @@ QString EtPerson::sqldagur(int year, int month, int day) {
 #define ET_TEXT_SETTER(NAME, FIELD, SLOT)         \
     void EtPerson::NAME(const QString& v) {       \
         FIELD = v;                                \
-        m_colText[SLOT] = v;                      \
-        m_colSet |= quint16(1u << SLOT);          \
+        recordText(SLOT);                         \
     }
 ET_TEXT_SETTER(setFNafn, f_nafn, cFNafn)
 ET_TEXT_SETTER(setSNafn, s_nafn, cSNafn)
@@ -191,8 +230,7 @@ ET_TEXT_SETTER(setMemo, memo, cMemo)
 
 void EtPerson::setFAr(const QString& v) {
     f_ar = (v == QLatin1String("0")) ? QString() : v;
-    m_colText[cFAr] = f_ar;
-    m_colSet |= quint16(1u << cFAr);
+    recordText(cFAr);
 }
 
 void EtPerson::setId(int v) {
@@ -216,7 +254,10 @@ void EtPerson::setModir(int v) {
 // ---------------------------------------------------------------- save
 
 void EtPerson::save() {
-    if (memo == QLatin1String("'")) memo.clear();
+    if (memo == QLatin1String("'")) {
+        keepRecordedText(cMemo);
+        memo.clear();
+    }
     framework::DatabaseRecord rec;
     rec.setColumn(QStringLiteral("f_nafn"), f_nafn);
     rec.setColumn(QStringLiteral("s_nafn"), s_nafn);
@@ -350,7 +391,7 @@ void EtPerson::getForFedur(int /*level*/, const std::shared_ptr<framework::Objec
 
 QVariant EtPerson::getFromDictionary(const QString& key) {
     for (int i = 0; i < 11; ++i)
-        if ((m_colSet & (1u << i)) && sameText(key, QLatin1String(kTextColumnNames[i]))) return m_colText[i];
+        if ((m_colSet & (1u << i)) && sameText(key, QLatin1String(kTextColumnNames[i]))) return recordedText(i);
     for (int i = 0; i < 3; ++i)
         if ((m_colSet & (1u << (11 + i))) && sameText(key, QLatin1String(kIntColumnNames[i]))) return m_colInt[i];
     if (sameText(key, QStringLiteral("fullname"))) return getFulltNafn();

@@ -165,7 +165,7 @@ protected:
 private:
     std::shared_ptr<EtPerson> self() const;
     QString fullName(bool firstNameFirst) const;
-    QString fullDate(QString& day, QString& month, QString& year, const QString& infoType);
+    QString fullDate(int daySlot, int monthSlot, int yearSlot, const QString& infoType);
     int ageBetween(const QDate& today) const;
 
     QString memailprivate, memailwork, mgsmNumber;
@@ -174,9 +174,15 @@ private:
     QString mtelephone;
 
     // What the set operations recorded: texts of the eleven text columns, integers of id, fadir
-    // and modir, and which of the fourteen were set.
+    // and modir, and which of the fourteen were set. A text slot's value is its field's (see
+    // recordedText) unless its bit in m_colOwn says the slot keeps its own copy.
+    static QString EtPerson::* const kTextFields[11];
+    const QString& recordedText(int slot) const;
+    void recordText(int slot);          // after a set operation wrote the slot's field
+    void keepRecordedText(int slot);    // before the slot's field is changed in place
     QString m_colText[11];
     int m_colInt[3] = {0, 0, 0};
     quint16 m_colSet = 0;
+    quint16 m_colOwn = 0;
 };
 using EtPersonPtr = std::shared_ptr<EtPerson>;
