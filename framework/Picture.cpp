@@ -19,7 +19,14 @@ Picture::Picture(int width, int height, int depth) : m_depth(depth) {
     if (width > 0 && height > 0) {
         m_image = QImage(width, height, QImage::Format_RGB32);
         if (!m_image.isNull()) m_image.fill(Qt::white);  // a new picture is blank paper
+        setDefaultResolution(m_image);
     }
+}
+
+void Picture::setDefaultResolution(QImage& image) {
+    const int dpm = qRound(72 / 0.0254);
+    image.setDotsPerMeterX(dpm);
+    image.setDotsPerMeterY(dpm);
 }
 
 Picture::Picture(QImage image) : m_image(to32Bit(std::move(image))) {}

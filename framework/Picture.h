@@ -35,6 +35,9 @@ public:
     // The image with the mask applied as alpha: what drawing this picture puts on a canvas.
     QImage composed() const;
 
+    // New pictures have the classic screen resolution of 72 dots per inch.
+    static void setDefaultResolution(QImage& image);
+
     // Reads a picture file (any format Qt reads, JPEG and TIFF included); nothing when it cannot.
     static PicturePtr open(const QString& path);
     // Like open, but a JPEG may be decoded at 1/2, 1/4 or 1/8 of its size as long as the result

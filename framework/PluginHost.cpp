@@ -587,6 +587,7 @@ EObject* svcNewPicture(EInteger width, EInteger height, EInteger depth) {
         return nullptr;
     }
     if (pic->image().isNull()) return nullptr;
+    framework::Picture::setDefaultResolution(pic->image());
     EObject* o = wrapNative(pic);
     o->fresh = true;  // black or white: reads the same in both pixel forms
     o->zeroed = mapped;

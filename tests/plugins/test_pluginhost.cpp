@@ -200,6 +200,16 @@ TEST_F(HostServices, IntegerPropertiesOfPicturesAndInstances) {
     auto pic = std::make_shared<Picture>(4, 4);
     EObject* o = framework::toPluginObject(pic);
     EInteger v = 0;
+    ASSERT_TRUE(get(o, "HorizontalResolution", &v));
+    EXPECT_EQ(v, 72) << "a new picture has 72 dots per inch";
+    auto newPicture = service<ENewPictureFunc>(SERVICE_NEW_PICTURE);
+    for (int side : {8, 1024}) {  // small, and large enough to take the mapped path
+        EObject* fresh = newPicture(side, side, 32);
+        ASSERT_TRUE(fresh);
+        ASSERT_TRUE(get(fresh, "VerticalResolution", &v));
+        EXPECT_EQ(v, 72);
+        framework::releasePluginObject(fresh);
+    }
     ASSERT_TRUE(set(o, "HorizontalResolution", 299));
     ASSERT_TRUE(set(o, "VerticalResolution", 72));
     ASSERT_TRUE(get(o, "HorizontalResolution", &v));
