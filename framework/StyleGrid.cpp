@@ -66,9 +66,7 @@ int StyleGridModel::columnCount(const QModelIndex& parent) const {
 QVariant StyleGridModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() < 0 || std::size_t(index.row()) >= m_rows.size())
         return {};
-    const StyleGridRow* r = m_rows[std::size_t(index.row())].get();
-    if (!r)
-        return {};
+    const StyleGridRow* r = rowPointer(index.row());
     const StyleGridCell* c = r->cellIfAny(index.column() + 1);
     if (!c)
         return {};
@@ -182,6 +180,7 @@ void StyleGridModel::appendRows(std::vector<StyleGridRowPtr> rows) {
 void StyleGridModel::insertRowAt(int row0, StyleGridRowPtr row) {
     if (!row)
         return;
+    makeAllRows();
     row0 = std::clamp(row0, 0, int(m_rows.size()));
     if (m_bulk) {
         m_rows.insert(m_rows.begin() + row0, std::move(row));
@@ -196,6 +195,7 @@ void StyleGridModel::insertRowAt(int row0, StyleGridRowPtr row) {
 void StyleGridModel::removeRowAt(int row0) {
     if (row0 < 0 || std::size_t(row0) >= m_rows.size())
         return;
+    makeAllRows();
     if (m_bulk) {
         m_rows.erase(m_rows.begin() + row0);
         m_bulkStructure = true;
@@ -207,6 +207,7 @@ void StyleGridModel::removeRowAt(int row0) {
 }
 
 void StyleGridModel::removeAllRows() {
+    m_make = nullptr;
     if (m_bulk) {
         m_rows.clear();
         m_bulkStructure = true;
@@ -221,6 +222,7 @@ void StyleGridModel::removeAllRows() {
 
 void StyleGridModel::setRows(std::vector<StyleGridRowPtr> rows) {
     rows.erase(std::remove(rows.begin(), rows.end(), nullptr), rows.end());
+    m_make = nullptr;
     if (m_bulk) {
         m_rows = std::move(rows);
         m_bulkStructure = true;
@@ -231,9 +233,42 @@ void StyleGridModel::setRows(std::vector<StyleGridRowPtr> rows) {
     endResetModel();
 }
 
+void StyleGridModel::setRowsMadeOnDemand(int count, std::function<StyleGridRowPtr(int)> make) {
+    std::vector<StyleGridRowPtr> rows(std::size_t(std::max(0, make ? count : 0)));
+    if (m_bulk) {
+        m_rows = std::move(rows);
+        m_make = std::move(make);
+        m_bulkStructure = true;
+        return;
+    }
+    beginResetModel();
+    m_rows = std::move(rows);
+    m_make = std::move(make);
+    endResetModel();
+}
+
+StyleGridRow* StyleGridModel::makeRow(int row0) const {
+    StyleGridRowPtr& r = m_rows[std::size_t(row0)];
+    if (!r) {
+        if (m_make) r = m_make(row0);
+        if (!r) r = std::make_shared<StyleGridRow>();   // the maker gave nothing: an empty row
+    }
+    return r.get();
+}
+
+void StyleGridModel::makeAllRows() const {
+    if (!m_make)
+        return;
+    for (std::size_t i = 0; i < m_rows.size(); ++i)
+        if (!m_rows[i])
+            makeRow(int(i));
+    m_make = nullptr;   // every row is made: from now on rows may move
+}
+
 StyleGridRowPtr StyleGridModel::row(int row0) const {
     if (row0 < 0 || std::size_t(row0) >= m_rows.size())
         return nullptr;
+    makeRow(row0);
     return m_rows[std::size_t(row0)];
 }
 
@@ -251,6 +286,7 @@ void StyleGridModel::swapRows(int row0a, int row0b) {
     const int n = int(m_rows.size());
     if (row0a < 0 || row0b < 0 || row0a >= n || row0b >= n || row0a == row0b)
         return;
+    makeAllRows();
     std::swap(m_rows[std::size_t(row0a)], m_rows[std::size_t(row0b)]);
     if (m_bulk) {
         m_bulkData = true;
@@ -494,7 +530,7 @@ void StyleGrid::swapRows(int row0a, int row0b) {
 }
 
 void StyleGrid::applyRowHeights(int fromRow0) {
-    const auto& rows = m_model->rows();
+    const auto& rows = m_model->m_rows;   // rows not made yet have the default height
     for (std::size_t i = std::size_t(std::max(0, fromRow0)); i < rows.size(); ++i) {
         if (rows[i] && rows[i]->height > 0)
             verticalHeader()->resizeSection(int(i), rows[i]->height);
@@ -522,7 +558,7 @@ void StyleGrid::setDrawingEnabled(bool on) {
         // Select the remembered rows where they are now, when that differs from the selection.
         std::vector<int> wanted;
         if (!selected.empty()) {
-            const auto& rows = m_model->rows();
+            const auto& rows = m_model->m_rows;   // a row not made yet was not selected
             for (std::size_t i = 0; i < rows.size() && wanted.size() < selected.size(); ++i)
                 if (selected.count(rows[i].get()))
                     wanted.push_back(int(i));

@@ -85,11 +85,20 @@ public:
     void removeRowAt(int row0);
     void removeAllRows();
     void setRows(std::vector<StyleGridRowPtr> rows);      // replaces all rows at once
+    // Replaces all rows by `count` rows that `make(row0)` builds when one is first read (painted,
+    // asked for, sorted, moved); a row once made is kept. Readers see the rows setRows would give
+    // with the same rows; only the work moves to the rows that are looked at. Rows made this way
+    // keep the grid's default height.
+    void setRowsMadeOnDemand(int count, std::function<StyleGridRowPtr(int row0)> make);
     StyleGridRowPtr row(int row0) const;
     StyleGridRow* rowPointer(int row0) const {             // no bounds check: 0 <= row0 < rowCount
-        return m_rows[std::size_t(row0)].get();
+        const StyleGridRowPtr& r = m_rows[std::size_t(row0)];
+        return r ? r.get() : makeRow(row0);
     }
-    const std::vector<StyleGridRowPtr>& rows() const { return m_rows; }
+    const std::vector<StyleGridRowPtr>& rows() const {
+        makeAllRows();
+        return m_rows;
+    }
     void rowChanged(int row0);
     void swapRows(int row0a, int row0b);
 
@@ -98,7 +107,12 @@ public:
     bool inBulk() const { return m_bulk > 0; }
 
 private:
-    std::vector<StyleGridRowPtr> m_rows;
+    friend class StyleGrid;
+    StyleGridRow* makeRow(int row0) const;
+    void makeAllRows() const;           // before rows move, and for readers of all rows
+    // Null entries are rows not made yet (only while m_make is set).
+    mutable std::vector<StyleGridRowPtr> m_rows;
+    mutable std::function<StyleGridRowPtr(int)> m_make;   // dropped once every row is made
     std::vector<QString> m_headings;
     int m_columns = 1;
     int m_bulk = 0;

@@ -98,16 +98,18 @@ void Window1::reloadFolkGrid()
     const auto list = Module1::personulisti();
     folkGrid->removeAllRows();
     const int n = list->count();
-    std::vector<framework::StyleGridRowPtr> rows;
-    rows.reserve(size_t(n));
-    const auto style = EtPerson::PeopleGridStyle::current();
+    // One row per person of the list as it is now; a row is made when it is first shown or read.
+    auto persons = std::make_shared<std::vector<std::shared_ptr<EtPerson>>>();
+    persons->reserve(size_t(n));
     for (int i = 1; i <= n; ++i) {
-        if (auto person = list->get(i)) {
-            if (auto row = person->getNafnFArCells(folkGrid, style)) rows.push_back(std::move(row));
-        }
+        if (auto person = list->get(i)) persons->push_back(std::move(person));
         framework::yieldToEventLoop();
     }
-    folkGrid->setRows(std::move(rows));
+    const auto style = EtPerson::PeopleGridStyle::current();
+    framework::StyleGrid* grid = folkGrid;
+    folkGrid->gridModel()->setRowsMadeOnDemand(int(persons->size()), [persons, grid, style](int row0) {
+        return (*persons)[size_t(row0)]->getNafnFArCells(grid, style);
+    });
     folkGrid->setLockDrawing(false);
 
     if (ifkFolkgridOperations && ifkFolkgridOperations->Segment.size() > 3) {
