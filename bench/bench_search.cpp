@@ -1,6 +1,6 @@
 // One keystroke in the people search over a large database: the field's text event runs the query
-// of the current scope and refills the people grid. The text goes back and forth between two
-// searchable texts, one key at a time (a letter typed, then erased).
+// of the current scope and refills the people grid, which is then painted. The text goes back and
+// forth between two searchable texts, one key at a time (a letter typed, then erased).
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -69,6 +69,8 @@ void keystrokes(benchmark::State& state, const QString& scope, const QString& ba
             key(edit, Qt::Key_Backspace);
         else
             typeText(edit, QString(extra));
+        // The grid as the user then sees it: its visible rows painted.
+        g_window->folkGrid->viewport()->repaint();
         typed = !typed;
         rows += g_window->folkGrid->rowCount();
     }
@@ -109,6 +111,7 @@ void BM_EmptiedFieldReloadsAll(benchmark::State& state)
         setText("Jon");
         state.ResumeTiming();
         while (!edit->text().isEmpty()) key(edit, Qt::Key_Backspace);
+        g_window->folkGrid->viewport()->repaint();
     }
     state.counters["rows"] = g_window->folkGrid->rowCount();
 }

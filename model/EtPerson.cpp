@@ -64,20 +64,21 @@ QString EtPerson::* const EtPerson::kTextFields[11] = {
 // cleared, for instance); until then the recorded value is the field itself, so a loaded person
 // keeps one copy of each text.
 const QString& EtPerson::recordedText(int slot) const {
-    return (m_colOwn & (1u << slot)) ? m_colText[slot] : this->*kTextFields[slot];
+    return (m_colOwn & (1u << slot)) ? m_colText.texts[slot] : this->*kTextFields[slot];
 }
 
 void EtPerson::recordText(int slot) {
     m_colSet |= quint16(1u << slot);
     if (m_colOwn & (1u << slot)) {
         m_colOwn &= quint16(~(1u << slot));
-        m_colText[slot] = QString();
+        m_colText.texts[slot] = QString();
     }
 }
 
 void EtPerson::keepRecordedText(int slot) {
     if (!(m_colSet & (1u << slot)) || (m_colOwn & (1u << slot))) return;
-    m_colText[slot] = this->*kTextFields[slot];
+    if (!m_colText.texts) m_colText.texts = std::make_unique<QString[]>(11);
+    m_colText.texts[slot] = this->*kTextFields[slot];
     m_colOwn |= quint16(1u << slot);
 }
 

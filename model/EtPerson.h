@@ -180,7 +180,24 @@ private:
     const QString& recordedText(int slot) const;
     void recordText(int slot);          // after a set operation wrote the slot's field
     void keepRecordedText(int slot);    // before the slot's field is changed in place
-    QString m_colText[11];
+    // Own copies of recorded texts, made when the first slot needs one (most persons never do).
+    struct OwnTexts {
+        std::unique_ptr<QString[]> texts;
+        OwnTexts() = default;
+        OwnTexts(const OwnTexts& o) : texts(copy(o)) {}
+        OwnTexts& operator=(const OwnTexts& o) {
+            if (this != &o) texts = copy(o);
+            return *this;
+        }
+        OwnTexts(OwnTexts&&) noexcept = default;
+        OwnTexts& operator=(OwnTexts&&) noexcept = default;
+        static std::unique_ptr<QString[]> copy(const OwnTexts& o) {
+            if (!o.texts) return nullptr;
+            auto t = std::make_unique<QString[]>(11);
+            for (int i = 0; i < 11; ++i) t[i] = o.texts[i];
+            return t;
+        }
+    } m_colText;
     int m_colInt[3] = {0, 0, 0};
     quint16 m_colSet = 0;
     quint16 m_colOwn = 0;
