@@ -53,25 +53,27 @@ void JpegImporter_Constructor(EObject* instance) {
     d->ProgressHandler = nullptr;
 }
 
-void JpegImporter_Destructor(EObject* instance) {
-    JpegImporterData* d = importerData(instance);
-    EObject* h = d->ProgressHandler;
-    d->ProgressHandler = nullptr;
-    unlockRef(h);
+// The progress handler is held: a getter hands out one more reference, a setter takes one on the new
+// handler before letting go of the old one (which may be the same object).
+EObject* handOut(EObject* held) {
+    lockRef(held);
+    return held;
+}
+void replaceHeld(EObject*& slot, EObject* handler) {
+    lockRef(handler);
+    EObject* old = slot;
+    slot = handler;
+    unlockRef(old);
 }
 
+void JpegImporter_Destructor(EObject* instance) { replaceHeld(importerData(instance)->ProgressHandler, nullptr); }
+
 EObject* JpegImporter_ProgressHandlerGetter(EObject* instance, intptr_t /*param*/) {
-    EObject* h = importerData(instance)->ProgressHandler;
-    lockRef(h);
-    return h;
+    return handOut(importerData(instance)->ProgressHandler);
 }
 
 void JpegImporter_ProgressHandlerSetter(EObject* instance, intptr_t /*param*/, EObject* handler) {
-    JpegImporterData* d = importerData(instance);
-    lockRef(handler);
-    EObject* old = d->ProgressHandler;
-    d->ProgressHandler = handler;
-    unlockRef(old);
+    replaceHeld(importerData(instance)->ProgressHandler, handler);
 }
 
 void JpegExporter_Constructor(EObject* instance) {
@@ -85,25 +87,14 @@ void JpegExporter_Constructor(EObject* instance) {
     d->ProgressHandler = nullptr;
 }
 
-void JpegExporter_Destructor(EObject* instance) {
-    JpegExporterData* d = exporterData(instance);
-    EObject* h = d->ProgressHandler;
-    d->ProgressHandler = nullptr;
-    unlockRef(h);
-}
+void JpegExporter_Destructor(EObject* instance) { replaceHeld(exporterData(instance)->ProgressHandler, nullptr); }
 
 EObject* JpegExporter_ProgressHandlerGetter(EObject* instance, intptr_t /*param*/) {
-    EObject* h = exporterData(instance)->ProgressHandler;
-    lockRef(h);
-    return h;
+    return handOut(exporterData(instance)->ProgressHandler);
 }
 
 void JpegExporter_ProgressHandlerSetter(EObject* instance, intptr_t /*param*/, EObject* handler) {
-    JpegExporterData* d = exporterData(instance);
-    lockRef(handler);
-    EObject* old = d->ProgressHandler;
-    d->ProgressHandler = handler;
-    unlockRef(old);
+    replaceHeld(exporterData(instance)->ProgressHandler, handler);
 }
 
 // ---- class records -----------------------------------------------------------------------
