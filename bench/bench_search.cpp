@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -64,6 +65,7 @@ void keystrokes(benchmark::State& state, const QString& scope, const QString& ba
     QLineEdit* edit = g_window->ifkSearchField1->editField();
     bool typed = false;
     long rows = 0;
+    double idle = 0;
     for (auto _ : state) {
         if (typed)
             key(edit, Qt::Key_Backspace);
@@ -73,8 +75,17 @@ void keystrokes(benchmark::State& state, const QString& scope, const QString& ba
         g_window->folkGrid->viewport()->repaint();
         typed = !typed;
         rows += g_window->folkGrid->rowCount();
+        // What the event loop does next, before the user's next key (e.g. freeing the replaced
+        // list): timed apart, since the user already sees the result.
+        state.PauseTiming();
+        QElapsedTimer t;
+        t.start();
+        QApplication::processEvents();
+        idle += double(t.nsecsElapsed());
+        state.ResumeTiming();
     }
     state.counters["rows"] = double(rows) / double(state.iterations());
+    state.counters["idle_ms"] = idle / 1e6 / double(state.iterations());
     setText(QString());
 }
 

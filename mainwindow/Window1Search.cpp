@@ -1,5 +1,7 @@
 // The search field above the people grid.
 #include <QAction>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QMenu>
 #include <QProgressBar>
 
@@ -8,6 +10,7 @@
 #include "resources/EtPreferences.h"
 #include "resources/Module1.h"
 #include "resources/Tungumal.h"
+#include "widgets/CGridSort.h"
 #include "widgets/ifkSearchField.h"
 
 namespace {
@@ -21,6 +24,30 @@ QString pref(const QString& key)
 bool same(const QString& a, const QString& b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// Holds a replaced people list until the event is handled and deleted. It is posted below the
+// priority of the window's repaint request, so the new grid is painted before the old persons
+// (tens of thousands after a wide search) are freed.
+class ReleaseListEvent : public QEvent {
+public:
+    explicit ReleaseListEvent(std::shared_ptr<EtPersonuListi> list)
+        : QEvent(type()), m_list(std::move(list)) {}
+    static QEvent::Type type()
+    {
+        static const auto t = QEvent::Type(QEvent::registerEventType());
+        return t;
+    }
+
+private:
+    std::shared_ptr<EtPersonuListi> m_list;
+};
+
+void releaseAfterRepaint(QObject* receiver, std::shared_ptr<EtPersonuListi> list)
+{
+    if (!list || list.use_count() > 1) return;   // someone else still holds it: nothing to free now
+    if (!receiver || !QCoreApplication::instance()) return;   // freed here, as before
+    QCoreApplication::postEvent(receiver, new ReleaseListEvent(std::move(list)), Qt::LowEventPriority - 1);
 }
 
 } // namespace
@@ -72,7 +99,12 @@ void Window1::ifkSearchField1_TextChanged()
                                                                             : "select * from person order by s_nafn";
         auto list = std::make_shared<EtPersonuListi>(sql);
         if (serial != m_searchSerial) return;
+        auto previous = Module1::personulisti();
         Module1::setPersonulisti(list);
+        reloadFolkGrid();
+        ProgressWheel1->hide();
+        releaseAfterRepaint(folkGrid, std::move(previous));
+        return;
     }
     reloadFolkGrid();
     ProgressWheel1->hide();
@@ -127,7 +159,9 @@ void Window1::search(const QString& text)
 
     // A newer search (or an emptied field) started while this one ran: its result stands.
     if (serial != m_searchSerial) return;
+    auto previous = Module1::personulisti();
     Module1::setPersonulisti(list);
     reloadFolkGrid();
     ProgressWheel1->hide();
+    releaseAfterRepaint(folkGrid, std::move(previous));
 }
