@@ -1,6 +1,8 @@
 #include "model/EtPersonuListi.h"
 
+#include <QRegularExpression>
 #include <algorithm>
+#include <numeric>
 #include <optional>
 
 #include "framework/Database.h"
@@ -97,10 +99,82 @@ void EtPersonuListi::load(const QString& sql, const QVariantList& params, bool s
 // Runs the select (connecting first, as every database use does) and makes one person per row.
 // The statement is stepped to its end before anything yields, so no statement stays open across
 // a yield. False when the select fails.
+namespace {
+
+// A name column of table person, varchar (so its values are texts or NULL), by which a select of
+// all of person's columns ends in sorting: "select * from person [where ...] order by f_nafn".
+// Gives the select without the sort and the sort column, or nothing when the statement is not of
+// that shape. Sorting the loaded persons here is cheaper than letting SQLite sort whole rows.
+std::optional<std::pair<QString, QString>> splitNameOrder(const QString& sql) {
+    static const QRegularExpression re(
+        QStringLiteral("^(\\s*select\\s+\\*\\s+from\\s+person(?:\\s+where\\s.*)?)\\s+order\\s+by\\s+(f_nafn|s_nafn)\\s*$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const auto m = re.match(sql);
+    if (!m.hasMatch()) return std::nullopt;
+    return std::make_pair(m.captured(1), m.captured(2));
+}
+
+// UTF-16 units ranked so that comparing them unit by unit gives the order of the code points:
+// surrogates (U+D800..U+DFFF, the halves of characters above U+FFFF) after U+E000..U+FFFF.
+inline char16_t codePointRank(char16_t c) {
+    if (c >= 0xE000) return char16_t(c - 0x800);
+    if (c >= 0xD800) return char16_t(c + 0x2000);
+    return c;
+}
+
+} // namespace
+
+int EtPersonuListi::compareBinary(QStringView a, QStringView b) {
+    const qsizetype n = std::min(a.size(), b.size());
+    const char16_t* x = a.utf16();
+    const char16_t* y = b.utf16();
+    const auto [px, py] = std::mismatch(x, x + n, y);
+    if (px != x + n) {
+        char16_t cx = *px, cy = *py;
+        if (cx >= 0xD800 && cy >= 0xD800) {
+            cx = codePointRank(cx);
+            cy = codePointRank(cy);
+        }
+        return cx < cy ? -1 : 1;
+    }
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
 bool EtPersonuListi::readPersons(const QString& sql, const QVariantList& params, Array& out) {
     EtDB connect;
     if (!Module1::db || !Module1::db->isConnected()) return false;
+    const auto split = splitNameOrder(sql);
     std::optional<Columns> cols;
+    if (split) {
+        // Each row's sort text; NULL sorts before every text, the empty one included.
+        std::vector<QString> keys;
+        std::vector<bool> nulls;
+        int keyCol = -1;
+        const bool ok = Module1::db->selectEach(split->first, params, [&](framework::RowReader& row) {
+            if (!cols) {
+                cols.emplace(row);
+                keyCol = row.columnIndex(split->second);
+            }
+            out.push_back(personFromRow(row, *cols));
+            nulls.push_back(keyCol < 0 || row.isNull(keyCol));
+            keys.push_back(keyCol < 0 ? QString() : row.text(keyCol));
+        });
+        if (!ok) {
+            out.clear();
+            return false;
+        }
+        std::vector<quint32> order(out.size());
+        std::iota(order.begin(), order.end(), 0u);
+        std::stable_sort(order.begin(), order.end(), [&](quint32 a, quint32 b) {
+            if (nulls[a] != nulls[b]) return bool(nulls[a]);
+            return compareBinary(keys[a], keys[b]) < 0;
+        });
+        Array sorted;
+        sorted.reserve(out.size());
+        for (quint32 i : order) sorted.push_back(std::move(out[i]));
+        out.swap(sorted);
+        return true;
+    }
     const bool ok = Module1::db->selectEach(sql, params, [&](framework::RowReader& row) {
         if (!cols) cols.emplace(row);
         out.push_back(personFromRow(row, *cols));

@@ -2,6 +2,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QString>
+#include <QStringView>
 #include <QVariant>
 #include <memory>
 #include <vector>
@@ -42,6 +43,10 @@ public:
     void subscribePeopleList(framework::StyleGrid* grid);
     void updatePeopleList(framework::StyleGrid* grid);
     int subscribedGridCount() const { return int(stylegridPeopleList.size()); }
+
+    // Compares two texts as SQLite's BINARY collation compares their UTF-8 forms (code point
+    // order, a text before any longer text it begins): <0, 0 or >0.
+    static int compareBinary(QStringView a, QStringView b);
 
     // Builds one person from the current row of a select (columns by name).
     struct Columns;
