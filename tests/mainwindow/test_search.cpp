@@ -183,3 +183,20 @@ TEST_F(SearchTest, AnOlderSearchNeverOverwritesANewerResult)
     EXPECT_EQ(gridNames(), (QStringList{"Eva Berg"}));
     EXPECT_FALSE(w->ProgressWheel1->isVisible());
 }
+
+TEST_F(SearchTest, TheReplacedListIsFreedAfterTheNewGridIsShown)
+{
+    Window1* w = start();
+    type(w, "an");
+    std::weak_ptr<EtPersonuListi> previous = Module1::personulisti();
+    std::weak_ptr<EtPerson> previousPerson = Module1::personulisti()->get(1);
+    type(w, "n");   // "ann": a new list and grid
+    EXPECT_EQ(firstNames(), (QStringList{"Anna"}));
+    EXPECT_EQ(gridNames(), (QStringList{"Anna Jonsdottir"}));
+    // Still held until the event loop has painted the new grid; then freed.
+    EXPECT_FALSE(previous.expired());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(previous.expired());
+    EXPECT_TRUE(previousPerson.expired());
+    EXPECT_EQ(gridNames(), (QStringList{"Anna Jonsdottir"}));
+}
