@@ -188,6 +188,9 @@ bool Database::open(bool create) {
         return false;
     }
     m_db = db;
+    static quint64 nextSerial = 0;
+    m_serial = ++nextSerial;
+    sqlite3_update_hook(m_db, &Database::rowWritten, this);
     sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
     // A file that is not a database opens fine; reading its schema is what tells.
     rc = sqlite3_exec(m_db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
@@ -225,6 +228,38 @@ void Database::close() {
     sqlite3_close_v2(m_db);
     m_db = nullptr;
 }
+
+void Database::rowWritten(void* self, int, const char*, const char* table, qint64 rowid) {
+    for (const auto& w : static_cast<Database*>(self)->m_rowWatchers) w.second(table, rowid);
+}
+
+int Database::watchRowWrites(RowWriteWatcher watcher) {
+    const int token = m_nextWatchToken++;
+    m_rowWatchers.emplace_back(token, std::move(watcher));
+    return token;
+}
+
+void Database::unwatchRowWrites(int token) {
+    std::erase_if(m_rowWatchers, [token](const auto& w) { return w.first == token; });
+}
+
+qint64 Database::pragmaValue(const char* sql) {
+    if (!m_db) return -1;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(m_db, sql, -1, &st, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        return -1;
+    }
+    const qint64 v = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
+    sqlite3_finalize(st);
+    return v;
+}
+
+qint64 Database::othersVersion() { return pragmaValue("PRAGMA data_version"); }
+
+qint64 Database::schemaVersion() { return pragmaValue("PRAGMA schema_version"); }
+
+bool Database::transactionOpen() const { return m_db && !sqlite3_get_autocommit(m_db); }
 
 // Columns of a family table repeat their values a lot (given names, places, days, months, years,
 // the sex code): such cells share one QString instead of each allocating its own. A column whose
@@ -539,6 +574,11 @@ int RowReader::val(int column0) {
 }
 
 // Steps the statement straight into the caller, so a large select costs no record set of texts.
+qint64 RowReader::integer(int column0) {
+    if (column0 < 0 || column0 >= m_columnCount) return 0;
+    return sqlite3_column_int64(m_st, column0);
+}
+
 bool Database::selectEach(const QString& sql, const QVariantList& params,
                           const std::function<void(RowReader&)>& onRow) {
     Statement s;

@@ -69,6 +69,8 @@ public:
     // Val of the cell's text (its leading number clamped to 32 bits, 0 for none or NULL), read
     // without making the text where the value is an integer.
     int val(int column0);
+    // The cell as SQLite's 64-bit integer (0 for NULL or a missing column).
+    qint64 integer(int column0);
 
 private:
     friend class Database;
@@ -136,7 +138,27 @@ public:
 
     sqlite3* handle() const { return m_db; }
 
+    // Watching what changes the file, for those who keep rows in memory:
+    // - every row this connection inserts, updates or deletes is handed to the watchers (table
+    //   name, rowid) while the statement runs, so a watcher must not use the database, nor start
+    //   or stop watching. Rows removed by a "delete" without "where" or by a REPLACE conflict are
+    //   not reported, and a rollback reports nothing: a watcher forgets a reported row, it never
+    //   takes a report for the row's new value;
+    // - connectionSerial() is new for every open, so rows read through an earlier connection
+    //   (perhaps of another file) are not taken for this one's;
+    // - othersVersion() changes when another connection has written to the file, and
+    //   schemaVersion() when a table or column was added, changed or dropped.
+    using RowWriteWatcher = std::function<void(const char* table, qint64 rowid)>;
+    int watchRowWrites(RowWriteWatcher watcher);   // a token for unwatchRowWrites
+    void unwatchRowWrites(int token);
+    quint64 connectionSerial() const { return m_serial; }
+    qint64 othersVersion();    // -1 when not connected or the file cannot be read
+    qint64 schemaVersion();    // likewise
+    bool transactionOpen() const;   // any transaction, however it was begun
+
 private:
+    static void rowWritten(void* self, int op, const char* database, const char* table, qint64 rowid);
+    qint64 pragmaValue(const char* sql);
     void setError(int code, const QString& message);
     void setSqliteError(int rc);
     bool open(bool create);
@@ -150,6 +172,9 @@ private:
     int m_txDepth = 0;
     bool m_outerIsSavepoint = false;  // the outermost level joined a transaction begun by a raw statement
     qint64 m_lastRowId = 0;
+    quint64 m_serial = 0;
+    std::vector<std::pair<int, RowWriteWatcher>> m_rowWatchers;
+    int m_nextWatchToken = 1;
 };
 using DatabasePtr = std::shared_ptr<Database>;
 

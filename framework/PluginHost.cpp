@@ -1,5 +1,7 @@
 #include "PluginHost.h"
 
+#include "Parallel.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -13,7 +15,7 @@
 #include <exception>
 #include <new>
 #include <system_error>
-#include <thread>
+
 #include <unordered_map>
 #include <utility>
 
@@ -208,25 +210,11 @@ void swapPixels(QImage& image, bool forceOpaque) {
         for (int y = from; y < to; ++y) swap(reinterpret_cast<uint32_t*>(bits + y * bpl), w);
     };
     // A large picture is a memory-bound pass of 100 MB and more: share it among a few threads.
-    const int threads = qint64(w) * h >= (qint64(1) << 21) ? int(std::min(4u, std::max(1u, std::thread::hardware_concurrency()))) : 1;
-    if (threads <= 1) {
+    if (qint64(w) * h < (qint64(1) << 21)) {
         band(0, h);
         return;
     }
-    std::vector<std::thread> helpers;
-    const int step = (h + threads - 1) / threads;
-    for (int t = 1; t < threads; ++t) {
-        const int from = std::min(h, t * step), to = std::min(h, from + step);
-        if (from < to) {
-            try {
-                helpers.emplace_back(band, from, to);
-            } catch (const std::system_error&) {
-                band(from, to);
-            }
-        }
-    }
-    band(0, std::min(h, step));
-    for (auto& t : helpers) t.join();
+    framework::parallelRanges(size_t(h), 1, [&](size_t from, size_t to) { band(int(from), int(to)); });
 }
 
 // A new picture whose pixels no plug-in has written yet: make it plain opaque pixels before anything

@@ -473,3 +473,65 @@ TEST(RecordSetColumns, DuplicateNamesFindTheFirst)
 }
 
 } // namespace
+
+// What those who keep rows in memory are told: the rows this connection writes, and counters for
+// writes by other connections and for schema changes.
+TEST_F(DatabaseTest, WatchersHearOfTheRowsThisConnectionWrites)
+{
+    std::vector<std::pair<std::string, qint64>> heard;
+    const int token = db->watchRowWrites([&](const char* table, qint64 rowid) { heard.emplace_back(table, rowid); });
+    ASSERT_TRUE(db->execute("create table other (id integer primary key, v varchar)"));
+    struct Case {
+        const char* sql;
+        std::vector<std::pair<std::string, qint64>> expected;
+    };
+    const std::vector<Case> cases = {
+        {"insert into person (id, f_nafn) values (7, 'a')", {{"person", 7}}},
+        {"insert into person (id, f_nafn) values (8, 'b')", {{"person", 8}}},
+        {"update person set f_nafn = 'c'", {{"person", 7}, {"person", 8}}},
+        {"update person set f_nafn = 'd' where id = 99", {}},
+        {"insert into other (id, v) values (1, 'x')", {{"other", 1}}},
+        {"delete from person where id = 7", {{"person", 7}}},
+        {"select * from person", {}},
+    };
+    for (const Case& c : cases) {
+        heard.clear();
+        ASSERT_TRUE(db->execute(c.sql)) << c.sql;
+        EXPECT_EQ(heard, c.expected) << c.sql;
+    }
+    const auto before = db->connectionSerial();
+    db->unwatchRowWrites(token);
+    heard.clear();
+    ASSERT_TRUE(db->execute("insert into person (id) values (9)"));
+    EXPECT_TRUE(heard.empty());
+
+    ASSERT_TRUE(db->connect());
+    EXPECT_NE(db->connectionSerial(), before) << "a new open is a new connection";
+}
+
+TEST_F(DatabaseTest, VersionsTellOthersWritesAndSchemaChanges)
+{
+    const qint64 others = db->othersVersion(), schema = db->schemaVersion();
+    ASSERT_GE(others, 0);
+    ASSERT_GE(schema, 0);
+    ASSERT_TRUE(db->execute("insert into person (f_nafn) values ('a')"));
+    EXPECT_EQ(db->othersVersion(), others) << "own writes do not count";
+    EXPECT_EQ(db->schemaVersion(), schema);
+    {
+        Database other(path);
+        ASSERT_TRUE(other.connect());
+        ASSERT_TRUE(other.execute("update person set f_nafn = 'b'"));
+    }
+    EXPECT_NE(db->othersVersion(), others);
+    ASSERT_TRUE(db->execute("alter table person add column memo text"));
+    EXPECT_NE(db->schemaVersion(), schema);
+
+    EXPECT_FALSE(db->transactionOpen());
+    ASSERT_TRUE(db->execute("begin"));
+    EXPECT_TRUE(db->transactionOpen());
+    ASSERT_TRUE(db->execute("rollback"));
+    EXPECT_FALSE(db->transactionOpen());
+    db->close();
+    EXPECT_EQ(db->othersVersion(), -1);
+    EXPECT_EQ(db->schemaVersion(), -1);
+}
