@@ -1,80 +1,49 @@
 #include "model/EtPersonuListi.h"
 
 #include <QRegularExpression>
+#include <unordered_map>
 #include <algorithm>
+#include <limits>
 #include <numeric>
 #include <optional>
 
 #include "framework/Database.h"
+#include "framework/Parallel.h"
 #include "framework/TextUtil.h"
 #include "framework/Thread.h"
 #include "model/EtDB.h"
+#include "model/MonthNames.h"
+#include "model/PersonRowCache.h"
 #include "resources/Module1.h"
 
-// Column positions of one record set, found by name once, so a file whose columns were added in
-// another order reads right. -1: the select has no such column (the person keeps its default).
-struct EtPersonuListi::Columns {
-    int id, f_nafn, s_nafn, f_dagur, f_manudur, f_ar, d_dagur, d_manudur, d_ar, modir, fadir, f_stadur,
-        d_stadur, memo, nobilitytitle, nickname, maidenname, suffix, emailprivate, emailwork, phonenumber,
-        gsmnumber, pagernumber, sex;
-
-    explicit Columns(const framework::RowReader& row) {
-        auto c = [&](const char* name) { return row.columnIndex(QLatin1String(name)); };
-        id = c("id");
-        f_nafn = c("f_nafn");
-        s_nafn = c("s_nafn");
-        f_dagur = c("f_dagur");
-        f_manudur = c("f_manudur");
-        f_ar = c("f_ar");
-        d_dagur = c("d_dagur");
-        d_manudur = c("d_manudur");
-        d_ar = c("d_ar");
-        modir = c("modir");
-        fadir = c("fadir");
-        f_stadur = c("f_stadur");
-        d_stadur = c("d_stadur");
-        memo = c("memo");
-        nobilitytitle = c("nobilitytitle");
-        nickname = c("nickname");
-        maidenname = c("maidenname");
-        suffix = c("suffix");
-        emailprivate = c("emailprivate");
-        emailwork = c("emailwork");
-        phonenumber = c("phonenumber");
-        gsmnumber = c("gsmnumber");
-        pagernumber = c("pagernumber");
-        sex = c("sex");
-    }
-};
-
-EtPersonPtr EtPersonuListi::personFromRow(framework::RowReader& row, const Columns& c) {
-    auto text = [&](int col) { return col < 0 ? QString() : row.text(col); };
-    auto number = [&](int col) { return col < 0 ? 0 : row.val(col); };
+// A person made of one row's values, through the set operations (so the column-value dictionary
+// holds them as read).
+EtPersonPtr EtPersonuListi::personFromRow(const PersonValues& r) {
     auto p = std::make_shared<EtPerson>();
-    p->setId(number(c.id));
-    p->setFNafn(text(c.f_nafn));
-    p->setSNafn(text(c.s_nafn));
-    p->setFDagur(text(c.f_dagur));
-    p->setFManudur(text(c.f_manudur));
-    p->setFAr(text(c.f_ar));
-    p->setDDagur(text(c.d_dagur));
-    p->setDManudur(text(c.d_manudur));
-    p->setDAr(text(c.d_ar));
-    p->setModir(number(c.modir));
-    p->setFadir(number(c.fadir));
-    p->setFStadur(text(c.f_stadur));
-    p->setDStadur(text(c.d_stadur));
-    p->setMemo(text(c.memo));
-    p->setNobilityTitle(text(c.nobilitytitle));
-    p->setNickName(text(c.nickname));
-    p->setMaidenName(text(c.maidenname));
-    p->suffix = text(c.suffix);
-    p->setEmailprivate(text(c.emailprivate));
-    p->setEmailwork(text(c.emailwork));
-    p->setPhoneNumber(text(c.phonenumber));
-    p->setGsmNumber(text(c.gsmnumber));
-    p->setPagerNumber(text(c.pagernumber));
-    p->setSex(number(c.sex));
+    p->setId(r.number(PersonValues::Id));
+    p->setFNafn(r.text(PersonValues::FNafn));
+    p->setSNafn(r.text(PersonValues::SNafn));
+    p->setFDagur(r.text(PersonValues::FDagur));
+    p->setFManudur(r.text(PersonValues::FManudur));
+    p->setFAr(r.text(PersonValues::FAr));
+    p->setDDagur(r.text(PersonValues::DDagur));
+    p->setDManudur(r.text(PersonValues::DManudur));
+    p->setDAr(r.text(PersonValues::DAr));
+    p->setModir(r.number(PersonValues::Modir));
+    p->setFadir(r.number(PersonValues::Fadir));
+    p->setFStadur(r.text(PersonValues::FStadur));
+    p->setDStadur(r.text(PersonValues::DStadur));
+    p->setMemo(r.text(PersonValues::Memo));
+    p->setNobilityTitle(r.text(PersonValues::NobilityTitle));
+    p->setNickName(r.text(PersonValues::NickName));
+    p->setMaidenName(r.text(PersonValues::MaidenName));
+    p->suffix = r.text(PersonValues::Suffix);
+    p->setEmailprivate(r.text(PersonValues::EmailPrivate));
+    p->setEmailwork(r.text(PersonValues::EmailWork));
+    p->setPhoneNumber(r.text(PersonValues::PhoneNumber));
+    p->setGsmNumber(r.text(PersonValues::GsmNumber));
+    p->setPagerNumber(r.text(PersonValues::PagerNumber));
+    p->setSex(r.number(PersonValues::Sex));
     return p;
 }
 
@@ -89,29 +58,45 @@ void EtPersonuListi::load(const QString& sql, const QVariantList& params, bool s
     Array persons;
     if (!readPersons(sql, params, persons)) return;
     m_listi->reserve(m_listi->size() + persons.size());
-    idlisti.reserve(idlisti.size() + qsizetype(persons.size()));
     for (auto& p : persons) {
         if (!skipIdZero || p->getId() > 0) add(p);
         framework::yieldToEventLoop();
     }
 }
 
-// Runs the select (connecting first, as every database use does) and makes one person per row.
-// The statement is stepped to its end before anything yields, so no statement stays open across
-// a yield. False when the select fails.
 namespace {
 
-// A name column of table person, varchar (so its values are texts or NULL), by which a select of
-// all of person's columns ends in sorting: "select * from person [where ...] order by f_nafn".
-// Gives the select without the sort and the sort column, or nothing when the statement is not of
-// that shape. Sorting the loaded persons here is cheaper than letting SQLite sort whole rows.
-std::optional<std::pair<QString, QString>> splitNameOrder(const QString& sql) {
-    static const QRegularExpression re(
-        QStringLiteral("^(\\s*select\\s+\\*\\s+from\\s+person(?:\\s+where\\s.*)?)\\s+order\\s+by\\s+(f_nafn|s_nafn)\\s*$"),
+// The statements whose rows are whole person rows: "select * from person [where ...]", perhaps
+// ending in "order by f_nafn" or "order by s_nafn" (a name column, varchar, so its values are texts
+// or NULL). Sorting the loaded persons here by that name is cheaper than letting SQLite sort whole
+// rows; persons of equal name keep the order the rows were read in.
+struct Shape {
+    bool wholeRows = false;   // the statement gives whole person rows
+    int sortField = -1;       // the name the statement sorts by, or -1
+    QString where;            // with sortField: " where ..." or empty
+};
+
+Shape shapeOf(const QString& sql) {
+    static const QRegularExpression named(
+        QStringLiteral("^\\s*select\\s+\\*\\s+from\\s+person((?:\\s+where\\s.*)?)\\s+order\\s+by\\s+(f_nafn|s_nafn)\\s*$"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    const auto m = re.match(sql);
-    if (!m.hasMatch()) return std::nullopt;
-    return std::make_pair(m.captured(1), m.captured(2));
+    static const QRegularExpression whole(
+        QStringLiteral("^\\s*select\\s+\\*\\s+from\\s+person(?:\\s+where\\s.*)?$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    // A compound select may bring rows of other tables.
+    static const QRegularExpression compound(QStringLiteral("\\b(union|intersect|except)\\b"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    Shape shape;
+    if (sql.contains(compound)) return shape;
+    if (const auto m = named.match(sql); m.hasMatch()) {
+        shape.wholeRows = true;
+        shape.where = m.captured(1);
+        shape.sortField = m.captured(2).compare(QLatin1String("f_nafn"), Qt::CaseInsensitive) == 0 ? PersonValues::FNafn
+                                                                                                   : PersonValues::SNafn;
+        return shape;
+    }
+    shape.wholeRows = whole.match(sql).hasMatch();
+    return shape;
 }
 
 // UTF-16 units ranked so that comparing them unit by unit gives the order of the code points:
@@ -120,6 +105,97 @@ inline char16_t codePointRank(char16_t c) {
     if (c >= 0xE000) return char16_t(c - 0x800);
     if (c >= 0xD800) return char16_t(c + 0x2000);
     return c;
+}
+
+using RowList = std::vector<const PersonValues*>;
+
+// The rows of a name-sorted select found through memory: the ids of the matching rows first, by
+// the same condition, then each row from memory, the few not kept there read by id. False when
+// too many rows are missing (reading whole rows is cheaper then) or a select fails.
+bool rowsByIdFirst(framework::Database& db, PersonRowCache& cache, const Shape& shape,
+                   const QVariantList& params, RowList& rows, std::vector<PersonValues>& unkept) {
+    std::vector<qint64> ids;
+    if (!db.selectEach(QStringLiteral("select id from person") + shape.where + QStringLiteral(" order by rowid"),
+                       params, [&](framework::RowReader& row) { ids.push_back(row.integer(0)); }))
+        return false;
+    std::vector<qint64> missing;
+    for (qint64 id : ids)
+        if (!cache.find(id)) missing.push_back(id);
+    if (missing.size() * 4 > ids.size()) return false;
+
+    std::vector<PersonValues> fetched;
+    constexpr size_t kChunk = 500;
+    for (size_t from = 0; from < missing.size(); from += kChunk) {
+        const size_t n = std::min(kChunk, missing.size() - from);
+        QString sql = QStringLiteral("select * from person where id in (?");
+        sql += QStringLiteral(",?").repeated(qsizetype(n - 1));
+        sql += QLatin1Char(')');
+        QVariantList values;
+        values.reserve(qsizetype(n));
+        for (size_t i = 0; i < n; ++i) values << QVariant(missing[from + i]);
+        std::optional<PersonValues::Columns> cols;
+        if (!db.selectEach(sql, values, [&](framework::RowReader& row) {
+                if (!cols) cols.emplace(row);
+                fetched.emplace_back(row, *cols);
+            }))
+            return false;
+    }
+    std::unordered_map<qint64, const PersonValues*> unkeptById;
+    if (!fetched.empty() && !cache.keep(fetched)) {
+        unkept = std::move(fetched);
+        for (const PersonValues& r : unkept) unkeptById.emplace(r.rowid(), &r);
+    }
+    rows.reserve(ids.size());
+    for (qint64 id : ids) {
+        const PersonValues* r = cache.find(id);
+        if (!r) {
+            const auto it = unkeptById.find(id);
+            if (it == unkeptById.end()) continue;   // gone meanwhile
+            r = it->second;
+        }
+        rows.push_back(r);
+    }
+    cache.rowsServed += qint64(ids.size() - missing.size());
+    return true;
+}
+
+// The positions of the rows in the order of their texts in `field`: NULL first, then in SQLite's
+// binary order; rows of equal text keep their order. Names repeat a lot, so each distinct text is
+// ranked once and the rows are then placed by rank.
+std::vector<quint32> nameOrder(const RowList& rows, int field) {
+    constexpr quint32 kNull = std::numeric_limits<quint32>::max();
+    QHash<QStringView, quint32> index;   // distinct text to its place in `texts`
+    std::vector<QStringView> texts;
+    std::vector<quint32> textOf(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const QStringView v(rows[i]->text(field));
+        if (v.isNull()) {   // a null view equals an empty one, so NULL is told apart first
+            textOf[i] = kNull;
+            continue;
+        }
+        const auto it = index.constFind(v);
+        if (it != index.constEnd()) {
+            textOf[i] = *it;
+        } else {
+            textOf[i] = quint32(texts.size());
+            index.insert(v, textOf[i]);
+            texts.push_back(v);
+        }
+    }
+    std::vector<quint32> byText(texts.size());
+    std::iota(byText.begin(), byText.end(), 0u);
+    std::sort(byText.begin(), byText.end(),
+              [&](quint32 a, quint32 b) { return EtPersonuListi::compareBinary(texts[a], texts[b]) < 0; });
+    std::vector<quint32> rank(texts.size());   // 1 for the first text; 0 is NULL's
+    for (size_t r = 0; r < byText.size(); ++r) rank[byText[r]] = quint32(r + 1);
+
+    std::vector<quint32> start(texts.size() + 2, 0);   // counting sort by rank, stable
+    auto rankOf = [&](size_t i) { return textOf[i] == kNull ? 0u : rank[textOf[i]]; };
+    for (size_t i = 0; i < rows.size(); ++i) ++start[rankOf(i) + 1];
+    for (size_t r = 1; r < start.size(); ++r) start[r] += start[r - 1];
+    std::vector<quint32> order(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) order[start[rankOf(i)]++] = quint32(i);
+    return order;
 }
 
 } // namespace
@@ -140,58 +216,99 @@ int EtPersonuListi::compareBinary(QStringView a, QStringView b) {
     return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 
+// Runs the select (connecting first, as every database use does) and makes one person per row.
+// The statement is stepped to its end before anything yields, so no statement stays open across
+// a yield. Whole person rows are kept in memory, so a later list of persons read before is made
+// from there. False when the select fails.
 bool EtPersonuListi::readPersons(const QString& sql, const QVariantList& params, Array& out) {
     EtDB connect;
     if (!Module1::db || !Module1::db->isConnected()) return false;
-    const auto split = splitNameOrder(sql);
-    std::optional<Columns> cols;
-    if (split) {
-        // Each row's sort text; NULL sorts before every text, the empty one included.
-        std::vector<QString> keys;
-        std::vector<bool> nulls;
-        int keyCol = -1;
-        const bool ok = Module1::db->selectEach(split->first, params, [&](framework::RowReader& row) {
-            if (!cols) {
-                cols.emplace(row);
-                keyCol = row.columnIndex(split->second);
-            }
-            out.push_back(personFromRow(row, *cols));
-            nulls.push_back(keyCol < 0 || row.isNull(keyCol));
-            keys.push_back(keyCol < 0 ? QString() : row.text(keyCol));
-        });
-        if (!ok) {
-            out.clear();
-            return false;
-        }
-        std::vector<quint32> order(out.size());
-        std::iota(order.begin(), order.end(), 0u);
-        std::stable_sort(order.begin(), order.end(), [&](quint32 a, quint32 b) {
-            if (nulls[a] != nulls[b]) return bool(nulls[a]);
-            return compareBinary(keys[a], keys[b]) < 0;
-        });
-        Array sorted;
-        sorted.reserve(out.size());
-        for (quint32 i : order) sorted.push_back(std::move(out[i]));
-        out.swap(sorted);
-        return true;
+    framework::Database& db = *Module1::db;
+    const Shape shape = shapeOf(sql);
+    PersonRowCache* cache = shape.wholeRows ? PersonRowCache::follow(Module1::db) : nullptr;
+    RowList rows;
+    std::vector<PersonValues> unkept;   // rows read but not kept in memory
+    bool read = false;
+    if (cache && shape.sortField >= 0) {
+        read = rowsByIdFirst(db, *cache, shape, params, rows, unkept);
+        if (!read) rows.clear();
     }
-    const bool ok = Module1::db->selectEach(sql, params, [&](framework::RowReader& row) {
-        if (!cols) cols.emplace(row);
-        out.push_back(personFromRow(row, *cols));
+    if (!read) {
+        // In row-id order where the rows are kept, as rowsByIdFirst reads them.
+        const QString select = shape.sortField < 0 ? sql
+                               : QStringLiteral("select * from person") + shape.where
+                                     + (cache ? QStringLiteral(" order by rowid") : QString());
+        std::vector<PersonValues> fresh;
+        std::optional<PersonValues::Columns> cols;
+        const bool ok = db.selectEach(select, params, [&](framework::RowReader& row) {
+            if (!cols) cols.emplace(row);
+            fresh.emplace_back(row, *cols);
+        });
+        if (!ok) return false;
+        rows.reserve(fresh.size());
+        std::vector<qint64> ids;
+        if (cache) {
+            ids.reserve(fresh.size());
+            for (const PersonValues& r : fresh) ids.push_back(r.rowid());
+        }
+        if (cache && cache->keep(fresh)) {
+            for (qint64 id : ids)   // a select of one table gives each row once
+                if (const PersonValues* r = cache->find(id)) rows.push_back(r);
+        } else {
+            unkept = std::move(fresh);
+            for (const PersonValues& r : unkept) rows.push_back(&r);
+        }
+    }
+    // Persons are made in list order, so that they lie in memory in the order they are used.
+    if (shape.sortField >= 0) {
+        const std::vector<quint32> order = nameOrder(rows, shape.sortField);
+        RowList sorted(rows.size());
+        for (size_t i = 0; i < order.size(); ++i) sorted[i] = rows[order[i]];
+        rows.swap(sorted);
+    }
+    // A long list is made by a few threads side by side: making a person touches nothing shared
+    // but the month-name table, which is brought up to date here first.
+    MonthNames::shortNames();
+    const size_t first = out.size();
+    out.resize(first + rows.size());
+    framework::parallelRanges(rows.size(), 8192, [&](size_t from, size_t to) {
+        // Rows are visited in list order, not memory order: each row is fetched ahead of its use.
+        constexpr size_t kAhead = 8;
+        for (size_t i = from; i < to; ++i) {
+            if (i + 2 * kAhead < to) __builtin_prefetch(rows[i + 2 * kAhead]);
+            if (i + kAhead < to) rows[i + kAhead]->prefetchTexts();
+            out[first + i] = personFromRow(*rows[i]);
+        }
     });
-    if (!ok) out.clear();
-    return ok;
+    return true;
 }
 
 void EtPersonuListi::add(const EtPersonPtr& person) {
     if (!person) return;
-    m_listi->push_back(person);
-    idlisti.insert(person->getId(), person);
+    m_listi->push_back(person);   // indexed by id when the index is next read
+}
+
+// Puts the persons appended since the index was last read into it, in list order (a later person
+// of the same id takes the place of an earlier one, as if each had been indexed when added).
+void EtPersonuListi::indexAppended() const {
+    const size_t n = m_listi->size();
+    if (m_indexed >= n) {
+        m_indexed = n;
+        return;
+    }
+    idlisti.reserve(idlisti.size() + qsizetype(n - m_indexed));
+    for (size_t i = m_indexed; i < n; ++i) {
+        const EtPersonPtr& p = (*m_listi)[i];
+        if (p) idlisti.insert(p->getId(), p);
+    }
+    m_indexed = n;
 }
 
 void EtPersonuListi::eydaUrLista(int index0) {
     if (index0 < 0 || index0 >= count()) return;
+    indexAppended();   // removing leaves the index as it is
     m_listi->erase(m_listi->begin() + index0);
+    m_indexed = m_listi->size();
 }
 
 EtPersonPtr EtPersonuListi::get(int position1) const {
@@ -199,7 +316,15 @@ EtPersonPtr EtPersonuListi::get(int position1) const {
     return (*m_listi)[size_t(position1 - 1)];
 }
 
-EtPersonPtr EtPersonuListi::getById2(int id) const { return idlisti.value(id); }
+EtPersonPtr EtPersonuListi::getById2(int id) const {
+    indexAppended();
+    return idlisti.value(id);
+}
+
+std::shared_ptr<EtPersonuListi::Array> EtPersonuListi::getListi() const {
+    indexAppended();   // what a holder of the array appends is not indexed
+    return m_listi;
+}
 
 int EtPersonuListi::nextId() const {
     EtDB db;
@@ -212,21 +337,25 @@ int EtPersonuListi::nextId() const {
 // Stable sort by the number the birth-day text begins with (0 for none); only the order of the
 // list changes, the index stays.
 void EtPersonuListi::orderByFdagur() {
+    indexAppended();
     std::vector<std::pair<int, EtPersonPtr>> keyed;
     keyed.reserve(m_listi->size());
     for (const auto& p : *m_listi) keyed.emplace_back(framework::Val(p->getFDagur()), p);
     std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (size_t i = 0; i < keyed.size(); ++i) (*m_listi)[i] = std::move(keyed[i].second);
+    m_indexed = m_listi->size();
 }
 
 void EtPersonuListi::replaceInList(int position1, const EtPersonPtr& person) {
     if (!person || position1 < 1 || position1 > count()) return;
+    indexAppended();
     (*m_listi)[size_t(position1 - 1)] = person;
     idlisti.insert(person->getId(), person);
 }
 
 void EtPersonuListi::setById(int id, const EtPersonPtr& person) {
     if (!person) return;
+    indexAppended();   // the index keeps the persons replaced here
     for (auto& p : *m_listi) {
         if (p->getId() == id) p = person;
         framework::yieldToEventLoop();
@@ -234,7 +363,10 @@ void EtPersonuListi::setById(int id, const EtPersonPtr& person) {
 }
 
 void EtPersonuListi::setListi(std::shared_ptr<Array> listi) {
-    if (listi) m_listi = std::move(listi);
+    if (!listi) return;
+    indexAppended();   // the index keeps the persons of the old array, and takes none of the new
+    m_listi = std::move(listi);
+    m_indexed = m_listi->size();
 }
 
 // Reloads the list from the statement and refills every subscribed grid. Every row becomes a
@@ -244,10 +376,10 @@ void EtPersonuListi::setListi(std::shared_ptr<Array> listi) {
 void EtPersonuListi::sql(const QString& statement, const QVariantList& params) {
     m_listi = std::make_shared<Array>();
     idlisti.clear();
+    m_indexed = 0;
     Array persons;
     if (!readPersons(statement, params, persons)) return;
     m_listi->reserve(persons.size());
-    idlisti.reserve(qsizetype(persons.size()));
     for (auto& p : persons) {
         add(p);
         framework::yieldToEventLoop();

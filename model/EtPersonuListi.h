@@ -11,9 +11,7 @@
 #include "framework/StyleGrid.h"
 #include "model/EtPerson.h"
 
-namespace framework {
-class RowReader;
-}
+class PersonValues;
 
 // An ordered list of persons with an index from person id to person. Positions count from 1 in
 // get and replaceInList, from 0 in eydaUrLista and setById.
@@ -31,7 +29,7 @@ public:
     void eydaUrLista(int index0);
     EtPersonPtr get(int position1) const;
     EtPersonPtr getById2(int id) const;
-    std::shared_ptr<Array> getListi() const { return m_listi; }
+    std::shared_ptr<Array> getListi() const;
     int nextId() const;
     void orderByFdagur();
     void replaceInList(int position1, const EtPersonPtr& person);
@@ -48,17 +46,20 @@ public:
     // order, a text before any longer text it begins): <0, 0 or >0.
     static int compareBinary(QStringView a, QStringView b);
 
-    // Builds one person from the current row of a select (columns by name).
-    struct Columns;
-    static EtPersonPtr personFromRow(framework::RowReader& row, const Columns& c);
+    // Builds one person from the values of one row.
+    static EtPersonPtr personFromRow(const PersonValues& row);
 
     // The subscribed grids, in order of subscription (a grid that has been destroyed is skipped).
     std::vector<QPointer<framework::StyleGrid>> stylegridPeopleList;
 
-protected:
-    QHash<int, EtPersonPtr> idlisti;
-
 private:
+    // Person by id. Persons appended to the list (from position m_indexed on) are put in when the
+    // index is next read or the list is changed otherwise: a list of tens of thousands of
+    // persons is mostly shown, seldom searched by id.
+    mutable QHash<int, EtPersonPtr> idlisti;
+    mutable size_t m_indexed = 0;
+    void indexAppended() const;
+
     void load(const QString& sql, const QVariantList& params, bool skipIdZero);
     static bool readPersons(const QString& sql, const QVariantList& params, Array& out);
     std::shared_ptr<Array> m_listi;
