@@ -114,6 +114,24 @@ void BM_GridRowsBuildAndRelease(benchmark::State& state) {
 }
 BENCHMARK(BM_GridRowsBuildAndRelease)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// The small lists a walk over the family asks for, one person after another: the children of a
+// person, and the same children sorted by name.
+void BM_ChildrenOfOnePerson(benchmark::State& state) {
+    useDatabase();
+    const QString sql = state.range(0) == 0 ? QStringLiteral("select * from person where fadir = ? or modir = ?")
+                                            : QStringLiteral("select * from person where fadir = ? or modir = ? order by f_nafn");
+    int id = 1;
+    long persons = 0;
+    for (auto _ : state) {
+        EtPersonuListi children(sql, {id, id});
+        persons += children.count();
+        id = id % 1000 + 1;
+    }
+    state.counters["children"] = double(persons) / double(state.iterations());
+    state.SetLabel(state.range(0) == 0 ? "unsorted" : "by first name");
+}
+BENCHMARK(BM_ChildrenOfOnePerson)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 int main(int argc, char** argv) {

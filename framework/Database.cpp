@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -219,6 +220,9 @@ bool Database::connect() { return open(false); }
 
 void Database::close() {
     if (!m_db) return;
+    sqlite3_finalize(m_versionsStmt);
+    m_versionsStmt = nullptr;
+    finalizeCachedStatements();
     if (!sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     m_txDepth = 0;
     // Fold the write-ahead log back into the file, so the file stands alone once closed. Another
@@ -243,21 +247,25 @@ void Database::unwatchRowWrites(int token) {
     std::erase_if(m_rowWatchers, [token](const auto& w) { return w.first == token; });
 }
 
-qint64 Database::pragmaValue(const char* sql) {
-    if (!m_db) return -1;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(m_db, sql, -1, &st, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(st);
-        return -1;
+Database::FileVersions Database::readVersions() {
+    FileVersions v;
+    if (!m_db) return v;
+    if (!m_versionsStmt
+        && sqlite3_prepare_v2(m_db, "select data_version, schema_version from pragma_data_version, pragma_schema_version",
+                              -1, &m_versionsStmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(m_versionsStmt);
+        m_versionsStmt = nullptr;
+        return v;
     }
-    const qint64 v = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
-    sqlite3_finalize(st);
+    if (sqlite3_step(m_versionsStmt) == SQLITE_ROW) {
+        v.others = sqlite3_column_int64(m_versionsStmt, 0);
+        v.schema = sqlite3_column_int64(m_versionsStmt, 1);
+    }
+    sqlite3_reset(m_versionsStmt);
     return v;
 }
 
-qint64 Database::othersVersion() { return pragmaValue("PRAGMA data_version"); }
-
-qint64 Database::schemaVersion() { return pragmaValue("PRAGMA schema_version"); }
+Database::FileVersions Database::fileVersions() { return readVersions(); }
 
 bool Database::transactionOpen() const { return m_db && !sqlite3_get_autocommit(m_db); }
 
@@ -366,10 +374,6 @@ private:
 
 namespace {
 
-struct Statement {
-    sqlite3_stmt* st = nullptr;
-    ~Statement() { sqlite3_finalize(st); }
-};
 
 int bindValue(sqlite3_stmt* st, int index, const QVariant& v) {
     if (!v.isValid() || v.isNull()) return sqlite3_bind_null(st, index);
@@ -410,67 +414,140 @@ int bindValue(sqlite3_stmt* st, int index, const QVariant& v) {
 
 // Prepares exactly one statement and binds its parameters; false (error set) otherwise. An empty
 // statement text gives true with no statement.
-bool Database::prepare(const QString& sql, const QVariantList& params, sqlite3_stmt** out) {
-    *out = nullptr;
+class Database::Statement {
+public:
+    explicit Statement(Database* db) : m_db(db) {}
+    ~Statement() {
+        if (!st) return;
+        if (cached)
+            m_db->giveBackStatement(st);
+        else
+            sqlite3_finalize(st);
+    }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    sqlite3_stmt* st = nullptr;
+    bool cached = false;
+
+private:
+    Database* m_db;
+};
+
+namespace {
+constexpr size_t kCachedStatements = 48;
+}
+
+sqlite3_stmt* Database::takeCachedStatement(const QString& sql) {
+    for (CachedStatement& c : m_statements) {
+        if (c.inUse || c.sql != sql) continue;
+        c.inUse = true;
+        c.lastUse = ++m_statementClock;
+        return c.st;
+    }
+    return nullptr;
+}
+
+bool Database::cacheStatement(const QString& sql, sqlite3_stmt* st) {
+    if (m_statements.size() >= kCachedStatements) {
+        // Make room: the statement used longest ago that nobody is using goes.
+        auto oldest = m_statements.end();
+        for (auto it = m_statements.begin(); it != m_statements.end(); ++it)
+            if (!it->inUse && (oldest == m_statements.end() || it->lastUse < oldest->lastUse)) oldest = it;
+        if (oldest == m_statements.end()) return false;
+        sqlite3_finalize(oldest->st);
+        m_statements.erase(oldest);
+    }
+    m_statements.push_back({sql, st, true, ++m_statementClock});
+    return true;
+}
+
+void Database::giveBackStatement(sqlite3_stmt* st) {
+    sqlite3_reset(st);   // ends its read or write at once, as finalizing would
+    sqlite3_clear_bindings(st);
+    for (CachedStatement& c : m_statements) {
+        if (c.st == st) {
+            c.inUse = false;
+            return;
+        }
+    }
+    sqlite3_finalize(st);   // no longer cached (the connection was closed meanwhile)
+}
+
+void Database::finalizeCachedStatements() {
+    for (CachedStatement& c : m_statements) {
+        if (c.inUse) sqlite3_reset(c.st);   // still held by a caller: it finalizes it
+        else sqlite3_finalize(c.st);
+    }
+    m_statements.clear();
+}
+
+bool Database::prepare(const QString& sql, const QVariantList& params, Statement& out) {
     if (!m_db) {
         setError(SQLITE_MISUSE, QStringLiteral("the database is not connected"));
         return false;
     }
-    QByteArray text = sql.toUtf8();
-    const char* tail = nullptr;
-    sqlite3_stmt* st = nullptr;
-    int rc = sqlite3_prepare_v2(m_db, text.constData(), int(text.size()) + 1, &st, &tail);
-    if (rc != SQLITE_OK) {
-        setSqliteError(rc);
-        return false;
-    }
-    // Anything after the first statement but blanks, semicolons and comments is refused: one call
-    // runs one statement, whatever the text holds.
-    const char* end = text.constData() + text.size();
-    while (st && tail && tail < end) {
-        sqlite3_stmt* extra = nullptr;
-        const char* next = nullptr;
-        int rc2 = sqlite3_prepare_v2(m_db, tail, int(end - tail) + 1, &extra, &next);
-        if (rc2 != SQLITE_OK || extra) {
-            sqlite3_finalize(extra);
-            sqlite3_finalize(st);
-            setError(SQLITE_ERROR, QStringLiteral("only one statement may be given at a time"));
+    sqlite3_stmt* st = takeCachedStatement(sql);
+    if (st) {
+        out.st = st;
+        out.cached = true;
+    } else {
+        QByteArray text = sql.toUtf8();
+        const char* tail = nullptr;
+        int rc = sqlite3_prepare_v2(m_db, text.constData(), int(text.size()) + 1, &st, &tail);
+        if (rc != SQLITE_OK) {
+            setSqliteError(rc);
             return false;
         }
-        if (next == tail) break;
-        tail = next;
-    }
-    if (!st) {
-        if (!params.isEmpty()) {
-            setError(SQLITE_RANGE, QStringLiteral("parameters given for an empty statement"));
-            return false;
+        // Anything after the first statement but blanks, semicolons and comments is refused: one
+        // call runs one statement, whatever the text holds.
+        const char* end = text.constData() + text.size();
+        while (st && tail && tail < end) {
+            sqlite3_stmt* extra = nullptr;
+            const char* next = nullptr;
+            int rc2 = sqlite3_prepare_v2(m_db, tail, int(end - tail) + 1, &extra, &next);
+            if (rc2 != SQLITE_OK || extra) {
+                sqlite3_finalize(extra);
+                sqlite3_finalize(st);
+                setError(SQLITE_ERROR, QStringLiteral("only one statement may be given at a time"));
+                return false;
+            }
+            if (next == tail) break;
+            tail = next;
         }
-        setError(0, {});
-        return true;
+        if (!st) {
+            if (!params.isEmpty()) {
+                setError(SQLITE_RANGE, QStringLiteral("parameters given for an empty statement"));
+                return false;
+            }
+            setError(0, {});
+            return true;
+        }
+        out.st = st;
+        out.cached = cacheStatement(sql, st);
     }
-    int wanted = sqlite3_bind_parameter_count(st);
+    const int wanted = sqlite3_bind_parameter_count(st);
     if (wanted != params.size()) {
-        sqlite3_finalize(st);
         setError(SQLITE_RANGE, QStringLiteral("the statement takes %1 parameter(s), %2 given")
                                    .arg(wanted).arg(params.size()));
         return false;
     }
     for (int i = 0; i < params.size(); ++i) {
-        rc = bindValue(st, i + 1, params[i]);
+        const int rc = bindValue(st, i + 1, params[i]);
         if (rc != SQLITE_OK) {
             setSqliteError(rc);
-            sqlite3_finalize(st);
             return false;
         }
     }
     if (!sqlite3_stmt_readonly(st)) sqlite3_set_last_insert_rowid(m_db, 0);
-    *out = st;
     return true;
 }
 
 RecordSetPtr Database::select(const QString& sql, const QVariantList& params) {
-    Statement s;
-    if (!prepare(sql, params, &s.st) || !s.st) return std::make_shared<RecordSet>();
+    Statement s(this);
+    if (!prepare(sql, params, s) || !s.st) return std::make_shared<RecordSet>();
+    // The columns are read after the first step: a statement prepared before a change of the
+    // schema is prepared again by that step.
+    int rc = sqlite3_step(s.st);
     const int n = sqlite3_column_count(s.st);
     QStringList columns;
     columns.reserve(n);
@@ -478,8 +555,7 @@ RecordSetPtr Database::select(const QString& sql, const QVariantList& params) {
     std::vector<QString> cells;
     cells.reserve(size_t(n) * 64);
     std::vector<CellInterner> interners(static_cast<size_t>(n));
-    int rc;
-    while ((rc = sqlite3_step(s.st)) == SQLITE_ROW) {
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(s.st)) {
         for (int i = 0; i < n; ++i) {
             const unsigned char* t = sqlite3_column_text(s.st, i);
             if (!t) {
@@ -580,15 +656,22 @@ qint64 RowReader::integer(int column0) {
 }
 
 bool Database::selectEach(const QString& sql, const QVariantList& params,
-                          const std::function<void(RowReader&)>& onRow) {
-    Statement s;
-    if (!prepare(sql, params, &s.st)) return false;
+                          const std::function<void(RowReader&)>& onRow, FileVersions* versions) {
+    if (versions) *versions = FileVersions();
+    Statement s(this);
+    if (!prepare(sql, params, s)) return false;
     if (!s.st) return true;
-    RowReader reader(s.st);
+    // The reader is made after the first step: a statement prepared before a change of the schema
+    // is prepared again by that step, and its columns may have changed.
+    std::unique_ptr<RowReader> reader;
     int rc;
     while ((rc = sqlite3_step(s.st)) == SQLITE_ROW) {
-        onRow(reader);
-        if (reader.m_outOfMemory) {
+        if (!reader) {
+            reader.reset(new RowReader(s.st));
+            if (versions) *versions = readVersions();   // the select's read is open: the same state
+        }
+        onRow(*reader);
+        if (reader->m_outOfMemory) {
             setSqliteError(SQLITE_NOMEM);
             return false;
         }
@@ -623,8 +706,8 @@ bool Database::execute(const QString& sql, const QVariantList& params) {
         case TxWord::None: break;
         }
     }
-    Statement s;
-    if (!prepare(sql, params, &s.st)) return false;
+    Statement s(this);
+    if (!prepare(sql, params, s)) return false;
     if (!s.st) return true;
     int rc;
     while ((rc = sqlite3_step(s.st)) == SQLITE_ROW) {}
@@ -662,8 +745,8 @@ bool Database::insertRecord(const QString& table, const DatabaseRecord& record) 
         }
         sql += QStringLiteral(" (") + names + QStringLiteral(") values (") + marks + QLatin1Char(')');
     }
-    Statement s;
-    if (!prepare(sql, values, &s.st) || !s.st) {
+    Statement s(this);
+    if (!prepare(sql, values, s) || !s.st) {
         noteWrite(false);
         return false;
     }

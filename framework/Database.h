@@ -104,6 +104,13 @@ private:
 // "commit" while no transaction is open succeeds silently. A statement text holds one statement.
 class Database {
 public:
+    // What the file holds changes with these (see fileVersions).
+    struct FileVersions {
+        qint64 others = -1;
+        qint64 schema = -1;
+        bool known() const { return others >= 0 && schema >= 0; }
+    };
+
     explicit Database(QString path);
     ~Database();
     Database(const Database&) = delete;
@@ -120,7 +127,10 @@ public:
     // Steps a select and hands every row to `onRow` while the statement is open, with no record set
     // in between (so `onRow` must not yield or use this database). False, error set, when the
     // select fails: rows handed over before a failing step are then to be dropped by the caller.
-    bool selectEach(const QString& sql, const QVariantList& params, const std::function<void(RowReader&)>& onRow);
+    // With `versions`, the file's versions are read in the select's own read, so they belong to the
+    // rows handed over (left unknown when the select gives no row).
+    bool selectEach(const QString& sql, const QVariantList& params, const std::function<void(RowReader&)>& onRow,
+                    FileVersions* versions = nullptr);
     bool execute(const QString& sql, const QVariantList& params = {});
     bool insertRecord(const QString& table, const DatabaseRecord& record);
 
@@ -146,23 +156,29 @@ public:
     //   takes a report for the row's new value;
     // - connectionSerial() is new for every open, so rows read through an earlier connection
     //   (perhaps of another file) are not taken for this one's;
-    // - othersVersion() changes when another connection has written to the file, and
-    //   schemaVersion() when a table or column was added, changed or dropped.
+    // - fileVersions(): `others` changes when another connection has written to the file, `schema`
+    //   when a table or column was added, changed or dropped (both -1 when unknown).
     using RowWriteWatcher = std::function<void(const char* table, qint64 rowid)>;
     int watchRowWrites(RowWriteWatcher watcher);   // a token for unwatchRowWrites
     void unwatchRowWrites(int token);
     quint64 connectionSerial() const { return m_serial; }
-    qint64 othersVersion();    // -1 when not connected or the file cannot be read
-    qint64 schemaVersion();    // likewise
+    FileVersions fileVersions();
     bool transactionOpen() const;   // any transaction, however it was begun
 
 private:
     static void rowWritten(void* self, int op, const char* database, const char* table, qint64 rowid);
-    qint64 pragmaValue(const char* sql);
+    FileVersions readVersions();
     void setError(int code, const QString& message);
     void setSqliteError(int rc);
     bool open(bool create);
-    bool prepare(const QString& sql, const QVariantList& params, sqlite3_stmt** out);
+    // A prepared statement taken for one call: from the cache of statements prepared before, or
+    // prepared anew; given back (reset) or finalized when the call ends.
+    class Statement;
+    bool prepare(const QString& sql, const QVariantList& params, Statement& out);
+    sqlite3_stmt* takeCachedStatement(const QString& sql);
+    bool cacheStatement(const QString& sql, sqlite3_stmt* st);   // st is in use by the caller; false: not kept
+    void giveBackStatement(sqlite3_stmt* st);
+    void finalizeCachedStatements();
     bool runControl(const char* sql);
     void noteWrite(bool ok);
     QString m_path;
@@ -174,6 +190,17 @@ private:
     qint64 m_lastRowId = 0;
     quint64 m_serial = 0;
     std::vector<std::pair<int, RowWriteWatcher>> m_rowWatchers;
+    sqlite3_stmt* m_versionsStmt = nullptr;   // prepared once per connection: asked for by every list
+    // Statements prepared before, by their text: preparing a select of many columns costs more
+    // than running it for a few rows. A statement in use is not handed out twice.
+    struct CachedStatement {
+        QString sql;
+        sqlite3_stmt* st = nullptr;
+        bool inUse = false;
+        quint64 lastUse = 0;
+    };
+    std::vector<CachedStatement> m_statements;
+    quint64 m_statementClock = 0;
     int m_nextWatchToken = 1;
 };
 using DatabasePtr = std::shared_ptr<Database>;

@@ -112,12 +112,15 @@ using RowList = std::vector<const PersonValues*>;
 // The rows of a name-sorted select found through memory: the ids of the matching rows first, by
 // the same condition, then each row from memory, the few not kept there read by id. False when
 // too many rows are missing (reading whole rows is cheaper then) or a select fails.
-bool rowsByIdFirst(framework::Database& db, PersonRowCache& cache, const Shape& shape,
+bool rowsByIdFirst(const std::shared_ptr<framework::Database>& db, PersonRowCache& cache, const Shape& shape,
                    const QVariantList& params, RowList& rows, std::vector<PersonValues>& unkept) {
     std::vector<qint64> ids;
-    if (!db.selectEach(QStringLiteral("select id from person") + shape.where + QStringLiteral(" order by rowid"),
-                       params, [&](framework::RowReader& row) { ids.push_back(row.integer(0)); }))
+    framework::Database::FileVersions versions;
+    if (!db->selectEach(QStringLiteral("select id from person") + shape.where + QStringLiteral(" order by rowid"),
+                        params, [&](framework::RowReader& row) { ids.push_back(row.integer(0)); }, &versions))
         return false;
+    if (ids.empty()) return true;
+    if (!cache.sync(db, versions)) return false;
     std::vector<qint64> missing;
     for (qint64 id : ids)
         if (!cache.find(id)) missing.push_back(id);
@@ -134,7 +137,7 @@ bool rowsByIdFirst(framework::Database& db, PersonRowCache& cache, const Shape& 
         values.reserve(qsizetype(n));
         for (size_t i = 0; i < n; ++i) values << QVariant(missing[from + i]);
         std::optional<PersonValues::Columns> cols;
-        if (!db.selectEach(sql, values, [&](framework::RowReader& row) {
+        if (!db->selectEach(sql, values, [&](framework::RowReader& row) {
                 if (!cols) cols.emplace(row);
                 fetched.emplace_back(row, *cols);
             }))
@@ -222,38 +225,49 @@ int EtPersonuListi::compareBinary(QStringView a, QStringView b) {
 // from there. False when the select fails.
 bool EtPersonuListi::readPersons(const QString& sql, const QVariantList& params, Array& out) {
     EtDB connect;
-    if (!Module1::db || !Module1::db->isConnected()) return false;
-    framework::Database& db = *Module1::db;
+    const std::shared_ptr<framework::Database> db = Module1::db;
+    if (!db || !db->isConnected()) return false;
     const Shape shape = shapeOf(sql);
-    PersonRowCache* cache = shape.wholeRows ? PersonRowCache::follow(Module1::db) : nullptr;
+    PersonRowCache& cache = PersonRowCache::instance();
     RowList rows;
     std::vector<PersonValues> unkept;   // rows read but not kept in memory
     bool read = false;
-    if (cache && shape.sortField >= 0) {
-        read = rowsByIdFirst(db, *cache, shape, params, rows, unkept);
+    if (shape.sortField >= 0 && cache.mayServe(db)) {
+        read = rowsByIdFirst(db, cache, shape, params, rows, unkept);
         if (!read) rows.clear();
     }
     if (!read) {
-        // In row-id order where the rows are kept, as rowsByIdFirst reads them.
-        const QString select = shape.sortField < 0 ? sql
-                               : QStringLiteral("select * from person") + shape.where
-                                     + (cache ? QStringLiteral(" order by rowid") : QString());
         std::vector<PersonValues> fresh;
+        framework::Database::FileVersions versions;
         std::optional<PersonValues::Columns> cols;
-        const bool ok = db.selectEach(select, params, [&](framework::RowReader& row) {
+        auto onRow = [&](framework::RowReader& row) {
             if (!cols) cols.emplace(row);
             fresh.emplace_back(row, *cols);
-        });
+        };
+        bool ok = false;
+        if (shape.sortField >= 0) {
+            // In row-id order, as rowsByIdFirst reads them (a table without row ids in its own).
+            const QString select = QStringLiteral("select * from person") + shape.where;
+            ok = db->selectEach(select + QStringLiteral(" order by rowid"), params, onRow, &versions);
+            if (!ok) {
+                fresh.clear();
+                cols.reset();
+                ok = db->selectEach(select, params, onRow, &versions);
+            }
+        } else {
+            ok = db->selectEach(sql, params, onRow, &versions);
+        }
         if (!ok) return false;
         rows.reserve(fresh.size());
         std::vector<qint64> ids;
-        if (cache) {
+        const bool keep = shape.wholeRows && cache.sync(db, versions);
+        if (keep) {
             ids.reserve(fresh.size());
             for (const PersonValues& r : fresh) ids.push_back(r.rowid());
         }
-        if (cache && cache->keep(fresh)) {
+        if (keep && cache.keep(fresh)) {
             for (qint64 id : ids)   // a select of one table gives each row once
-                if (const PersonValues* r = cache->find(id)) rows.push_back(r);
+                if (const PersonValues* r = cache.find(id)) rows.push_back(r);
         } else {
             unkept = std::move(fresh);
             for (const PersonValues& r : unkept) rows.push_back(&r);

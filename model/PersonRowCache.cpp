@@ -62,9 +62,19 @@ const char* PersonValues::textColumn(int field) { return kTextColumns[field]; }
 
 // ---------------------------------------------------------------------------------------------
 
-PersonRowCache* PersonRowCache::follow(const std::shared_ptr<framework::Database>& db) {
+PersonRowCache& PersonRowCache::instance() {
     static PersonRowCache* cache = new PersonRowCache;   // lives as long as the program
-    return cache->sync(db) ? cache : nullptr;
+    return *cache;
+}
+
+PersonRowCache* PersonRowCache::follow(const std::shared_ptr<framework::Database>& db) {
+    if (!db) return nullptr;
+    PersonRowCache& cache = instance();
+    return cache.sync(db, db->fileVersions()) ? &cache : nullptr;
+}
+
+bool PersonRowCache::mayServe(const std::shared_ptr<framework::Database>& db) const {
+    return db && m_usable && m_count > 0 && m_db.lock() == db && m_serial == db->connectionSerial();
 }
 
 void PersonRowCache::watch(const std::shared_ptr<framework::Database>& db) {
@@ -75,21 +85,21 @@ void PersonRowCache::watch(const std::shared_ptr<framework::Database>& db) {
     });
 }
 
-bool PersonRowCache::sync(const std::shared_ptr<framework::Database>& db) {
-    if (!db || !db->isConnected()) return false;
+bool PersonRowCache::sync(const std::shared_ptr<framework::Database>& db,
+                          const framework::Database::FileVersions& versions) {
+    if (!db || !db->isConnected() || !versions.known()) return false;
     if (m_db.lock() != db) {
         clear();
         watch(db);
         m_serial = 0;
     }
-    const qint64 others = db->othersVersion();
-    const qint64 schema = db->schemaVersion();
-    if (db->connectionSerial() != m_serial || others != m_othersVersion || schema != m_schemaVersion) {
+    const bool newConnection = db->connectionSerial() != m_serial;
+    if (newConnection || versions.others != m_othersVersion || versions.schema != m_schemaVersion) {
         clear();
-        const bool changedShape = db->connectionSerial() != m_serial || schema != m_schemaVersion;
+        const bool changedShape = newConnection || versions.schema != m_schemaVersion;
         m_serial = db->connectionSerial();
-        m_othersVersion = others;
-        m_schemaVersion = schema;
+        m_othersVersion = versions.others;
+        m_schemaVersion = versions.schema;
         if (changedShape) {
             // Rows are found by the row ids SQLite reports; they are the persons' ids only when
             // "id" is the table's one integer primary key.
@@ -102,11 +112,9 @@ bool PersonRowCache::sync(const std::shared_ptr<framework::Database>& db) {
                                            && r.text(1) == QLatin1String("INTEGER");
                            });
             // A table without row ids has none to report.
-            bool hasRowids = false;
-            db->selectEach(QStringLiteral("select rowid = id from person limit 1"), {},
-                           [&](framework::RowReader&) {});
-            hasRowids = !db->error();
-            m_usable = keys == 1 && idIsRowid && hasRowids && others >= 0 && schema >= 0;
+            db->selectEach(QStringLiteral("select rowid = id from person limit 1"), {}, [](framework::RowReader&) {});
+            const bool hasRowids = !db->error();
+            m_usable = keys == 1 && idIsRowid && hasRowids;
         }
     }
     return m_usable;

@@ -6,10 +6,7 @@
 #include <vector>
 #include <unordered_map>
 
-namespace framework {
-class Database;
-class RowReader;
-}
+#include "framework/Database.h"
 
 // The values of one row of table `person` that a person is made of, as read: texts keep the
 // difference between NULL (a null QString) and empty. Columns the file lacks read as NULL, or 0.
@@ -61,9 +58,15 @@ private:
 // changes or another file is opened.
 class PersonRowCache {
 public:
-    // The cache brought up to date with the database; nothing when person rows of this file
-    // cannot be kept (its person ids are not the table's row ids, or it is not connected).
+    static PersonRowCache& instance();
+    // Brings the cache up to date with the file as it was when `versions` were read (with the rows
+    // about to be kept or looked up). False when person rows of this file cannot be kept: its
+    // person ids are not the table's row ids, or the versions are unknown.
+    bool sync(const std::shared_ptr<framework::Database>& db, const framework::Database::FileVersions& versions);
+    // The cache synced with the database as it is now, or nothing (as sync).
     static PersonRowCache* follow(const std::shared_ptr<framework::Database>& db);
+    // Rows of this connection may be kept here (as of the last sync).
+    bool mayServe(const std::shared_ptr<framework::Database>& db) const;
 
     const PersonValues* find(qint64 rowid) const;
     // Takes the rows in when no transaction is open (true; `rows` is then emptied); inside one
@@ -79,7 +82,6 @@ public:
 private:
     PersonRowCache() = default;
     void watch(const std::shared_ptr<framework::Database>& db);
-    bool sync(const std::shared_ptr<framework::Database>& db);
 
     // Rows by row id: ids of a family file run from 1 with few gaps, so most rows sit in a
     // plain array at their id; the others in a map.

@@ -511,20 +511,28 @@ TEST_F(DatabaseTest, WatchersHearOfTheRowsThisConnectionWrites)
 
 TEST_F(DatabaseTest, VersionsTellOthersWritesAndSchemaChanges)
 {
-    const qint64 others = db->othersVersion(), schema = db->schemaVersion();
-    ASSERT_GE(others, 0);
-    ASSERT_GE(schema, 0);
+    const auto start = db->fileVersions();
+    ASSERT_TRUE(start.known());
     ASSERT_TRUE(db->execute("insert into person (f_nafn) values ('a')"));
-    EXPECT_EQ(db->othersVersion(), others) << "own writes do not count";
-    EXPECT_EQ(db->schemaVersion(), schema);
+    EXPECT_EQ(db->fileVersions().others, start.others) << "own writes do not count";
+    EXPECT_EQ(db->fileVersions().schema, start.schema);
     {
         Database other(path);
         ASSERT_TRUE(other.connect());
         ASSERT_TRUE(other.execute("update person set f_nafn = 'b'"));
     }
-    EXPECT_NE(db->othersVersion(), others);
+    const auto afterOther = db->fileVersions();
+    EXPECT_NE(afterOther.others, start.others);
     ASSERT_TRUE(db->execute("alter table person add column memo text"));
-    EXPECT_NE(db->schemaVersion(), schema);
+    EXPECT_NE(db->fileVersions().schema, start.schema);
+
+    // Read with a select: the versions of the rows it gives; none when it gives no row.
+    Database::FileVersions withRows, withoutRows;
+    ASSERT_TRUE(db->selectEach("select * from person", {}, [](framework::RowReader&) {}, &withRows));
+    EXPECT_EQ(withRows.others, afterOther.others);
+    EXPECT_EQ(withRows.schema, db->fileVersions().schema);
+    ASSERT_TRUE(db->selectEach("select * from person where 0", {}, [](framework::RowReader&) {}, &withoutRows));
+    EXPECT_FALSE(withoutRows.known());
 
     EXPECT_FALSE(db->transactionOpen());
     ASSERT_TRUE(db->execute("begin"));
@@ -532,6 +540,56 @@ TEST_F(DatabaseTest, VersionsTellOthersWritesAndSchemaChanges)
     ASSERT_TRUE(db->execute("rollback"));
     EXPECT_FALSE(db->transactionOpen());
     db->close();
-    EXPECT_EQ(db->othersVersion(), -1);
-    EXPECT_EQ(db->schemaVersion(), -1);
+    EXPECT_FALSE(db->fileVersions().known());
+}
+
+// Statements are prepared once and used again: each use must behave as a freshly prepared one.
+TEST_F(DatabaseTest, StatementsUsedAgainBehaveAsNewOnes)
+{
+    ASSERT_TRUE(db->execute("insert into person (id, f_nafn) values (1, 'a')"));
+    const QString all = "select * from person order by id";
+    auto columnsOf = [&] { return db->select(all)->columns(); };
+    auto rowsOf = [&](const QString& sql, const QVariantList& params = {}) {
+        QStringList out;
+        db->selectEach(sql, params, [&](framework::RowReader& r) {
+            QStringList cells;
+            for (int c = 0; c < r.columnCount(); ++c) cells << r.text(c);
+            out << cells.join('|');
+        });
+        return out;
+    };
+    EXPECT_EQ(columnsOf(), QStringList({"id", "f_nafn", "s_nafn", "fadir"}));
+    EXPECT_EQ(rowsOf(all), QStringList({"1|a||"}));
+
+    // The schema changes under the prepared statement: its columns follow.
+    ASSERT_TRUE(db->execute("alter table person add column memo text default 'm'"));
+    EXPECT_EQ(columnsOf(), QStringList({"id", "f_nafn", "s_nafn", "fadir", "memo"}));
+    EXPECT_EQ(rowsOf(all), QStringList({"1|a|||m"}));
+    ASSERT_TRUE(db->execute("alter table person drop column fadir"));
+    EXPECT_EQ(rowsOf(all), QStringList({"1|a||m"}));
+
+    // A write, then the same select: it reads the file anew.
+    ASSERT_TRUE(db->execute("insert into person (id, f_nafn) values (2, 'b')"));
+    EXPECT_EQ(rowsOf(all).size(), 2);
+
+    // Values are bound anew each time; a wrong call leaves the statement fit for the next.
+    const QString byId = "select f_nafn from person where id = ?";
+    EXPECT_EQ(rowsOf(byId, {1}), QStringList({"a"}));
+    EXPECT_TRUE(rowsOf(byId, {1, 2}).isEmpty());
+    EXPECT_TRUE(db->error());
+    EXPECT_EQ(rowsOf(byId, {2}), QStringList({"b"}));
+    EXPECT_FALSE(db->error());
+
+    // Many different statements, each used twice: older ones make room and still work.
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < 120; ++i)
+            ASSERT_EQ(rowsOf("select f_nafn, " + QString::number(i) + " from person where id = ?", {1}),
+                      QStringList({"a|" + QString::number(i)}));
+
+    // A new connection prepares its own.
+    ASSERT_TRUE(db->connect());
+    EXPECT_EQ(rowsOf(byId, {2}), QStringList({"b"}));
+    db->close();
+    EXPECT_TRUE(rowsOf(byId, {2}).isEmpty());
+    EXPECT_TRUE(db->error());
 }

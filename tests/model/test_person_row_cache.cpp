@@ -212,3 +212,36 @@ TEST(PersonRowCache, IdsThatAreNotRowIdsAreReadFromTheFile) {
     EXPECT_EQ(names(after), QStringList({"Ari Jonsson", "Bjarni Jonsson"}));
     EXPECT_EQ(after.get(1)->getId(), 20);
 }
+
+// A list long enough to be made by several threads: every person once, in name order, equal names
+// in id order, each holding its own row.
+TEST(PersonRowCache, ALongListIsEveryRowOnceInOrder) {
+    TempDatabase db;
+    const QStringList first = {"Jon", "Anna", "", "Orri", "Bera", QString::fromUtf8("Þóra")};
+    ASSERT_TRUE(Module1::db->begin());
+    const int n = 20000;
+    for (int i = 1; i <= n; ++i)
+        db.exec("insert into person (id, f_nafn, s_nafn, fadir) values (?, ?, ?, ?)",
+                {(i * 7919) % 30011 + 1, first[i % first.size()], "Nr" + QString::number(i), i});
+    ASSERT_TRUE(Module1::db->commit());
+
+    for (int round = 0; round < 2; ++round) {   // from the file, then from memory
+        SCOPED_TRACE(round);
+        EtPersonuListi list(kAll);
+        ASSERT_EQ(list.count(), n);
+        std::map<int, QString> lastOf;
+        auto rs = Module1::db->select("select id, s_nafn from person");
+        for (int r = 0; r < rs->recordCount(); ++r) lastOf[rs->cell(r, 0).toInt()] = rs->cell(r, 1);
+        for (int i = 1; i <= n; ++i) {
+            const auto p = list.get(i);
+            ASSERT_EQ(p->getSNafn(), lastOf[p->getId()]) << "person " << p->getId();
+            ASSERT_EQ(p->getFadir(), p->getSNafn().mid(2).toInt());
+            lastOf.erase(p->getId());
+            if (i == 1) continue;
+            const auto q = list.get(i - 1);
+            const int c = EtPersonuListi::compareBinary(q->getFNafn(), p->getFNafn());
+            ASSERT_TRUE(c < 0 || (c == 0 && q->getId() < p->getId())) << "at " << i;
+        }
+        EXPECT_TRUE(lastOf.empty());
+    }
+}
