@@ -11,12 +11,14 @@
 #include <QKeyEvent>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <functional>
 
 #include "framework/PluginHost.h"
 #include "generator.h"
 #include "mainwindow/App.h"
 #include "mainwindow/MainUiServices.h"
 #include "mainwindow/Window1.h"
+#include "model/EtPerson.h"
 #include "model/EtPersonuListi.h"
 #include "resources/FileTypes.h"
 #include "resources/Module1.h"
@@ -57,8 +59,10 @@ void setText(const QString& text)
     typeText(edit, text);
 }
 
-// Alternates "<base>" and "<base><extra>": every timed step is one key.
-void keystrokes(benchmark::State& state, const QString& scope, const QString& base, QChar extra)
+// Alternates "<base>" and "<base><extra>": every timed step is one key. With `betweenKeys`, that
+// runs untimed before each key (an edit the user makes between two searches).
+void keystrokes(benchmark::State& state, const QString& scope, const QString& base, QChar extra,
+                const std::function<void()>& betweenKeys = {})
 {
     chooseScope(scope);
     setText(base);
@@ -67,6 +71,11 @@ void keystrokes(benchmark::State& state, const QString& scope, const QString& ba
     long rows = 0;
     double idle = 0;
     for (auto _ : state) {
+        if (betweenKeys) {
+            state.PauseTiming();
+            betweenKeys();
+            state.ResumeTiming();
+        }
         if (typed)
             key(edit, Qt::Key_Backspace);
         else
@@ -106,6 +115,20 @@ void BM_KeystrokeLastName(benchmark::State& state)
     keystrokes(state, Tungumal::kLastName(), "so", 'n');   // "so" / "son": about half of all persons
 }
 BENCHMARK(BM_KeystrokeLastName)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// A person of the list is changed and saved before each key, as an editor does.
+void BM_KeystrokeLastNameAfterSave(benchmark::State& state)
+{
+    int n = 0;
+    keystrokes(state, Tungumal::kLastName(), "so", 'n', [&n] {
+        auto list = Module1::personulisti();
+        if (!list || list->count() == 0) return;
+        auto person = list->get(1 + (n * 7919) % list->count());
+        person->setMemo("Changed " + QString::number(++n));
+        person->save();
+    });
+}
+BENCHMARK(BM_KeystrokeLastNameAfterSave)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_KeystrokeEverything(benchmark::State& state)
 {
