@@ -336,7 +336,7 @@ EtPersonPtr EtPersonuListi::getById2(int id) const {
 }
 
 std::shared_ptr<EtPersonuListi::Array> EtPersonuListi::getListi() const {
-    indexAppended();   // what a holder of the array appends is not indexed
+    indexAppended();   // the index holds every person of the array as it is handed out
     return m_listi;
 }
 

@@ -58,8 +58,6 @@ const QString& PersonValues::text(int field) const {
     return m_texts[std::popcount(m_nonEmpty & (bit - 1))];
 }
 
-const char* PersonValues::textColumn(int field) { return kTextColumns[field]; }
-
 // ---------------------------------------------------------------------------------------------
 
 PersonRowCache& PersonRowCache::instance() {

@@ -33,7 +33,6 @@ public:
     const QString& text(int field) const;
     int number(int field) const { return m_numbers[field]; }
     qint64 rowid() const { return m_rowid; }
-    static const char* textColumn(int field);
     // Asks the processor to fetch the row's texts ahead of their use (rows visited out of memory
     // order otherwise wait for each of them).
     void prefetchTexts() const {
