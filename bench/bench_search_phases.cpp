@@ -16,6 +16,7 @@
 #include "model/EtDB.h"
 #include "model/EtPerson.h"
 #include "model/EtPersonuListi.h"
+#include "model/PersonRowCache.h"
 #include "resources/Module1.h"
 
 namespace {
@@ -85,6 +86,27 @@ void BM_ListLoadAndRelease(benchmark::State& state) {
     label(state);
 }
 BENCHMARK(BM_ListLoadAndRelease)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The same lists read from the file, with no person rows in memory: the first list after the file
+// was opened, or after another program wrote to it.
+void BM_ListLoadFromFile(benchmark::State& state) {
+    useDatabase();
+    const Query q = query(int(state.range(0)));
+    long rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        PersonRowCache::instance().clear();
+        state.ResumeTiming();
+        auto list = std::make_shared<EtPersonuListi>(q.sql, q.params);
+        rows = list->count();
+        state.PauseTiming();
+        list.reset();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = double(rows);
+    label(state);
+}
+BENCHMARK(BM_ListLoadFromFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // The people grid's rows for every person of the list, handed to the grid, and released again.
 void BM_GridRowsBuildAndRelease(benchmark::State& state) {
