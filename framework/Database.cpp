@@ -15,9 +15,6 @@
 
 namespace framework {
 
-namespace {
-
-// A non-null empty text, so an empty cell stays distinguishable from a NULL one without allocating.
 const QString& emptyText() {
     static const QString s = QStringLiteral("");
     return s;
@@ -27,6 +24,8 @@ const QString& nullText() {
     static const QString s;
     return s;
 }
+
+namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
 

@@ -53,6 +53,11 @@ using RecordSetPtr = std::shared_ptr<RecordSet>;
 
 class CellInterner;
 
+// The texts cells read as: NULL a null QString, an empty value a non-null empty one (shared, so
+// an empty cell stays distinguishable from a NULL one without allocating).
+const QString& nullText();
+const QString& emptyText();
+
 // The current row of a select stepped by Database::selectEach. Cells read as Database::select
 // gives them: text() is SQLite's text form of the value (NULL a null QString, an empty value a
 // non-null empty one); equal texts of one column share one QString.

@@ -15,16 +15,6 @@ const char* const kTextColumns[PersonValues::TextCount] = {
     "gsmnumber", "pagernumber"};
 const char* const kNumberColumns[PersonValues::NumberCount] = {"id", "modir", "fadir", "sex"};
 
-const QString& nullText() {
-    static const QString s;
-    return s;
-}
-
-const QString& emptyText() {
-    static const QString s = QStringLiteral("");
-    return s;
-}
-
 } // namespace
 
 PersonValues::Columns::Columns(const framework::RowReader& row) {
@@ -53,8 +43,8 @@ PersonValues::PersonValues(framework::RowReader& row, const Columns& c) : m_rowi
 
 const QString& PersonValues::text(int field) const {
     const quint32 bit = 1u << field;
-    if (!(m_nonNull & bit)) return nullText();
-    if (!(m_nonEmpty & bit)) return emptyText();
+    if (!(m_nonNull & bit)) return framework::nullText();
+    if (!(m_nonEmpty & bit)) return framework::emptyText();
     return m_texts[std::popcount(m_nonEmpty & (bit - 1))];
 }
 
@@ -63,12 +53,6 @@ const QString& PersonValues::text(int field) const {
 PersonRowCache& PersonRowCache::instance() {
     static PersonRowCache* cache = new PersonRowCache;   // lives as long as the program
     return *cache;
-}
-
-PersonRowCache* PersonRowCache::follow(const std::shared_ptr<framework::Database>& db) {
-    if (!db) return nullptr;
-    PersonRowCache& cache = instance();
-    return cache.sync(db, db->fileVersions()) ? &cache : nullptr;
 }
 
 bool PersonRowCache::mayServe(const std::shared_ptr<framework::Database>& db) const {

@@ -62,8 +62,6 @@ public:
     // about to be kept or looked up). False when person rows of this file cannot be kept: its
     // person ids are not the table's row ids, or the versions are unknown.
     bool sync(const std::shared_ptr<framework::Database>& db, const framework::Database::FileVersions& versions);
-    // The cache synced with the database as it is now, or nothing (as sync).
-    static PersonRowCache* follow(const std::shared_ptr<framework::Database>& db);
     // Rows of this connection may be kept here (as of the last sync).
     bool mayServe(const std::shared_ptr<framework::Database>& db) const;
 

@@ -20,10 +20,7 @@ namespace {
 const char* const kAll = "select * from person order by f_nafn";
 const char* const kSearch = "select * from person where s_nafn like ? order by f_nafn";
 
-qint64 served() {
-    PersonRowCache* cache = PersonRowCache::follow(Module1::db);
-    return cache ? cache->rowsServed : -1;
-}
+qint64 served() { return PersonRowCache::instance().rowsServed; }
 
 // A person's values by column, as the person holds them (texts with NULL kept apart from empty).
 std::map<QString, QVariant> personValues(const EtPerson& p) {
@@ -57,9 +54,7 @@ std::map<QString, QVariant> personValues(const EtPerson& p) {
 
 // Every person of the list holds exactly what a person read from the file now holds.
 void expectListMatchesFile(const EtPersonuListi& list) {
-    PersonRowCache* cache = PersonRowCache::follow(Module1::db);
-    ASSERT_TRUE(cache);
-    cache->clear();
+    PersonRowCache::instance().clear();
     const EtPersonuListi file("select * from person");
     for (int i = 1; i <= list.count(); ++i) {
         const auto p = list.get(i);
@@ -205,7 +200,7 @@ TEST(PersonRowCache, IdsThatAreNotRowIdsAreReadFromTheFile) {
     db.exec("create table person (id int primary key, f_nafn varchar, s_nafn varchar, fadir integer, modir integer)");
     db.exec("insert into person (id, f_nafn, s_nafn) values (20, 'Arni', 'Jonsson')");
     db.exec("insert into person (id, f_nafn, s_nafn) values (10, 'Bjarni', 'Jonsson')");
-    EXPECT_FALSE(PersonRowCache::follow(Module1::db));
+    EXPECT_FALSE(PersonRowCache::instance().sync(Module1::db, Module1::db->fileVersions()));
     readAll();
     db.exec("update person set f_nafn = 'Ari' where id = 20");
     EtPersonuListi after(kSearch, {"%son%"});
