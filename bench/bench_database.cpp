@@ -25,8 +25,7 @@ const char* kCreate =
     "gsmnumber varchar, pagernumber varchar, sex varchar)";
 
 // One database of kRows persons with text in every column, made once per run.
-const QString& databasePath()
-{
+const QString& databasePath() {
     static QTemporaryDir dir;
     static QString path;
     if (!path.isEmpty()) return path;
@@ -41,18 +40,23 @@ const QString& databasePath()
     for (int i = 1; i <= kRows; ++i) {
         QVariantList v;
         v << i << given[i % given.size()] << family[i % family.size()] << QString::number(i % 28 + 1)
-          << QString::number(i % 12 + 1) << QString::number(1800 + i % 220) << "" << "" << ""
-          << (i > 2 ? i - 2 : 0) << (i > 1 ? i - 1 : 0) << places[i % places.size()] << ""
-          << (i % 10 == 0 ? "Farmer at the old homestead; moved west in later life." : "") << "" << "" << ""
-          << "" << QString("person%1@example.org").arg(i) << "" << "555 0100" << "" << "" << QString::number(i % 2);
+          << QString::number(i % 12 + 1) << QString::number(1800 + i % 220) << ""
+          << ""
+          << "" << (i > 2 ? i - 2 : 0) << (i > 1 ? i - 1 : 0) << places[i % places.size()] << ""
+          << (i % 10 == 0 ? "Farmer at the old homestead; moved west in later life." : "") << ""
+          << ""
+          << ""
+          << "" << QString("person%1@example.org").arg(i) << ""
+          << "555 0100"
+          << ""
+          << "" << QString::number(i % 2);
         db.execute("insert into person values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)", v);
     }
     db.commit();
     return path;
 }
 
-void BM_SelectIntoRecordSet(benchmark::State& state)
-{
+void BM_SelectIntoRecordSet(benchmark::State& state) {
     framework::Database db(databasePath());
     db.connect();
     for (auto _ : state) {
@@ -65,8 +69,7 @@ void BM_SelectIntoRecordSet(benchmark::State& state)
 BENCHMARK(BM_SelectIntoRecordSet)->Unit(benchmark::kMillisecond);
 
 // The lower bound: SQLite's own loop copying every cell into plain structs of std::string.
-void BM_BareSqliteIntoStructs(benchmark::State& state)
-{
+void BM_BareSqliteIntoStructs(benchmark::State& state) {
     sqlite3* db = nullptr;
     sqlite3_open_v2(databasePath().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     struct Row {
@@ -94,8 +97,7 @@ void BM_BareSqliteIntoStructs(benchmark::State& state)
 BENCHMARK(BM_BareSqliteIntoStructs)->Unit(benchmark::kMillisecond);
 
 // SQLite alone: stepping through the rows and asking for every cell's text, keeping nothing.
-void BM_BareSqliteStepOnly(benchmark::State& state)
-{
+void BM_BareSqliteStepOnly(benchmark::State& state) {
     sqlite3* db = nullptr;
     sqlite3_open_v2(databasePath().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     for (auto _ : state) {
@@ -116,8 +118,7 @@ void BM_BareSqliteStepOnly(benchmark::State& state)
 BENCHMARK(BM_BareSqliteStepOnly)->Unit(benchmark::kMillisecond);
 
 // What a list load does after the select: walk every row and read fields by name.
-void BM_WalkRecordSetByName(benchmark::State& state)
-{
+void BM_WalkRecordSetByName(benchmark::State& state) {
     framework::Database db(databasePath());
     db.connect();
     auto rs = db.select("select * from person");
@@ -136,8 +137,7 @@ void BM_WalkRecordSetByName(benchmark::State& state)
 BENCHMARK(BM_WalkRecordSetByName)->Unit(benchmark::kMillisecond);
 
 // Bulk insert of records of named columns inside one transaction (an import's pattern).
-void BM_InsertRecordsInTransaction(benchmark::State& state)
-{
+void BM_InsertRecordsInTransaction(benchmark::State& state) {
     QTemporaryDir dir;
     framework::Database db(dir.filePath("insert.eyk"));
     db.createDatabaseFile();

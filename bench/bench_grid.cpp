@@ -14,10 +14,10 @@ namespace {
 
 constexpr int kRows = 100000;
 
-const char* const kFirst[] = {"Anna", "Jón", "Guðrún", "Sigurður", "Kristín", "Ólafur", "Helga", "Einar",
-                              "Margrét", "Magnús", "Sigríður", "Gunnar", "Ingibjörg", "Björn", "Elín"};
-const char* const kLast[] = {"Jónsson", "Jónsdóttir", "Sigurðsson", "Sigurðardóttir", "Guðmundsson",
-                             "Guðmundsdóttir", "Ólafsson", "Ólafsdóttir", "Einarsson", "Einarsdóttir"};
+const char* const kFirst[] = {"Anna",    "Jón",    "Guðrún",   "Sigurður", "Kristín",   "Ólafur", "Helga", "Einar",
+                              "Margrét", "Magnús", "Sigríður", "Gunnar",   "Ingibjörg", "Björn",  "Elín"};
+const char* const kLast[] = {"Jónsson",        "Jónsdóttir", "Sigurðsson",  "Sigurðardóttir", "Guðmundsson",
+                             "Guðmundsdóttir", "Ólafsson",   "Ólafsdóttir", "Einarsson",      "Einarsdóttir"};
 
 std::vector<framework::StyleGridRowPtr> makeRows(framework::StyleGrid* grid, unsigned seed) {
     std::mt19937 rng(seed);
@@ -59,8 +59,7 @@ void BM_GridFill100k(benchmark::State& state) {
         QApplication::processEvents();
         state.ResumeTiming();
         g->setDrawingEnabled(false);
-        for (auto& r : rows)
-            g->appendRow(r);
+        for (auto& r : rows) g->appendRow(r);
         g->setDrawingEnabled(true);
         QApplication::processEvents();
     }

@@ -57,10 +57,11 @@ Fixture& fixture() {
         auto* fx = new Fixture;
         framework::loadPlugins();
         fx->picture = std::make_shared<framework::Picture>(kWidth, kHeight);
-        fx->picture->image().setDotsPerMeterX(2835);  // 72 dpi: the library's default density
+        fx->picture->image().setDotsPerMeterX(2835); // 72 dpi: the library's default density
         fx->picture->image().setDotsPerMeterY(2835);
         std::mt19937 rng(1);
-        QByteArray ppm = QByteArray("P6\n") + QByteArray::number(kWidth) + " " + QByteArray::number(kHeight) + "\n255\n";
+        QByteArray ppm =
+            QByteArray("P6\n") + QByteArray::number(kWidth) + " " + QByteArray::number(kHeight) + "\n255\n";
         const qsizetype header = ppm.size();
         ppm.resize(header + qsizetype(kWidth) * kHeight * 3);
         uchar* out = reinterpret_cast<uchar*>(ppm.data()) + header;
@@ -118,7 +119,7 @@ void decodeDjpeg(benchmark::State& state, bool progressive) {
 void encodePlugin(benchmark::State& state, bool progressive) {
     Fixture& f = fixture();
     if (!f.ok) return state.SkipWithError("no fixture");
-    framework::JpegExporter exporter;  // quality 60, baseline tables
+    framework::JpegExporter exporter; // quality 60, baseline tables
     exporter.setProgressive(progressive);
     for (auto _ : state) {
         QByteArray out = exporter.SaveToString(f.picture);
@@ -166,13 +167,29 @@ void printRatios() {
     };
     const std::vector<Pair> pairs = {
         {"decode baseline", [&] { importer.OpenFromString(f.baselineJpeg); },
-         [&] { runQuiet({"djpeg", "-outfile", "/dev/null", f.baselinePath.toStdString()}); }},
+         [&] {
+             runQuiet({"djpeg", "-outfile", "/dev/null", f.baselinePath.toStdString()});
+         }},
         {"decode progressive", [&] { importer.OpenFromString(f.progressiveJpeg); },
-         [&] { runQuiet({"djpeg", "-outfile", "/dev/null", f.progressivePath.toStdString()}); }},
-        {"encode baseline", [&] { exporter.setProgressive(false); exporter.SaveToString(f.picture); },
-         [&] { runQuiet({"cjpeg", "-quality", "60", "-outfile", "/dev/null", ppm}); }},
-        {"encode progressive", [&] { exporter.setProgressive(true); exporter.SaveToString(f.picture); },
-         [&] { runQuiet({"cjpeg", "-quality", "60", "-progressive", "-outfile", "/dev/null", ppm}); }},
+         [&] {
+             runQuiet({"djpeg", "-outfile", "/dev/null", f.progressivePath.toStdString()});
+         }},
+        {"encode baseline",
+         [&] {
+             exporter.setProgressive(false);
+             exporter.SaveToString(f.picture);
+         },
+         [&] {
+             runQuiet({"cjpeg", "-quality", "60", "-outfile", "/dev/null", ppm});
+         }},
+        {"encode progressive",
+         [&] {
+             exporter.setProgressive(true);
+             exporter.SaveToString(f.picture);
+         },
+         [&] {
+             runQuiet({"cjpeg", "-quality", "60", "-progressive", "-outfile", "/dev/null", ppm});
+         }},
     };
     std::printf("\nSide by side, median of 7 alternating runs (plug-in / tool):\n");
     for (const Pair& p : pairs) {

@@ -13,16 +13,15 @@ namespace IKS = InterfaceKitSupport;
 
 namespace {
 
-void BM_SegmentPaneSwitcherPaint(benchmark::State& state)
-{
+void BM_SegmentPaneSwitcherPaint(benchmark::State& state) {
     QWidget window;
     window.resize(700, 60);
     auto* v = new ifkSegmentView(&window);
     v->setGeometry(10, 10, 660, 24);
     v->setStyle(1);
     v->setSize(1);
-    for (const char* c : {"Family", "Parents", "Generations", "Text", "Media", "Residence", "Sources",
-                          "Information", "Time line"})
+    for (const char* c :
+         {"Family", "Parents", "Generations", "Text", "Media", "Residence", "Sources", "Information", "Time line"})
         v->AddSegment(c);
     v->Segment[0]->Selected = true;
     window.show();
@@ -30,8 +29,7 @@ void BM_SegmentPaneSwitcherPaint(benchmark::State& state)
 }
 BENCHMARK(BM_SegmentPaneSwitcherPaint)->Unit(benchmark::kMicrosecond);
 
-void BM_SegmentIconBarPaint(benchmark::State& state)
-{
+void BM_SegmentIconBarPaint(benchmark::State& state) {
     QWidget window;
     window.resize(400, 60);
     auto* v = new ifkSegmentView(&window);
@@ -48,8 +46,7 @@ void BM_SegmentIconBarPaint(benchmark::State& state)
 }
 BENCHMARK(BM_SegmentIconBarPaint)->Unit(benchmark::kMicrosecond);
 
-void BM_IconFilters(benchmark::State& state)
-{
+void BM_IconFilters(benchmark::State& state) {
     const framework::PicturePtr icon = IKS::buttonIcon(IKS::Gear);
     for (auto _ : state) {
         benchmark::DoNotOptimize(IKS::AsDisabledIcon(icon));
@@ -60,15 +57,12 @@ void BM_IconFilters(benchmark::State& state)
 }
 BENCHMARK(BM_IconFilters)->Unit(benchmark::kMicrosecond);
 
-void BM_StoredIconDecode(benchmark::State& state)
-{
-    for (auto _ : state)
-        benchmark::DoNotOptimize(IKS::buttonIcon(IKS::FullScreen));
+void BM_StoredIconDecode(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(IKS::buttonIcon(IKS::FullScreen));
 }
 BENCHMARK(BM_StoredIconDecode)->Unit(benchmark::kMicrosecond);
 
-void BM_SliderPaint(benchmark::State& state)
-{
+void BM_SliderPaint(benchmark::State& state) {
     QWidget window;
     window.resize(300, 60);
     auto* s = new ifkSlider(&window);
@@ -83,7 +77,4 @@ BENCHMARK(BM_SliderPaint)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    return benchutil::runGuiBenchmarks(argc, argv);
-}
+int main(int argc, char** argv) { return benchutil::runGuiBenchmarks(argc, argv); }

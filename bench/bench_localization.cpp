@@ -11,8 +11,7 @@
 
 namespace {
 
-void BM_ConstantAfterFirstUse(benchmark::State& state)
-{
+void BM_ConstantAfterFirstUse(benchmark::State& state) {
     framework::resetLocalization();
     benchmark::DoNotOptimize(Tungumal::kCancel());
     for (auto _ : state) {
@@ -22,8 +21,7 @@ void BM_ConstantAfterFirstUse(benchmark::State& state)
 }
 BENCHMARK(BM_ConstantAfterFirstUse);
 
-void BM_TranslatedConstantAfterFirstUse(benchmark::State& state)
-{
+void BM_TranslatedConstantAfterFirstUse(benchmark::State& state) {
     QTemporaryDir dir;
     QFile f(dir.path() + "/de.strings");
     f.open(QIODevice::WriteOnly);
@@ -40,8 +38,7 @@ void BM_TranslatedConstantAfterFirstUse(benchmark::State& state)
 BENCHMARK(BM_TranslatedConstantAfterFirstUse);
 
 // The first call after the table is replaced: one hash lookup and a string copy.
-void BM_LookupWithoutCache(benchmark::State& state)
-{
+void BM_LookupWithoutCache(benchmark::State& state) {
     framework::resetLocalization();
     const QString key = QStringLiteral("Tungumal.kCancel"), english = QStringLiteral("Cancel");
     for (auto _ : state) {
@@ -53,8 +50,7 @@ BENCHMARK(BM_LookupWithoutCache);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -48,8 +48,8 @@ void useDatabase(int persons) {
 // The plain-struct baseline: the same rows, every column read as text, into a vector of structs.
 struct PlainPerson {
     int id = 0, fadir = 0, modir = 0, sex = 0;
-    QString f_nafn, s_nafn, f_dagur, f_manudur, f_ar, d_dagur, d_manudur, d_ar, f_stadur, d_stadur, memo,
-        nobilitytitle, nickname, maidenname, suffix, emailprivate, emailwork, phonenumber, gsmnumber, pagernumber;
+    QString f_nafn, s_nafn, f_dagur, f_manudur, f_ar, d_dagur, d_manudur, d_ar, f_stadur, d_stadur, memo, nobilitytitle,
+        nickname, maidenname, suffix, emailprivate, emailwork, phonenumber, gsmnumber, pagernumber;
 };
 
 std::vector<PlainPerson> bareSelect() {
@@ -180,8 +180,10 @@ BENCHMARK(BM_SavePersonsOneByOne)->Arg(10000)->Iterations(1)->Unit(benchmark::kM
 } // namespace
 
 int main(int argc, char** argv) {
-    return benchutil::runGuiBenchmarks(argc, argv, [] { framework::setUi(&g_ui); }, [] {
-        if (Module1::db) Module1::db->close();
-        framework::setUi(nullptr);
-    });
+    return benchutil::runGuiBenchmarks(
+        argc, argv, [] { framework::setUi(&g_ui); },
+        [] {
+            if (Module1::db) Module1::db->close();
+            framework::setUi(nullptr);
+        });
 }

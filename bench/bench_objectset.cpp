@@ -38,7 +38,7 @@ void BM_ObjectSetAdd(benchmark::State& state) {
         framework::ObjectSet set;
         for (const auto& m : items) set.Add(m);
         benchmark::DoNotOptimize(set.Count());
-        state.PauseTiming();  // emptying the set is not part of adding
+        state.PauseTiming(); // emptying the set is not part of adding
         set.Clear();
         state.ResumeTiming();
     }

@@ -32,27 +32,23 @@ int g_persons = 100000;
 Window1* g_window = nullptr;
 
 // A key typed into a widget as the user types it: press and release.
-void key(QWidget* w, int code, const QString& text = QString())
-{
+void key(QWidget* w, int code, const QString& text = QString()) {
     QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, text);
     QApplication::sendEvent(w, &press);
     QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier, text);
     QApplication::sendEvent(w, &release);
 }
 
-void typeText(QWidget* w, const QString& text)
-{
+void typeText(QWidget* w, const QString& text) {
     for (QChar c : text) key(w, c.toUpper().unicode(), QString(c));
 }
 
-void chooseScope(const QString& caption)
-{
+void chooseScope(const QString& caption) {
     for (QAction* a : g_window->ifkSearchField1->Menu()->actions())
         if (a->text() == caption) g_window->ifkSearchField1_MenuAction(a);
 }
 
-void setText(const QString& text)
-{
+void setText(const QString& text) {
     QLineEdit* edit = g_window->ifkSearchField1->editField();
     edit->setFocus();
     while (!edit->text().isEmpty()) key(edit, Qt::Key_Backspace);
@@ -62,8 +58,7 @@ void setText(const QString& text)
 // Alternates "<base>" and "<base><extra>": every timed step is one key. With `betweenKeys`, that
 // runs untimed before each key (an edit the user makes between two searches).
 void keystrokes(benchmark::State& state, const QString& scope, const QString& base, QChar extra,
-                const std::function<void()>& betweenKeys = {})
-{
+                const std::function<void()>& betweenKeys = {}) {
     chooseScope(scope);
     setText(base);
     QLineEdit* edit = g_window->ifkSearchField1->editField();
@@ -98,27 +93,23 @@ void keystrokes(benchmark::State& state, const QString& scope, const QString& ba
     setText(QString());
 }
 
-void BM_KeystrokeFirstName(benchmark::State& state)
-{
-    keystrokes(state, Tungumal::kFirstName(), "Jo", 'n');   // "Jo" / "Jon"
+void BM_KeystrokeFirstName(benchmark::State& state) {
+    keystrokes(state, Tungumal::kFirstName(), "Jo", 'n'); // "Jo" / "Jon"
 }
 BENCHMARK(BM_KeystrokeFirstName)->Unit(benchmark::kMillisecond)->Iterations(20);
 
-void BM_KeystrokeShortText(benchmark::State& state)
-{
-    keystrokes(state, Tungumal::kFirstName(), "a", 'n');   // "a" (no search) / "an": the widest result
+void BM_KeystrokeShortText(benchmark::State& state) {
+    keystrokes(state, Tungumal::kFirstName(), "a", 'n'); // "a" (no search) / "an": the widest result
 }
 BENCHMARK(BM_KeystrokeShortText)->Unit(benchmark::kMillisecond)->Iterations(20);
 
-void BM_KeystrokeLastName(benchmark::State& state)
-{
-    keystrokes(state, Tungumal::kLastName(), "so", 'n');   // "so" / "son": about half of all persons
+void BM_KeystrokeLastName(benchmark::State& state) {
+    keystrokes(state, Tungumal::kLastName(), "so", 'n'); // "so" / "son": about half of all persons
 }
 BENCHMARK(BM_KeystrokeLastName)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // A person of the list is changed and saved before each key, as an editor does.
-void BM_KeystrokeLastNameAfterSave(benchmark::State& state)
-{
+void BM_KeystrokeLastNameAfterSave(benchmark::State& state) {
     int n = 0;
     keystrokes(state, Tungumal::kLastName(), "so", 'n', [&n] {
         auto list = Module1::personulisti();
@@ -130,14 +121,10 @@ void BM_KeystrokeLastNameAfterSave(benchmark::State& state)
 }
 BENCHMARK(BM_KeystrokeLastNameAfterSave)->Unit(benchmark::kMillisecond)->Iterations(20);
 
-void BM_KeystrokeEverything(benchmark::State& state)
-{
-    keystrokes(state, Tungumal::kFindEverything(), "Hel", 'g');
-}
+void BM_KeystrokeEverything(benchmark::State& state) { keystrokes(state, Tungumal::kFindEverything(), "Hel", 'g'); }
 BENCHMARK(BM_KeystrokeEverything)->Unit(benchmark::kMillisecond)->Iterations(20);
 
-void BM_EmptiedFieldReloadsAll(benchmark::State& state)
-{
+void BM_EmptiedFieldReloadsAll(benchmark::State& state) {
     chooseScope(Tungumal::kFirstName());
     QLineEdit* edit = g_window->ifkSearchField1->editField();
     for (auto _ : state) {
@@ -153,8 +140,7 @@ BENCHMARK(BM_EmptiedFieldReloadsAll)->Unit(benchmark::kMillisecond)->Iterations(
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     static QTemporaryDir home;
     QDir().mkpath(home.path() + "/Documents");
     QDir().mkpath(home.path() + "/.config");

@@ -140,8 +140,9 @@ BENCHMARK(BM_GridRowsBuildAndRelease)->Arg(0)->Arg(1)->Unit(benchmark::kMillisec
 // person, and the same children sorted by name.
 void BM_ChildrenOfOnePerson(benchmark::State& state) {
     useDatabase();
-    const QString sql = state.range(0) == 0 ? QStringLiteral("select * from person where fadir = ? or modir = ?")
-                                            : QStringLiteral("select * from person where fadir = ? or modir = ? order by f_nafn");
+    const QString sql = state.range(0) == 0
+                            ? QStringLiteral("select * from person where fadir = ? or modir = ?")
+                            : QStringLiteral("select * from person where fadir = ? or modir = ? order by f_nafn");
     int id = 1;
     long persons = 0;
     for (auto _ : state) {
@@ -157,8 +158,10 @@ BENCHMARK(BM_ChildrenOfOnePerson)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)
 } // namespace
 
 int main(int argc, char** argv) {
-    return benchutil::runGuiBenchmarks(argc, argv, [] { framework::setUi(&g_ui); }, [] {
-        if (Module1::db) Module1::db->close();
-        framework::setUi(nullptr);
-    });
+    return benchutil::runGuiBenchmarks(
+        argc, argv, [] { framework::setUi(&g_ui); },
+        [] {
+            if (Module1::db) Module1::db->close();
+            framework::setUi(nullptr);
+        });
 }

@@ -28,12 +28,11 @@
 
 namespace {
 
-QString g_home;         // scratch HOME holding Documents/lindvar.eyk
-QString g_self;         // this program
+QString g_home; // scratch HOME holding Documents/lindvar.eyk
+QString g_self; // this program
 int g_persons = 100000;
 
-void resetProgram()
-{
+void resetProgram() {
     Window1::destroyInstance();
     QApplication::processEvents();
     Module1::activePerson = nullptr;
@@ -46,8 +45,7 @@ void resetProgram()
 }
 
 // In process: the application's open event until the window shows the filled grid.
-void BM_OpenEventToFilledGrid(benchmark::State& state)
-{
+void BM_OpenEventToFilledGrid(benchmark::State& state) {
     MainUiServices ui;
     framework::setUi(&ui);
     for (auto _ : state) {
@@ -69,8 +67,7 @@ void BM_OpenEventToFilledGrid(benchmark::State& state)
 BENCHMARK(BM_OpenEventToFilledGrid)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Whole process: spawn, start-up, window with the filled grid, exit.
-void BM_ProcessStartToFilledGrid(benchmark::State& state)
-{
+void BM_ProcessStartToFilledGrid(benchmark::State& state) {
     for (auto _ : state) {
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -96,8 +93,7 @@ void BM_ProcessStartToFilledGrid(benchmark::State& state)
 BENCHMARK(BM_ProcessStartToFilledGrid)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The child: what main() does, then report the row count and leave.
-int runStartupChild(int argc, char** argv)
-{
+int runStartupChild(int argc, char** argv) {
     QApplication application(argc, argv);
     framework::loadPlugins();
     FileTypes::registerTypes();
@@ -110,13 +106,12 @@ int runStartupChild(int argc, char** argv)
     const int rows = w && w->isVisible() ? w->folkGrid->rowCount() : -1;
     std::printf("%d\n", rows);
     std::fflush(stdout);
-    std::_Exit(0);   // the figure ends at the shown window, not at the teardown
+    std::_Exit(0); // the figure ends at the shown window, not at the teardown
 }
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc > 1 && QByteArray(argv[1]) == "--startup-child") return runStartupChild(argc, argv);
 
     static QTemporaryDir home;

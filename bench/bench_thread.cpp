@@ -9,8 +9,7 @@
 
 namespace {
 
-QCoreApplication* app()
-{
+QCoreApplication* app() {
     static int argc = 1;
     static char arg0[] = "bench_thread";
     static char* argv[] = {arg0, nullptr};
@@ -19,8 +18,7 @@ QCoreApplication* app()
 }
 
 // Inside a thread, within its time slice: only a clock read and a flag test.
-void BM_YieldWithoutSwitch(benchmark::State& state)
-{
+void BM_YieldWithoutSwitch(benchmark::State& state) {
     app();
     bool done = false;
     framework::FunctionThread th([&] {
@@ -33,8 +31,7 @@ void BM_YieldWithoutSwitch(benchmark::State& state)
 BENCHMARK(BM_YieldWithoutSwitch);
 
 // A forced switch out of the thread, one event-loop pass, and the switch back in.
-void BM_SwitchToEventLoopAndBack(benchmark::State& state)
-{
+void BM_SwitchToEventLoopAndBack(benchmark::State& state) {
     app();
     bool done = false;
     framework::FunctionThread th([&] {
@@ -47,8 +44,7 @@ void BM_SwitchToEventLoopAndBack(benchmark::State& state)
 BENCHMARK(BM_SwitchToEventLoopAndBack);
 
 // On the event loop's own stack, when no pass is due.
-void BM_MainStackYield(benchmark::State& state)
-{
+void BM_MainStackYield(benchmark::State& state) {
     app();
     for (auto _ : state) framework::yieldToEventLoop();
 }

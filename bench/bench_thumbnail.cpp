@@ -21,13 +21,11 @@ using benchutil::scratch;
 // A 6000 by 4000 photograph-like JPEG (gradients and shapes, so it does not compress to nothing).
 QString bigJpeg() {
     static QString path;
-    if (!path.isEmpty())
-        return path;
+    if (!path.isEmpty()) return path;
     QImage img(6000, 4000, QImage::Format_RGB32);
     for (int y = 0; y < img.height(); ++y) {
         QRgb* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-        for (int x = 0; x < img.width(); ++x)
-            line[x] = qRgb((x * 7 + y) & 255, (y * 3) & 255, ((x ^ y) * 5) & 255);
+        for (int x = 0; x < img.width(); ++x) line[x] = qRgb((x * 7 + y) & 255, (y * 3) & 255, ((x ^ y) * 5) & 255);
     }
     QPainter p(&img);
     for (int i = 0; i < 200; ++i) {
@@ -44,8 +42,7 @@ void BM_Thumbnail40Of24Megapixels(benchmark::State& state) {
     const QString path = bigJpeg();
     for (auto _ : state) {
         framework::PicturePtr t = Module1::thumbnailFromFile(path, 40);
-        if (!t || t->height() != 40)
-            state.SkipWithError("no thumbnail");
+        if (!t || t->height() != 40) state.SkipWithError("no thumbnail");
         benchmark::DoNotOptimize(t.get());
     }
 }
@@ -87,8 +84,7 @@ void BM_PictureCacheHit(benchmark::State& state) {
     Module1::db->commit();
     for (auto _ : state) {
         framework::PicturePtr p = Module1::getPictureFromDatabase("/photos/person1500.jpg");
-        if (!p)
-            state.SkipWithError("cache miss");
+        if (!p) state.SkipWithError("cache miss");
         benchmark::DoNotOptimize(p.get());
     }
     framework::setUi(nullptr);

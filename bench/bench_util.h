@@ -49,16 +49,13 @@ inline void renderEachIteration(benchmark::State& state, QWidget& widget) {
 // while it still does.
 inline int runGuiBenchmarks(int argc, char** argv, const std::function<void()>& setUp = {},
                             const std::function<void()>& tearDown = {}) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if (setUp)
-        setUp();
+    if (setUp) setUp();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (tearDown)
-        tearDown();
+    if (tearDown) tearDown();
     return 0;
 }
 

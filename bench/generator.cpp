@@ -16,20 +16,21 @@
 namespace benchgen {
 namespace {
 
-const char* const kMale[] = {"Jon", "Gudmundur", "Sigurdur", "Gunnar", "Olafur", "Einar", "Kristjan", "Magnus",
-                             "Stefan", "Bjarni", "Helgi", "Arni", "Pall", "Thorsteinn", "Haraldur", "Ragnar",
-                             "Johann", "Karl", "Petur", "Hannes", "Ari", "Egill", "Finnur", "Gisli", "Hordur",
-                             "Ivar", "Leifur", "Orri", "Snorri", "Tomas", "Valur", "Yngvi"};
-const char* const kFemale[] = {"Gudrun", "Anna", "Sigridur", "Kristin", "Margret", "Helga", "Sigrun", "Ingibjorg",
-                               "Maria", "Johanna", "Katrin", "Elin", "Ragnheidur", "Thordis", "Asta", "Bergthora",
-                               "Dora", "Edda", "Fjola", "Hanna", "Ingunn", "Jona", "Lilja", "Olof", "Rakel",
-                               "Sara", "Solveig", "Una", "Vigdis", "Yrsa", "Thora", "Erla"};
-const char* const kPlaces[] = {"Reykjavik", "Akureyri", "Isafjordur", "Seydisfjordur", "Vik", "Hofn", "Selfoss",
-                               "Borgarnes", "Husavik", "Egilsstadir", "Stykkisholmur", "Grindavik", "Keflavik",
-                               "Hella", "Blonduos", "Saudarkrokur", "Olafsvik", "Patreksfjordur", "Dalvik",
-                               "Copenhagen", "Winnipeg", "Oslo", "Edinburgh", "Bergen"};
-const char* const kFamilyNames[] = {"Thorarensen", "Briem", "Hansen", "Thors", "Blondal", "Kvaran", "Olsen",
-                                    "Zoega", "Hafstein", "Laxdal", "Nordal", "Vidalin"};
+const char* const kMale[] = {"Jon",    "Gudmundur", "Sigurdur", "Gunnar", "Olafur", "Einar",      "Kristjan", "Magnus",
+                             "Stefan", "Bjarni",    "Helgi",    "Arni",   "Pall",   "Thorsteinn", "Haraldur", "Ragnar",
+                             "Johann", "Karl",      "Petur",    "Hannes", "Ari",    "Egill",      "Finnur",   "Gisli",
+                             "Hordur", "Ivar",      "Leifur",   "Orri",   "Snorri", "Tomas",      "Valur",    "Yngvi"};
+const char* const kFemale[] = {"Gudrun",    "Anna",      "Sigridur", "Kristin", "Margret", "Helga",      "Sigrun",
+                               "Ingibjorg", "Maria",     "Johanna",  "Katrin",  "Elin",    "Ragnheidur", "Thordis",
+                               "Asta",      "Bergthora", "Dora",     "Edda",    "Fjola",   "Hanna",      "Ingunn",
+                               "Jona",      "Lilja",     "Olof",     "Rakel",   "Sara",    "Solveig",    "Una",
+                               "Vigdis",    "Yrsa",      "Thora",    "Erla"};
+const char* const kPlaces[] = {
+    "Reykjavik", "Akureyri",       "Isafjordur",    "Seydisfjordur", "Vik",      "Hofn",  "Selfoss",   "Borgarnes",
+    "Husavik",   "Egilsstadir",    "Stykkisholmur", "Grindavik",     "Keflavik", "Hella", "Blonduos",  "Saudarkrokur",
+    "Olafsvik",  "Patreksfjordur", "Dalvik",        "Copenhagen",    "Winnipeg", "Oslo",  "Edinburgh", "Bergen"};
+const char* const kFamilyNames[] = {"Thorarensen", "Briem", "Hansen",   "Thors",  "Blondal", "Kvaran",
+                                    "Olsen",       "Zoega", "Hafstein", "Laxdal", "Nordal",  "Vidalin"};
 
 template <size_t N>
 const char* pick(const char* const (&arr)[N], std::mt19937& rng) {
@@ -47,14 +48,16 @@ struct Person {
 class Writer {
 public:
     explicit Writer(sqlite3* db) : m_db(db) {
-        sqlite3_prepare_v2(db,
-                           "insert into person (id, f_nafn, s_nafn, f_dagur, f_manudur, f_ar, d_dagur, d_manudur, d_ar, "
-                           "modir, fadir, f_stadur, d_stadur, memo, nickname, sex) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
-                           -1, &m_person, nullptr);
-        sqlite3_prepare_v2(db,
-                           "insert into giftingar (person, maki, g_dagur, g_manudur, g_ar, s_dagur, s_manudur, s_ar, memo) "
-                           "values (?,?,?,?,?,?,?,?,?)",
-                           -1, &m_marriage, nullptr);
+        sqlite3_prepare_v2(
+            db,
+            "insert into person (id, f_nafn, s_nafn, f_dagur, f_manudur, f_ar, d_dagur, d_manudur, d_ar, "
+            "modir, fadir, f_stadur, d_stadur, memo, nickname, sex) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+            -1, &m_person, nullptr);
+        sqlite3_prepare_v2(
+            db,
+            "insert into giftingar (person, maki, g_dagur, g_manudur, g_ar, s_dagur, s_manudur, s_ar, memo) "
+            "values (?,?,?,?,?,?,?,?,?)",
+            -1, &m_marriage, nullptr);
     }
     ~Writer() {
         sqlite3_finalize(m_person);
@@ -81,7 +84,8 @@ public:
         sqlite3_bind_int(m_person, i++, p.father);
         text(m_person, i++, QString::fromLatin1(pick(kPlaces, rng)));
         text(m_person, i++, dead ? QString::fromLatin1(pick(kPlaces, rng)) : QString());
-        text(m_person, i++, coin(rng) < 10 ? QStringLiteral("Farmer and fisherman; letters kept by the family.") : QString());
+        text(m_person, i++,
+             coin(rng) < 10 ? QStringLiteral("Farmer and fisherman; letters kept by the family.") : QString());
         text(m_person, i++, coin(rng) < 5 ? p.first.left(3) : QString());
         text(m_person, i++, p.male ? QStringLiteral("1") : QStringLiteral("2"));
         return sqlite3_step(m_person) == SQLITE_DONE;
@@ -174,9 +178,11 @@ Summary generateDatabase(const QString& path, int persons, unsigned seed) {
         std::shuffle(women.begin(), women.end(), rng);
         const size_t couples = std::max(men.size(), women.size());
         for (size_t c = 0; c < couples && s.persons < persons; ++c) {
-            Person husband = c < men.size() ? men[c] : newPerson(true, women[c].year - 3 + int(rng() % 7), nullptr, nullptr);
+            Person husband =
+                c < men.size() ? men[c] : newPerson(true, women[c].year - 3 + int(rng() % 7), nullptr, nullptr);
             if (s.persons >= persons) break;
-            Person wife = c < women.size() ? women[c] : newPerson(false, husband.year - 3 + int(rng() % 7), nullptr, nullptr);
+            Person wife =
+                c < women.size() ? women[c] : newPerson(false, husband.year - 3 + int(rng() % 7), nullptr, nullptr);
             const int marriedYear = std::max(husband.year, wife.year) + 20 + int(rng() % 8);
             const bool divorced = coin(rng) < 6;
             if (!w.marriage(husband, wife, marriedYear, divorced, rng) && s.error.isEmpty())

@@ -37,14 +37,13 @@ TxWord transactionWord(const QString& sql) {
     while (s.endsWith(QLatin1Char(';'))) s.chop(1);
     s = s.simplified().toLower();
     if (s.size() > 24) return TxWord::None;
-    if (s == QLatin1String("begin") || s == QLatin1String("begin transaction")
-        || s == QLatin1String("begin deferred") || s == QLatin1String("begin deferred transaction"))
+    if (s == QLatin1String("begin") || s == QLatin1String("begin transaction") ||
+        s == QLatin1String("begin deferred") || s == QLatin1String("begin deferred transaction"))
         return TxWord::Begin;
-    if (s == QLatin1String("commit") || s == QLatin1String("commit transaction")
-        || s == QLatin1String("end") || s == QLatin1String("end transaction"))
+    if (s == QLatin1String("commit") || s == QLatin1String("commit transaction") || s == QLatin1String("end") ||
+        s == QLatin1String("end transaction"))
         return TxWord::Commit;
-    if (s == QLatin1String("rollback") || s == QLatin1String("rollback transaction"))
-        return TxWord::Rollback;
+    if (s == QLatin1String("rollback") || s == QLatin1String("rollback transaction")) return TxWord::Rollback;
     return TxWord::None;
 }
 
@@ -90,9 +89,7 @@ RecordSet::RecordSet(QStringList columns, std::vector<QString> cells)
     }
 }
 
-int RecordSet::recordCount() const {
-    return m_columns.isEmpty() ? 0 : int(m_cells.size() / size_t(m_columns.size()));
-}
+int RecordSet::recordCount() const { return m_columns.isEmpty() ? 0 : int(m_cells.size() / size_t(m_columns.size())); }
 
 int RecordSet::columnIndex(const QString& name) const {
     // Callers spell column names as they were created nearly always: try that first, it costs
@@ -111,21 +108,13 @@ const QString& RecordSet::cell(int row, int column0) const {
     return m_cells[size_t(row) * size_t(m_columns.size()) + size_t(column0)];
 }
 
-QString RecordSet::field(const QString& column) const {
-    return cell(m_row, columnIndex(column));
-}
+QString RecordSet::field(const QString& column) const { return cell(m_row, columnIndex(column)); }
 
-qint64 RecordSet::fieldInt(const QString& column) const {
-    return leadingInteger(cell(m_row, columnIndex(column)));
-}
+qint64 RecordSet::fieldInt(const QString& column) const { return leadingInteger(cell(m_row, columnIndex(column))); }
 
-QString RecordSet::field(int position1) const {
-    return cell(m_row, position1 - 1);
-}
+QString RecordSet::field(int position1) const { return cell(m_row, position1 - 1); }
 
-qint64 RecordSet::fieldInt(int position1) const {
-    return leadingInteger(cell(m_row, position1 - 1));
-}
+qint64 RecordSet::fieldInt(int position1) const { return leadingInteger(cell(m_row, position1 - 1)); }
 
 // ---------------------------------------------------------------------------------------------
 // DatabaseRecord
@@ -134,14 +123,20 @@ void DatabaseRecord::setColumn(const QString& name, const QString& value) {
     // A text column always holds text; a never-set QString is stored as the empty text.
     QVariant v(value.isNull() ? emptyText() : value);
     for (auto& c : m_columns)
-        if (c.first.compare(name, Qt::CaseInsensitive) == 0) { c.second = v; return; }
+        if (c.first.compare(name, Qt::CaseInsensitive) == 0) {
+            c.second = v;
+            return;
+        }
     m_columns.emplace_back(name, std::move(v));
 }
 
 void DatabaseRecord::setIntegerColumn(const QString& name, qint64 value) {
     QVariant v(value);
     for (auto& c : m_columns)
-        if (c.first.compare(name, Qt::CaseInsensitive) == 0) { c.second = v; return; }
+        if (c.first.compare(name, Qt::CaseInsensitive) == 0) {
+            c.second = v;
+            return;
+        }
     m_columns.emplace_back(name, std::move(v));
 }
 
@@ -249,9 +244,9 @@ void Database::unwatchRowWrites(int token) {
 Database::FileVersions Database::readVersions() {
     FileVersions v;
     if (!m_db) return v;
-    if (!m_versionsStmt
-        && sqlite3_prepare_v2(m_db, "select data_version, schema_version from pragma_data_version, pragma_schema_version",
-                              -1, &m_versionsStmt, nullptr) != SQLITE_OK) {
+    if (!m_versionsStmt &&
+        sqlite3_prepare_v2(m_db, "select data_version, schema_version from pragma_data_version, pragma_schema_version",
+                           -1, &m_versionsStmt, nullptr) != SQLITE_OK) {
         sqlite3_finalize(m_versionsStmt);
         m_versionsStmt = nullptr;
         return v;
@@ -363,9 +358,9 @@ private:
         m_last = -1;
     }
 
-    std::vector<Slot> m_slots;   // open addressing, a power of two in size, at most half full
+    std::vector<Slot> m_slots; // open addressing, a power of two in size, at most half full
     size_t m_count = 0;
-    int m_last = -1;             // slot of the value given last
+    int m_last = -1; // slot of the value given last
     int m_lookups = 0;
     int m_hits = 0;
     bool m_active = true;
@@ -387,16 +382,14 @@ int bindValue(sqlite3_stmt* st, int index, const QVariant& v) {
     case QMetaType::Char:
     case QMetaType::SChar:
     case QMetaType::UChar:
-    case QMetaType::ULong:
-        return sqlite3_bind_int64(st, index, v.toLongLong());
+    case QMetaType::ULong: return sqlite3_bind_int64(st, index, v.toLongLong());
     case QMetaType::ULongLong: {
         qulonglong u = v.toULongLong();
         if (u <= qulonglong(std::numeric_limits<qint64>::max())) return sqlite3_bind_int64(st, index, qint64(u));
         return sqlite3_bind_double(st, index, double(u));
     }
     case QMetaType::Double:
-    case QMetaType::Float:
-        return sqlite3_bind_double(st, index, v.toDouble());
+    case QMetaType::Float: return sqlite3_bind_double(st, index, v.toDouble());
     case QMetaType::QByteArray: {
         QByteArray b = v.toByteArray();
         return sqlite3_bind_blob64(st, index, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
@@ -461,7 +454,7 @@ bool Database::cacheStatement(const QString& sql, sqlite3_stmt* st) {
 }
 
 void Database::giveBackStatement(sqlite3_stmt* st) {
-    sqlite3_reset(st);   // ends its read or write at once, as finalizing would
+    sqlite3_reset(st); // ends its read or write at once, as finalizing would
     sqlite3_clear_bindings(st);
     for (CachedStatement& c : m_statements) {
         if (c.st == st) {
@@ -469,13 +462,15 @@ void Database::giveBackStatement(sqlite3_stmt* st) {
             return;
         }
     }
-    sqlite3_finalize(st);   // no longer cached (the connection was closed meanwhile)
+    sqlite3_finalize(st); // no longer cached (the connection was closed meanwhile)
 }
 
 void Database::finalizeCachedStatements() {
     for (CachedStatement& c : m_statements) {
-        if (c.inUse) sqlite3_reset(c.st);   // still held by a caller: it finalizes it
-        else sqlite3_finalize(c.st);
+        if (c.inUse)
+            sqlite3_reset(c.st); // still held by a caller: it finalizes it
+        else
+            sqlite3_finalize(c.st);
     }
     m_statements.clear();
 }
@@ -526,8 +521,8 @@ bool Database::prepare(const QString& sql, const QVariantList& params, Statement
     }
     const int wanted = sqlite3_bind_parameter_count(st);
     if (wanted != params.size()) {
-        setError(SQLITE_RANGE, QStringLiteral("the statement takes %1 parameter(s), %2 given")
-                                   .arg(wanted).arg(params.size()));
+        setError(SQLITE_RANGE,
+                 QStringLiteral("the statement takes %1 parameter(s), %2 given").arg(wanted).arg(params.size()));
         return false;
     }
     for (int i = 0; i < params.size(); ++i) {
@@ -586,7 +581,8 @@ RecordSetPtr Database::select(const QString& sql, const QVariantList& params) {
 // RowReader
 
 RowReader::RowReader(sqlite3_stmt* st)
-    : m_st(st), m_columnCount(sqlite3_column_count(st)),
+    : m_st(st),
+      m_columnCount(sqlite3_column_count(st)),
       m_interners(std::make_unique<CellInterner[]>(size_t(m_columnCount))) {
     m_names.reserve(m_columnCount);
     for (int i = 0; i < m_columnCount; ++i) m_names << QString::fromUtf8(sqlite3_column_name(st, i));
@@ -624,8 +620,7 @@ int RowReader::val(int column0) {
     if (column0 < 0 || column0 >= m_columnCount) return 0;
     sqlite3_value* v = sqlite3_column_value(m_st, column0);
     switch (sqlite3_value_type(v)) {
-    case SQLITE_NULL:
-        return 0;
+    case SQLITE_NULL: return 0;
     case SQLITE_INTEGER:
         // The decimal text of an integer begins with that number: Val gives it, clamped.
         return int(std::clamp<qint64>(sqlite3_value_int64(v), std::numeric_limits<int>::min(),
@@ -642,8 +637,7 @@ int RowReader::val(int column0) {
         }
         break;
     }
-    default:
-        break;
+    default: break;
     }
     return Val(text(column0));
 }
@@ -654,8 +648,8 @@ qint64 RowReader::integer(int column0) {
     return sqlite3_column_int64(m_st, column0);
 }
 
-bool Database::selectEach(const QString& sql, const QVariantList& params,
-                          const std::function<void(RowReader&)>& onRow, FileVersions* versions) {
+bool Database::selectEach(const QString& sql, const QVariantList& params, const std::function<void(RowReader&)>& onRow,
+                          FileVersions* versions) {
     if (versions) *versions = FileVersions();
     Statement s(this);
     if (!prepare(sql, params, s)) return false;
@@ -667,7 +661,7 @@ bool Database::selectEach(const QString& sql, const QVariantList& params,
     while ((rc = sqlite3_step(s.st)) == SQLITE_ROW) {
         if (!reader) {
             reader.reset(new RowReader(s.st));
-            if (versions) *versions = readVersions();   // the select's read is open: the same state
+            if (versions) *versions = readVersions(); // the select's read is open: the same state
         }
         onRow(*reader);
         if (reader->m_outOfMemory) {
@@ -689,9 +683,9 @@ bool Database::execute(const QString& sql, const QVariantList& params) {
         switch (transactionWord(sql)) {
         case TxWord::Begin: return begin();
         case TxWord::Commit:
-            if (!m_db) break;  // reported below as "not connected"
+            if (!m_db) break; // reported below as "not connected"
             if (m_txDepth == 0 && sqlite3_get_autocommit(m_db)) {
-                setError(0, {});  // nothing to commit: every statement committed itself
+                setError(0, {}); // nothing to commit: every statement committed itself
                 return true;
             }
             return commit();
@@ -737,7 +731,10 @@ bool Database::insertRecord(const QString& table, const DatabaseRecord& record) 
         QString names, marks;
         values.reserve(int(cols.size()));
         for (const auto& c : cols) {
-            if (!names.isEmpty()) { names += QLatin1Char(','); marks += QLatin1Char(','); }
+            if (!names.isEmpty()) {
+                names += QLatin1Char(',');
+                marks += QLatin1Char(',');
+            }
             names += quoteIdentifier(c.first);
             marks += QLatin1Char('?');
             values << c.second;
@@ -771,9 +768,7 @@ void Database::noteWrite(bool ok) {
     if (id != 0) m_lastRowId = id;
 }
 
-qint64 Database::lastRowId() const {
-    return m_db ? m_lastRowId : 0;
-}
+qint64 Database::lastRowId() const { return m_db ? m_lastRowId : 0; }
 
 bool Database::inTransaction() const { return m_db && m_txDepth > 0; }
 
@@ -852,7 +847,7 @@ bool Database::rollback() {
         setError(SQLITE_MISUSE, QStringLiteral("the database is not connected"));
         return false;
     }
-    m_lastRowId = 0;  // whatever was inserted is undone
+    m_lastRowId = 0; // whatever was inserted is undone
     if (m_txDepth == 0) {
         if (sqlite3_get_autocommit(m_db)) {
             setError(SQLITE_ERROR, QStringLiteral("cannot rollback - no transaction is active"));

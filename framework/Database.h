@@ -21,10 +21,10 @@ public:
     RecordSet() = default;
     RecordSet(QStringList columns, std::vector<QString> cells);
 
-    int recordCount() const;              // number of rows
+    int recordCount() const; // number of rows
     int columnCount() const { return int(m_columns.size()); }
     const QStringList& columns() const { return m_columns; }
-    int columnIndex(const QString& name) const;  // 0-based, -1 when there is no such column
+    int columnIndex(const QString& name) const; // 0-based, -1 when there is no such column
 
     // Cursor over the rows.
     void moveFirst() { m_row = 0; }
@@ -34,8 +34,8 @@ public:
 
     // Fields of the current row; a missing column or NULL gives "" (or 0).
     QString field(const QString& column) const;
-    qint64 fieldInt(const QString& column) const;     // leading integer of the text, 0 otherwise
-    QString field(int position1) const;                // 1-based column position
+    qint64 fieldInt(const QString& column) const; // leading integer of the text, 0 otherwise
+    QString field(int position1) const; // 1-based column position
     qint64 fieldInt(int position1) const;
 
     // Direct access for bulk readers: cell (row, 0-based column).
@@ -43,11 +43,11 @@ public:
 
 private:
     QStringList m_columns;
-    std::vector<QString> m_cells;  // row-major
+    std::vector<QString> m_cells; // row-major
     int m_row = 0;
     // Column name as spelled -> index (first of duplicates); other spellings asked for are added.
     mutable QHash<QString, int> m_exact;
-    QHash<QString, int> m_folded;  // case-folded column name -> index
+    QHash<QString, int> m_folded; // case-folded column name -> index
 };
 using RecordSetPtr = std::shared_ptr<RecordSet>;
 
@@ -68,7 +68,7 @@ public:
     RowReader& operator=(const RowReader&) = delete;
 
     int columnCount() const { return m_columnCount; }
-    int columnIndex(const QString& name) const;  // by name ignoring case, 0-based; -1 when missing
+    int columnIndex(const QString& name) const; // by name ignoring case, 0-based; -1 when missing
     bool isNull(int column0) const;
     QString text(int column0);
     // Val of the cell's text (its leading number clamped to 32 bits, 0 for none or NULL), read
@@ -122,8 +122,8 @@ public:
     Database& operator=(const Database&) = delete;
 
     const QString& path() const { return m_path; }
-    bool createDatabaseFile();   // creates (or opens an existing) file and connects
-    bool connect();              // opens an existing file; false when it is missing or unreadable
+    bool createDatabaseFile(); // creates (or opens an existing) file and connects
+    bool connect(); // opens an existing file; false when it is missing or unreadable
     bool isConnected() const { return m_db != nullptr; }
     void close();
 
@@ -142,7 +142,7 @@ public:
     bool begin();
     bool commit();
     bool rollback();
-    bool inTransaction() const;  // a transaction opened by begin() (or a routed "begin") is open
+    bool inTransaction() const; // a transaction opened by begin() (or a routed "begin") is open
 
     int errorCode() const { return m_errorCode; }
     QString errorMessage() const { return m_errorMessage; }
@@ -164,11 +164,11 @@ public:
     // - fileVersions(): `others` changes when another connection has written to the file, `schema`
     //   when a table or column was added, changed or dropped (both -1 when unknown).
     using RowWriteWatcher = std::function<void(const char* table, qint64 rowid)>;
-    int watchRowWrites(RowWriteWatcher watcher);   // a token for unwatchRowWrites
+    int watchRowWrites(RowWriteWatcher watcher); // a token for unwatchRowWrites
     void unwatchRowWrites(int token);
     quint64 connectionSerial() const { return m_serial; }
     FileVersions fileVersions();
-    bool transactionOpen() const;   // any transaction, however it was begun
+    bool transactionOpen() const; // any transaction, however it was begun
 
 private:
     static void rowWritten(void* self, int op, const char* database, const char* table, qint64 rowid);
@@ -181,7 +181,7 @@ private:
     class Statement;
     bool prepare(const QString& sql, const QVariantList& params, Statement& out);
     sqlite3_stmt* takeCachedStatement(const QString& sql);
-    bool cacheStatement(const QString& sql, sqlite3_stmt* st);   // st is in use by the caller; false: not kept
+    bool cacheStatement(const QString& sql, sqlite3_stmt* st); // st is in use by the caller; false: not kept
     void giveBackStatement(sqlite3_stmt* st);
     void finalizeCachedStatements();
     bool runControl(const char* sql);
@@ -191,11 +191,11 @@ private:
     int m_errorCode = 0;
     QString m_errorMessage;
     int m_txDepth = 0;
-    bool m_outerIsSavepoint = false;  // the outermost level joined a transaction begun by a raw statement
+    bool m_outerIsSavepoint = false; // the outermost level joined a transaction begun by a raw statement
     qint64 m_lastRowId = 0;
     quint64 m_serial = 0;
     std::vector<std::pair<int, RowWriteWatcher>> m_rowWatchers;
-    sqlite3_stmt* m_versionsStmt = nullptr;   // prepared once per connection: asked for by every list
+    sqlite3_stmt* m_versionsStmt = nullptr; // prepared once per connection: asked for by every list
     // Statements prepared before, by their text: preparing a select of many columns costs more
     // than running it for a few rows. A statement in use is not handed out twice.
     struct CachedStatement {

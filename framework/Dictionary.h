@@ -58,7 +58,10 @@ public:
             if (p > pos) --p;
         return true;
     }
-    void clear() { m_entries.clear(); m_index.clear(); }
+    void clear() {
+        m_entries.clear();
+        m_index.clear();
+    }
     QStringList keys() const {
         QStringList out;
         out.reserve(int(m_entries.size()));

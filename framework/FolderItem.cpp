@@ -27,7 +27,7 @@ QString FolderItem::displayName() const { return name(); }
 QString FolderItem::extension() const {
     QString n = name();
     int dot = int(n.lastIndexOf(QLatin1Char('.')));
-    if (dot <= 0) return {};  // no dot, or a name like ".hidden"
+    if (dot <= 0) return {}; // no dot, or a name like ".hidden"
     return n.mid(dot + 1).toLower();
 }
 
@@ -68,7 +68,7 @@ bool FolderItem::createFolder() const { return !m_path.isEmpty() && QDir().mkpat
 
 bool FolderItem::remove() const {
     QFileInfo fi(m_path);
-    if (fi.isDir() && !fi.isSymLink()) return QDir().rmdir(m_path);  // only an empty folder
+    if (fi.isDir() && !fi.isSymLink()) return QDir().rmdir(m_path); // only an empty folder
     return QFile::remove(m_path);
 }
 
@@ -78,7 +78,7 @@ bool FolderItem::copyTo(const FolderItemPtr& destination) const {
     if (!src.isFile()) return false;
     FolderItemPtr target = destination->isFolder() ? destination->child(name()) : destination;
     QFileInfo dst(target->path());
-    if (dst.exists() && dst.canonicalFilePath() == src.canonicalFilePath()) return true;  // onto itself
+    if (dst.exists() && dst.canonicalFilePath() == src.canonicalFilePath()) return true; // onto itself
     QFile in(m_path);
     if (!in.open(QIODevice::ReadOnly)) return false;
     QSaveFile out(target->path());
@@ -104,7 +104,7 @@ bool FolderItem::readAllText(QString& out) const {
     if (!f.open(QIODevice::ReadOnly)) return false;
     QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError) return false;
-    QStringDecoder dec(QStringDecoder::Utf8);  // drops a leading byte order mark
+    QStringDecoder dec(QStringDecoder::Utf8); // drops a leading byte order mark
     out = dec.decode(bytes);
     return true;
 }

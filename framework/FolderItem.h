@@ -17,9 +17,9 @@ public:
     explicit FolderItem(QString absolutePath);
 
     const QString& path() const { return m_path; }
-    QString name() const;          // last path component
-    QString displayName() const;   // what a window title shows (the name)
-    QString extension() const;     // lower-case, without the dot
+    QString name() const; // last path component
+    QString displayName() const; // what a window title shows (the name)
+    QString extension() const; // lower-case, without the dot
     bool exists() const;
     bool isFolder() const;
     qint64 length() const;
@@ -27,8 +27,8 @@ public:
     // and "." or ".." cannot name this folder or its parent.
     FolderItemPtr child(const QString& name) const;
     FolderItemPtr parent() const;
-    bool createFolder() const;     // with the missing parents
-    bool remove() const;           // a file, or an empty folder
+    bool createFolder() const; // with the missing parents
+    bool remove() const; // a file, or an empty folder
     // Replaces an existing file (atomically); a folder as destination receives a file of this name.
     bool copyTo(const FolderItemPtr& destination) const;
 

@@ -48,12 +48,14 @@ JpegExporter::JpegExporter(PluginInstancePtr instance) : m_instance(checked(std:
 
 QByteArray JpegExporter::SaveToString(const PicturePtr& image) {
     if (!m_instance) return QByteArray();
-    return pluginString(m_instance->call(QStringLiteral("SaveToString(image as Picture) as String"), {ObjectPtr(image)}));
+    return pluginString(
+        m_instance->call(QStringLiteral("SaveToString(image as Picture) as String"), {ObjectPtr(image)}));
 }
 
 void JpegExporter::SaveToFile(const PicturePtr& image, const FolderItemPtr& f) {
     if (m_instance)
-        m_instance->call(QStringLiteral("SaveToFile(image as Picture,f as FolderItem)"), {ObjectPtr(image), ObjectPtr(f)});
+        m_instance->call(QStringLiteral("SaveToFile(image as Picture,f as FolderItem)"),
+                         {ObjectPtr(image), ObjectPtr(f)});
 }
 
 void JpegExporter::SaveToStream(const PicturePtr& image, const ObjectPtr& stream) {
@@ -67,19 +69,15 @@ int JpegExporter::status() const {
     return static_cast<const JpegExporterData*>(m_instance->instanceData())->status;
 }
 
-#define EYK_INT_PROPERTY(Name)                                                                   \
-    int JpegExporter::Name() const {                                                             \
-        return m_instance ? pluginInt(m_instance->property(QStringLiteral(#Name))) : 0;          \
-    }                                                                                            \
-    void JpegExporter::set##Name(int value) {                                                    \
-        if (m_instance) m_instance->setProperty(QStringLiteral(#Name), qint32(value));           \
+#define EYK_INT_PROPERTY(Name) \
+    int JpegExporter::Name() const { return m_instance ? pluginInt(m_instance->property(QStringLiteral(#Name))) : 0; } \
+    void JpegExporter::set##Name(int value) { \
+        if (m_instance) m_instance->setProperty(QStringLiteral(#Name), qint32(value)); \
     }
-#define EYK_BOOL_PROPERTY(Name)                                                                  \
-    bool JpegExporter::Name() const {                                                            \
-        return m_instance && pluginBool(m_instance->property(QStringLiteral(#Name)));            \
-    }                                                                                            \
-    void JpegExporter::set##Name(bool value) {                                                   \
-        if (m_instance) m_instance->setProperty(QStringLiteral(#Name), value);                   \
+#define EYK_BOOL_PROPERTY(Name) \
+    bool JpegExporter::Name() const { return m_instance && pluginBool(m_instance->property(QStringLiteral(#Name))); } \
+    void JpegExporter::set##Name(bool value) { \
+        if (m_instance) m_instance->setProperty(QStringLiteral(#Name), value); \
     }
 
 EYK_INT_PROPERTY(Quality)

@@ -11,19 +11,17 @@ namespace {
 
 struct Table {
     bool loaded = false;
-    QString language;  // explicit language, empty for the system's
+    QString language; // explicit language, empty for the system's
     QHash<QString, QString> texts;
     int generation = 0;
 };
 
-Table& table()
-{
+Table& table() {
     static Table t;
     return t;
 }
 
-QString unescape(QStringView value)
-{
+QString unescape(QStringView value) {
     if (!value.contains(u'\\')) return value.toString();
     QString out;
     out.reserve(value.size());
@@ -31,10 +29,16 @@ QString unescape(QStringView value)
         QChar c = value[i];
         if (c == u'\\' && i + 1 < value.size()) {
             QChar n = value[++i];
-            if (n == u'n') out += u'\n';
-            else if (n == u't') out += u'\t';
-            else if (n == u'\\') out += u'\\';
-            else { out += c; out += n; }
+            if (n == u'n')
+                out += u'\n';
+            else if (n == u't')
+                out += u'\t';
+            else if (n == u'\\')
+                out += u'\\';
+            else {
+                out += c;
+                out += n;
+            }
         } else {
             out += c;
         }
@@ -42,8 +46,7 @@ QString unescape(QStringView value)
     return out;
 }
 
-bool readFileInto(const QString& path, QHash<QString, QString>& into)
-{
+bool readFileInto(const QString& path, QHash<QString, QString>& into) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return false;
     const QString text = QString::fromUtf8(f.readAll());
@@ -52,8 +55,7 @@ bool readFileInto(const QString& path, QHash<QString, QString>& into)
 }
 
 // "is_IS" gives "is_IS" and "is"; "de-AT" gives "de_AT" and "de".
-QStringList languageAndBase(QString lang)
-{
+QStringList languageAndBase(QString lang) {
     lang.replace(u'-', u'_');
     QStringList out{lang};
     const qsizetype us = lang.indexOf(u'_');
@@ -61,8 +63,7 @@ QStringList languageAndBase(QString lang)
     return out;
 }
 
-void loadTable(Table& t)
-{
+void loadTable(Table& t) {
     t.texts.clear();
     t.loaded = true;
     FolderItemPtr res = resourcesFolder();
@@ -76,8 +77,7 @@ void loadTable(Table& t)
 
 } // namespace
 
-QList<QPair<QString, QString>> parseStrings(const QString& text)
-{
+QList<QPair<QString, QString>> parseStrings(const QString& text) {
     QList<QPair<QString, QString>> out;
     const QStringList lines = text.split(u'\n');
     for (QString line : lines) {
@@ -94,8 +94,7 @@ QList<QPair<QString, QString>> parseStrings(const QString& text)
     return out;
 }
 
-QStringList systemLanguages()
-{
+QStringList systemLanguages() {
     QStringList out;
     auto add = [&out](const QString& lang) {
         const bool neutral = lang.isEmpty() || lang == u"C" || lang == u"POSIX";
@@ -108,29 +107,23 @@ QStringList systemLanguages()
     return out;
 }
 
-QString localizedString(const QString& key, const QString& defaultText)
-{
+QString localizedString(const QString& key, const QString& defaultText) {
     Table& t = table();
     if (!t.loaded) loadTable(t);
     auto it = t.texts.constFind(key);
     return it == t.texts.constEnd() ? defaultText : *it;
 }
 
-int generation()
-{
-    return table().generation;
-}
+int generation() { return table().generation; }
 
-void setLanguage(const QString& language)
-{
+void setLanguage(const QString& language) {
     Table& t = table();
     t.language = language;
     loadTable(t);
     ++t.generation;
 }
 
-bool loadStringsFile(const QString& path)
-{
+bool loadStringsFile(const QString& path) {
     Table& t = table();
     t.texts.clear();
     t.loaded = true;
@@ -139,8 +132,7 @@ bool loadStringsFile(const QString& path)
     return ok;
 }
 
-void resetLocalization()
-{
+void resetLocalization() {
     Table& t = table();
     t.texts.clear();
     t.language.clear();

@@ -15,8 +15,7 @@ MenuHandler* g_appHandler = nullptr;
 
 const char* const kItemNameProperty = "eykMenuItemName";
 
-const MenuEntry* findIn(const std::vector<MenuEntry>& entries, const QString& name)
-{
+const MenuEntry* findIn(const std::vector<MenuEntry>& entries, const QString& name) {
     for (const MenuEntry& e : entries) {
         if (sameMenuName(e.name, name)) return &e;
         if (const MenuEntry* c = findIn(e.children, name)) return c;
@@ -24,8 +23,7 @@ const MenuEntry* findIn(const std::vector<MenuEntry>& entries, const QString& na
     return nullptr;
 }
 
-void collectNames(const std::vector<MenuEntry>& entries, QStringList& out)
-{
+void collectNames(const std::vector<MenuEntry>& entries, QStringList& out) {
     for (const MenuEntry& e : entries) {
         if (!e.isMenu) out << e.name;
         collectNames(e.children, out);
@@ -35,17 +33,14 @@ void collectNames(const std::vector<MenuEntry>& entries, QStringList& out)
 // Keeps the window's handler with the bar so every action of the bar reaches it.
 class MenuBarRouter : public QObject {
 public:
-    MenuBarRouter(QMenuBar* bar, QWidget* window, MenuHandler* handler)
-        : QObject(bar), m_bar(bar), m_handler(handler)
-    {
+    MenuBarRouter(QMenuBar* bar, QWidget* window, MenuHandler* handler) : QObject(bar), m_bar(bar), m_handler(handler) {
         if (window) window->installEventFilter(this);
     }
     MenuHandler* handler() const { return m_handler; }
 
     // Enables each item someone handles; a submenu is available while one of its items is.
     // Returns whether any item of the menu is enabled.
-    bool refreshMenu(QMenu* menu)
-    {
+    bool refreshMenu(QMenu* menu) {
         bool any = false;
         for (QAction* a : menu->actions()) {
             if (a->isSeparator()) continue;
@@ -61,16 +56,14 @@ public:
         }
         return any;
     }
-    void refreshAll()
-    {
+    void refreshAll() {
         if (!m_bar) return;
         for (QAction* a : m_bar->actions())
             if (QMenu* m = a->menu()) refreshMenu(m);
     }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
+    bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::WindowActivate || event->type() == QEvent::Show) refreshAll();
         return QObject::eventFilter(watched, event);
     }
@@ -80,8 +73,7 @@ private:
     MenuHandler* m_handler;
 };
 
-MenuBarRouter* routerOf(QMenuBar* bar)
-{
+MenuBarRouter* routerOf(QMenuBar* bar) {
     // The router has no meta-object of its own, so findChild<MenuBarRouter*> would match any child.
     if (!bar) return nullptr;
     for (QObject* child : bar->children())
@@ -89,8 +81,7 @@ MenuBarRouter* routerOf(QMenuBar* bar)
     return nullptr;
 }
 
-void fillMenu(QMenu* menu, const MenuEntry& entry, MenuBarRouter* router)
-{
+void fillMenu(QMenu* menu, const MenuEntry& entry, MenuBarRouter* router) {
     menu->setObjectName(entry.name);
     QObject::connect(menu, &QMenu::aboutToShow, router, [router, menu] { router->refreshMenu(menu); });
     for (const MenuEntry& child : entry.children) {
@@ -125,8 +116,7 @@ void fillMenu(QMenu* menu, const MenuEntry& entry, MenuBarRouter* router)
 }
 
 MenuEntry makeEntry(const QString& name, const QString& caption, const QString& shortcut,
-                    MenuEntry::Role role = MenuEntry::Role::Normal, bool isMenu = false)
-{
+                    MenuEntry::Role role = MenuEntry::Role::Normal, bool isMenu = false) {
     MenuEntry e;
     e.name = name;
     e.caption = caption;
@@ -138,23 +128,13 @@ MenuEntry makeEntry(const QString& name, const QString& caption, const QString& 
 
 } // namespace
 
-bool sameMenuName(const QString& a, const QString& b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
+bool sameMenuName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
-void setApplicationMenuHandler(MenuHandler* handler)
-{
-    g_appHandler = handler;
-}
+void setApplicationMenuHandler(MenuHandler* handler) { g_appHandler = handler; }
 
-MenuHandler* applicationMenuHandler()
-{
-    return g_appHandler;
-}
+MenuHandler* applicationMenuHandler() { return g_appHandler; }
 
-MenuEntry& MenuBarDefinition::addMenu(const QString& name, const QString& caption)
-{
+MenuEntry& MenuBarDefinition::addMenu(const QString& name, const QString& caption) {
     MenuEntry m;
     m.name = name;
     m.caption = caption;
@@ -164,8 +144,7 @@ MenuEntry& MenuBarDefinition::addMenu(const QString& name, const QString& captio
 }
 
 MenuEntry* MenuBarDefinition::addItem(const QString& menuName, const QString& name, const QString& caption,
-                                      const QString& shortcut, MenuEntry::Role role, bool isMenu)
-{
+                                      const QString& shortcut, MenuEntry::Role role, bool isMenu) {
     for (MenuEntry& m : m_menus) {
         if (!sameMenuName(m.name, menuName)) continue;
         m.children.push_back(makeEntry(name, caption, shortcut, role, isMenu));
@@ -174,9 +153,8 @@ MenuEntry* MenuBarDefinition::addItem(const QString& menuName, const QString& na
     return nullptr;
 }
 
-MenuEntry* MenuBarDefinition::addSubmenuItem(const QString& menuName, const QString& submenuName,
-                                             const QString& name, const QString& caption, const QString& shortcut)
-{
+MenuEntry* MenuBarDefinition::addSubmenuItem(const QString& menuName, const QString& submenuName, const QString& name,
+                                             const QString& caption, const QString& shortcut) {
     for (MenuEntry& m : m_menus) {
         if (!sameMenuName(m.name, menuName)) continue;
         for (MenuEntry& sub : m.children) {
@@ -188,20 +166,15 @@ MenuEntry* MenuBarDefinition::addSubmenuItem(const QString& menuName, const QStr
     return nullptr;
 }
 
-const MenuEntry* MenuBarDefinition::find(const QString& name) const
-{
-    return findIn(m_menus, name);
-}
+const MenuEntry* MenuBarDefinition::find(const QString& name) const { return findIn(m_menus, name); }
 
-QStringList MenuBarDefinition::itemNames() const
-{
+QStringList MenuBarDefinition::itemNames() const {
     QStringList out;
     collectNames(m_menus, out);
     return out;
 }
 
-QMenuBar* MenuBarDefinition::createMenuBar(QWidget* window, MenuHandler* windowHandler) const
-{
+QMenuBar* MenuBarDefinition::createMenuBar(QWidget* window, MenuHandler* windowHandler) const {
     auto* bar = new QMenuBar(window);
     auto* router = new MenuBarRouter(bar, window, windowHandler);
     for (const MenuEntry& m : m_menus) {
@@ -213,13 +186,11 @@ QMenuBar* MenuBarDefinition::createMenuBar(QWidget* window, MenuHandler* windowH
     return bar;
 }
 
-void MenuBarDefinition::installOn(QMainWindow* window, MenuHandler* windowHandler) const
-{
+void MenuBarDefinition::installOn(QMainWindow* window, MenuHandler* windowHandler) const {
     window->setMenuBar(createMenuBar(window, windowHandler));
 }
 
-bool dispatchMenuItem(MenuHandler* windowHandler, const QString& name)
-{
+bool dispatchMenuItem(MenuHandler* windowHandler, const QString& name) {
     if (windowHandler && windowHandler->handlesMenuItem(name) && windowHandler->menuItemEnabled(name))
         return windowHandler->menuItemAction(name);
     if (g_appHandler && g_appHandler->handlesMenuItem(name) && g_appHandler->menuItemEnabled(name))
@@ -227,14 +198,12 @@ bool dispatchMenuItem(MenuHandler* windowHandler, const QString& name)
     return false;
 }
 
-bool menuItemAvailable(const MenuHandler* windowHandler, const QString& name)
-{
+bool menuItemAvailable(const MenuHandler* windowHandler, const QString& name) {
     if (windowHandler && windowHandler->handlesMenuItem(name) && windowHandler->menuItemEnabled(name)) return true;
     return g_appHandler && g_appHandler->handlesMenuItem(name) && g_appHandler->menuItemEnabled(name);
 }
 
-void refreshMenuBar(QMenuBar* bar)
-{
+void refreshMenuBar(QMenuBar* bar) {
     if (MenuBarRouter* r = routerOf(bar)) r->refreshAll();
 }
 

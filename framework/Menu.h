@@ -35,9 +35,9 @@ MenuHandler* applicationMenuHandler();
 struct MenuEntry {
     enum class Role { Normal, Quit, Preferences, About };
 
-    QString name;        // what handlers are bound to
-    QString caption;     // "-" for a separator
-    QString shortcut;    // Qt portable text ("Ctrl+N"), empty for none
+    QString name; // what handlers are bound to
+    QString caption; // "-" for a separator
+    QString shortcut; // Qt portable text ("Ctrl+N"), empty for none
     Role role = Role::Normal;
     bool isMenu = false; // a menu or submenu: its children are its items
     std::vector<MenuEntry> children;

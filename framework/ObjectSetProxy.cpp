@@ -3,8 +3,21 @@
 namespace framework {
 
 namespace {
-enum Method { kAdd, kExists, kRemoveIndex, kRemoveItem, kSort, kClear, kCount, kGetAt, kHasNext, kGetNext,
-              kMoveFirst, kAddItems, kPeekNext };
+enum Method {
+    kAdd,
+    kExists,
+    kRemoveIndex,
+    kRemoveItem,
+    kSort,
+    kClear,
+    kCount,
+    kGetAt,
+    kHasNext,
+    kGetNext,
+    kMoveFirst,
+    kAddItems,
+    kPeekNext
+};
 const char* const kDeclarations[] = {
     "Add(item as Object)",
     "Exists(item as Object) as Boolean",

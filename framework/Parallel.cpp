@@ -10,11 +10,11 @@ namespace framework {
 
 void parallelRanges(size_t n, size_t minPerThread, const std::function<void(size_t, size_t)>& work) {
     const size_t wanted = minPerThread ? n / minPerThread : n;
-    if (wanted <= 1) {   // short work stays here, without asking how many cores there are
+    if (wanted <= 1) { // short work stays here, without asking how many cores there are
         if (n) work(0, n);
         return;
     }
-    static const size_t cores = std::max(1u, std::thread::hardware_concurrency());   // reads a system file
+    static const size_t cores = std::max(1u, std::thread::hardware_concurrency()); // reads a system file
     const size_t threads = std::min<size_t>({4, cores, wanted});
     if (threads <= 1) {
         if (n) work(0, n);
@@ -36,7 +36,7 @@ void parallelRanges(size_t n, size_t minPerThread, const std::function<void(size
         try {
             helpers.emplace_back(run, t);
         } catch (const std::system_error&) {
-            run(t);   // no thread to be had: this one does it
+            run(t); // no thread to be had: this one does it
         }
     }
     run(0);

@@ -18,7 +18,7 @@ QImage to32Bit(QImage image) {
 Picture::Picture(int width, int height, int depth) : m_depth(depth) {
     if (width > 0 && height > 0) {
         m_image = QImage(width, height, QImage::Format_RGB32);
-        if (!m_image.isNull()) m_image.fill(Qt::white);  // a new picture is blank paper
+        if (!m_image.isNull()) m_image.fill(Qt::white); // a new picture is blank paper
         setDefaultResolution(m_image);
     }
 }
@@ -60,8 +60,7 @@ QImage Picture::composed() const {
     if (!m_mask || m_mask->m_image.isNull() || m_image.isNull()) return m_image;
     QImage out = m_image.convertToFormat(QImage::Format_ARGB32);
     QImage mask = m_mask->m_image;
-    if (mask.size() != out.size())
-        mask = mask.scaled(out.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (mask.size() != out.size()) mask = mask.scaled(out.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     mask = mask.convertToFormat(QImage::Format_RGB32);
     const int w = out.width(), h = out.height();
     for (int y = 0; y < h; ++y) {

@@ -105,9 +105,9 @@ enum class ObjKind : uint8_t { Native, Instance, Graphics };
 struct EMethod {
     Signature sig;
     QString declaration;
-    const void* owner = nullptr;                            // its class, or the host object it was found on
-    void* function = nullptr;                               // a plug-in's C function
-    framework::PluginMethodObject::Method host;             // or a host method
+    const void* owner = nullptr; // its class, or the host object it was found on
+    void* function = nullptr; // a plug-in's C function
+    framework::PluginMethodObject::Method host; // or a host method
 };
 
 namespace framework {
@@ -121,7 +121,7 @@ struct PluginClassInfo {
     EClassRecord* record = nullptr;
     QString name;
     QStringList interfaces;
-    QHash<QString, std::shared_ptr<EMethod>> methods;       // by normalised declaration
+    QHash<QString, std::shared_ptr<EMethod>> methods; // by normalised declaration
     std::vector<PluginPropertyInfo> properties;
 
     const PluginPropertyInfo* property(const QString& n) const {
@@ -135,15 +135,15 @@ struct PluginClassInfo {
 struct EObject {
     int32_t refs = 1;
     ObjKind kind = ObjKind::Native;
-    framework::ObjectPtr native;                            // Native: the object; Graphics: target picture
-    framework::Picture* picture = nullptr;                  // native as a picture, when it is one
-    std::shared_ptr<framework::PluginClassInfo> cls;        // Instance
-    std::weak_ptr<framework::PluginInstance> wrapper;       // Instance
-    std::vector<std::unique_ptr<EMethod>> hostMethods;      // found on a PluginMethodObject
+    framework::ObjectPtr native; // Native: the object; Graphics: target picture
+    framework::Picture* picture = nullptr; // native as a picture, when it is one
+    std::shared_ptr<framework::PluginClassInfo> cls; // Instance
+    std::weak_ptr<framework::PluginInstance> wrapper; // Instance
+    std::vector<std::unique_ptr<EMethod>> hostMethods; // found on a PluginMethodObject
     int descriptionLocks = 0;
     int pixelLocks = 0;
-    bool fresh = false;                                     // new picture, untouched: no conversion needed
-    bool zeroed = false;                                    // ... made of zero words (see settleFresh)
+    bool fresh = false; // new picture, untouched: no conversion needed
+    bool zeroed = false; // ... made of zero words (see settleFresh)
     EPixelMap pixelMap{};
 };
 
@@ -230,10 +230,8 @@ bool isPixelFormat(const QImage& image) {
     switch (image.format()) {
     case QImage::Format_RGB32:
     case QImage::Format_ARGB32:
-    case QImage::Format_ARGB32_Premultiplied:
-        return !image.isNull();
-    default:
-        return false;
+    case QImage::Format_ARGB32_Premultiplied: return !image.isNull();
+    default: return false;
     }
 }
 
@@ -260,7 +258,7 @@ void finishPixels(EObject* o) {
 void destroyObject(EObject* o) {
     if (g_currentGraphics == o) g_currentGraphics = nullptr;
     if (o->kind == ObjKind::Instance) {
-        o->refs = 1;  // the destructor may hand the instance around; it is going regardless
+        o->refs = 1; // the destructor may hand the instance around; it is going regardless
         if (o->cls && o->cls->record->destructor) o->cls->record->destructor(o);
         o->~EObject();
         ::operator delete(static_cast<void*>(o), std::align_val_t(16));
@@ -331,9 +329,12 @@ QByteArray bytesOf(const EString* s) {
 
 template <class T>
 T argAs(const EValue& v) {
-    if constexpr (std::is_same_v<T, EInteger>) return v.i;
-    else if constexpr (std::is_same_v<T, EBoolean>) return v.b;
-    else if constexpr (std::is_same_v<T, EDouble>) return v.d;
+    if constexpr (std::is_same_v<T, EInteger>)
+        return v.i;
+    else if constexpr (std::is_same_v<T, EBoolean>)
+        return v.b;
+    else if constexpr (std::is_same_v<T, EDouble>)
+        return v.d;
     else {
         void* p;
         std::memcpy(&p, &v, sizeof p);
@@ -343,10 +344,14 @@ T argAs(const EValue& v) {
 
 template <class R>
 void storeResult(EValue* out, R r) {
-    if constexpr (std::is_same_v<R, EInteger>) out->i = r;
-    else if constexpr (std::is_same_v<R, EBoolean>) out->b = r;
-    else if constexpr (std::is_same_v<R, EDouble>) out->d = r;
-    else std::memcpy(out, &r, sizeof r);
+    if constexpr (std::is_same_v<R, EInteger>)
+        out->i = r;
+    else if constexpr (std::is_same_v<R, EBoolean>)
+        out->b = r;
+    else if constexpr (std::is_same_v<R, EDouble>)
+        out->d = r;
+    else
+        std::memcpy(out, &r, sizeof r);
 }
 
 template <class R, class... A, size_t... I>
@@ -375,8 +380,7 @@ void dispatchArgs(const Kind* params, size_t n, void* fn, EObject* self, const E
     callWith<R, A...>(fn, self, args, out, std::index_sequence_for<A...>{});
 }
 
-void dispatch(const std::vector<Kind>& params, Kind result, void* fn, EObject* self, const EValue* args,
-              EValue* out) {
+void dispatch(const std::vector<Kind>& params, Kind result, void* fn, EObject* self, const EValue* args, EValue* out) {
     switch (result) {
     case Kind::Void: return dispatchArgs<void>(params.data(), params.size(), fn, self, args, out);
     case Kind::Int: return dispatchArgs<EInteger>(params.data(), params.size(), fn, self, args, out);
@@ -395,8 +399,10 @@ EValue toEValue(Kind k, const framework::PluginValue& v) {
     case Kind::Int: e.i = framework::pluginInt(v); break;
     case Kind::Bool: e.b = framework::pluginBool(v) ? 1 : 0; break;
     case Kind::Dbl:
-        if (auto d = std::get_if<double>(&v)) e.d = *d;
-        else e.d = framework::pluginInt(v);
+        if (auto d = std::get_if<double>(&v))
+            e.d = *d;
+        else
+            e.d = framework::pluginInt(v);
         break;
     case Kind::Str:
         if (auto b = std::get_if<QByteArray>(&v)) e.s = stringFromBytes(*b);
@@ -407,8 +413,10 @@ EValue toEValue(Kind k, const framework::PluginValue& v) {
     return e;
 }
 void releaseEValue(Kind k, const EValue& e) {
-    if (k == Kind::Str) unlockString(e.s);
-    else if (k == Kind::Obj) unlockObject(e.o);
+    if (k == Kind::Str)
+        unlockString(e.s);
+    else if (k == Kind::Obj)
+        unlockObject(e.o);
 }
 framework::PluginValue fromEValue(Kind k, const EValue& e, bool adopt) {
     switch (k) {
@@ -441,7 +449,7 @@ EDouble svcHostVersion() {
     return g_loading.host ? g_loading.host->hostVersion() : framework::PluginHost::shared().hostVersion();
 }
 
-EInteger svcRegisterClass(EClassRecord* record);   // needs the host's internals: below
+EInteger svcRegisterClass(EClassRecord* record); // needs the host's internals: below
 
 void svcLockObject(EObject* o) { lockObject(o); }
 void svcUnlockObject(EObject* o) { unlockObject(o); }
@@ -510,8 +518,10 @@ EInteger svcCallMethod(EObject* o, EMethod* m, const EValue* args, EValue* resul
         EValue r;
         std::memset(&r, 0, sizeof r);
         dispatch(m->sig.params, m->sig.result, m->function, o, args, &r);
-        if (result) *result = r;
-        else releaseEValue(m->sig.result, r);
+        if (result)
+            *result = r;
+        else
+            releaseEValue(m->sig.result, r);
         return 1;
     }
     if (!m->host || exceptionPending()) return 0;
@@ -527,8 +537,10 @@ EInteger svcCallMethod(EObject* o, EMethod* m, const EValue* args, EValue* resul
     }
     if (m->sig.result != Kind::Void) {
         EValue e = toEValue(m->sig.result, r);
-        if (result) *result = e;
-        else releaseEValue(m->sig.result, e);
+        if (result)
+            *result = e;
+        else
+            releaseEValue(m->sig.result, e);
     }
     return 1;
 }
@@ -569,7 +581,7 @@ EObject* svcNewPicture(EInteger width, EInteger height, EInteger depth) {
             if (img.isNull()) return nullptr;
             pic = std::make_shared<framework::Picture>(std::move(img));
         } else {
-            pic = std::make_shared<framework::Picture>(width, height, depth);  // white paper
+            pic = std::make_shared<framework::Picture>(width, height, depth); // white paper
         }
     } catch (const std::bad_alloc&) {
         return nullptr;
@@ -577,7 +589,7 @@ EObject* svcNewPicture(EInteger width, EInteger height, EInteger depth) {
     if (pic->image().isNull()) return nullptr;
     framework::Picture::setDefaultResolution(pic->image());
     EObject* o = wrapNative(pic);
-    o->fresh = true;  // black or white: reads the same in both pixel forms
+    o->fresh = true; // black or white: reads the same in both pixel forms
     o->zeroed = mapped;
     return o;
 }
@@ -616,7 +628,7 @@ EInteger svcLockPixels(EPixelMap* pm, EInteger /*flags*/) {
     QImage& img = o->picture->image();
     if (!isPixelFormat(img)) return 0;
     if (o->pixelLocks == 0) {
-        uchar* bits = img.bits();  // detaches a shared image
+        uchar* bits = img.bits(); // detaches a shared image
         if (!bits) return 0;
         if (!o->fresh) swapPixels(img, false);
         o->fresh = false;
@@ -635,8 +647,10 @@ void svcUnlockPixels(EPixelMap* pm) {
     if (!pm) return;
     auto* o = reinterpret_cast<EObject*>(pm->hostPrivate[0]);
     if (!o || pm != &o->pixelMap || o->pixelLocks <= 0) return;
-    if (o->pixelLocks == 1) finishPixels(o);
-    else --o->pixelLocks;
+    if (o->pixelLocks == 1)
+        finishPixels(o);
+    else
+        --o->pixelLocks;
 }
 
 EObject* svcPictureGraphics(EObject* pic) {
@@ -649,9 +663,7 @@ EObject* svcPictureGraphics(EObject* pic) {
     return g;
 }
 
-void svcSetCurrentGraphics(EObject* g) {
-    g_currentGraphics = (g && g->kind == ObjKind::Graphics) ? g : nullptr;
-}
+void svcSetCurrentGraphics(EObject* g) { g_currentGraphics = (g && g->kind == ObjKind::Graphics) ? g : nullptr; }
 
 bool pixelsBusy(framework::Picture* p) {
     auto& map = nativeMap();
@@ -696,9 +708,12 @@ EObject* svcPictureMask(EObject* pic, EBoolean create) {
 }
 
 bool resolutionProperty(const QString& name, bool* horizontal) {
-    if (name.compare(QLatin1String("HorizontalResolution"), Qt::CaseInsensitive) == 0) *horizontal = true;
-    else if (name.compare(QLatin1String("VerticalResolution"), Qt::CaseInsensitive) == 0) *horizontal = false;
-    else return false;
+    if (name.compare(QLatin1String("HorizontalResolution"), Qt::CaseInsensitive) == 0)
+        *horizontal = true;
+    else if (name.compare(QLatin1String("VerticalResolution"), Qt::CaseInsensitive) == 0)
+        *horizontal = false;
+    else
+        return false;
     return true;
 }
 
@@ -709,8 +724,10 @@ EInteger svcSetIntegerProperty(EObject* o, const char* cname, EInteger value) {
         bool horizontal;
         if (!resolutionProperty(name, &horizontal) || value <= 0) return 0;
         const int dpm = qRound(value / 0.0254);
-        if (horizontal) o->picture->image().setDotsPerMeterX(dpm);
-        else o->picture->image().setDotsPerMeterY(dpm);
+        if (horizontal)
+            o->picture->image().setDotsPerMeterX(dpm);
+        else
+            o->picture->image().setDotsPerMeterY(dpm);
         return 1;
     }
     if (o->kind == ObjKind::Instance) {
@@ -799,7 +816,7 @@ EInteger svcFolderItemFileRef(EObject* o, EFileRef* ref, EInteger* missing, char
 namespace framework {
 
 struct PluginHost::Impl {
-    QHash<QString, std::shared_ptr<PluginClassInfo>> classes;   // by lower-case name
+    QHash<QString, std::shared_ptr<PluginClassInfo>> classes; // by lower-case name
     QStringList order;
 };
 
@@ -994,11 +1011,31 @@ PluginValue PluginInstance::property(const QString& name, bool* ok) const {
         const char* field = static_cast<const char*>(EInstanceData(m_object, m_object->cls->record)) + d.param;
         PluginValue v;
         switch (p->kind) {
-        case Kind::Int: { EInteger i; std::memcpy(&i, field, sizeof i); v = qint32(i); break; }
+        case Kind::Int: {
+            EInteger i;
+            std::memcpy(&i, field, sizeof i);
+            v = qint32(i);
+            break;
+        }
         case Kind::Bool: v = *reinterpret_cast<const EBoolean*>(field) != 0; break;
-        case Kind::Dbl: { EDouble x; std::memcpy(&x, field, sizeof x); v = x; break; }
-        case Kind::Str: { EString* s; std::memcpy(&s, field, sizeof s); v = bytesOf(s); break; }
-        default: { EObject* o; std::memcpy(&o, field, sizeof o); v = fromPluginObject(o, false); break; }
+        case Kind::Dbl: {
+            EDouble x;
+            std::memcpy(&x, field, sizeof x);
+            v = x;
+            break;
+        }
+        case Kind::Str: {
+            EString* s;
+            std::memcpy(&s, field, sizeof s);
+            v = bytesOf(s);
+            break;
+        }
+        default: {
+            EObject* o;
+            std::memcpy(&o, field, sizeof o);
+            v = fromPluginObject(o, false);
+            break;
+        }
         }
         if (ok) *ok = true;
         return v;
@@ -1020,7 +1057,7 @@ bool PluginInstance::setProperty(const QString& name, const PluginValue& value) 
     const EPropertyDefinition& d = *p->def;
     if (d.flags & EPROPERTY_STANDARD_SETTER) {
         char* field = static_cast<char*>(EInstanceData(m_object, m_object->cls->record)) + d.param;
-        EValue e = toEValue(p->kind, value);   // strings and objects: the field keeps this reference
+        EValue e = toEValue(p->kind, value); // strings and objects: the field keeps this reference
         switch (p->kind) {
         case Kind::Int: std::memcpy(field, &e.i, sizeof e.i); break;
         case Kind::Bool: *reinterpret_cast<EBoolean*>(field) = e.b; break;
@@ -1082,7 +1119,7 @@ PluginHost::PluginHost(double hostVersion) : m_impl(std::make_unique<Impl>()), m
 PluginHost::~PluginHost() = default;
 
 PluginHost& PluginHost::shared() {
-    static auto* host = new PluginHost;  // lives as long as the plug-ins it loaded
+    static auto* host = new PluginHost; // lives as long as the plug-ins it loaded
     return *host;
 }
 
@@ -1111,7 +1148,7 @@ PluginLoadResult PluginHost::load(const QString& absolutePath) {
     main(&resolvePluginService);
     g_loading = saved;
     result.loaded = true;
-    if (result.classes.isEmpty()) ::dlclose(handle);  // nothing of it is referenced
+    if (result.classes.isEmpty()) ::dlclose(handle); // nothing of it is referenced
     return result;
 }
 
@@ -1130,9 +1167,7 @@ int PluginHost::loadFolder(const FolderItemPtr& folder) {
 
 QStringList PluginHost::classNames() const { return m_impl->order; }
 
-bool PluginHost::hasClass(const QString& className) const {
-    return m_impl->classes.contains(className.toLower());
-}
+bool PluginHost::hasClass(const QString& className) const { return m_impl->classes.contains(className.toLower()); }
 
 PluginInstancePtr PluginHost::create(const QString& className) const {
     auto it = m_impl->classes.constFind(className.toLower());
@@ -1160,8 +1195,6 @@ int loadPlugins() {
     return count;
 }
 
-PluginInstancePtr createPluginInstance(const QString& className) {
-    return PluginHost::shared().create(className);
-}
+PluginInstancePtr createPluginInstance(const QString& className) { return PluginHost::shared().create(className); }
 
 } // namespace framework

@@ -20,10 +20,10 @@ constexpr double kPluginHostVersion = 2026.0;
 // object (nullptr for nil).
 using PluginValue = std::variant<std::monostate, qint32, bool, double, QByteArray, ObjectPtr>;
 
-qint32 pluginInt(const PluginValue& v);           // 0 unless an Integer (or Boolean)
-bool pluginBool(const PluginValue& v);            // false unless a Boolean (or nonzero Integer)
-QByteArray pluginString(const PluginValue& v);    // empty unless a String
-ObjectPtr pluginObject(const PluginValue& v);     // nullptr unless an object
+qint32 pluginInt(const PluginValue& v); // 0 unless an Integer (or Boolean)
+bool pluginBool(const PluginValue& v); // false unless a Boolean (or nonzero Integer)
+QByteArray pluginString(const PluginValue& v); // empty unless a String
+ObjectPtr pluginObject(const PluginValue& v); // nullptr unless an object
 
 struct PluginClassInfo;
 
@@ -41,13 +41,11 @@ public:
     bool hasMethod(const QString& declaration) const;
     // Calls the method bound to the declaration. Arguments are converted to the declared types;
     // *ok (when given) tells whether the method exists and was called.
-    PluginValue call(const QString& declaration, const std::vector<PluginValue>& arguments = {},
-                     bool* ok = nullptr);
+    PluginValue call(const QString& declaration, const std::vector<PluginValue>& arguments = {}, bool* ok = nullptr);
     // The same in two steps, for callers that call one method often: a handle (nullptr when the
     // class has no such method) valid as long as the class is registered, then calls through it.
     const EMethod* findMethod(const QString& declaration) const;
-    PluginValue call(const EMethod* method, const std::vector<PluginValue>& arguments = {},
-                     bool* ok = nullptr);
+    PluginValue call(const EMethod* method, const std::vector<PluginValue>& arguments = {}, bool* ok = nullptr);
     // Properties by name (ignoring case). property() gives nothing for an unknown or write-only
     // property; setProperty() is false for an unknown or read-only one.
     PluginValue property(const QString& name, bool* ok = nullptr) const;
@@ -84,10 +82,10 @@ private:
 
 // What loading one plug-in gave.
 struct PluginLoadResult {
-    bool loaded = false;            // the library was opened and its main entry called
-    int interfaceVersion = 0;       // announced by the plug-in
-    QStringList classes;            // registered by it
-    QString error;                  // why nothing was loaded
+    bool loaded = false; // the library was opened and its main entry called
+    int interfaceVersion = 0; // announced by the plug-in
+    QStringList classes; // registered by it
+    QString error; // why nothing was loaded
 };
 
 // The registry of plug-in classes. The program uses the shared host; tests may make their own

@@ -25,16 +25,13 @@ const StyleGridCell kEmptyCell;
 StyleGridRow::StyleGridRow(StyleGrid* grid) : m_grid(grid) {}
 
 StyleGridCell& StyleGridRow::cell(int column1) {
-    if (column1 < 1)
-        column1 = 1;
-    if (std::size_t(column1) > m_cells.size())
-        m_cells.resize(std::size_t(column1));
+    if (column1 < 1) column1 = 1;
+    if (std::size_t(column1) > m_cells.size()) m_cells.resize(std::size_t(column1));
     return m_cells[std::size_t(column1 - 1)];
 }
 
 const StyleGridCell* StyleGridRow::cellIfAny(int column1) const {
-    if (column1 < 1 || std::size_t(column1) > m_cells.size())
-        return nullptr;
+    if (column1 < 1 || std::size_t(column1) > m_cells.size()) return nullptr;
     return &m_cells[std::size_t(column1 - 1)];
 }
 
@@ -55,61 +52,45 @@ StyleGridCell& StyleGridRow::recreateCell(int column1, int kind) {
 
 StyleGridModel::StyleGridModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-int StyleGridModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(m_rows.size());
-}
+int StyleGridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
 
-int StyleGridModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : m_columns;
-}
+int StyleGridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_columns; }
 
 QVariant StyleGridModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() < 0 || std::size_t(index.row()) >= m_rows.size())
-        return {};
+    if (!index.isValid() || index.row() < 0 || std::size_t(index.row()) >= m_rows.size()) return {};
     const StyleGridRow* r = rowPointer(index.row());
     const StyleGridCell* c = r->cellIfAny(index.column() + 1);
-    if (!c)
-        return {};
+    if (!c) return {};
     switch (role) {
-    case Qt::DisplayRole:
-        return c->text;
-    case Qt::ToolTipRole:
-        return {};
+    case Qt::DisplayRole: return c->text;
+    case Qt::ToolTipRole: return {};
     case Qt::TextAlignmentRole:
         switch (c->alignment) {
         case 2: return int(Qt::AlignHCenter | Qt::AlignVCenter);
         case 3: return int(Qt::AlignRight | Qt::AlignVCenter);
         default: return int(Qt::AlignLeft | Qt::AlignVCenter);
         }
-    case Qt::ForegroundRole:
-        return c->textColor.isValid() ? QVariant(c->textColor) : QVariant();
-    case Qt::BackgroundRole:
-        return c->backColor.isValid() ? QVariant(c->backColor) : QVariant();
-    case Qt::DecorationRole:
-        return c->picture ? QVariant(c->picture->composed()) : QVariant();
-    default:
-        return {};
+    case Qt::ForegroundRole: return c->textColor.isValid() ? QVariant(c->textColor) : QVariant();
+    case Qt::BackgroundRole: return c->backColor.isValid() ? QVariant(c->backColor) : QVariant();
+    case Qt::DecorationRole: return c->picture ? QVariant(c->picture->composed()) : QVariant();
+    default: return {};
     }
 }
 
 QVariant StyleGridModel::headerData(int section, Qt::Orientation o, int role) const {
-    if (o == Qt::Horizontal && role == Qt::DisplayRole)
-        return heading(section + 1);
-    if (o == Qt::Vertical && role == Qt::DisplayRole)
-        return section + 1;
+    if (o == Qt::Horizontal && role == Qt::DisplayRole) return heading(section + 1);
+    if (o == Qt::Vertical && role == Qt::DisplayRole) return section + 1;
     return {};
 }
 
 Qt::ItemFlags StyleGridModel::flags(const QModelIndex& index) const {
-    if (!index.isValid())
-        return Qt::NoItemFlags;
+    if (!index.isValid()) return Qt::NoItemFlags;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }
 
 void StyleGridModel::setColumnCount(int n) {
     n = std::max(0, n);
-    if (n == m_columns)
-        return;
+    if (n == m_columns) return;
     if (m_bulk) {
         m_columns = n;
         m_bulkStructure = true;
@@ -127,24 +108,19 @@ void StyleGridModel::setColumnCount(int n) {
 }
 
 void StyleGridModel::setHeading(int column1, const QString& text) {
-    if (column1 < 1)
-        return;
-    if (std::size_t(column1) > m_headings.size())
-        m_headings.resize(std::size_t(column1));
+    if (column1 < 1) return;
+    if (std::size_t(column1) > m_headings.size()) m_headings.resize(std::size_t(column1));
     m_headings[std::size_t(column1 - 1)] = text;
-    if (!m_bulk && column1 <= m_columns)
-        emit headerDataChanged(Qt::Horizontal, column1 - 1, column1 - 1);
+    if (!m_bulk && column1 <= m_columns) emit headerDataChanged(Qt::Horizontal, column1 - 1, column1 - 1);
 }
 
 QString StyleGridModel::heading(int column1) const {
-    if (column1 < 1 || std::size_t(column1) > m_headings.size())
-        return {};
+    if (column1 < 1 || std::size_t(column1) > m_headings.size()) return {};
     return m_headings[std::size_t(column1 - 1)];
 }
 
 void StyleGridModel::appendRow(StyleGridRowPtr row) {
-    if (!row)
-        return;
+    if (!row) return;
     if (m_bulk) {
         m_rows.push_back(std::move(row));
         m_bulkStructure = true;
@@ -158,8 +134,7 @@ void StyleGridModel::appendRow(StyleGridRowPtr row) {
 
 void StyleGridModel::appendRows(std::vector<StyleGridRowPtr> rows) {
     rows.erase(std::remove(rows.begin(), rows.end(), nullptr), rows.end());
-    if (rows.empty())
-        return;
+    if (rows.empty()) return;
     if (m_bulk) {
         m_rows.insert(m_rows.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
         m_bulkStructure = true;
@@ -178,8 +153,7 @@ void StyleGridModel::appendRows(std::vector<StyleGridRowPtr> rows) {
 }
 
 void StyleGridModel::insertRowAt(int row0, StyleGridRowPtr row) {
-    if (!row)
-        return;
+    if (!row) return;
     makeAllRows();
     row0 = std::clamp(row0, 0, int(m_rows.size()));
     if (m_bulk) {
@@ -193,8 +167,7 @@ void StyleGridModel::insertRowAt(int row0, StyleGridRowPtr row) {
 }
 
 void StyleGridModel::removeRowAt(int row0) {
-    if (row0 < 0 || std::size_t(row0) >= m_rows.size())
-        return;
+    if (row0 < 0 || std::size_t(row0) >= m_rows.size()) return;
     makeAllRows();
     if (m_bulk) {
         m_rows.erase(m_rows.begin() + row0);
@@ -213,8 +186,7 @@ void StyleGridModel::removeAllRows() {
         m_bulkStructure = true;
         return;
     }
-    if (m_rows.empty())
-        return;
+    if (m_rows.empty()) return;
     beginResetModel();
     m_rows.clear();
     endResetModel();
@@ -251,30 +223,26 @@ StyleGridRow* StyleGridModel::makeRow(int row0) const {
     StyleGridRowPtr& r = m_rows[std::size_t(row0)];
     if (!r) {
         if (m_make) r = m_make(row0);
-        if (!r) r = std::make_shared<StyleGridRow>();   // the maker gave nothing: an empty row
+        if (!r) r = std::make_shared<StyleGridRow>(); // the maker gave nothing: an empty row
     }
     return r.get();
 }
 
 void StyleGridModel::makeAllRows() const {
-    if (!m_make)
-        return;
+    if (!m_make) return;
     for (std::size_t i = 0; i < m_rows.size(); ++i)
-        if (!m_rows[i])
-            makeRow(int(i));
-    m_make = nullptr;   // every row is made: from now on rows may move
+        if (!m_rows[i]) makeRow(int(i));
+    m_make = nullptr; // every row is made: from now on rows may move
 }
 
 StyleGridRowPtr StyleGridModel::row(int row0) const {
-    if (row0 < 0 || std::size_t(row0) >= m_rows.size())
-        return nullptr;
+    if (row0 < 0 || std::size_t(row0) >= m_rows.size()) return nullptr;
     makeRow(row0);
     return m_rows[std::size_t(row0)];
 }
 
 void StyleGridModel::rowChanged(int row0) {
-    if (row0 < 0 || std::size_t(row0) >= m_rows.size())
-        return;
+    if (row0 < 0 || std::size_t(row0) >= m_rows.size()) return;
     if (m_bulk) {
         m_bulkData = true;
         return;
@@ -284,8 +252,7 @@ void StyleGridModel::rowChanged(int row0) {
 
 void StyleGridModel::swapRows(int row0a, int row0b) {
     const int n = int(m_rows.size());
-    if (row0a < 0 || row0b < 0 || row0a >= n || row0b >= n || row0a == row0b)
-        return;
+    if (row0a < 0 || row0b < 0 || row0a >= n || row0b >= n || row0a == row0b) return;
     makeAllRows();
     std::swap(m_rows[std::size_t(row0a)], m_rows[std::size_t(row0b)]);
     if (m_bulk) {
@@ -297,15 +264,11 @@ void StyleGridModel::swapRows(int row0a, int row0b) {
     emit dataChanged(index(row0b, 0), index(row0b, last));
 }
 
-void StyleGridModel::beginBulk() {
-    ++m_bulk;
-}
+void StyleGridModel::beginBulk() { ++m_bulk; }
 
 void StyleGridModel::endBulk() {
-    if (m_bulk == 0)
-        return;
-    if (--m_bulk > 0)
-        return;
+    if (m_bulk == 0) return;
+    if (--m_bulk > 0) return;
     if (m_bulkStructure) {
         // The view was told nothing while rows changed: one reset brings it up to date.
         beginResetModel();
@@ -329,11 +292,9 @@ QSize StyleGridDelegate::sizeHint(const QStyleOptionViewItem& option, const QMod
 void StyleGridDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     StyleGridModel* model = m_grid->gridModel();
     const int r0 = index.row();
-    if (r0 < 0 || r0 >= model->rowCount())
-        return;
+    if (r0 < 0 || r0 >= model->rowCount()) return;
     const StyleGridRow* row = model->rowPointer(r0);
-    if (!row)
-        return;
+    if (!row) return;
     const StyleGridCell* c = row->cellIfAny(index.column() + 1);
     const StyleGridCell& cell = c ? *c : kEmptyCell;
     const QRect rect = option.rect;
@@ -359,8 +320,7 @@ void StyleGridDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, c
         if (bar.width() > 2) {
             const double span = cell.barMaximum - cell.barMinimum;
             double frac = span > 0 ? (cell.barValue - cell.barMinimum) / span : 0.0;
-            if (!std::isfinite(frac))
-                frac = 0;
+            if (!std::isfinite(frac)) frac = 0;
             frac = std::clamp(frac, 0.0, 1.0);
             p->setPen(QColor(128, 128, 128));
             p->setBrush(QColor(240, 240, 240));
@@ -387,10 +347,8 @@ void StyleGridDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, c
 
     if (!cell.text.isEmpty() && right > left) {
         QFont f = option.font;
-        if (cell.bold)
-            f.setBold(true);
-        if (cell.italic)
-            f.setItalic(true);
+        if (cell.bold) f.setBold(true);
+        if (cell.italic) f.setItalic(true);
         p->setFont(f);
         QColor tc = selected ? pal.color(QPalette::HighlightedText)
                              : (cell.textColor.isValid() ? cell.textColor : pal.color(QPalette::Text));
@@ -406,8 +364,7 @@ void StyleGridDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, c
             // Several lines, each cut to the width, as one block centred vertically.
             QStringList lines = cell.text.split(QLatin1Char('\n'));
             for (QString& line : lines)
-                if (fm.horizontalAdvance(line) > tr.width())
-                    line = fm.elidedText(line, Qt::ElideRight, tr.width());
+                if (fm.horizontalAdvance(line) > tr.width()) line = fm.elidedText(line, Qt::ElideRight, tr.width());
             p->drawText(tr, align | Qt::AlignVCenter, lines.join(QLatin1Char('\n')));
         } else {
             const QString shown = fm.horizontalAdvance(cell.text) > tr.width()
@@ -470,104 +427,78 @@ StyleGrid::StyleGrid(QWidget* parent) : QTableView(parent), m_model(new StyleGri
     });
 
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { emit rowSelectionChanged(); });
-    connect(this, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
-        emit cellDoubleClicked(i.row(), i.column() + 1);
-    });
+    connect(this, &QTableView::doubleClicked, this,
+            [this](const QModelIndex& i) { emit cellDoubleClicked(i.row(), i.column() + 1); });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { applyRowHeights(0); });
-    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int) {
-        applyRowHeights(first);
-    });
+    connect(m_model, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int) { applyRowHeights(first); });
     m_cursor = QCursor(Qt::ArrowCursor);
 }
 
 StyleGrid::~StyleGrid() = default;
 
-void StyleGrid::setColumnCount(int n) {
-    m_model->setColumnCount(n);
-}
+void StyleGrid::setColumnCount(int n) { m_model->setColumnCount(n); }
 
-void StyleGrid::appendRow(StyleGridRowPtr row) {
-    m_model->appendRow(std::move(row));
-}
+void StyleGrid::appendRow(StyleGridRowPtr row) { m_model->appendRow(std::move(row)); }
 
-void StyleGrid::appendRows(std::vector<StyleGridRowPtr> rows) {
-    m_model->appendRows(std::move(rows));
-}
+void StyleGrid::appendRows(std::vector<StyleGridRowPtr> rows) { m_model->appendRows(std::move(rows)); }
 
-void StyleGrid::insertRow(int row0, StyleGridRowPtr row) {
-    m_model->insertRowAt(row0, std::move(row));
-}
+void StyleGrid::insertRow(int row0, StyleGridRowPtr row) { m_model->insertRowAt(row0, std::move(row)); }
 
-void StyleGrid::removeRow(int row0) {
-    m_model->removeRowAt(row0);
-}
+void StyleGrid::removeRow(int row0) { m_model->removeRowAt(row0); }
 
-void StyleGrid::removeAllRows() {
-    m_model->removeAllRows();
-}
+void StyleGrid::removeAllRows() { m_model->removeAllRows(); }
 
-void StyleGrid::setRows(std::vector<StyleGridRowPtr> rows) {
-    m_model->setRows(std::move(rows));
-}
+void StyleGrid::setRows(std::vector<StyleGridRowPtr> rows) { m_model->setRows(std::move(rows)); }
 
 QString StyleGrid::cellText(int row0, int column1) const {
-    if (row0 < 0 || row0 >= m_model->rowCount())
-        return {};
+    if (row0 < 0 || row0 >= m_model->rowCount()) return {};
     const StyleGridRow* r = m_model->rowPointer(row0);
     return r ? r->cellText(column1) : QString();
 }
 
 void StyleGrid::setCellText(int row0, int column1, const QString& text) {
     StyleGridRowPtr r = m_model->row(row0);
-    if (!r || column1 < 1)
-        return;
+    if (!r || column1 < 1) return;
     r->cell(column1).text = text;
     m_model->rowChanged(row0);
 }
 
-void StyleGrid::swapRows(int row0a, int row0b) {
-    m_model->swapRows(row0a, row0b);
-}
+void StyleGrid::swapRows(int row0a, int row0b) { m_model->swapRows(row0a, row0b); }
 
 void StyleGrid::applyRowHeights(int fromRow0) {
-    const auto& rows = m_model->m_rows;   // rows not made yet have the default height
+    const auto& rows = m_model->m_rows; // rows not made yet have the default height
     for (std::size_t i = std::size_t(std::max(0, fromRow0)); i < rows.size(); ++i) {
-        if (rows[i] && rows[i]->height > 0)
-            verticalHeader()->resizeSection(int(i), rows[i]->height);
+        if (rows[i] && rows[i]->height > 0) verticalHeader()->resizeSection(int(i), rows[i]->height);
     }
 }
 
 void StyleGrid::setDrawingEnabled(bool on) {
-    if (on == m_drawing)
-        return;
+    if (on == m_drawing) return;
     m_drawing = on;
     if (!on) {
         // Keep the selected rows selected across a reorder: remember them by object.
         m_lockedSelection.clear();
         for (int r : selectedRows())
-            if (StyleGridRowPtr p = m_model->row(r))
-                m_lockedSelection.push_back(p);
+            if (StyleGridRowPtr p = m_model->row(r)) m_lockedSelection.push_back(p);
         m_model->beginBulk();
         setUpdatesEnabled(false);
     } else {
         std::unordered_set<const StyleGridRow*> selected;
-        for (const StyleGridRowPtr& p : m_lockedSelection)
-            selected.insert(p.get());
+        for (const StyleGridRowPtr& p : m_lockedSelection) selected.insert(p.get());
         m_lockedSelection.clear();
         m_model->endBulk();
         // Select the remembered rows where they are now, when that differs from the selection.
         std::vector<int> wanted;
         if (!selected.empty()) {
-            const auto& rows = m_model->m_rows;   // a row not made yet was not selected
+            const auto& rows = m_model->m_rows; // a row not made yet was not selected
             for (std::size_t i = 0; i < rows.size() && wanted.size() < selected.size(); ++i)
-                if (selected.count(rows[i].get()))
-                    wanted.push_back(int(i));
+                if (selected.count(rows[i].get())) wanted.push_back(int(i));
         }
         if (wanted != selectedRows()) {
             QItemSelection sel;
             const int lastCol = std::max(0, columnCount() - 1);
-            for (int r : wanted)
-                sel.select(m_model->index(r, 0), m_model->index(r, lastCol));
+            for (int r : wanted) sel.select(m_model->index(r, 0), m_model->index(r, lastCol));
             selectionModel()->select(sel, QItemSelectionModel::ClearAndSelect);
         }
         setUpdatesEnabled(true);
@@ -576,9 +507,7 @@ void StyleGrid::setDrawingEnabled(bool on) {
     }
 }
 
-int StyleGrid::defaultRowHeight() const {
-    return verticalHeader()->defaultSectionSize();
-}
+int StyleGrid::defaultRowHeight() const { return verticalHeader()->defaultSectionSize(); }
 
 void StyleGrid::setDefaultRowHeight(int h) {
     verticalHeader()->setDefaultSectionSize(std::max(1, h));
@@ -586,53 +515,43 @@ void StyleGrid::setDefaultRowHeight(int h) {
 }
 
 int StyleGrid::columnWidth1(int column1) const {
-    if (column1 < 1 || column1 > columnCount())
-        return 0;
+    if (column1 < 1 || column1 > columnCount()) return 0;
     return columnWidth(column1 - 1);
 }
 
 void StyleGrid::setColumnWidth1(int column1, int width) {
-    if (column1 < 1 || column1 > columnCount())
-        return;
+    if (column1 < 1 || column1 > columnCount()) return;
     setColumnWidth(column1 - 1, std::max(0, width));
 }
 
 int StyleGrid::columnMinWidth(int column1) const {
-    if (column1 < 1 || std::size_t(column1) > m_minWidths.size())
-        return 0;
+    if (column1 < 1 || std::size_t(column1) > m_minWidths.size()) return 0;
     return m_minWidths[std::size_t(column1 - 1)];
 }
 
 void StyleGrid::setColumnMinWidth(int column1, int width) {
-    if (column1 < 1)
-        return;
-    if (std::size_t(column1) > m_minWidths.size())
-        m_minWidths.resize(std::size_t(column1), 0);
+    if (column1 < 1) return;
+    if (std::size_t(column1) > m_minWidths.size()) m_minWidths.resize(std::size_t(column1), 0);
     m_minWidths[std::size_t(column1 - 1)] = std::max(0, width);
 }
 
 int StyleGrid::columnCellFactoryID(int column1) const {
-    if (column1 < 1 || std::size_t(column1) > m_cellFactories.size())
-        return 0;
+    if (column1 < 1 || std::size_t(column1) > m_cellFactories.size()) return 0;
     return m_cellFactories[std::size_t(column1 - 1)];
 }
 
 void StyleGrid::setColumnCellFactoryID(int column1, int id) {
-    if (column1 < 1)
-        return;
-    if (std::size_t(column1) > m_cellFactories.size())
-        m_cellFactories.resize(std::size_t(column1), 0);
+    if (column1 < 1) return;
+    if (std::size_t(column1) > m_cellFactories.size()) m_cellFactories.resize(std::size_t(column1), 0);
     m_cellFactories[std::size_t(column1 - 1)] = id;
 }
 
 std::vector<int> StyleGrid::selectedRows() const {
     std::vector<int> out;
-    if (!selectionModel())
-        return out;
+    if (!selectionModel()) return out;
     const QModelIndexList rows = selectionModel()->selectedRows();
     out.reserve(std::size_t(rows.size()));
-    for (const QModelIndex& i : rows)
-        out.push_back(i.row());
+    for (const QModelIndex& i : rows) out.push_back(i.row());
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -657,21 +576,18 @@ bool StyleGrid::cellFromPoint(int x, int y, int& column1, int& row1) const {
     const QPoint pt(x, y);
     if (h->isVisible() && h->geometry().contains(pt)) {
         const int logical = h->logicalIndexAt(x - h->x());
-        if (logical < 0)
-            return false;
+        if (logical < 0) return false;
         column1 = logical + 1;
         row1 = 0;
         return true;
     }
     const QWidget* vp = viewport();
-    if (!vp->geometry().contains(pt))
-        return false;
+    if (!vp->geometry().contains(pt)) return false;
     const int vx = x - vp->x();
     const int vy = y - vp->y();
     const int c = columnAt(vx);
     const int r = rowAt(vy);
-    if (c < 0 || r < 0)
-        return false;
+    if (c < 0 || r < 0) return false;
     column1 = c + 1;
     row1 = r + 1;
     return true;
@@ -679,8 +595,7 @@ bool StyleGrid::cellFromPoint(int x, int y, int& column1, int& row1) const {
 
 bool StyleGrid::cellBounds(int column1, int row1, int& left, int& top, int& width, int& height) const {
     left = top = width = height = 0;
-    if (column1 < 1 || column1 > columnCount() || row1 < 0 || row1 > rowCount())
-        return false;
+    if (column1 < 1 || column1 > columnCount() || row1 < 0 || row1 > rowCount()) return false;
     const QHeaderView* h = horizontalHeader();
     if (row1 == 0) {
         left = h->x() + h->sectionViewportPosition(column1 - 1);
@@ -720,8 +635,7 @@ void StyleGrid::updateSortIndicator() {
         h->setSortIndicator(m_sortColumn - 1, m_sortBackwards ? Qt::DescendingOrder : Qt::AscendingOrder);
     else
         h->setSortIndicator(-1, Qt::AscendingOrder);
-    if (m_corner)
-        m_corner->setArrowType(m_sortBackwards ? Qt::UpArrow : Qt::DownArrow);
+    if (m_corner) m_corner->setArrowType(m_sortBackwards ? Qt::UpArrow : Qt::DownArrow);
 }
 
 void StyleGrid::setMouseCursor(const QCursor& cursor) {
@@ -733,8 +647,7 @@ void StyleGrid::setMouseCursor(const QCursor& cursor) {
 }
 
 void StyleGrid::open() {
-    if (m_opened)
-        return;
+    if (m_opened) return;
     m_opened = true;
     Event_Open();
 }
@@ -744,37 +657,28 @@ void StyleGrid::showEvent(QShowEvent* event) {
     open();
 }
 
-bool StyleGrid::Event_MouseDown(int x, int y) {
-    return MouseDown ? MouseDown(x, y) : false;
-}
+bool StyleGrid::Event_MouseDown(int x, int y) { return MouseDown ? MouseDown(x, y) : false; }
 
-bool StyleGrid::Event_MouseDrag(int x, int y) {
-    return MouseDrag ? MouseDrag(x, y) : false;
-}
+bool StyleGrid::Event_MouseDrag(int x, int y) { return MouseDrag ? MouseDrag(x, y) : false; }
 
 void StyleGrid::Event_MouseUp(int x, int y) {
-    if (MouseUp)
-        MouseUp(x, y);
+    if (MouseUp) MouseUp(x, y);
 }
 
 void StyleGrid::Event_MouseMove(int x, int y) {
-    if (MouseMove)
-        MouseMove(x, y);
+    if (MouseMove) MouseMove(x, y);
 }
 
 void StyleGrid::Event_ColumnHeaderClick(int column1) {
-    if (ColumnHeaderClick)
-        ColumnHeaderClick(column1);
+    if (ColumnHeaderClick) ColumnHeaderClick(column1);
 }
 
 void StyleGrid::Event_CornerBtnClick() {
-    if (CornerBtnClick)
-        CornerBtnClick();
+    if (CornerBtnClick) CornerBtnClick();
 }
 
 void StyleGrid::Event_Open() {
-    if (Open)
-        Open();
+    if (Open) Open();
 }
 
 // Mouse events of the cell area and the header reach the Event_* handlers in grid coordinates.
@@ -782,14 +686,12 @@ void StyleGrid::Event_Open() {
 // release (a header press that began a column resize must not also click the header).
 bool StyleGrid::eventFilter(QObject* watched, QEvent* event) {
     QWidget* w = qobject_cast<QWidget*>(watched);
-    if (!w || (w != viewport() && w != horizontalHeader()->viewport()))
-        return QTableView::eventFilter(watched, event);
+    if (!w || (w != viewport() && w != horizontalHeader()->viewport())) return QTableView::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         auto* me = static_cast<QMouseEvent*>(event);
         const QPoint p = w->mapTo(this, me->position().toPoint());
-        if (me->button() != Qt::LeftButton)
-            return false;
+        if (me->button() != Qt::LeftButton) return false;
         cancelEventAction = false;
         m_pressActive = true;
         Event_MouseDown(p.x(), p.y());
@@ -808,8 +710,7 @@ bool StyleGrid::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::MouseButtonRelease: {
         auto* me = static_cast<QMouseEvent*>(event);
-        if (me->button() != Qt::LeftButton || !m_pressActive)
-            return false;
+        if (me->button() != Qt::LeftButton || !m_pressActive) return false;
         const QPoint p = w->mapTo(this, me->position().toPoint());
         const bool taken = m_pressTaken;
         m_pressActive = false;
@@ -823,10 +724,8 @@ bool StyleGrid::eventFilter(QObject* watched, QEvent* event) {
         QPointer<StyleGrid> self(this);
         w->removeEventFilter(this);
         QApplication::sendEvent(w, event);
-        if (self && w)
-            w->installEventFilter(this);
-        if (self)
-            Event_MouseUp(p.x(), p.y());
+        if (self && w) w->installEventFilter(this);
+        if (self) Event_MouseUp(p.x(), p.y());
         return true;
     }
     case QEvent::MouseButtonDblClick: {
@@ -841,8 +740,7 @@ bool StyleGrid::eventFilter(QObject* watched, QEvent* event) {
         }
         return false;
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 

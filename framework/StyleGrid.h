@@ -27,15 +27,15 @@ struct StyleGridCell {
     QString text;
     int leftIndent = 0;
     int rightIndent = 0;
-    int alignment = 0;           // 0 default (left), 1 left, 2 centre, 3 right; other codes: left
+    int alignment = 0; // 0 default (left), 1 left, 2 centre, 3 right; other codes: left
     PicturePtr picture;
     int pictureOffsetX = 0;
     int pictureOffsetY = 0;
     double barValue = 0;
     double barMinimum = 0;
     double barMaximum = 100;
-    QColor textColor;            // invalid: the grid's default
-    QColor backColor;            // invalid: none
+    QColor textColor; // invalid: the grid's default
+    QColor backColor; // invalid: none
     bool bold = false;
     bool italic = false;
 };
@@ -45,7 +45,7 @@ class StyleGridRow : public Object {
 public:
     explicit StyleGridRow(StyleGrid* grid = nullptr);
     StyleGrid* grid() const { return m_grid; }
-    StyleGridCell& cell(int column1);            // grows the row as needed
+    StyleGridCell& cell(int column1); // grows the row as needed
     const StyleGridCell* cellIfAny(int column1) const;
     int cellCount() const { return int(m_cells.size()); }
     // The text of a cell; empty for a cell the row does not have.
@@ -53,7 +53,7 @@ public:
     // Replaces a cell by a fresh one of the given kind (0 text, 1 picture, 2 bar).
     StyleGridCell& recreateCell(int column1, int kind);
     ObjectPtr itemData;
-    int height = -1;                             // -1: the grid's default row height
+    int height = -1; // -1: the grid's default row height
 
 private:
     StyleGrid* m_grid;
@@ -80,18 +80,18 @@ public:
     void setHeading(int column1, const QString& text);
     QString heading(int column1) const;
     void appendRow(StyleGridRowPtr row);
-    void appendRows(std::vector<StyleGridRowPtr> rows);   // one model reset/insert for many rows
+    void appendRows(std::vector<StyleGridRowPtr> rows); // one model reset/insert for many rows
     void insertRowAt(int row0, StyleGridRowPtr row);
     void removeRowAt(int row0);
     void removeAllRows();
-    void setRows(std::vector<StyleGridRowPtr> rows);      // replaces all rows at once
+    void setRows(std::vector<StyleGridRowPtr> rows); // replaces all rows at once
     // Replaces all rows by `count` rows that `make(row0)` builds when one is first read (painted,
     // asked for, sorted, moved); a row once made is kept. Readers see the rows setRows would give
     // with the same rows; only the work moves to the rows that are looked at. Rows made this way
     // keep the grid's default height.
     void setRowsMadeOnDemand(int count, std::function<StyleGridRowPtr(int row0)> make);
     StyleGridRowPtr row(int row0) const;
-    StyleGridRow* rowPointer(int row0) const {             // no bounds check: 0 <= row0 < rowCount
+    StyleGridRow* rowPointer(int row0) const { // no bounds check: 0 <= row0 < rowCount
         const StyleGridRowPtr& r = m_rows[std::size_t(row0)];
         return r ? r.get() : makeRow(row0);
     }
@@ -109,10 +109,10 @@ public:
 private:
     friend class StyleGrid;
     StyleGridRow* makeRow(int row0) const;
-    void makeAllRows() const;           // before rows move, and for readers of all rows
+    void makeAllRows() const; // before rows move, and for readers of all rows
     // Null entries are rows not made yet (only while m_make is set).
     mutable std::vector<StyleGridRowPtr> m_rows;
-    mutable std::function<StyleGridRowPtr(int)> m_make;   // dropped once every row is made
+    mutable std::function<StyleGridRowPtr(int)> m_make; // dropped once every row is made
     std::vector<QString> m_headings;
     int m_columns = 1;
     int m_bulk = 0;
@@ -248,7 +248,7 @@ private:
     QToolButton* m_corner = nullptr;
     bool m_drawing = true;
     bool m_opened = false;
-    bool m_pressTaken = false;     // the current press is handled by the events, not the view
+    bool m_pressTaken = false; // the current press is handled by the events, not the view
     bool m_pressActive = false;
     int m_sortColumn = 0;
     bool m_sortBackwards = false;

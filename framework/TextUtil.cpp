@@ -67,7 +67,7 @@ int toInt32Saturating(double v) {
     if (std::isnan(v)) return 0;
     if (v >= 2147483647.0) return std::numeric_limits<int>::max();
     if (v <= -2147483648.0) return std::numeric_limits<int>::min();
-    return int(v);  // toward zero
+    return int(v); // toward zero
 }
 
 QString colorText(const QColor& c) {
@@ -95,7 +95,7 @@ bool parseColorText(const QString& text, QColor& out) {
 
 QByteArray encodeQuotedPrintable(const QByteArray& data) {
     static const char* hex = "0123456789ABCDEF";
-    constexpr int kMaxLine = 76;  // including the '=' of a soft line break
+    constexpr int kMaxLine = 76; // including the '=' of a soft line break
     QByteArray out;
     out.reserve(data.size() * 3 + data.size() / 25 + 4);
     int lineLen = 0;
@@ -142,7 +142,7 @@ QByteArray decodeQuotedPrintable(const QByteArray& text) {
             p = q + 1;
             continue;
         }
-        if (q == end && q != p + 1) {  // "=" and blanks at the end: a soft break
+        if (q == end && q != p + 1) { // "=" and blanks at the end: a soft break
             p = end;
             continue;
         }
@@ -151,11 +151,11 @@ QByteArray decodeQuotedPrintable(const QByteArray& text) {
             p += 3;
             continue;
         }
-        if (p + 1 == end) {  // a lone '=' closing the text: a soft break
+        if (p + 1 == end) { // a lone '=' closing the text: a soft break
             ++p;
             continue;
         }
-        out += '=';  // not an escape: kept as written
+        out += '='; // not an escape: kept as written
         ++p;
     }
     return out;

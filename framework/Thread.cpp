@@ -34,8 +34,7 @@ struct Thread::Impl {
     std::size_t mappedSize = 0;
     bool finished = false;
 
-    void freeStack()
-    {
+    void freeStack() {
         if (stack) {
             munmap(stack, mappedSize);
             stack = nullptr;
@@ -47,24 +46,21 @@ struct Thread::Impl {
 
 // Resumes ready threads from the event loop, one pass per zero-interval timer shot.
 struct ThreadScheduler {
-    static ThreadScheduler& instance()
-    {
+    static ThreadScheduler& instance() {
         static ThreadScheduler s;
         return s;
     }
 
-    std::vector<Thread*> threads;  // running (started and not finished)
+    std::vector<Thread*> threads; // running (started and not finished)
     bool armed = false;
 
-    void add(Thread* t)
-    {
+    void add(Thread* t) {
         if (std::find(threads.begin(), threads.end(), t) == threads.end()) threads.push_back(t);
         arm();
     }
     void remove(Thread* t) { threads.erase(std::remove(threads.begin(), threads.end(), t), threads.end()); }
 
-    void arm()
-    {
+    void arm() {
         if (armed || threads.empty()) return;
         armed = true;
         QTimer::singleShot(0, QCoreApplication::instance(), [this] {
@@ -74,21 +70,19 @@ struct ThreadScheduler {
     }
 
     // Highest priority first; each ready thread runs one time slice.
-    void pass()
-    {
+    void pass() {
         std::vector<Thread*> order = threads;
         std::stable_sort(order.begin(), order.end(),
                          [](const Thread* a, const Thread* b) { return a->priority > b->priority; });
         for (Thread* t : order) {
-            if (std::find(threads.begin(), threads.end(), t) == threads.end()) continue;  // ended meanwhile
-            if (t->m_state == Thread::State::Running) continue;  // a nested loop inside that thread
+            if (std::find(threads.begin(), threads.end(), t) == threads.end()) continue; // ended meanwhile
+            if (t->m_state == Thread::State::Running) continue; // a nested loop inside that thread
             resume(t);
         }
         arm();
     }
 
-    static void resume(Thread* t)
-    {
+    static void resume(Thread* t) {
         Thread* previous = g_current;
         auto previousSlice = g_sliceStart;
         g_current = t;
@@ -110,8 +104,7 @@ struct ThreadScheduler {
     // Called on t's own stack: give control back to whoever resumed it, until the next pass.
     static void switchOut(Thread* t) { swapcontext(&t->m_impl->context, &t->m_impl->returnContext); }
 
-    static void entry(unsigned lo, unsigned hi)
-    {
+    static void entry(unsigned lo, unsigned hi) {
         auto* t = reinterpret_cast<Thread*>((std::uintptr_t(hi) << 32) | std::uintptr_t(lo));
         try {
             if (!t->m_stopRequested) t->run();
@@ -130,8 +123,7 @@ struct ThreadScheduler {
 
 Thread::Thread() : m_impl(std::make_unique<Impl>()) {}
 
-Thread::~Thread()
-{
+Thread::~Thread() {
     if (isRunning()) {
         if (g_current == this) {
             std::fprintf(stderr, "Eyk: a background task destroyed itself while running\n");
@@ -144,8 +136,7 @@ Thread::~Thread()
 
 Thread* Thread::current() { return g_current; }
 
-void Thread::Run()
-{
+void Thread::Run() {
     if (isRunning()) return;
     m_stopRequested = false;
     m_impl->finished = false;
@@ -154,14 +145,14 @@ void Thread::Run()
     std::size_t size = std::clamp<std::size_t>(stackSize, 64 * 1024, std::size_t(256) << 20);
     size = (size + page - 1) / page * page;
     m_impl->mappedSize = size + page;
-    void* mem = mmap(nullptr, m_impl->mappedSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
-                     -1, 0);
+    void* mem =
+        mmap(nullptr, m_impl->mappedSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (mem == MAP_FAILED) {
         m_impl->stack = nullptr;
         std::fprintf(stderr, "Eyk: no memory for a background task\n");
         return;
     }
-    mprotect(mem, page, PROT_NONE);  // guard page below the stack
+    mprotect(mem, page, PROT_NONE); // guard page below the stack
     m_impl->stack = mem;
 
     getcontext(&m_impl->context);
@@ -175,13 +166,11 @@ void Thread::Run()
     ThreadScheduler::instance().add(this);
 }
 
-void Thread::stop()
-{
+void Thread::stop() {
     if (isRunning()) m_stopRequested = true;
 }
 
-void Thread::stopAndWait()
-{
+void Thread::stopAndWait() {
     stop();
     while (isRunning()) {
         if (m_state == State::Ready) {
@@ -192,13 +181,11 @@ void Thread::stopAndWait()
             if (onFinished) onFinished();
             break;
         }
-        if (g_current == nullptr || g_current != this)
-            ThreadScheduler::resume(this);
+        if (g_current == nullptr || g_current != this) ThreadScheduler::resume(this);
     }
 }
 
-void yieldToEventLoop()
-{
+void yieldToEventLoop() {
     Thread* t = g_current;
     if (t) {
         if (t->m_stopRequested) throw StopRequested{};
@@ -219,8 +206,7 @@ void yieldToEventLoop()
     last = Clock::now();
 }
 
-void yieldNow()
-{
+void yieldNow() {
     Thread* t = g_current;
     if (!t) {
         yieldToEventLoop();

@@ -13,7 +13,7 @@ namespace framework {
 class Thread {
 public:
     Thread();
-    virtual ~Thread();   // stops and waits: never destroy a running thread from inside itself
+    virtual ~Thread(); // stops and waits: never destroy a running thread from inside itself
     Thread(const Thread&) = delete;
     Thread& operator=(const Thread&) = delete;
 
@@ -65,8 +65,10 @@ void yieldNow();
 class FunctionThread : public Thread {
 public:
     explicit FunctionThread(std::function<void()> body) : m_body(std::move(body)) {}
+
 protected:
     void run() override { m_body(); }
+
 private:
     std::function<void()> m_body;
 };

@@ -29,8 +29,8 @@ extern "C" {
 
 /* ---- basic types ------------------------------------------------------------------------- */
 
-typedef struct EObject EObject;       /* any counted host object (opaque) */
-typedef struct EMethod EMethod;       /* a method found by its declaration (opaque) */
+typedef struct EObject EObject; /* any counted host object (opaque) */
+typedef struct EMethod EMethod; /* a method found by its declaration (opaque) */
 typedef int32_t EInteger;
 typedef uint8_t EBoolean;
 typedef double EDouble;
@@ -92,10 +92,10 @@ typedef union EValue {
 
 typedef struct EPropertyDefinition {
     const char* name;
-    const char* type;       /* "Integer", "Boolean", "Double", "String" or an object type name */
-    void* getter;           /* own getter, or NULL with EPROPERTY_STANDARD_GETTER, or NULL: write-only */
-    void* setter;           /* own setter, or NULL with EPROPERTY_STANDARD_SETTER, or NULL: read-only */
-    intptr_t param;         /* passed to own accessors; field offset for the standard ones */
+    const char* type; /* "Integer", "Boolean", "Double", "String" or an object type name */
+    void* getter; /* own getter, or NULL with EPROPERTY_STANDARD_GETTER, or NULL: write-only */
+    void* setter; /* own setter, or NULL with EPROPERTY_STANDARD_SETTER, or NULL: read-only */
+    intptr_t param; /* passed to own accessors; field offset for the standard ones */
     uint32_t flags;
 } EPropertyDefinition;
 
@@ -109,31 +109,30 @@ typedef struct EMethodDefinition {
 } EMethodDefinition;
 
 typedef struct EClassRecord {
-    int32_t version;                /* EYK_CLASS_RECORD_VERSION */
+    int32_t version; /* EYK_CLASS_RECORD_VERSION */
     const char* name;
-    const char* superName;          /* NULL: none */
-    size_t dataSize;                /* bytes of instance data, zero-filled before the constructor */
-    size_t dataOffset;              /* written by the host at registration: see EInstanceData */
+    const char* superName; /* NULL: none */
+    size_t dataSize; /* bytes of instance data, zero-filled before the constructor */
+    size_t dataOffset; /* written by the host at registration: see EInstanceData */
     void (*constructor)(EObject* instance);
     void (*destructor)(EObject* instance);
     const EPropertyDefinition* properties;
     size_t propertyCount;
     const EMethodDefinition* methods;
     size_t methodCount;
-    const char* interfaces;         /* comma-separated interface names, or NULL */
+    const char* interfaces; /* comma-separated interface names, or NULL */
     uint32_t flags;
 } EClassRecord;
 
 /* An instance's data block: the instance's address plus the offset recorded at registration. */
-static inline void* EInstanceData(EObject* instance, const EClassRecord* record)
-{
+static inline void* EInstanceData(EObject* instance, const EClassRecord* record) {
     return instance ? (void*)((char*)instance + record->dataOffset) : (void*)0;
 }
 
 /* ---- pictures ---------------------------------------------------------------------------- */
 
-#define EPICTURE_KIND_DRAWING 1     /* a picture whose pixels are not directly reachable */
-#define EPICTURE_KIND_PIXELMAP 4    /* a picture of 32-bit pixels */
+#define EPICTURE_KIND_DRAWING 1 /* a picture whose pixels are not directly reachable */
+#define EPICTURE_KIND_PIXELMAP 4 /* a picture of 32-bit pixels */
 
 /* The pixel map of a picture. While it is locked, baseAddress points at the first pixel; rows follow
  * each other at rowBytes. A 32-bit pixel is 4 bytes: a pad byte (the host keeps a picture's alpha
@@ -149,8 +148,8 @@ typedef struct EPixelMap {
 
 /* A picture's description, locked in native form. */
 typedef struct EPictureDescription {
-    int32_t kind;                   /* EPICTURE_KIND_* */
-    EPixelMap* pixelMap;            /* for EPICTURE_KIND_PIXELMAP, else NULL */
+    int32_t kind; /* EPICTURE_KIND_* */
+    EPixelMap* pixelMap; /* for EPICTURE_KIND_PIXELMAP, else NULL */
     int32_t width;
     int32_t height;
     intptr_t hostPrivate[4];
@@ -172,12 +171,12 @@ typedef struct ERect16 {
 
 /* A file specification: the folder item's path as the program names it (the file need not exist). */
 typedef struct EFileSpec {
-    char path[EYK_MAX_PATH];        /* UTF-8, 0-terminated */
+    char path[EYK_MAX_PATH]; /* UTF-8, 0-terminated */
 } EFileSpec;
 
 /* A file reference: the resolved path of an existing file or folder. */
 typedef struct EFileRef {
-    char path[EYK_MAX_PATH];        /* UTF-8, 0-terminated */
+    char path[EYK_MAX_PATH]; /* UTF-8, 0-terminated */
 } EFileRef;
 
 /* ---- services: names and C types ------------------------------------------------------------ */
@@ -195,14 +194,14 @@ typedef EInteger (*ERegisterClassFunc)(EClassRecord* record);
 
 #define SERVICE_LOCK_OBJECT "LockObject"
 #define SERVICE_UNLOCK_OBJECT "UnlockObject"
-typedef void (*EObjectRefFunc)(EObject* object);       /* NULL is ignored */
+typedef void (*EObjectRefFunc)(EObject* object); /* NULL is ignored */
 
 /* A new string of length bytes (one reference for the caller); NULL when it cannot be made. */
 #define SERVICE_BUILD_STRING "BuildString"
 typedef EString* (*EBuildStringFunc)(const char* bytes, EInteger length);
 #define SERVICE_LOCK_STRING "LockString"
 #define SERVICE_UNLOCK_STRING "UnlockString"
-typedef void (*EStringRefFunc)(EString* string);       /* NULL is ignored */
+typedef void (*EStringRefFunc)(EString* string); /* NULL is ignored */
 
 /* Finds a method of an object by its declaration text; NULL when the object has none. The method
  * stays valid while the object lives. */
@@ -212,8 +211,7 @@ typedef EMethod* (*EFindMethodFunc)(EObject* object, const char* declaration);
 /* Calls a found method with its arguments; a declared result is stored in *result (which may be NULL
  * to drop it; a dropped object or string result is released). Returns nonzero when the call ran. */
 #define SERVICE_CALL_METHOD "CallMethod"
-typedef EInteger (*ECallMethodFunc)(EObject* object, EMethod* method, const EValue* arguments,
-                                    EValue* result);
+typedef EInteger (*ECallMethodFunc)(EObject* object, EMethod* method, const EValue* arguments, EValue* result);
 
 /* A new picture of width x height pixels at depth bits (one reference); NULL when it cannot be made. */
 #define SERVICE_NEW_PICTURE "NewPicture"
@@ -262,8 +260,8 @@ typedef EInteger (*EFolderItemFileSpecFunc)(EObject* folderItem, EFileSpec* file
  * When it does not but its folder does: *ref is the folder's reference, *missing 1 and name receives
  * the item's name (UTF-8, 0-terminated, at most nameSize bytes). Zero when neither can be made. */
 #define SERVICE_FOLDER_ITEM_FILE_REF "FolderItemFileRef"
-typedef EInteger (*EFolderItemFileRefFunc)(EObject* folderItem, EFileRef* ref, EInteger* missing,
-                                           char* name, EInteger nameSize);
+typedef EInteger (*EFolderItemFileRefFunc)(EObject* folderItem, EFileRef* ref, EInteger* missing, char* name,
+                                           EInteger nameSize);
 
 #ifdef __cplusplus
 }

@@ -9,18 +9,13 @@
 #include "resources/Module1.h"
 #include "resources/Tungumal.h"
 
-App::App(QObject* parent) : QObject(parent)
-{
-    framework::setApplicationMenuHandler(this);
-}
+App::App(QObject* parent) : QObject(parent) { framework::setApplicationMenuHandler(this); }
 
-App::~App()
-{
+App::~App() {
     if (framework::applicationMenuHandler() == this) framework::setApplicationMenuHandler(nullptr);
 }
 
-void App::Event_Open()
-{
+void App::Event_Open() {
     if (!Module1::preferences) Module1::preferences = std::make_shared<EtPreferences>();
     if (!Module1::lndvdb) Module1::lndvdb = framework::documentsFolder()->child("lindvar.eyk");
     if (!Module1::personulisti()) Module1::setPersonulisti(std::make_shared<EtPersonuListi>());
@@ -42,50 +37,41 @@ void App::Event_Open()
     w->setWindowTitle(Tungumal::kNameOfSoftware() + " - " + Module1::lndvdb->name());
 }
 
-void App::Event_OpenDocument(const framework::FolderItemPtr& item)
-{
-    Module1::lndvdb = item;
-}
+void App::Event_OpenDocument(const framework::FolderItemPtr& item) { Module1::lndvdb = item; }
 
 // The main window carries the only menu bar, so "hidden" means minimised here: a window hidden
 // outright could never be brought back.
-bool App::_WindowHide_Action()
-{
+bool App::_WindowHide_Action() {
     if (Window1* w = Window1::existing()) w->showMinimized();
     return true;
 }
 
-bool App::_WindowMinimize_Action()
-{
+bool App::_WindowMinimize_Action() {
     // Here, with no window taking the command, the main window is hidden (see above).
     if (Window1* w = Window1::existing()) w->showMinimized();
     return true;
 }
 
-bool App::_WindowZoom_Action()
-{
+bool App::_WindowZoom_Action() {
     Window1* w = Window1::instance();
     if (!w->isVisible()) w->setVisible(true);
     w->showNormal();
     return true;
 }
 
-bool App::handlesMenuItem(const QString& name) const
-{
+bool App::handlesMenuItem(const QString& name) const {
     return framework::sameMenuName(name, "WindowHide") || framework::sameMenuName(name, "WindowMinimize") ||
            framework::sameMenuName(name, "WindowZoom");
 }
 
-bool App::menuItemAction(const QString& name)
-{
+bool App::menuItemAction(const QString& name) {
     if (framework::sameMenuName(name, "WindowHide")) return _WindowHide_Action();
     if (framework::sameMenuName(name, "WindowMinimize")) return _WindowMinimize_Action();
     if (framework::sameMenuName(name, "WindowZoom")) return _WindowZoom_Action();
     return false;
 }
 
-QString App::documentFromArguments(const QStringList& arguments, QString* error)
-{
+QString App::documentFromArguments(const QStringList& arguments, QString* error) {
     if (arguments.size() < 2) return QString();
     if (arguments.size() > 2) {
         if (error) *error = "Only one database file can be opened at a time.";

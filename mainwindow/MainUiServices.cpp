@@ -9,8 +9,7 @@
 #include "Window1.h"
 #include "resources/Tungumal.h"
 
-void MainUiServices::messageBox(const QString& text)
-{
+void MainUiServices::messageBox(const QString& text) {
     QWidget* parent = Window1::existing();
     if (parent && !parent->isVisible()) parent = nullptr;
     QMessageBox box(parent);
@@ -20,13 +19,9 @@ void MainUiServices::messageBox(const QString& text)
     box.exec();
 }
 
-void MainUiServices::beep()
-{
-    QApplication::beep();
-}
+void MainUiServices::beep() { QApplication::beep(); }
 
-void MainUiServices::quit()
-{
+void MainUiServices::quit() {
     // Leave the event loops; with none running yet (a failure during start-up) end here, since a
     // later exec() would otherwise carry on as if nothing had happened.
     if (QThread::currentThread()->loopLevel() > 0) {
@@ -38,8 +33,7 @@ void MainUiServices::quit()
     std::exit(0);
 }
 
-void MainUiServices::setMainWindowTitle(const QString& title)
-{
+void MainUiServices::setMainWindowTitle(const QString& title) {
     if (m_shuttingDown && !Window1::existing()) {
         m_title = title;
         return;
@@ -52,8 +46,7 @@ void MainUiServices::setMainWindowTitle(const QString& title)
     w->setWindowTitle(title);
 }
 
-QString MainUiServices::mainWindowTitle() const
-{
+QString MainUiServices::mainWindowTitle() const {
     if (Window1* w = Window1::existing()) return w->windowTitle();
     return m_title;
 }

@@ -10,16 +10,14 @@
 
 namespace {
 
-QIcon iconOf(const framework::PicturePtr& picture)
-{
+QIcon iconOf(const framework::PicturePtr& picture) {
     if (!picture) return QIcon();
     return QIcon(QPixmap::fromImage(picture->composed()));
 }
 
 } // namespace
 
-Toolbar1::Toolbar1(QWidget* parent) : QToolBar(parent)
-{
+Toolbar1::Toolbar1(QWidget* parent) : QToolBar(parent) {
     setObjectName("Toolbar11");
     setMovable(false);
     setFloatable(false);
@@ -45,13 +43,9 @@ Toolbar1::Toolbar1(QWidget* parent) : QToolBar(parent)
     connect(this, &QToolBar::actionTriggered, this, [this](QAction* a) { emit Action(a); });
 }
 
-bool Toolbar1::eventFilter(QObject* watched, QEvent* event)
-{
+bool Toolbar1::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ToolTip) return true;
     return QToolBar::eventFilter(watched, event);
 }
 
-QWidget* Toolbar1::buttonOf(QAction* item) const
-{
-    return widgetForAction(item);
-}
+QWidget* Toolbar1::buttonOf(QAction* item) const { return widgetForAction(item); }

@@ -10,12 +10,9 @@ namespace {
 class VerticalLinesDelegate : public QStyledItemDelegate {
 public:
     VerticalLinesDelegate(QAbstractItemDelegate* inner, const QColor& colour, QObject* parent)
-        : QStyledItemDelegate(parent), m_inner(inner), m_colour(colour)
-    {
-    }
+        : QStyledItemDelegate(parent), m_inner(inner), m_colour(colour) {}
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         if (m_inner)
             m_inner->paint(painter, option, index);
         else
@@ -26,8 +23,7 @@ public:
         painter->restore();
     }
 
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         return m_inner ? m_inner->sizeHint(option, index) : QStyledItemDelegate::sizeHint(option, index);
     }
 
@@ -38,8 +34,7 @@ private:
 
 } // namespace
 
-void showVerticalGridLinesOnly(QTableView* view, const QColor& colour)
-{
+void showVerticalGridLinesOnly(QTableView* view, const QColor& colour) {
     if (!view) return;
     view->setShowGrid(false);
     QAbstractItemDelegate* inner = view->itemDelegate();

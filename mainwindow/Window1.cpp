@@ -42,8 +42,7 @@ constexpr int kMinHeight = 690;
 
 enum Lock { L = 1, T = 2, R = 4, B = 8 };
 
-QRect anchored(const QRect& design, int locks, int dw, int dh)
-{
+QRect anchored(const QRect& design, int locks, int dw, int dh) {
     QRect r = design;
     if ((locks & L) && (locks & R))
         r.setWidth(design.width() + dw);
@@ -58,29 +57,23 @@ QRect anchored(const QRect& design, int locks, int dw, int dh)
 
 } // namespace
 
-Window1* Window1::instance()
-{
+Window1* Window1::instance() {
     if (!g_window) {
-        new Window1();   // the constructor registers itself at once (nested uses find it)
+        new Window1(); // the constructor registers itself at once (nested uses find it)
     }
     return g_window;
 }
 
-Window1* Window1::existing()
-{
-    return g_window;
-}
+Window1* Window1::existing() { return g_window; }
 
-void Window1::destroyInstance()
-{
+void Window1::destroyInstance() {
     if (!g_window) return;
     Window1* w = g_window;
-    w->m_closing = true;   // no close event: the caller ends the window itself
+    w->m_closing = true; // no close event: the caller ends the window itself
     delete w;
 }
 
-Window1::Window1() : QMainWindow(nullptr)
-{
+Window1::Window1() : QMainWindow(nullptr) {
     g_window = this;
     Layout();
     CreateControls();
@@ -99,13 +92,11 @@ Window1::Window1() : QMainWindow(nullptr)
     Event_Open();
 }
 
-Window1::~Window1()
-{
+Window1::~Window1() {
     if (g_window == this) g_window = nullptr;
 }
 
-void Window1::Layout()
-{
+void Window1::Layout() {
     setObjectName("Window1");
     setWindowTitle("Lindvar");
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -119,13 +110,9 @@ void Window1::Layout()
     bindMenus();
 }
 
-void Window1::CreateControls()
-{
-    _CreateControls0();
-}
+void Window1::CreateControls() { _CreateControls0(); }
 
-void Window1::_CreateControls0()
-{
+void Window1::_CreateControls0() {
     Toolbar11 = new Toolbar1(this);
     addToolBar(Qt::TopToolBarArea, Toolbar11);
     connect(Toolbar11, &Toolbar1::Action, this, [this](QAction* item) { Toolbar11_Action(item); });
@@ -159,7 +146,7 @@ void Window1::_CreateControls0()
     ifkMenu->setObjectName("ifkMenu");
     ifkMenu->setSize(1);
     ifkMenu->setStyle(1);
-    ifkMenu->Mode = 0;   // one segment selected
+    ifkMenu->Mode = 0; // one segment selected
     ifkMenu->TextFont = QStringLiteral("SmallSystem");
 
     ifkSearchField1 = new ifkSearchField(m_content);
@@ -169,7 +156,7 @@ void Window1::_CreateControls0()
     ifkFolkgridOperations->setObjectName("ifkFolkgridOperations");
     ifkFolkgridOperations->setSize(0);
     ifkFolkgridOperations->setStyle(0);
-    ifkFolkgridOperations->Mode = 2;   // momentary
+    ifkFolkgridOperations->Mode = 2; // momentary
     ifkFolkgridOperations->TextFont = QStringLiteral("System");
     ifkFolkgridOperations->TextSize = 11;
     ifkFolkgridOperations->setFocusPolicy(Qt::NoFocus);
@@ -180,8 +167,7 @@ void Window1::_CreateControls0()
 }
 
 // Places the controls for the content's present size.
-void Window1::layoutContent()
-{
+void Window1::layoutContent() {
     if (!m_content) return;
     const int dw = m_content->width() - kDesignWidth;
     const int dh = m_content->height() - kDesignHeight;
@@ -199,8 +185,7 @@ void Window1::layoutContent()
     if (gridResized && m_countWidth > 0) folkGrid_ControlResized();
 }
 
-bool Window1::eventFilter(QObject* watched, QEvent* event)
-{
+bool Window1::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_content && event->type() == QEvent::Resize) {
         layoutContent();
         Event_Resized();
@@ -208,14 +193,12 @@ bool Window1::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void Window1::changeEvent(QEvent* event)
-{
+void Window1::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) Event_Activate();
 }
 
-void Window1::showEvent(QShowEvent* event)
-{
+void Window1::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!m_shownOnce) {
         m_shownOnce = true;
@@ -225,8 +208,7 @@ void Window1::showEvent(QShowEvent* event)
     }
 }
 
-void Window1::closeEvent(QCloseEvent* event)
-{
+void Window1::closeEvent(QCloseEvent* event) {
     event->accept();
     if (m_closing) return;
     m_closing = true;
@@ -236,8 +218,7 @@ void Window1::closeEvent(QCloseEvent* event)
 // ---------------------------------------------------------------------------------------------
 // Window events
 
-void Window1::Event_Open()
-{
+void Window1::Event_Open() {
     auto list = Module1::personulisti();
     if (list && list->count() >= 1)
         Module1::activePerson = list->get(1);
@@ -246,8 +227,7 @@ void Window1::Event_Open()
     drawActivePerson();
 }
 
-void Window1::Event_Activate()
-{
+void Window1::Event_Activate() {
     if (byrjun) return;
     if (Module1::preferences) {
         auto& items = Module1::preferences->items;
@@ -283,8 +263,7 @@ void Window1::Event_Activate()
     byrjun = true;
 }
 
-void Window1::Event_Resized()
-{
+void Window1::Event_Resized() {
     if (workContainer) return;
     QWidget* pane = makePane(0);
     if (!pane) return;
@@ -294,8 +273,7 @@ void Window1::Event_Resized()
     if (auto* ci = dynamic_cast<containerInterface*>(pane)) ci->drawActivePerson(Module1::activePerson);
 }
 
-void Window1::Event_Close()
-{
+void Window1::Event_Close() {
     if (Module1::preferences) {
         auto& items = Module1::preferences->items;
         items.setValue("vidd", QString::number(m_content->width()));
@@ -310,8 +288,7 @@ void Window1::Event_Close()
 // ---------------------------------------------------------------------------------------------
 // Active person and panes
 
-void Window1::drawActivePerson()
-{
+void Window1::drawActivePerson() {
     if (!Module1::activePerson) {
         Module1::activePerson = std::make_shared<EtPerson>();
     } else {
@@ -326,24 +303,21 @@ void Window1::drawActivePerson()
 }
 
 // The person's row read again by id, or nothing when there is none (or no person).
-std::shared_ptr<EtPerson> Window1::rereadPerson(const std::shared_ptr<EtPerson>& person) const
-{
+std::shared_ptr<EtPerson> Window1::rereadPerson(const std::shared_ptr<EtPerson>& person) const {
     if (!person) return nullptr;
     auto list = std::make_shared<EtPersonuListi>("select * from person where id=?", QVariantList{person->getId()});
     if (list->count() >= 1) return list->get(1);
     return nullptr;
 }
 
-QWidget* Window1::makePane(int segmentIndex)
-{
+QWidget* Window1::makePane(int segmentIndex) {
     if (segmentIndex < 0 || segmentIndex >= 9) return nullptr;
     const auto& factory = window1Links().panes[size_t(segmentIndex)];
     if (!factory) return nullptr;
     return factory(m_content);
 }
 
-void Window1::placePane(QWidget* pane)
-{
+void Window1::placePane(QWidget* pane) {
     pane->setParent(m_content);
     pane->setGeometry(Canvas1->geometry());
     pane->show();
@@ -351,10 +325,9 @@ void Window1::placePane(QWidget* pane)
     ProgressWheel1->raise();
 }
 
-void Window1::ifkMenu_Open()
-{
-    const QString captions[9] = {Tungumal::kFamily(), Tungumal::kParents(),     Tungumal::kGenerations(),
-                                 Tungumal::kText(),   Tungumal::kMedia(),       Tungumal::kResidency(),
+void Window1::ifkMenu_Open() {
+    const QString captions[9] = {Tungumal::kFamily(),  Tungumal::kParents(),     Tungumal::kGenerations(),
+                                 Tungumal::kText(),    Tungumal::kMedia(),       Tungumal::kResidency(),
                                  Tungumal::kSources(), Tungumal::kInformation(), Tungumal::kTime()};
     for (int i = 0; i < 9; ++i) {
         ifkMenu->AddSegment(captions[i], nullptr, QVariant());
@@ -363,8 +336,7 @@ void Window1::ifkMenu_Open()
     }
 }
 
-void Window1::ifkMenu_Action(const std::shared_ptr<SegmentViewPiece>& piece)
-{
+void Window1::ifkMenu_Action(const std::shared_ptr<SegmentViewPiece>& piece) {
     if (workContainer) {
         QWidget* old = workContainer.data();
         workContainer = nullptr;
@@ -372,8 +344,8 @@ void Window1::ifkMenu_Action(const std::shared_ptr<SegmentViewPiece>& piece)
         old->deleteLater();
     }
     if (!piece) return;
-    const QString captions[9] = {Tungumal::kFamily(), Tungumal::kParents(),     Tungumal::kGenerations(),
-                                 Tungumal::kText(),   Tungumal::kMedia(),       Tungumal::kResidency(),
+    const QString captions[9] = {Tungumal::kFamily(),  Tungumal::kParents(),     Tungumal::kGenerations(),
+                                 Tungumal::kText(),    Tungumal::kMedia(),       Tungumal::kResidency(),
                                  Tungumal::kSources(), Tungumal::kInformation(), Tungumal::kTime()};
     for (int i = 0; i < 9; ++i) {
         if (piece->Caption.compare(captions[i], Qt::CaseInsensitive) == 0) {
@@ -388,16 +360,12 @@ void Window1::ifkMenu_Action(const std::shared_ptr<SegmentViewPiece>& piece)
     }
 }
 
-bool Window1::hasActivePersonWithId()
-{
-    return Module1::activePerson && Module1::activePerson->getId() != 0;
-}
+bool Window1::hasActivePersonWithId() { return Module1::activePerson && Module1::activePerson->getId() != 0; }
 
 // ---------------------------------------------------------------------------------------------
 // Replaceable dialogs
 
-std::function<bool(QWidget*, const QString&)>& Window1::confirmDialog()
-{
+std::function<bool(QWidget*, const QString&)>& Window1::confirmDialog() {
     static std::function<bool(QWidget*, const QString&)> f = [](QWidget* parent, const QString& actionCaption) {
         QMessageBox box(parent);
         box.setIcon(QMessageBox::Warning);
@@ -412,16 +380,14 @@ std::function<bool(QWidget*, const QString&)>& Window1::confirmDialog()
     return f;
 }
 
-QString Window1::databaseFileFilter()
-{
+QString Window1::databaseFileFilter() {
     // The database file type under the program's name, "Eyk (*.eyk)".
     QStringList patterns;
     for (const QString& extension : FileTypes::LindvarDatabase2()->extensionList()) patterns << "*." + extension;
     return Tungumal::kNameOfSoftware() + " (" + patterns.join(' ') + ")";
 }
 
-std::function<QString(QWidget*, bool, const QString&, const QString&)>& Window1::fileDialog()
-{
+std::function<QString(QWidget*, bool, const QString&, const QString&)>& Window1::fileDialog() {
     static std::function<QString(QWidget*, bool, const QString&, const QString&)> f =
         [](QWidget* parent, bool save, const QString& title, const QString& suggested) {
             QFileDialog dialog(parent, title);
@@ -449,8 +415,7 @@ std::function<QString(QWidget*, bool, const QString&, const QString&)>& Window1:
     return f;
 }
 
-std::function<void(QDrag*)>& Window1::dragRunner()
-{
+std::function<void(QDrag*)>& Window1::dragRunner() {
     static std::function<void(QDrag*)> f = [](QDrag* drag) { drag->exec(Qt::CopyAction); };
     return f;
 }

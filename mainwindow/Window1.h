@@ -39,8 +39,8 @@ public:
 
     // ---- controls ----
     Toolbar1* Toolbar11 = nullptr;
-    QWidget* ccActivePerson1 = nullptr;     // the header (nothing until the header is registered)
-    QWidget* Canvas1 = nullptr;             // placeholder of the pane area
+    QWidget* ccActivePerson1 = nullptr; // the header (nothing until the header is registered)
+    QWidget* Canvas1 = nullptr; // placeholder of the pane area
     CGridSort* folkGrid = nullptr;
     QProgressBar* ProgressWheel1 = nullptr;
     QMenu* ContextualMenu1 = nullptr;

@@ -35,8 +35,7 @@ struct Command {
     std::function<bool()> available;
 };
 
-const QHash<QString, Command>& commands()
-{
+const QHash<QString, Command>& commands() {
     static const QHash<QString, Command> table = [] {
         auto always = [] { return true; };
         const Window1Links& k = window1Links();
@@ -93,27 +92,23 @@ const QHash<QString, Command>& commands()
 
 } // namespace
 
-void Window1::bindMenus()
-{
+void Window1::bindMenus() {
     MenuBar1::instance()->installOn(this, this);
     m_menuBar = menuBar();
 }
 
-bool Window1::handlesMenuItem(const QString& name) const
-{
+bool Window1::handlesMenuItem(const QString& name) const {
     auto it = commands().constFind(name.toCaseFolded());
     return it != commands().constEnd() && it->available();
 }
 
-bool Window1::menuItemAction(const QString& name)
-{
+bool Window1::menuItemAction(const QString& name) {
     auto it = commands().constFind(name.toCaseFolded());
     if (it == commands().constEnd() || !it->available()) return false;
     return (this->*(it->handler))();
 }
 
-void Window1::updateCommandStates()
-{
+void Window1::updateCommandStates() {
     const Window1Links& k = window1Links();
     Toolbar11->TBPerson->setEnabled(bool(k.newPerson));
     Toolbar11->TBFamily->setEnabled(bool(k.addFamily));
@@ -125,13 +120,9 @@ void Window1::updateCommandStates()
 // ---------------------------------------------------------------------------------------------
 // Toolbar
 
-void Window1::Toolbar11_Open()
-{
-    updateCommandStates();
-}
+void Window1::Toolbar11_Open() { updateCommandStates(); }
 
-void Window1::Toolbar11_Action(QAction* item)
-{
+void Window1::Toolbar11_Action(QAction* item) {
     if (!item) return;
     const QString name = item->objectName();
     auto same = [&name](const char* n) { return name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0; };
@@ -149,45 +140,61 @@ void Window1::Toolbar11_Action(QAction* item)
 // ---------------------------------------------------------------------------------------------
 // Menu handlers
 
-bool Window1::_FileBtavi_Action() { baetaVidPersonu(); return false; }
-bool Window1::_SkrOpna_Action() { openDataBase(); return false; }
+bool Window1::_FileBtavi_Action() {
+    baetaVidPersonu();
+    return false;
+}
+bool Window1::_SkrOpna_Action() {
+    openDataBase();
+    return false;
+}
 
-bool Window1::_NrgagnagrunnurLindvarGagnagrunnur_Action()
-{
+bool Window1::_NrgagnagrunnurLindvarGagnagrunnur_Action() {
     if (!createNewDataBase()) framework::ui().beep();
     return false;
 }
 
-bool Window1::_NrgagnagrunnurFrGEDCOMskr_Action() { newDBFromGedcom(); return false; }
+bool Window1::_NrgagnagrunnurFrGEDCOMskr_Action() {
+    newDBFromGedcom();
+    return false;
+}
 
-bool Window1::_FlytjaUtHtml_Action()
-{
+bool Window1::_FlytjaUtHtml_Action() {
     if (window1Links().webExport) window1Links().webExport(this);
     return false;
 }
 
-bool Window1::_TungumalkFileMenukExportGedcom_Action()
-{
+bool Window1::_TungumalkFileMenukExportGedcom_Action() {
     if (window1Links().gedcomExport) window1Links().gedcomExport();
     return false;
 }
 
-bool Window1::_SkraLokaGlugga_Action() { close(); return false; }
-bool Window1::_FileQuit_Action() { close(); return false; }
+bool Window1::_SkraLokaGlugga_Action() {
+    close();
+    return false;
+}
+bool Window1::_FileQuit_Action() {
+    close();
+    return false;
+}
 bool Window1::_BreytaVeljaallt_Action() { return false; }
-bool Window1::_BreytaFinna_Action() { finnaFolk(); return false; }
+bool Window1::_BreytaFinna_Action() {
+    finnaFolk();
+    return false;
+}
 
-bool Window1::_finnaHofud_Action()
-{
+bool Window1::_finnaHofud_Action() {
     Module1::setPersonulisti(std::make_shared<EtPersonuListi>("select * from person where fadir = 0 and modir = 0"));
     reloadFolkGrid();
     return false;
 }
 
-bool Window1::_BreytaSkrFjlskyldu_Action() { skraFjolskyldu(); return false; }
+bool Window1::_BreytaSkrFjlskyldu_Action() {
+    skraFjolskyldu();
+    return false;
+}
 
-bool Window1::_TungumalkEditMenuPreferences_Action()
-{
+bool Window1::_TungumalkEditMenuPreferences_Action() {
     {
         winPreferences dialog(this);
         dialog.exec();
@@ -196,20 +203,30 @@ bool Window1::_TungumalkEditMenuPreferences_Action()
     return false;
 }
 
-bool Window1::_EinstaklingurBreyta_Action()
-{
+bool Window1::_EinstaklingurBreyta_Action() {
     // The empty person (id 0) is no person: editing it would store a new row.
     if (hasActivePersonWithId()) breytaPersonu(Module1::activePerson);
     return false;
 }
 
-bool Window1::_EinstaklingurEya_Action() { eydaPersonu(); return false; }
-bool Window1::_EinstaklingurRekja_Action() { activePersonRekja(); return false; }
-bool Window1::_EinstaklingurNijar_Action() { getActivePersonNidjar(); return false; }
-bool Window1::_EinstaklingurForfeur_Action() { getActivePersonForfedur(); return false; }
+bool Window1::_EinstaklingurEya_Action() {
+    eydaPersonu();
+    return false;
+}
+bool Window1::_EinstaklingurRekja_Action() {
+    activePersonRekja();
+    return false;
+}
+bool Window1::_EinstaklingurNijar_Action() {
+    getActivePersonNidjar();
+    return false;
+}
+bool Window1::_EinstaklingurForfeur_Action() {
+    getActivePersonForfedur();
+    return false;
+}
 
-bool Window1::_kRemovekParents_Action()
-{
+bool Window1::_kRemovekParents_Action() {
     if (!hasActivePersonWithId()) return false;
     auto fresh = rereadPerson(Module1::activePerson);
     if (!fresh) {
@@ -225,18 +242,22 @@ bool Window1::_kRemovekParents_Action()
     return true;
 }
 
-bool Window1::_TakaburtFur_Action() { eydaFodur(); return false; }
-bool Window1::_TakaburtMur_Action() { eydaModur(); return false; }
+bool Window1::_TakaburtFur_Action() {
+    eydaFodur();
+    return false;
+}
+bool Window1::_TakaburtMur_Action() {
+    eydaModur();
+    return false;
+}
 bool Window1::_TakaburtAfkvmi_Action() { return false; }
 
-bool Window1::_AnnaAfmli_Action()
-{
+bool Window1::_AnnaAfmli_Action() {
     if (window1Links().birthdays) window1Links().birthdays();
     return true;
 }
 
-bool Window1::_TungumalkOtherMenukSources_Action()
-{
+bool Window1::_TungumalkOtherMenukSources_Action() {
     const Window1Links& k = window1Links();
     if (!k.pickSource || !k.editSource) return true;
     for (;;) {
@@ -248,43 +269,43 @@ bool Window1::_TungumalkOtherMenukSources_Action()
     return true;
 }
 
-bool Window1::_TungumalkOtherMenukStatistic_Action()
-{
+bool Window1::_TungumalkOtherMenukStatistic_Action() {
     if (window1Links().statistics) window1Links().statistics(Module1::personulisti());
     return false;
 }
 
-bool Window1::_ForFedraSkyrsla_Action()
-{
+bool Window1::_ForFedraSkyrsla_Action() {
     if (window1Links().ancestorReport) window1Links().ancestorReport(Module1::activePerson);
     return false;
 }
 
-bool Window1::_AfkomendaSkyrsla_Action()
-{
+bool Window1::_AfkomendaSkyrsla_Action() {
     if (window1Links().descendantReport) window1Links().descendantReport(Module1::activePerson);
     return false;
 }
 
-bool Window1::_aettartala_Action()
-{
+bool Window1::_aettartala_Action() {
     if (hasActivePersonWithId() && window1Links().tree)
         window1Links().tree(Module1::activePerson, 2, fjoldiKynsloda, QString());
     return false;
 }
 
-bool Window1::_AppleUmLindvar_Action()
-{
+bool Window1::_AppleUmLindvar_Action() {
     winUm about(this);
     about.setWindowModality(Qt::ApplicationModal);
     about.exec();
     return false;
 }
 
-bool Window1::_WindowMinimize_Action() { showMinimized(); return true; }
-bool Window1::_WindowZoom_Action() { showNormal(); return true; }
-bool Window1::_WindowHide_Action()
-{
+bool Window1::_WindowMinimize_Action() {
+    showMinimized();
+    return true;
+}
+bool Window1::_WindowZoom_Action() {
+    showNormal();
+    return true;
+}
+bool Window1::_WindowHide_Action() {
     // This window carries the only menu bar: hidden outright, nothing could bring it back. It goes
     // where the desktop keeps hidden windows (minimised), from which the user can restore it.
     showMinimized();
@@ -294,8 +315,7 @@ bool Window1::_WindowHide_Action()
 // ---------------------------------------------------------------------------------------------
 // Database files
 
-bool Window1::createNewDataBase()
-{
+bool Window1::createNewDataBase() {
     QString path = fileDialog()(this, true, Tungumal::kNewDatabaseMenu(), Tungumal::kName() + ".eyk");
     if (path.isEmpty()) return false;
     // The new file is saved as a database file, whatever name was typed.
@@ -308,8 +328,7 @@ bool Window1::createNewDataBase()
     return true;
 }
 
-void Window1::openDataBase()
-{
+void Window1::openDataBase() {
     const QString path = fileDialog()(this, false, Tungumal::kChooseLindvarDatabase(), QString());
     if (path.isEmpty()) return;
     Module1::lndvdb = std::make_shared<framework::FolderItem>(path);
@@ -323,8 +342,7 @@ void Window1::openDataBase()
     reloadFolkGrid();
 }
 
-void Window1::newDBFromGedcom()
-{
+void Window1::newDBFromGedcom() {
     if (!window1Links().gedcomImport) return;
     Module1::glPersonuListi = std::make_shared<EtPersonuListi>();
     Module1::glGiftingaListi = std::make_shared<EtGiftingaListi>();
@@ -346,8 +364,7 @@ void Window1::newDBFromGedcom()
 // ---------------------------------------------------------------------------------------------
 // Person, family, trace and tree commands
 
-void Window1::baetaVidPersonu()
-{
+void Window1::baetaVidPersonu() {
     if (!window1Links().newPerson) return;
     auto person = window1Links().newPerson();
     if (!person) return;
@@ -359,8 +376,7 @@ void Window1::baetaVidPersonu()
     reloadFolkGrid();
 }
 
-bool Window1::breytaPersonu(const std::shared_ptr<EtPerson>& person)
-{
+bool Window1::breytaPersonu(const std::shared_ptr<EtPerson>& person) {
     if (!person) return false;
     // The empty person is not a stored person: editing it would insert a row.
     if (person->getId() == 0) return false;
@@ -373,15 +389,13 @@ bool Window1::breytaPersonu(const std::shared_ptr<EtPerson>& person)
     return saved;
 }
 
-void Window1::finnaFolk()
-{
+void Window1::finnaFolk() {
     if (!window1Links().find) return;
     window1Links().find();
     reloadFolkGrid();
 }
 
-void Window1::activePersonRekja()
-{
+void Window1::activePersonRekja() {
     if (!window1Links().trace) return;
     Module1::tracetafla = std::make_shared<framework::Dictionary<QVariant>>();
     const auto selected = selectedPersons();
@@ -406,20 +420,17 @@ void Window1::activePersonRekja()
     window1Links().trace(first, second);
 }
 
-void Window1::getActivePersonNidjar()
-{
+void Window1::getActivePersonNidjar() {
     if (hasActivePersonWithId() && window1Links().tree)
         window1Links().tree(Module1::activePerson, 0, fjoldiKynsloda, QString());
 }
 
-void Window1::getActivePersonForfedur()
-{
+void Window1::getActivePersonForfedur() {
     if (hasActivePersonWithId() && window1Links().tree)
         window1Links().tree(Module1::activePerson, 1, fjoldiKynsloda, QString());
 }
 
-void Window1::skraFjolskyldu()
-{
+void Window1::skraFjolskyldu() {
     const Window1Links& k = window1Links();
     if (!k.addFamily || !k.addFamilyWith) return;
     std::shared_ptr<EtPerson> father, mother;
@@ -438,8 +449,7 @@ void Window1::skraFjolskyldu()
     }
 }
 
-void Window1::skraNyjaFjolskyldu()
-{
+void Window1::skraNyjaFjolskyldu() {
     if (!window1Links().addFamily) return;
     if (window1Links().addFamily()) {
         reloadFolkGrid();
@@ -450,8 +460,7 @@ void Window1::skraNyjaFjolskyldu()
 // ---------------------------------------------------------------------------------------------
 // Deleting persons and unlinking parents
 
-void Window1::eydaPersonu()
-{
+void Window1::eydaPersonu() {
     if (!confirmDialog()(this, Tungumal::kDelete())) return;
 
     // The persons are those selected when the user confirmed; their rows are removed by identity,
@@ -503,18 +512,11 @@ void Window1::eydaPersonu()
     }
 }
 
-void Window1::eydaFodur()
-{
-    removeParent(true);
-}
+void Window1::eydaFodur() { removeParent(true); }
 
-void Window1::eydaModur()
-{
-    removeParent(false);
-}
+void Window1::eydaModur() { removeParent(false); }
 
-void Window1::removeParent(bool father)
-{
+void Window1::removeParent(bool father) {
     if (!hasActivePersonWithId()) return;
     if (!confirmDialog()(this, Tungumal::kSave())) return;
     // Change the person as stored now, not an object that may be older than the database.

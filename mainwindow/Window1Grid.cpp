@@ -23,15 +23,13 @@
 
 namespace {
 
-bool yearLayout()
-{
+bool yearLayout() {
     QString value;
     if (Module1::preferences) value = Module1::preferences->items.lookup("peoplegrid", QString());
     return value.compare("fullNameBirthYear", Qt::CaseInsensitive) == 0;
 }
 
-std::shared_ptr<EtPerson> personOfRow(const framework::StyleGrid* grid, int row0)
-{
+std::shared_ptr<EtPerson> personOfRow(const framework::StyleGrid* grid, int row0) {
     if (row0 < 0 || row0 >= grid->rowCount()) return nullptr;
     auto row = grid->row(row0);
     if (!row) return nullptr;
@@ -40,8 +38,7 @@ std::shared_ptr<EtPerson> personOfRow(const framework::StyleGrid* grid, int row0
 
 } // namespace
 
-void Window1::bindControls()
-{
+void Window1::bindControls() {
     folkGrid->MouseDown = [this](int x, int y) { return folkGrid_MouseDown(x, y); };
     folkGrid->MouseDrag = [this](int x, int y) { return folkGrid_MouseDrag(x, y); };
     folkGrid->MouseUp = [this](int x, int y) { folkGrid_MouseUp(x, y); };
@@ -58,8 +55,7 @@ void Window1::bindControls()
 // ---------------------------------------------------------------------------------------------
 // People grid
 
-void Window1::folkGrid_ControlCreated()
-{
+void Window1::folkGrid_ControlCreated() {
     folkGrid->setColumnCount(2);
     folkGrid->setDefaultRowHeight(14);
     folkGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -71,16 +67,16 @@ void Window1::folkGrid_ControlCreated()
     QFont f = folkGrid->font();
     f.setPixelSize(11);
     folkGrid->setFont(f);
-    folkGrid->setStyleSheet("QTableView { background: #D6DDE5; alternate-background-color: #D6DDE5;"
-                            " gridline-color: #B4B4B4; selection-background-color: #464646;"
-                            " selection-color: #FFFFFF; }");
+    folkGrid->setStyleSheet(
+        "QTableView { background: #D6DDE5; alternate-background-color: #D6DDE5;"
+        " gridline-color: #B4B4B4; selection-background-color: #464646;"
+        " selection-color: #FFFFFF; }");
     folkGrid->setRenderSortOrder(true);
     folkGrid_ControlResized();
     reloadFolkGrid();
 }
 
-void Window1::folkGrid_ControlResized()
-{
+void Window1::folkGrid_ControlResized() {
     const bool year = yearLayout();
     const int w = folkGrid->width();
     folkGrid->setHeading(1, Tungumal::kName());
@@ -89,8 +85,7 @@ void Window1::folkGrid_ControlResized()
     folkGrid->setColumnWidth1(2, int(w * (year ? 0.3 : 0.35)));
 }
 
-void Window1::reloadFolkGrid()
-{
+void Window1::reloadFolkGrid() {
     folkGrid->setLockDrawing(true);
     folkGrid->setHeading(2, yearLayout() ? Tungumal::kBirthYear() : Tungumal::kBirthPlace());
     if (!Module1::personulisti()) Module1::setPersonulisti(std::make_shared<EtPersonuListi>());
@@ -118,20 +113,17 @@ void Window1::reloadFolkGrid()
     }
 }
 
-QString Window1::countCaption(int rows)
-{
+QString Window1::countCaption(int rows) {
     return QString::number(rows) + " " + (rows <= 1 ? Tungumal::kPerson() : Tungumal::kPersons());
 }
 
-bool Window1::folkGrid_MouseDown(int x, int y)
-{
+bool Window1::folkGrid_MouseDown(int x, int y) {
     dragx = x;
     folkGrid->cancelEventAction = false;
     return true;
 }
 
-void Window1::folkGrid_MouseUp(int x, int y)
-{
+void Window1::folkGrid_MouseUp(int x, int y) {
     const int row0 = folkGrid->selectedRow();
     if (row0 < 0) return;
     const int d = x - dragx;
@@ -142,8 +134,7 @@ void Window1::folkGrid_MouseUp(int x, int y)
     drawActivePerson();
 }
 
-bool Window1::folkGrid_MouseDrag(int x, int y)
-{
+bool Window1::folkGrid_MouseDrag(int x, int y) {
     const int d = x - dragx;
     if (d <= 8 && d >= -8) return false;
     const int row0 = folkGrid->selectedRow();
@@ -165,13 +156,11 @@ bool Window1::folkGrid_MouseDrag(int x, int y)
     return true;
 }
 
-void Window1::folkGrid_CellDblClick(int, int, int, int)
-{
+void Window1::folkGrid_CellDblClick(int, int, int, int) {
     // A double click acts as the two clicks it is made of.
 }
 
-std::vector<std::shared_ptr<EtPerson>> Window1::selectedPersons() const
-{
+std::vector<std::shared_ptr<EtPerson>> Window1::selectedPersons() const {
     std::vector<std::shared_ptr<EtPerson>> out;
     for (int row0 : folkGrid->selectedRows())
         if (auto p = personOfRow(folkGrid, row0)) out.push_back(p);
@@ -181,8 +170,7 @@ std::vector<std::shared_ptr<EtPerson>> Window1::selectedPersons() const
 // ---------------------------------------------------------------------------------------------
 // Operations bar
 
-void Window1::ifkFolkgridOperations_Open()
-{
+void Window1::ifkFolkgridOperations_Open() {
     namespace IKS = InterfaceKitSupport;
     const struct {
         int icon;
@@ -211,8 +199,7 @@ void Window1::ifkFolkgridOperations_Open()
     ifkFolkgridOperations->setStyle(2);
 }
 
-void Window1::ifkFolkgridOperations_Action(const std::shared_ptr<SegmentViewPiece>& piece)
-{
+void Window1::ifkFolkgridOperations_Action(const std::shared_ptr<SegmentViewPiece>& piece) {
     if (!piece) return;
     // The filler segment has no tag: it does nothing.
     if (!piece->Tag.isValid() || piece->Tag.isNull()) return;
@@ -220,25 +207,19 @@ void Window1::ifkFolkgridOperations_Action(const std::shared_ptr<SegmentViewPiec
     const int tag = piece->Tag.toInt(&ok);
     if (!ok) return;
     switch (tag) {
-    case 0:
-        baetaVidPersonu();
-        break;
+    case 0: baetaVidPersonu(); break;
     case 1:
         if (!folkGrid->selectedRows().empty()) eydaPersonu();
         break;
-    case 2:
-        ContextualMenu1->popup(QCursor::pos());
-        break;
-    default:
-        break;
+    case 2: ContextualMenu1->popup(QCursor::pos()); break;
+    default: break;
     }
 }
 
 // ---------------------------------------------------------------------------------------------
 // Relation menu
 
-void Window1::ContextualMenu1_Open()
-{
+void Window1::ContextualMenu1_Open() {
     QAction* import = ContextualMenu1->addAction(Tungumal::kImportFromAdressBook());
     import->setEnabled(bool(window1Links().addressBookImport));
     ContextualMenu1->addSeparator();
@@ -251,8 +232,7 @@ void Window1::ContextualMenu1_Open()
     ContextualMenu1->addAction(Tungumal::ksetActivepersonasSpouse());
 }
 
-void Window1::ContextualMenu1_Action(const QString& item)
-{
+void Window1::ContextualMenu1_Action(const QString& item) {
     auto same = [&item](const QString& caption) { return item.compare(caption, Qt::CaseInsensitive) == 0; };
     if (same(Tungumal::kImportFromAdressBook())) {
         if (!window1Links().addressBookImport) return;

@@ -1,7 +1,6 @@
 #include "Window1Links.h"
 
-Window1Links& window1Links()
-{
+Window1Links& window1Links() {
     static Window1Links links;
     return links;
 }

@@ -15,26 +15,20 @@
 
 namespace {
 
-QString pref(const QString& key)
-{
+QString pref(const QString& key) {
     if (!Module1::preferences) return QString();
     return Module1::preferences->items.lookup(key, QString());
 }
 
-bool same(const QString& a, const QString& b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
+bool same(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 // Holds a replaced people list until the event is handled and deleted. It is posted below the
 // priority of the window's repaint request, so the new grid is painted before the old persons
 // (tens of thousands after a wide search) are freed.
 class ReleaseListEvent : public QEvent {
 public:
-    explicit ReleaseListEvent(std::shared_ptr<EtPersonuListi> list)
-        : QEvent(type()), m_list(std::move(list)) {}
-    static QEvent::Type type()
-    {
+    explicit ReleaseListEvent(std::shared_ptr<EtPersonuListi> list) : QEvent(type()), m_list(std::move(list)) {}
+    static QEvent::Type type() {
         static const auto t = QEvent::Type(QEvent::registerEventType());
         return t;
     }
@@ -43,33 +37,30 @@ private:
     std::shared_ptr<EtPersonuListi> m_list;
 };
 
-void releaseAfterRepaint(QObject* receiver, std::shared_ptr<EtPersonuListi> list)
-{
-    if (!list || list.use_count() > 1) return;   // someone else still holds it: nothing to free now
-    if (!receiver || !QCoreApplication::instance()) return;   // freed here, as before
+void releaseAfterRepaint(QObject* receiver, std::shared_ptr<EtPersonuListi> list) {
+    if (!list || list.use_count() > 1) return; // someone else still holds it: nothing to free now
+    if (!receiver || !QCoreApplication::instance()) return; // freed here, as before
     QCoreApplication::postEvent(receiver, new ReleaseListEvent(std::move(list)), Qt::LowEventPriority - 1);
 }
 
 } // namespace
 
-void Window1::bindSearchField()
-{
+void Window1::bindSearchField() {
     connect(ifkSearchField1, &ifkSearchField::MenuAction, this,
             [this](QAction* item) { ifkSearchField1_MenuAction(item); });
     connect(ifkSearchField1, &ifkSearchField::TextChanged, this, [this] { ifkSearchField1_TextChanged(); });
 }
 
-void Window1::ifkSearchField1_Open()
-{
+void Window1::ifkSearchField1_Open() {
     ifkSearchField1->setDescriptiveText(ifkSearchField::kDefaultSearchCaption());
     ifkSearchField1->setSearchIcon(true);
     ifkSearchField1->setToolTip(ifkSearchField::kDefaultSearchHelpTag());
 
     m_scopeMenu = new QMenu(this);
     m_scopeItems.clear();
-    for (const QString& caption : {Tungumal::kFindEverything(), Tungumal::kFirstName(), Tungumal::kLastName(),
-                                   Tungumal::kBirthPlace(), Tungumal::kPlaceofdeath(), Tungumal::kBirthYear(),
-                                   Tungumal::kMemo()}) {
+    for (const QString& caption :
+         {Tungumal::kFindEverything(), Tungumal::kFirstName(), Tungumal::kLastName(), Tungumal::kBirthPlace(),
+          Tungumal::kPlaceofdeath(), Tungumal::kBirthYear(), Tungumal::kMemo()}) {
         QAction* a = m_scopeMenu->addAction(caption);
         a->setCheckable(true);
         m_scopeItems.push_back(a);
@@ -80,20 +71,16 @@ void Window1::ifkSearchField1_Open()
     ifkSearchField1->setUseLiveSearch(true);
 }
 
-void Window1::ifkSearchField1_MenuAction(QAction* item)
-{
-    ifkSearchField1->setSelectedMenuItem(item);
-}
+void Window1::ifkSearchField1_MenuAction(QAction* item) { ifkSearchField1->setSelectedMenuItem(item); }
 
-void Window1::ifkSearchField1_TextChanged()
-{
+void Window1::ifkSearchField1_TextChanged() {
     const QString text = ifkSearchField1->Text();
     if (text.length() > 1) {
         search(text);
-        return;   // search refills the grid
+        return; // search refills the grid
     }
     if (text.isEmpty() && same(pref("loadFromDB"), "true")) {
-        ++m_searchSerial;   // an older search still running must not overwrite this list
+        ++m_searchSerial; // an older search still running must not overwrite this list
         const int serial = m_searchSerial;
         const QString sql = same(pref("displayNames"), "firstNameLastName") ? "select * from person order by f_nafn"
                                                                             : "select * from person order by s_nafn";
@@ -110,8 +97,7 @@ void Window1::ifkSearchField1_TextChanged()
     ProgressWheel1->hide();
 }
 
-void Window1::search(const QString& text)
-{
+void Window1::search(const QString& text) {
     ++m_searchSerial;
     const int serial = m_searchSerial;
     ProgressWheel1->show();
@@ -121,9 +107,12 @@ void Window1::search(const QString& text)
     const QString caption = item ? item->text() : QString();
     enum Scope { Everything, First, Last, BirthPlace, DeathPlace, Memo, Year, None };
     const std::pair<QString, Scope> order[] = {
-        {Tungumal::kFindEverything(), Everything}, {Tungumal::kFirstName(), First},
-        {Tungumal::kLastName(), Last},             {Tungumal::kBirthPlace(), BirthPlace},
-        {Tungumal::kPlaceofdeath(), DeathPlace},   {Tungumal::kMemo(), Memo},
+        {Tungumal::kFindEverything(), Everything},
+        {Tungumal::kFirstName(), First},
+        {Tungumal::kLastName(), Last},
+        {Tungumal::kBirthPlace(), BirthPlace},
+        {Tungumal::kPlaceofdeath(), DeathPlace},
+        {Tungumal::kMemo(), Memo},
         {Tungumal::kBirthYear(), Year},
     };
     Scope scope = None;
@@ -142,18 +131,36 @@ void Window1::search(const QString& text)
         where = "f_nafn like ? or s_nafn like ? or f_stadur like ? or d_stadur like ? or f_ar = ? or memo like ?";
         params = {like, like, like, like, text, like};
         break;
-    case First: where = "f_nafn like ?"; params = {like}; break;
-    case Last: where = "s_nafn like ?"; params = {like}; break;
-    case BirthPlace: where = "f_stadur like ?"; params = {like}; break;
-    case DeathPlace: where = "d_stadur like ?"; params = {like}; break;
-    case Memo: where = "memo like ?"; params = {like}; break;
-    case Year: where = "f_ar = ?"; params = {text}; break;
+    case First:
+        where = "f_nafn like ?";
+        params = {like};
+        break;
+    case Last:
+        where = "s_nafn like ?";
+        params = {like};
+        break;
+    case BirthPlace:
+        where = "f_stadur like ?";
+        params = {like};
+        break;
+    case DeathPlace:
+        where = "d_stadur like ?";
+        params = {like};
+        break;
+    case Memo:
+        where = "memo like ?";
+        params = {like};
+        break;
+    case Year:
+        where = "f_ar = ?";
+        params = {text};
+        break;
     case None: break;
     }
 
     std::shared_ptr<EtPersonuListi> list;
     if (scope == None)
-        list = std::make_shared<EtPersonuListi>();   // no scope chosen: nothing matches
+        list = std::make_shared<EtPersonuListi>(); // no scope chosen: nothing matches
     else
         list = std::make_shared<EtPersonuListi>("select * from person where " + where + " order by f_nafn", params);
 

@@ -10,8 +10,7 @@
 #include "resources/FileTypes.h"
 #include "resources/Module1.h"
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QApplication application(argc, argv);
     // Only the application name: a display name would be appended to every window title.
     QApplication::setApplicationName("Eyk");

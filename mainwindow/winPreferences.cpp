@@ -18,26 +18,20 @@
 
 namespace {
 
-bool sameText(const QString& a, const QString& b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
+bool sameText(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
-QString storeValue(const framework::Dictionary<QString>& values, const QString& key)
-{
+QString storeValue(const framework::Dictionary<QString>& values, const QString& key) {
     return values.lookup(key, QString());
 }
 
 
-QFont smallFont(QFont f)
-{
+QFont smallFont(QFont f) {
     f.setPixelSize(12);
     return f;
 }
 
 template <typename W>
-W* place(W* w, const QString& name, int x, int y, int width, int height, QWidget* window, QWidget* group)
-{
+W* place(W* w, const QString& name, int x, int y, int width, int height, QWidget* window, QWidget* group) {
     w->setObjectName(name);
     // Positions are given in window coordinates; a control inside a group box is placed relative to it.
     if (group)
@@ -48,16 +42,13 @@ W* place(W* w, const QString& name, int x, int y, int width, int height, QWidget
     return w;
 }
 
-QLabel* label(const QString& name, const QString& text, int x, int y, int w, int h, QWidget* window,
-              QWidget* group)
-{
+QLabel* label(const QString& name, const QString& text, int x, int y, int w, int h, QWidget* window, QWidget* group) {
     auto* l = new QLabel(text, group ? group : window);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return place(l, name, x, y, w, h, window, group);
 }
 
-QLineEdit* colourField(const QString& name, int x, int y, QWidget* window, QWidget* group)
-{
+QLineEdit* colourField(const QString& name, int x, int y, QWidget* window, QWidget* group) {
     auto* f = new QLineEdit(group);
     f->setReadOnly(true);
     f->setFrame(true);
@@ -71,8 +62,7 @@ QLineEdit* colourField(const QString& name, int x, int y, QWidget* window, QWidg
 
 } // namespace
 
-winPreferences::ColorPicker& winPreferences::colorPicker()
-{
+winPreferences::ColorPicker& winPreferences::colorPicker() {
     static ColorPicker picker = [](QColor& colour, const QString& prompt, QWidget* parent) {
         QColor chosen = QColorDialog::getColor(colour, parent, prompt);
         if (!chosen.isValid()) return false;
@@ -82,8 +72,7 @@ winPreferences::ColorPicker& winPreferences::colorPicker()
     return picker;
 }
 
-winPreferences::winPreferences(QWidget* parent) : QDialog(parent)
-{
+winPreferences::winPreferences(QWidget* parent) : QDialog(parent) {
     setObjectName("winPreferences");
     setWindowTitle(Tungumal::kPreferences());
     setFixedSize(565, 511);
@@ -91,8 +80,8 @@ winPreferences::winPreferences(QWidget* parent) : QDialog(parent)
     setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
 
     StaticText1 = label("StaticText1", Tungumal::kWhenDatabaseOpens(), 20, 28, 236, 20, this, nullptr);
-    prefListAllItems = place(new QCheckBox(Tungumal::kListAllItems(), this), "prefListAllItems", 268, 28, 222, 20,
-                             this, nullptr);
+    prefListAllItems =
+        place(new QCheckBox(Tungumal::kListAllItems(), this), "prefListAllItems", 268, 28, 222, 20, this, nullptr);
     pbOk = place(new QPushButton(Tungumal::kOk(), this), "pbOk", 475, 471, 80, 20, this, nullptr);
     pbOk->setDefault(true);
     pbOk->setAutoDefault(true);
@@ -108,11 +97,11 @@ winPreferences::winPreferences(QWidget* parent) : QDialog(parent)
 
     GroupBox2 = place(new QGroupBox(this), "GroupBox2", 10, 69, 545, 86, this, nullptr);
     StaticText4 = label("StaticText4", Tungumal::kDisplaynames(), 48, 86, 208, 20, this, GroupBox2);
-    rbFirstNameLastName = place(new QRadioButton(Tungumal::kFirstnameLastname(), GroupBox2), "rbFirstNameLastName",
-                                268, 86, 222, 20, this, GroupBox2);
+    rbFirstNameLastName = place(new QRadioButton(Tungumal::kFirstnameLastname(), GroupBox2), "rbFirstNameLastName", 268,
+                                86, 222, 20, this, GroupBox2);
     rbFirstNameLastName->setChecked(true);
-    rbLastnameFirstName = place(new QRadioButton(Tungumal::kLastNameFirstName(), GroupBox2), "rbLastnameFirstName",
-                                268, 118, 222, 20, this, GroupBox2);
+    rbLastnameFirstName = place(new QRadioButton(Tungumal::kLastNameFirstName(), GroupBox2), "rbLastnameFirstName", 268,
+                                118, 222, 20, this, GroupBox2);
 
     GroupBox3 = place(new QGroupBox(this), "GroupBox3", 10, 306, 545, 153, this, nullptr);
     StaticText5 = label("StaticText5", Tungumal::kGraphicTreeViewer(), 20, 330, 236, 20, this, GroupBox3);
@@ -145,46 +134,38 @@ winPreferences::winPreferences(QWidget* parent) : QDialog(parent)
     Event_Open();
 }
 
-void winPreferences::prefListAllItems_Open()
-{
+void winPreferences::prefListAllItems_Open() {
     if (preferenceIs("loadFromDB", "true")) prefListAllItems->setChecked(true);
 }
 
-void winPreferences::rbFullnameAndBirthYear_Open()
-{
+void winPreferences::rbFullnameAndBirthYear_Open() {
     if (preferenceIs("peoplegrid", "fullNameBirthYear")) rbFullnameAndBirthYear->setChecked(true);
 }
 
-void winPreferences::rbfullnameAndBirthPlace_Open()
-{
+void winPreferences::rbfullnameAndBirthPlace_Open() {
     if (preferenceIs("peoplegrid", "fullNameBirthPlace")) rbfullnameAndBirthPlace->setChecked(true);
 }
 
-void winPreferences::prefYear_Open()
-{
+void winPreferences::prefYear_Open() {
     if (preferenceIs("year", "true")) prefYear->setChecked(true);
 }
 
-void winPreferences::rbFirstNameLastName_Open()
-{
+void winPreferences::rbFirstNameLastName_Open() {
     if (preferenceIs("displayNames", "firstNameLastName")) rbFirstNameLastName->setChecked(true);
 }
 
-void winPreferences::rbLastnameFirstName_Open()
-{
+void winPreferences::rbLastnameFirstName_Open() {
     if (preferenceIs("displayNames", "lastNameFirstName")) rbLastnameFirstName->setChecked(true);
 }
 
-void winPreferences::Event_Open()
-{
+void winPreferences::Event_Open() {
     if (Module1::preferences)
         teiknaGlugga(Module1::preferences->items);
     else
         teiknaGlugga(framework::Dictionary<QString>());
 }
 
-void winPreferences::showColour(QLineEdit* field, const QString& text)
-{
+void winPreferences::showColour(QLineEdit* field, const QString& text) {
     field->setText(text);
     QColor c;
     if (!text.isEmpty() && framework::parseColorText(text, c)) {
@@ -196,8 +177,7 @@ void winPreferences::showColour(QLineEdit* field, const QString& text)
     }
 }
 
-void winPreferences::teiknaGlugga(const framework::Dictionary<QString>& values)
-{
+void winPreferences::teiknaGlugga(const framework::Dictionary<QString>& values) {
     prefListAllItems->setChecked(sameText(storeValue(values, "loadFromDB"), "true"));
     showColour(efBackground, storeValue(values, "backgroundColor"));
     showColour(efFadir, storeValue(values, "fatherColor"));
@@ -206,8 +186,7 @@ void winPreferences::teiknaGlugga(const framework::Dictionary<QString>& values)
     prefYear->setChecked(sameText(storeValue(values, "year"), "true"));
 }
 
-bool winPreferences::chooseColour(QLineEdit* field)
-{
+bool winPreferences::chooseColour(QLineEdit* field) {
     // The picker always starts from the same colour, whatever the field shows.
     QColor colour = QColor::fromRgbF(0.65f, 0.1f, 0.4f);
     if (colorPicker() && colorPicker()(colour, "Background", this)) {
@@ -225,8 +204,7 @@ bool winPreferences::efFadir_MouseDown() { return chooseColour(efFadir); }
 bool winPreferences::efMother_MouseDown() { return chooseColour(efMother); }
 bool winPreferences::efInformation_MouseDown() { return chooseColour(efInformation); }
 
-bool winPreferences::eventFilter(QObject* watched, QEvent* event)
-{
+bool winPreferences::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonPress) {
         if (watched == efBackground) return efBackground_MouseDown();
         if (watched == efFadir) return efFadir_MouseDown();
@@ -236,8 +214,7 @@ bool winPreferences::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void winPreferences::BevelButton1_Action()
-{
+void winPreferences::BevelButton1_Action() {
     // Show the defaults without touching the store: only OK writes them.
     framework::Dictionary<QString> defaults;
     if (Module1::preferences) {
@@ -249,8 +226,7 @@ void winPreferences::BevelButton1_Action()
     teiknaGlugga(defaults);
 }
 
-void winPreferences::pbOk_Action()
-{
+void winPreferences::pbOk_Action() {
     if (Module1::preferences) {
         auto& items = Module1::preferences->items;
         items.setValue("loadFromDB", prefListAllItems->isChecked() ? "true" : "False");
@@ -266,14 +242,12 @@ void winPreferences::pbOk_Action()
     accept();
 }
 
-void winPreferences::pbOk1_Action()
-{
+void winPreferences::pbOk1_Action() {
     // Cancel: nothing changed here reaches the store or the file.
     QDialog::reject();
 }
 
-void winPreferences::reject()
-{
+void winPreferences::reject() {
     // Escape and the window manager's close go the Cancel way.
     pbOk1_Action();
 }

@@ -9,8 +9,7 @@
 namespace {
 
 QLabel* makeText(QWidget* parent, const QString& name, const QString& text, int x, int y, int w, int h,
-                 Qt::Alignment align, int pointSize)
-{
+                 Qt::Alignment align, int pointSize) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
     label->setGeometry(x, y, w, h);
@@ -24,8 +23,7 @@ QLabel* makeText(QWidget* parent, const QString& name, const QString& text, int 
 
 } // namespace
 
-winUm::winUm(QWidget* parent) : QDialog(parent)
-{
+winUm::winUm(QWidget* parent) : QDialog(parent) {
     setObjectName("winUm");
     setWindowTitle(Tungumal::kNameOfSoftware());
     setFixedSize(528, 385);
@@ -51,17 +49,17 @@ winUm::winUm(QWidget* parent) : QDialog(parent)
     Canvas1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Canvas1->setEnabled(false);
     Canvas1->setFocusPolicy(Qt::NoFocus);
-    if (auto pic = x_LindvarStartup())
-        Canvas1->setPixmap(QPixmap::fromImage(pic->composed()));
+    if (auto pic = x_LindvarStartup()) Canvas1->setPixmap(QPixmap::fromImage(pic->composed()));
 
     StaticText1 = makeText(this, "StaticText1", "Family history at home", 98, 246, 138, 20, Qt::AlignHCenter, 12);
-    StaticText5 = makeText(this, "StaticText5", "Your data stays on your computer", 64, 268, 207, 20,
-                           Qt::AlignHCenter, 12);
+    StaticText5 =
+        makeText(this, "StaticText5", "Your data stays on your computer", 64, 268, 207, 20, Qt::AlignHCenter, 12);
     StaticText6 = makeText(this, "StaticText6", "Made with", 283, 29, 186, 20, Qt::AlignLeft, 0);
 
     static const char* const credits[9] = {
-        "Qt",           "SQLite",        "libjpeg",         "GoogleTest",       "Google Benchmark",
-        "CMake",            "Translators", "Testers",       "Families who shared trees",
+        "Qt",          "SQLite",           "libjpeg",
+        "GoogleTest",  "Google Benchmark", "CMake",
+        "Translators", "Testers",          "Families who shared trees",
     };
     const int tops[9] = {61, 91, 121, 151, 181, 211, 241, 271, 302};
     for (int i = 0; i < 9; ++i) {
@@ -77,7 +75,4 @@ winUm::winUm(QWidget* parent) : QDialog(parent)
     PushButton1->setFocus();
 }
 
-void winUm::PushButton1_Action()
-{
-    accept();
-}
+void winUm::PushButton1_Action() { accept(); }

@@ -10,14 +10,14 @@ class winUm : public QDialog {
 public:
     explicit winUm(QWidget* parent = nullptr);
 
-    QLabel* StaticText2 = nullptr;   // version line
-    QLabel* StaticText4 = nullptr;   // rights line
+    QLabel* StaticText2 = nullptr; // version line
+    QLabel* StaticText4 = nullptr; // rights line
     QPushButton* PushButton1 = nullptr;
-    QLabel* Canvas1 = nullptr;       // the start-up picture
+    QLabel* Canvas1 = nullptr; // the start-up picture
     QLabel* StaticText1 = nullptr;
     QLabel* StaticText5 = nullptr;
     QLabel* StaticText6 = nullptr;
-    QLabel* creditLines[9] = {};     // StaticText7 .. StaticText15
+    QLabel* creditLines[9] = {}; // StaticText7 .. StaticText15
 
     void PushButton1_Action();
 };

@@ -4,14 +4,12 @@
 #include "framework/Thread.h"
 #include "model/EtDB.h"
 
-void EtBuseta::Delete()
-{
+void EtBuseta::Delete() {
     EtDB db;
     db.deleteRecord("buseta", mId);
 }
 
-framework::StyleGridRowPtr EtBuseta::getRow(framework::StyleGrid* grid)
-{
+framework::StyleGridRowPtr EtBuseta::getRow(framework::StyleGrid* grid) {
     auto row = std::make_shared<framework::StyleGridRow>(grid);
     row->itemData = shared_from_this();
     row->cell(1).text = mStadur;
@@ -20,8 +18,7 @@ framework::StyleGridRowPtr EtBuseta::getRow(framework::StyleGrid* grid)
     return row;
 }
 
-void EtBuseta::save()
-{
+void EtBuseta::save() {
     framework::DatabaseRecord rec;
     rec.setIntegerColumn("persid", mPersid);
     rec.setColumn("stadur", mStadur);
@@ -35,8 +32,7 @@ void EtBuseta::save()
 
 EtBusetuListi::EtBusetuListi() : listi(std::make_shared<framework::ObjectDictionary>()) {}
 
-EtBusetuListi::EtBusetuListi(const QString& sql, const QVariantList& params) : EtBusetuListi()
-{
+EtBusetuListi::EtBusetuListi(const QString& sql, const QVariantList& params) : EtBusetuListi() {
     EtDB db;
     auto rs = db.getQuery(sql, params);
     if (!rs) return;
@@ -58,17 +54,14 @@ EtBusetuListi::EtBusetuListi(const QString& sql, const QVariantList& params) : E
     }
 }
 
-void EtBusetuListi::add(const EtBusetaPtr& residence)
-{
+void EtBusetuListi::add(const EtBusetaPtr& residence) {
     listi->setValue(QString::number(listi->count() + 1), residence);
 }
 
-EtBusetaPtr EtBusetuListi::get(int position) const
-{
+EtBusetaPtr EtBusetuListi::get(int position) const {
     return std::dynamic_pointer_cast<EtBuseta>(listi->lookup(QString::number(position)));
 }
 
-void EtBusetuListi::setListi(std::shared_ptr<framework::ObjectDictionary> dict)
-{
+void EtBusetuListi::setListi(std::shared_ptr<framework::ObjectDictionary> dict) {
     listi = dict ? std::move(dict) : std::make_shared<framework::ObjectDictionary>();
 }

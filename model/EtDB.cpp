@@ -23,8 +23,7 @@ namespace {
 // never written to. An empty file and a file with our `person` table pass. The check reads through
 // a read-only connection; only a file that SQLite must first recover (a journal left behind by a
 // crash) is read through a writable one, since reading it means rolling that journal back.
-int listTables(const QString& path, int flags, bool* person, int* tables)
-{
+int listTables(const QString& path, int flags, bool* person, int* tables) {
     sqlite3* h = nullptr;
     const QByteArray p = path.toUtf8();
     int rc = sqlite3_open_v2(p.constData(), &h, flags, nullptr);
@@ -46,8 +45,7 @@ int listTables(const QString& path, int flags, bool* person, int* tables)
     return rc;
 }
 
-bool looksLikeOurDatabase(const QString& path)
-{
+bool looksLikeOurDatabase(const QString& path) {
     bool person = false;
     int tables = 0;
     int rc = listTables(path, SQLITE_OPEN_READONLY, &person, &tables);
@@ -59,16 +57,14 @@ bool looksLikeOurDatabase(const QString& path)
     return rc == SQLITE_OK && (tables == 0 || person);
 }
 
-void failAndQuit(const QString& message)
-{
+void failAndQuit(const QString& message) {
     framework::ui().beep();
     framework::ui().messageBox(message);
     framework::ui().quit();
 }
 
 // The first column of every row of a select, case-folded; empty when the select fails.
-QSet<QString> foldedNames(framework::Database& db, const QString& sql, const QVariantList& params = {})
-{
+QSet<QString> foldedNames(framework::Database& db, const QString& sql, const QVariantList& params = {}) {
     QSet<QString> out;
     auto rs = db.select(sql, params);
     if (!rs) return out;
@@ -77,20 +73,17 @@ QSet<QString> foldedNames(framework::Database& db, const QString& sql, const QVa
 }
 
 // Column names of a table in the open database; empty when the table is missing.
-QSet<QString> columnsOf(framework::Database& db, const QString& table)
-{
+QSet<QString> columnsOf(framework::Database& db, const QString& table) {
     return foldedNames(db, "select name from pragma_table_info(?)", {table});
 }
 
-QSet<QString> tablesOf(framework::Database& db)
-{
+QSet<QString> tablesOf(framework::Database& db) {
     return foldedNames(db, "select name from sqlite_master where type = 'table'");
 }
 
 } // namespace
 
-EtDB::EtDB()
-{
+EtDB::EtDB() {
     if (Module1::lndvdb && Module1::lndvdb != Module1::dbfile) connectRequestedFile();
 
     if (Module1::dbfile) {
@@ -99,8 +92,7 @@ EtDB::EtDB()
     }
 }
 
-void EtDB::connectRequestedFile()
-{
+void EtDB::connectRequestedFile() {
     auto cache = std::make_shared<framework::ObjectDictionary>();
     if (auto noperson = x_noperson()) {
         if (auto small = Module1::resizePic(noperson, 40)) cache->setValue("noperson", small);
@@ -127,8 +119,7 @@ void EtDB::connectRequestedFile()
     BuaTilToflur();
 }
 
-void EtDB::BuaTilToflur()
-{
+void EtDB::BuaTilToflur() {
     auto dbp = Module1::db;
     if (!dbp || (!dbp->isConnected() && !dbp->connect())) {
         framework::ui().messageBox(Tungumal::kCantCreateTable());
@@ -138,9 +129,7 @@ void EtDB::BuaTilToflur()
     auto& db = *dbp;
     const QSet<QString> tables = tablesOf(db);
 
-    auto failureText = [&db]() {
-        return " " + QString::number(db.errorCode()) + " - " + db.errorMessage();
-    };
+    auto failureText = [&db]() { return " " + QString::number(db.errorCode()) + " - " + db.errorMessage(); };
     // Creates `table` with `sql` unless it is there already; false when the create failed.
     auto createTable = [&](const QString& table, const QString& sql) {
         if (tables.contains(table.toCaseFolded())) return true;
@@ -194,10 +183,10 @@ void EtDB::BuaTilToflur()
     // Columns added since the first version of the file, in the order they were introduced; only the
     // missing ones are added, so a current file is left untouched.
     static const std::pair<const char*, const char*> kAdded[] = {
-        {"heimildir", "field_name"},   {"heimildir", "areydanleiki"}, {"person", "nobilitytitle"},
-        {"person", "nickname"},        {"person", "maidenname"},      {"person", "suffix"},
-        {"buseta", "current"},         {"person", "emailprivate"},    {"person", "emailwork"},
-        {"person", "phonenumber"},     {"person", "gsmnumber"},       {"person", "pagernumber"},
+        {"heimildir", "field_name"}, {"heimildir", "areydanleiki"}, {"person", "nobilitytitle"},
+        {"person", "nickname"},      {"person", "maidenname"},      {"person", "suffix"},
+        {"buseta", "current"},       {"person", "emailprivate"},    {"person", "emailwork"},
+        {"person", "phonenumber"},   {"person", "gsmnumber"},       {"person", "pagernumber"},
         {"person", "sex"},
     };
     QHash<QString, QSet<QString>> columns;
@@ -213,31 +202,28 @@ void EtDB::BuaTilToflur()
     }
 }
 
-framework::RecordSetPtr EtDB::getQuery(const QString& sql, const QVariantList& params)
-{
+framework::RecordSetPtr EtDB::getQuery(const QString& sql, const QVariantList& params) {
     if (!Module1::db || !Module1::db->isConnected()) return nullptr;
     auto rs = Module1::db->select(sql, params);
     if (Module1::db->errorCode() != 0) return nullptr;
     return rs;
 }
 
-QString EtDB::setQuery(const QString& sql, const QVariantList& params)
-{
-    if (!Module1::db) {   // never connected
+QString EtDB::setQuery(const QString& sql, const QVariantList& params) {
+    if (!Module1::db) { // never connected
         const QString message = Tungumal::kCantConnectToDatabase();
         framework::ui().messageBox(message);
         return message;
     }
-    auto& db = *Module1::db;   // one that failed to connect reports that as its error
+    auto& db = *Module1::db; // one that failed to connect reports that as its error
     db.execute(sql, params);
     const int code = db.errorCode();
     if (code != 0) framework::ui().messageBox(QString::number(code) + " " + db.errorMessage());
     return code <= 0 ? QStringLiteral("0") : db.errorMessage();
 }
 
-qint64 EtDB::insertRecord(const QString& table, const framework::DatabaseRecord& rec)
-{
-    if (!Module1::db) {   // never connected
+qint64 EtDB::insertRecord(const QString& table, const framework::DatabaseRecord& rec) {
+    if (!Module1::db) { // never connected
         framework::ui().messageBox(Tungumal::kCantConnectToDatabase());
         return 0;
     }
@@ -250,8 +236,7 @@ qint64 EtDB::insertRecord(const QString& table, const framework::DatabaseRecord&
     return db.lastRowId();
 }
 
-qint64 EtDB::saveRecord(const QString& table, qint64 id, const framework::DatabaseRecord& columns)
-{
+qint64 EtDB::saveRecord(const QString& table, qint64 id, const framework::DatabaseRecord& columns) {
     framework::DatabaseRecord rec;
     if (id > 0) rec.setIntegerColumn("id", id);
     for (const auto& [name, value] : columns.columns()) {
@@ -262,14 +247,14 @@ qint64 EtDB::saveRecord(const QString& table, qint64 id, const framework::Databa
             rec.setColumn(name, value.toString());
     }
 
-    auto db = Module1::db;   // the same database object for the whole save
+    auto db = Module1::db; // the same database object for the whole save
     qint64 saved = 0;
     {
         Transaction tx;
         if (id > 0) setQuery("delete from " + table + " where id = " + QString::number(id));
         saved = insertRecord(table, rec);
         if (saved <= 0) {
-            tx.rollback();   // the deleted row comes back
+            tx.rollback(); // the deleted row comes back
         } else if (tx.active() && !tx.commit()) {
             // The database undid the save while finishing it: the row is as it was before.
             framework::ui().messageBox(db->errorMessage());
@@ -281,60 +266,46 @@ qint64 EtDB::saveRecord(const QString& table, qint64 id, const framework::Databa
     return saved;
 }
 
-bool EtDB::tableExists(const QString& table)
-{
+bool EtDB::tableExists(const QString& table) {
     auto rs = getQuery("select name from sqlite_master where type='table' and name=?", {table});
     return rs && rs->recordCount() > 0;
 }
 
-QString EtDB::deleteRecord(const QString& table, qint64 id)
-{
+QString EtDB::deleteRecord(const QString& table, qint64 id) {
     return setQuery("delete from " + table + " where id = " + QString::number(id));
 }
 
-EtDB::Transaction::Transaction() : m_db(Module1::db)
-{
+EtDB::Transaction::Transaction() : m_db(Module1::db) {
     if (m_db && m_db->isConnected()) m_active = m_db->begin();
 }
 
-EtDB::Transaction::~Transaction()
-{
+EtDB::Transaction::~Transaction() {
     if (m_active) rollback();
 }
 
-bool EtDB::Transaction::commit()
-{
+bool EtDB::Transaction::commit() {
     if (!m_active) return false;
     m_active = false;
     return m_db->commit();
 }
 
-void EtDB::Transaction::rollback()
-{
+void EtDB::Transaction::rollback() {
     if (!m_active) return;
     m_active = false;
     m_db->rollback();
 }
 
 namespace {
-int clampedToInt(qint64 v)
-{
+int clampedToInt(qint64 v) {
     return int(std::clamp<qint64>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 } // namespace
 
-int EtDB::intField(const framework::RecordSet& rs, const QString& column)
-{
-    return clampedToInt(rs.fieldInt(column));
-}
+int EtDB::intField(const framework::RecordSet& rs, const QString& column) { return clampedToInt(rs.fieldInt(column)); }
 
-int EtDB::intField(const framework::RecordSet& rs, int position1)
-{
-    return clampedToInt(rs.fieldInt(position1));
-}
+int EtDB::intField(const framework::RecordSet& rs, int position1) { return clampedToInt(rs.fieldInt(position1)); }
 
-void EtDB::requireColumns(const framework::RecordSet& rs, std::initializer_list<const char*> columns)
-{
+void EtDB::requireColumns(const framework::RecordSet& rs, std::initializer_list<const char*> columns) {
     for (const char* c : columns) {
         if (rs.columnIndex(QString::fromLatin1(c)) < 0)
             throw std::invalid_argument(std::string("the select has no column ") + c);

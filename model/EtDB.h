@@ -67,7 +67,7 @@ public:
     // NULL or a text that is not a number; clamped to 32 bits), and a check that a select has the
     // columns a record needs (std::invalid_argument naming the first missing one).
     static int intField(const framework::RecordSet& rs, const QString& column);
-    static int intField(const framework::RecordSet& rs, int position1);   // by 1-based column position
+    static int intField(const framework::RecordSet& rs, int position1); // by 1-based column position
     static void requireColumns(const framework::RecordSet& rs, std::initializer_list<const char*> columns);
 
 private:

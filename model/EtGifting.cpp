@@ -48,7 +48,7 @@ EtPersonPtr EtGifting::getPersonObj() const { return onlyPerson(byId(person)); }
 
 framework::StyleGridRowPtr EtGifting::getNafnGDagSDagRow(framework::StyleGrid* grid, const EtPersonPtr& who) {
     auto row = std::make_shared<framework::StyleGridRow>(grid);
-    auto me = weak_from_this().lock();   // a marriage not held by a shared pointer travels as a copy
+    auto me = weak_from_this().lock(); // a marriage not held by a shared pointer travels as a copy
     row->itemData = me ? me : std::make_shared<EtGifting>(*this);
     const int shown = (who && who->getId() == person) ? maki : person;
     EtPersonuListi list(QStringLiteral("select * from person where id =") + QString::number(shown));
@@ -92,8 +92,7 @@ QString EtGifting::eyda() {
 
 EtGiftingaListi::EtGiftingaListi() : m_listi(std::make_shared<Array>()) {}
 
-EtGiftingaListi::EtGiftingaListi(const QString& sql, const QVariantList& params)
-    : m_listi(std::make_shared<Array>()) {
+EtGiftingaListi::EtGiftingaListi(const QString& sql, const QVariantList& params) : m_listi(std::make_shared<Array>()) {
     EtDB db;
     auto rs = db.getQuery(sql, params);
     if (!rs) return;

@@ -12,7 +12,7 @@ namespace framework {
 class StyleGrid;
 class StyleGridRow;
 using StyleGridRowPtr = std::shared_ptr<StyleGridRow>;
-}
+} // namespace framework
 
 // One marriage: a row of table `giftingar` linking `person` (for whom it was registered) and the
 // spouse `maki`, with the dates of marriage and divorce as day, month and year texts.

@@ -4,14 +4,12 @@
 #include "framework/Thread.h"
 #include "model/EtDB.h"
 
-void EtHeimild::Delete()
-{
+void EtHeimild::Delete() {
     EtDB db;
     db.deleteRecord("heimildir", mId);
 }
 
-framework::StyleGridRowPtr EtHeimild::getRow(framework::StyleGrid* grid)
-{
+framework::StyleGridRowPtr EtHeimild::getRow(framework::StyleGrid* grid) {
     auto row = std::make_shared<framework::StyleGridRow>(grid);
     row->itemData = shared_from_this();
     row->cell(1).text = QString::number(mId);
@@ -24,16 +22,14 @@ framework::StyleGridRowPtr EtHeimild::getRow(framework::StyleGrid* grid)
     return row;
 }
 
-framework::StyleGridRowPtr EtHeimild::getRowWithoutId(framework::StyleGrid* grid)
-{
+framework::StyleGridRowPtr EtHeimild::getRowWithoutId(framework::StyleGrid* grid) {
     auto row = std::make_shared<framework::StyleGridRow>(grid);
     row->itemData = shared_from_this();
     row->cell(1).text = mTexti;
     return row;
 }
 
-void EtHeimild::save()
-{
+void EtHeimild::save() {
     framework::DatabaseRecord rec;
     rec.setIntegerColumn("persid", mPersid);
     rec.setColumn("heimild", mTexti);
@@ -45,12 +41,9 @@ void EtHeimild::save()
 
 EtHeimildaListi::EtHeimildaListi()
     : idListi(std::make_shared<framework::ObjectDictionary>()),
-      listi(std::make_shared<framework::ObjectDictionary>())
-{
-}
+      listi(std::make_shared<framework::ObjectDictionary>()) {}
 
-EtHeimildaListi::EtHeimildaListi(const QString& sql, const QVariantList& params) : EtHeimildaListi()
-{
+EtHeimildaListi::EtHeimildaListi(const QString& sql, const QVariantList& params) : EtHeimildaListi() {
     EtDB db;
     auto rs = db.getQuery(sql, params);
     if (!rs) return;
@@ -69,23 +62,19 @@ EtHeimildaListi::EtHeimildaListi(const QString& sql, const QVariantList& params)
     }
 }
 
-void EtHeimildaListi::add(const EtHeimildPtr& source)
-{
+void EtHeimildaListi::add(const EtHeimildPtr& source) {
     listi->setValue(QString::number(listi->count() + 1), source);
     idListi->setValue(QString::number(source->id()), source);
 }
 
-EtHeimildPtr EtHeimildaListi::get(int position) const
-{
+EtHeimildPtr EtHeimildaListi::get(int position) const {
     return std::dynamic_pointer_cast<EtHeimild>(listi->lookup(QString::number(position)));
 }
 
-EtHeimildPtr EtHeimildaListi::getbyId(int id) const
-{
+EtHeimildPtr EtHeimildaListi::getbyId(int id) const {
     return std::dynamic_pointer_cast<EtHeimild>(idListi->lookup(QString::number(id)));
 }
 
-void EtHeimildaListi::setListi(std::shared_ptr<framework::ObjectDictionary> dict)
-{
+void EtHeimildaListi::setListi(std::shared_ptr<framework::ObjectDictionary> dict) {
     listi = dict ? std::move(dict) : std::make_shared<framework::ObjectDictionary>();
 }

@@ -10,7 +10,7 @@
 // One source cited for one person: a row of table `heimildir` (its text and its reliability).
 class EtHeimild : public framework::Object {
 public:
-    int areydanleiki = 0;   // reliability in percent
+    int areydanleiki = 0; // reliability in percent
 
     // ---- properties ----
     int id() const { return mId; }

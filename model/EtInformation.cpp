@@ -9,32 +9,23 @@
 // after the language changed gets the names of the new language.
 EtInformation::EtInformation() : manudir(*MonthNames::shortNames()) {}
 
-void EtInformation::Delete()
-{
+void EtInformation::Delete() {
     EtDB db;
     db.deleteRecord("upplysingar", mId);
 }
 
-QString EtInformation::fullDate(int day, int month, int year) const
-{
+QString EtInformation::fullDate(int day, int month, int year) const {
     QString s = QString::number(day) + " ";
     if (auto name = manudir.find(QString::number(month))) s += *name;
     s += " " + QString::number(year);
     return s == QLatin1String("0 0 0") ? QString() : s;
 }
 
-QString EtInformation::getFullaFraDagsetningu() const
-{
-    return fullDate(mFdagur, mFmanudur, mFar);
-}
+QString EtInformation::getFullaFraDagsetningu() const { return fullDate(mFdagur, mFmanudur, mFar); }
 
-QString EtInformation::getFullaTilDagsetningu() const
-{
-    return fullDate(mTdagur, mTmanudur, mTar);
-}
+QString EtInformation::getFullaTilDagsetningu() const { return fullDate(mTdagur, mTmanudur, mTar); }
 
-framework::StyleGridRowPtr EtInformation::getRow(framework::StyleGrid* grid)
-{
+framework::StyleGridRowPtr EtInformation::getRow(framework::StyleGrid* grid) {
     auto row = std::make_shared<framework::StyleGridRow>(grid);
     row->itemData = shared_from_this();
     row->cell(1).text = mInfo;
@@ -45,8 +36,7 @@ framework::StyleGridRowPtr EtInformation::getRow(framework::StyleGrid* grid)
     return row;
 }
 
-void EtInformation::save()
-{
+void EtInformation::save() {
     framework::DatabaseRecord rec;
     rec.setColumn("info", mInfo);
     rec.setColumn("texti", mTexti);
@@ -64,8 +54,7 @@ void EtInformation::save()
 
 EtInformationList::EtInformationList() : listi(std::make_shared<framework::ObjectDictionary>()) {}
 
-EtInformationList::EtInformationList(const QString& sql, const QVariantList& params) : EtInformationList()
-{
+EtInformationList::EtInformationList(const QString& sql, const QVariantList& params) : EtInformationList() {
     EtDB db;
     auto rs = db.getQuery(sql, params);
     if (!rs) return;
@@ -92,26 +81,22 @@ EtInformationList::EtInformationList(const QString& sql, const QVariantList& par
     }
 }
 
-void EtInformationList::add(const EtInformationPtr& item)
-{
+void EtInformationList::add(const EtInformationPtr& item) {
     listi->setValue(QString::number(listi->count() + 1), item);
 }
 
-EtInformationPtr EtInformationList::get(int position) const
-{
+EtInformationPtr EtInformationList::get(int position) const {
     return std::dynamic_pointer_cast<EtInformation>(listi->lookup(QString::number(position)));
 }
 
-QStringList EtInformationList::getListi(const QString& filter) const
-{
+QStringList EtInformationList::getListi(const QString& filter) const {
     QStringList out;
     EtDB db;
     framework::RecordSetPtr rs;
     if (filter.isEmpty())
         rs = db.getQuery("Select distinct info from upplysingar order by info");
     else
-        rs = db.getQuery("Select distinct info from upplysingar where info like ? order by info",
-                         {"%" + filter + "%"});
+        rs = db.getQuery("Select distinct info from upplysingar where info like ? order by info", {"%" + filter + "%"});
     if (!rs || rs->recordCount() == 0) return out;
     out.reserve(rs->recordCount());
     rs->moveFirst();

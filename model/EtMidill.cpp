@@ -45,9 +45,9 @@ QString EtMidill::getTegundString(int code) {
 
 framework::StyleGridRowPtr EtMidill::getRow(framework::StyleGrid* grid) {
     auto row = std::make_shared<framework::StyleGridRow>(grid);
-    auto me = weak_from_this().lock();   // an item not held by a shared pointer travels as a copy
+    auto me = weak_from_this().lock(); // an item not held by a shared pointer travels as a copy
     row->itemData = me ? me : std::make_shared<EtMidill>(*this);
-    row->cell(2);   // both cells exist before references to them are taken
+    row->cell(2); // both cells exist before references to them are taken
     auto& first = row->cell(1);
     first.kind = framework::StyleGridCell::PictureCell;
     auto& second = row->cell(2);
@@ -81,8 +81,10 @@ framework::StyleGridRowPtr EtMidill::getRow(framework::StyleGrid* grid) {
     } else {
         // Links and e-mail addresses are not files: they show their address and their kind's icon.
         second.text = skra;
-        if (tegund == QLatin1String("2")) pic = x_page_world();
-        else if (tegund == QLatin1String("3")) pic = x_email1();
+        if (tegund == QLatin1String("2"))
+            pic = x_page_world();
+        else if (tegund == QLatin1String("3"))
+            pic = x_email1();
     }
     if (pic) {
         first.picture = pic;
@@ -113,8 +115,10 @@ void EtMidill::save() {
                          QString::number(persTengsl)) == QLatin1String("0");
     qint64 saved = 0;
     if (ok) saved = db.saveRecord(QStringLiteral("midill"), id, rec);
-    if (saved > 0) tx.commit();
-    else tx.rollback();
+    if (saved > 0)
+        tx.commit();
+    else
+        tx.rollback();
     if (id == 0 && saved > 0 && saved <= std::numeric_limits<int>::max()) id = int(saved);
 }
 
@@ -126,8 +130,10 @@ void EtMidill::eyda() {
     bool ok = db.setQuery(QStringLiteral("delete from midill where id = ") + n) == QLatin1String("0");
     if (ok && db.tableExists(QStringLiteral("personinpicture")))
         ok = db.setQuery(QStringLiteral("delete from personinpicture where mediaid=") + n) == QLatin1String("0");
-    if (ok) ok = !tx.active() || tx.commit();
-    else tx.rollback();
+    if (ok)
+        ok = !tx.active() || tx.commit();
+    else
+        tx.rollback();
     if (ok) forgetThumbnail(id);
     // The closing "commit" of a delete; inside a caller's transaction the caller commits.
     if (Module1::db && !Module1::db->inTransaction()) Module1::db->execute(QStringLiteral("commit"));

@@ -10,13 +10,13 @@ namespace framework {
 class StyleGrid;
 class StyleGridRow;
 using StyleGridRowPtr = std::shared_ptr<StyleGridRow>;
-}
+} // namespace framework
 
 // One media item of a person: a row of table `midill`. Type codes in `tegund`: "0" picture,
 // "1" movie, "2" web link, "3" e-mail address, "4" sound.
 class EtMidill : public framework::Object {
 public:
-    int adalmynd = 0;   // 1: the owner's main picture
+    int adalmynd = 0; // 1: the owner's main picture
 
     // Deletes the row and the person tags of the item (one transaction).
     void eyda();

@@ -25,8 +25,8 @@ namespace {
 // Slots of the column-value dictionary.
 enum TextColumn { cFNafn, cSNafn, cFDagur, cFManudur, cFAr, cDDagur, cDManudur, cDAr, cFStadur, cDStadur, cMemo };
 enum IntColumn { cId, cFadir, cModir };
-const char* const kTextColumnNames[11] = {"f_nafn", "s_nafn", "f_dagur", "f_manudur", "f_ar", "d_dagur",
-                                          "d_manudur", "d_ar", "f_stadur", "d_stadur", "memo"};
+const char* const kTextColumnNames[11] = {"f_nafn",    "s_nafn", "f_dagur",  "f_manudur", "f_ar", "d_dagur",
+                                          "d_manudur", "d_ar",   "f_stadur", "d_stadur",  "memo"};
 const char* const kIntColumnNames[3] = {"id", "fadir", "modir"};
 
 bool sameText(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
@@ -51,14 +51,14 @@ EtPerson::~EtPerson() = default;
 std::shared_ptr<EtPerson> EtPerson::self() const {
     auto p = std::static_pointer_cast<EtPerson>(const_cast<EtPerson*>(this)->weak_from_this().lock());
     if (p) return p;
-    return std::make_shared<EtPerson>(*this);   // a person not held by a shared pointer
+    return std::make_shared<EtPerson>(*this); // a person not held by a shared pointer
 }
 
 // The text fields in the order of the dictionary's text slots.
-QString EtPerson::* const EtPerson::kTextFields[11] = {
-    &EtPerson::f_nafn,  &EtPerson::s_nafn, &EtPerson::f_dagur,  &EtPerson::f_manudur,
-    &EtPerson::f_ar,    &EtPerson::d_dagur, &EtPerson::d_manudur, &EtPerson::d_ar,
-    &EtPerson::f_stadur, &EtPerson::d_stadur, &EtPerson::memo};
+QString EtPerson::*const EtPerson::kTextFields[11] = {&EtPerson::f_nafn,    &EtPerson::s_nafn, &EtPerson::f_dagur,
+                                                      &EtPerson::f_manudur, &EtPerson::f_ar,   &EtPerson::d_dagur,
+                                                      &EtPerson::d_manudur, &EtPerson::d_ar,   &EtPerson::f_stadur,
+                                                      &EtPerson::d_stadur,  &EtPerson::memo};
 
 // A text slot holds its own copy only once its field was changed in place after the set (a "0"
 // cleared, for instance); until then the recorded value is the field itself, so a loaded person
@@ -212,10 +212,10 @@ QString EtPerson::sqldagur(int year, int month, int day) {
 
 // ---------------------------------------------------------------- setters
 
-#define ET_TEXT_SETTER(NAME, FIELD, SLOT)         \
-    void EtPerson::NAME(const QString& v) {       \
-        FIELD = v;                                \
-        recordText(SLOT);                         \
+#define ET_TEXT_SETTER(NAME, FIELD, SLOT) \
+    void EtPerson::NAME(const QString& v) { \
+        FIELD = v; \
+        recordText(SLOT); \
     }
 ET_TEXT_SETTER(setFNafn, f_nafn, cFNafn)
 ET_TEXT_SETTER(setSNafn, s_nafn, cSNafn)
@@ -320,8 +320,10 @@ EtPersonuListiPtr EtPerson::getMakar() const {
         auto first = g->getPerson();
         auto second = g->getMaki();
         if (first) {
-            if (first->getId() == id) spouses->add(second);
-            else spouses->add(first);
+            if (first->getId() == id)
+                spouses->add(second);
+            else
+                spouses->add(first);
         }
         framework::yieldToEventLoop();
     }
@@ -334,11 +336,13 @@ EtPersonuListiPtr EtPerson::getSiblings() {
     siblings = std::make_shared<EtPersonuListi>();
     std::vector<EtPersonuListiPtr> parentsChildren;
     if (fadir > 0)
-        parentsChildren.push_back(std::make_shared<EtPersonuListi>(
-            QStringLiteral("Select * from person where fadir=") + QString::number(fadir) + QStringLiteral(" order by f_ar")));
+        parentsChildren.push_back(std::make_shared<EtPersonuListi>(QStringLiteral("Select * from person where fadir=") +
+                                                                   QString::number(fadir) +
+                                                                   QStringLiteral(" order by f_ar")));
     if (modir > 0)
-        parentsChildren.push_back(std::make_shared<EtPersonuListi>(
-            QStringLiteral("Select * from person where modir=") + QString::number(modir) + QStringLiteral(" order by f_ar")));
+        parentsChildren.push_back(std::make_shared<EtPersonuListi>(QStringLiteral("Select * from person where modir=") +
+                                                                   QString::number(modir) +
+                                                                   QStringLiteral(" order by f_ar")));
     for (const auto& children : parentsChildren) {
         for (int i = 1; i <= children->count(); ++i) {
             auto child = children->get(i);
@@ -422,12 +426,14 @@ QString EtPerson::eyda() {
             QString sql;
         };
         const std::vector<Step> steps = {
-            {"giftingar", QStringLiteral("delete from giftingar where maki = ") + n + QStringLiteral(" or person = ") + n},
+            {"giftingar",
+             QStringLiteral("delete from giftingar where maki = ") + n + QStringLiteral(" or person = ") + n},
             {"person", QStringLiteral("update person set fadir = 0 where fadir = ") + n},
             {"person", QStringLiteral("update person set modir = 0 where modir = ") + n},
             {"personinpicture", QStringLiteral("delete from personinpicture where personid = ") + n},
             {"personinpicture", QStringLiteral("delete from personinpicture where mediaid in "
-                                               "(select id from midill where perstengsl = ") + n + QLatin1Char(')')},
+                                               "(select id from midill where perstengsl = ") +
+                                    n + QLatin1Char(')')},
             {"person", QStringLiteral("delete from person where id = ") + n},
             {"midill", QStringLiteral("delete from midill where perstengsl = ") + n},
             {"upplysingar", QStringLiteral("delete from upplysingar where persid=") + n},
@@ -443,7 +449,8 @@ QString EtPerson::eyda() {
         std::vector<int> mediaIds;
         if (present.value(QStringLiteral("midill"))) {
             if (auto rs = db.getQuery(QStringLiteral("select id from midill where perstengsl = ") + n))
-                for (rs->moveFirst(); !rs->eof(); rs->moveNext()) mediaIds.push_back(EtDB::intField(*rs, QStringLiteral("id")));
+                for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+                    mediaIds.push_back(EtDB::intField(*rs, QStringLiteral("id")));
         }
         EtDB::Transaction tx;
         bool ok = true;
@@ -454,8 +461,10 @@ QString EtPerson::eyda() {
                 break;
             }
         }
-        if (ok) ok = !tx.active() || tx.commit();
-        else tx.rollback();
+        if (ok)
+            ok = !tx.active() || tx.commit();
+        else
+            tx.rollback();
         if (ok)
             for (int m : mediaIds) EtMidill::forgetThumbnail(m);
     }
@@ -572,7 +581,7 @@ framework::StyleGridRowPtr EtPerson::getNafnFArCells(framework::StyleGrid* grid)
 
 framework::StyleGridRowPtr EtPerson::getNafnFArCells(framework::StyleGrid* grid, const PeopleGridStyle& style) {
     auto row = newRow(grid, self());
-    auto& second = row->cell(2);   // both cells made at once
+    auto& second = row->cell(2); // both cells made at once
     auto& name = row->cell(1);
     name.text = fullName(style.firstNameFirst);
     name.leftIndent = 5;

@@ -14,7 +14,7 @@ namespace framework {
 class StyleGrid;
 class StyleGridRow;
 using StyleGridRowPtr = std::shared_ptr<StyleGridRow>;
-}
+} // namespace framework
 
 class EtPersonuListi;
 class EtHeimild;
@@ -53,15 +53,15 @@ public:
     virtual QString getMemo() const { return memo; }
     virtual QString getFManudur() const { return f_manudur; }
     virtual QString getDManudur() const { return d_manudur; }
-    virtual QString getFAr();    // "0" is cleared in the record and given as ""
+    virtual QString getFAr(); // "0" is cleared in the record and given as ""
     virtual QString getDAr();
-    virtual QString getFDagur() const;   // a one-character day gets a leading "0"
+    virtual QString getFDagur() const; // a one-character day gets a leading "0"
     virtual QString getDDagur() const;
     virtual QString getFulltNafn() const;
     virtual QString getFullanFDag();
     virtual QString getFullanDDag();
     virtual int currentAge();
-    int currentAgeOn(const QDate& today);   // currentAge with a given "today"
+    int currentAgeOn(const QDate& today); // currentAge with a given "today"
 
     // ---- setters (each also records the value in the column-value dictionary) ----
     virtual void setId(int v);
@@ -69,7 +69,7 @@ public:
     virtual void setSNafn(const QString& v);
     virtual void setFDagur(const QString& v);
     virtual void setFManudur(const QString& v);
-    virtual void setFAr(const QString& v);   // "0" is stored as ""
+    virtual void setFAr(const QString& v); // "0" is stored as ""
     virtual void setDDagur(const QString& v);
     virtual void setDManudur(const QString& v);
     virtual void setDAr(const QString& v);
@@ -117,8 +117,8 @@ public:
     std::shared_ptr<EtPerson> getFadirObj() const;
     std::shared_ptr<EtPerson> getModirObj() const;
     std::shared_ptr<EtPersonuListi> getAfkvaemi() const;
-    std::shared_ptr<EtPersonuListi> getMakar() const;   // nothing when the person has no marriage
-    std::shared_ptr<EtPersonuListi> getSiblings();      // nothing without father and mother
+    std::shared_ptr<EtPersonuListi> getMakar() const; // nothing when the person has no marriage
+    std::shared_ptr<EtPersonuListi> getSiblings(); // nothing without father and mother
     // Ancestor walks; the visited ids are kept in Module1::tracetafla, which the caller replaces
     // before a walk. Safe on cycles in the parent links.
     void getForFedur(int level, const std::shared_ptr<EtPersonuListi>& list);
@@ -131,7 +131,7 @@ public:
     // ---- grid rows ----
     framework::StyleGridRowPtr getLeitarRow(framework::StyleGrid* grid);
     framework::StyleGridRowPtr getNafnFaedingStadurDaudiStadurRow(framework::StyleGrid* grid,
-                                                                 const std::shared_ptr<EtPerson>& item);
+                                                                  const std::shared_ptr<EtPerson>& item);
     framework::StyleGridRowPtr getNafnFArCells(framework::StyleGrid* grid);
     // The settings the people grid's rows follow ("displayNames" and "peoplegrid"), read once for a
     // refill of many rows instead of once per row.
@@ -176,10 +176,10 @@ private:
     // What the set operations recorded: texts of the eleven text columns, integers of id, fadir
     // and modir, and which of the fourteen were set. A text slot's value is its field's (see
     // recordedText) unless its bit in m_colOwn says the slot keeps its own copy.
-    static QString EtPerson::* const kTextFields[11];
+    static QString EtPerson::*const kTextFields[11];
     const QString& recordedText(int slot) const;
-    void recordText(int slot);          // after a set operation wrote the slot's field
-    void keepRecordedText(int slot);    // before the slot's field is changed in place
+    void recordText(int slot); // after a set operation wrote the slot's field
+    void keepRecordedText(int slot); // before the slot's field is changed in place
     // Own copies of recorded texts, made when the first slot needs one (most persons never do).
     struct OwnTexts {
         std::unique_ptr<QString[]> texts;

@@ -15,20 +15,17 @@
 #include "resources/NamedPictures.h"
 #include "resources/Tungumal.h"
 
-std::shared_ptr<EtPerson> EtPersonaIMynd::getPerson() const
-{
+std::shared_ptr<EtPerson> EtPersonaIMynd::getPerson() const {
     EtPersonuListi list("select * from person where id=" + QString::number(mPersonId));
     return list.count() < 1 ? nullptr : list.get(1);
 }
 
-std::shared_ptr<EtMidill> EtPersonaIMynd::getPicture() const
-{
+std::shared_ptr<EtMidill> EtPersonaIMynd::getPicture() const {
     EtMidlalisti list("select * from midill where id=" + QString::number(mmediaId));
     return list.count() < 1 ? nullptr : list.get(1);
 }
 
-framework::StyleGridRowPtr EtPersonaIMynd::getRow(framework::StyleGrid* grid)
-{
+framework::StyleGridRowPtr EtPersonaIMynd::getRow(framework::StyleGrid* grid) {
     if (grid) grid->setColumnCellFactoryID(1, 1);
     auto row = std::make_shared<framework::StyleGridRow>(grid);
     auto media = getPicture();
@@ -63,8 +60,7 @@ framework::StyleGridRowPtr EtPersonaIMynd::getRow(framework::StyleGrid* grid)
     return row;
 }
 
-void EtPersonaIMynd::save()
-{
+void EtPersonaIMynd::save() {
     if (mPersonId == 0) return;
     framework::DatabaseRecord rec;
     rec.setIntegerColumn("personId", mPersonId);
@@ -76,14 +72,12 @@ void EtPersonaIMynd::save()
 
 EtPersonaIMyndListi::EtPersonaIMyndListi() : listi(std::make_shared<framework::ObjectDictionary>()) {}
 
-EtPersonaIMyndListi::EtPersonaIMyndListi(const QString& sql, const QVariantList& params)
-    : EtPersonaIMyndListi()
-{
+EtPersonaIMyndListi::EtPersonaIMyndListi(const QString& sql, const QVariantList& params) : EtPersonaIMyndListi() {
     EtDB db;
     auto rs = db.getQuery(sql, params);
     if (!rs) return;
     EtDB::requireColumns(*rs, {"id", "mediaid", "personid"});
-    for (rs->moveFirst(); !rs->eof(); ) {
+    for (rs->moveFirst(); !rs->eof();) {
         auto t = std::make_shared<EtPersonaIMynd>();
         t->setId(EtDB::intField(*rs, "id"));
         t->setMediaId(EtDB::intField(*rs, "mediaid"));
@@ -94,25 +88,22 @@ EtPersonaIMyndListi::EtPersonaIMyndListi(const QString& sql, const QVariantList&
     }
 }
 
-void EtPersonaIMyndListi::add(const EtPersonaIMyndPtr& tag)
-{
+void EtPersonaIMyndListi::add(const EtPersonaIMyndPtr& tag) {
     listi->setValue(QString::number(listi->count() + 1), tag);
 }
 
-EtPersonaIMyndPtr EtPersonaIMyndListi::get(int position) const
-{
+EtPersonaIMyndPtr EtPersonaIMyndListi::get(int position) const {
     return std::dynamic_pointer_cast<EtPersonaIMynd>(listi->lookup(QString::number(position)));
 }
 
-void EtPersonaIMyndListi::saveList(int mediaId)
-{
+void EtPersonaIMyndListi::saveList(int mediaId) {
     EtDB db;
     // The media item's tags are replaced as a whole: either the new set is stored or, when the
     // work is cut short, the old set stays.
-    const auto database = Module1::db;   // the one the transaction is on
+    const auto database = Module1::db; // the one the transaction is on
     EtDB::Transaction tx;
     db.setQuery("delete from personinpicture where mediaid=" + QString::number(mediaId));
-    std::vector<EtPersonaIMyndPtr> added;   // tags that get their ids from this save
+    std::vector<EtPersonaIMyndPtr> added; // tags that get their ids from this save
     for (int i = 1; i <= count(); ++i) {
         auto tag = get(i);
         if (!tag) continue;

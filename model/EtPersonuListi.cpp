@@ -49,8 +49,7 @@ EtPersonPtr EtPersonuListi::personFromRow(const PersonValues& r) {
 
 EtPersonuListi::EtPersonuListi() : m_listi(std::make_shared<Array>()) {}
 
-EtPersonuListi::EtPersonuListi(const QString& sql, const QVariantList& params)
-    : m_listi(std::make_shared<Array>()) {
+EtPersonuListi::EtPersonuListi(const QString& sql, const QVariantList& params) : m_listi(std::make_shared<Array>()) {
     load(sql, params, true);
 }
 
@@ -71,14 +70,15 @@ namespace {
 // or NULL). Sorting the loaded persons here by that name is cheaper than letting SQLite sort whole
 // rows; persons of equal name keep the order the rows were read in.
 struct Shape {
-    bool wholeRows = false;   // the statement gives whole person rows
-    int sortField = -1;       // the name the statement sorts by, or -1
-    QString where;            // with sortField: " where ..." or empty
+    bool wholeRows = false; // the statement gives whole person rows
+    int sortField = -1; // the name the statement sorts by, or -1
+    QString where; // with sortField: " where ..." or empty
 };
 
 Shape shapeOf(const QString& sql) {
     static const QRegularExpression named(
-        QStringLiteral("^\\s*select\\s+\\*\\s+from\\s+person((?:\\s+where\\s.*)?)\\s+order\\s+by\\s+(f_nafn|s_nafn)\\s*$"),
+        QStringLiteral(
+            "^\\s*select\\s+\\*\\s+from\\s+person((?:\\s+where\\s.*)?)\\s+order\\s+by\\s+(f_nafn|s_nafn)\\s*$"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression whole(
         QStringLiteral("^\\s*select\\s+\\*\\s+from\\s+person(?:\\s+where\\s.*)?$"),
@@ -91,8 +91,9 @@ Shape shapeOf(const QString& sql) {
     if (const auto m = named.match(sql); m.hasMatch()) {
         shape.wholeRows = true;
         shape.where = m.captured(1);
-        shape.sortField = m.captured(2).compare(QLatin1String("f_nafn"), Qt::CaseInsensitive) == 0 ? PersonValues::FNafn
-                                                                                                   : PersonValues::SNafn;
+        shape.sortField = m.captured(2).compare(QLatin1String("f_nafn"), Qt::CaseInsensitive) == 0
+                              ? PersonValues::FNafn
+                              : PersonValues::SNafn;
         return shape;
     }
     shape.wholeRows = whole.match(sql).hasMatch();
@@ -116,8 +117,9 @@ bool rowsByIdFirst(const std::shared_ptr<framework::Database>& db, PersonRowCach
                    const QVariantList& params, RowList& rows, std::vector<PersonValues>& unkept) {
     std::vector<qint64> ids;
     framework::Database::FileVersions versions;
-    if (!db->selectEach(QStringLiteral("select id from person") + shape.where + QStringLiteral(" order by rowid"),
-                        params, [&](framework::RowReader& row) { ids.push_back(row.integer(0)); }, &versions))
+    if (!db->selectEach(
+            QStringLiteral("select id from person") + shape.where + QStringLiteral(" order by rowid"), params,
+            [&](framework::RowReader& row) { ids.push_back(row.integer(0)); }, &versions))
         return false;
     if (ids.empty()) return true;
     if (!cache.sync(db, versions)) return false;
@@ -153,7 +155,7 @@ bool rowsByIdFirst(const std::shared_ptr<framework::Database>& db, PersonRowCach
         const PersonValues* r = cache.find(id);
         if (!r) {
             const auto it = unkeptById.find(id);
-            if (it == unkeptById.end()) continue;   // gone meanwhile
+            if (it == unkeptById.end()) continue; // gone meanwhile
             r = it->second;
         }
         rows.push_back(r);
@@ -167,12 +169,12 @@ bool rowsByIdFirst(const std::shared_ptr<framework::Database>& db, PersonRowCach
 // ranked once and the rows are then placed by rank.
 std::vector<quint32> nameOrder(const RowList& rows, int field) {
     constexpr quint32 kNull = std::numeric_limits<quint32>::max();
-    QHash<QStringView, quint32> index;   // distinct text to its place in `texts`
+    QHash<QStringView, quint32> index; // distinct text to its place in `texts`
     std::vector<QStringView> texts;
     std::vector<quint32> textOf(rows.size());
     for (size_t i = 0; i < rows.size(); ++i) {
         const QStringView v(rows[i]->text(field));
-        if (v.isNull()) {   // a null view equals an empty one, so NULL is told apart first
+        if (v.isNull()) { // a null view equals an empty one, so NULL is told apart first
             textOf[i] = kNull;
             continue;
         }
@@ -189,10 +191,10 @@ std::vector<quint32> nameOrder(const RowList& rows, int field) {
     std::iota(byText.begin(), byText.end(), 0u);
     std::sort(byText.begin(), byText.end(),
               [&](quint32 a, quint32 b) { return EtPersonuListi::compareBinary(texts[a], texts[b]) < 0; });
-    std::vector<quint32> rank(texts.size());   // 1 for the first text; 0 is NULL's
+    std::vector<quint32> rank(texts.size()); // 1 for the first text; 0 is NULL's
     for (size_t r = 0; r < byText.size(); ++r) rank[byText[r]] = quint32(r + 1);
 
-    std::vector<quint32> start(texts.size() + 2, 0);   // counting sort by rank, stable
+    std::vector<quint32> start(texts.size() + 2, 0); // counting sort by rank, stable
     auto rankOf = [&](size_t i) { return textOf[i] == kNull ? 0u : rank[textOf[i]]; };
     for (size_t i = 0; i < rows.size(); ++i) ++start[rankOf(i) + 1];
     for (size_t r = 1; r < start.size(); ++r) start[r] += start[r - 1];
@@ -230,7 +232,7 @@ bool EtPersonuListi::readPersons(const QString& sql, const QVariantList& params,
     const Shape shape = shapeOf(sql);
     PersonRowCache& cache = PersonRowCache::instance();
     RowList rows;
-    std::vector<PersonValues> unkept;   // rows read but not kept in memory
+    std::vector<PersonValues> unkept; // rows read but not kept in memory
     bool read = false;
     if (shape.sortField >= 0 && cache.mayServe(db)) {
         read = rowsByIdFirst(db, cache, shape, params, rows, unkept);
@@ -266,7 +268,7 @@ bool EtPersonuListi::readPersons(const QString& sql, const QVariantList& params,
             for (const PersonValues& r : fresh) ids.push_back(r.rowid());
         }
         if (keep && cache.keep(fresh)) {
-            for (qint64 id : ids)   // a select of one table gives each row once
+            for (qint64 id : ids) // a select of one table gives each row once
                 if (const PersonValues* r = cache.find(id)) rows.push_back(r);
         } else {
             unkept = std::move(fresh);
@@ -299,7 +301,7 @@ bool EtPersonuListi::readPersons(const QString& sql, const QVariantList& params,
 
 void EtPersonuListi::add(const EtPersonPtr& person) {
     if (!person) return;
-    m_listi->push_back(person);   // indexed by id when the index is next read
+    m_listi->push_back(person); // indexed by id when the index is next read
 }
 
 // Puts the persons appended since the index was last read into it, in list order (a later person
@@ -320,7 +322,7 @@ void EtPersonuListi::indexAppended() const {
 
 void EtPersonuListi::eydaUrLista(int index0) {
     if (index0 < 0 || index0 >= count()) return;
-    indexAppended();   // removing leaves the index as it is
+    indexAppended(); // removing leaves the index as it is
     m_listi->erase(m_listi->begin() + index0);
     m_indexed = m_listi->size();
 }
@@ -336,7 +338,7 @@ EtPersonPtr EtPersonuListi::getById2(int id) const {
 }
 
 std::shared_ptr<EtPersonuListi::Array> EtPersonuListi::getListi() const {
-    indexAppended();   // the index holds every person of the array as it is handed out
+    indexAppended(); // the index holds every person of the array as it is handed out
     return m_listi;
 }
 
@@ -369,7 +371,7 @@ void EtPersonuListi::replaceInList(int position1, const EtPersonPtr& person) {
 
 void EtPersonuListi::setById(int id, const EtPersonPtr& person) {
     if (!person) return;
-    indexAppended();   // the index keeps the persons replaced here
+    indexAppended(); // the index keeps the persons replaced here
     for (auto& p : *m_listi) {
         if (p->getId() == id) p = person;
         framework::yieldToEventLoop();
@@ -378,7 +380,7 @@ void EtPersonuListi::setById(int id, const EtPersonPtr& person) {
 
 void EtPersonuListi::setListi(std::shared_ptr<Array> listi) {
     if (!listi) return;
-    indexAppended();   // the index keeps the persons of the old array, and takes none of the new
+    indexAppended(); // the index keeps the persons of the old array, and takes none of the new
     m_listi = std::move(listi);
     m_indexed = m_listi->size();
 }
@@ -416,7 +418,7 @@ void EtPersonuListi::updatePeopleList(framework::StyleGrid* grid) {
     QPointer<framework::StyleGrid> guard(grid);
     grid->setDrawingEnabled(false);
     grid->removeAllRows();
-    const auto persons = m_listi;   // the list may be replaced while this yields
+    const auto persons = m_listi; // the list may be replaced while this yields
     for (const auto& p : *persons) {
         if (!p) break;
         grid->appendRow(p->getNafnFDagurFStadurRow(grid));

@@ -19,7 +19,7 @@ Table cached(Cached& slot, const Name (&names)[12], bool withZero) {
         if (withZero) d->setValue(QStringLiteral("0"), QStringLiteral("0"));
         for (int m = 1; m <= 12; ++m) d->setValue(QString::number(m), names[m - 1]());
         slot.table = std::move(d);
-        slot.generation = framework::generation();   // after the lookups, which may have read the table
+        slot.generation = framework::generation(); // after the lookups, which may have read the table
     }
     return slot.table;
 }
@@ -35,10 +35,9 @@ Table shortNames() {
 }
 
 Table fullNames() {
-    static const Name names[12] = {Tungumal::kJanuary, Tungumal::kFebruary, Tungumal::kMarch,
-                                   Tungumal::kApril,   Tungumal::kMay,      Tungumal::kJune,
-                                   Tungumal::kJuly,    Tungumal::kAugust,   Tungumal::kSeptember,
-                                   Tungumal::kOctober, Tungumal::kNovember, Tungumal::kDecember};
+    static const Name names[12] = {Tungumal::kJanuary,   Tungumal::kFebruary, Tungumal::kMarch,    Tungumal::kApril,
+                                   Tungumal::kMay,       Tungumal::kJune,     Tungumal::kJuly,     Tungumal::kAugust,
+                                   Tungumal::kSeptember, Tungumal::kOctober,  Tungumal::kNovember, Tungumal::kDecember};
     static Cached slot;
     return cached(slot, names, false);
 }

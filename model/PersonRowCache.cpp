@@ -10,9 +10,9 @@
 namespace {
 
 const char* const kTextColumns[PersonValues::TextCount] = {
-    "f_nafn", "s_nafn", "f_dagur", "f_manudur", "f_ar", "d_dagur", "d_manudur", "d_ar", "f_stadur", "d_stadur",
-    "memo", "nobilitytitle", "nickname", "maidenname", "suffix", "emailprivate", "emailwork", "phonenumber",
-    "gsmnumber", "pagernumber"};
+    "f_nafn", "s_nafn",       "f_dagur",   "f_manudur",   "f_ar",          "d_dagur",    "d_manudur",
+    "d_ar",   "f_stadur",     "d_stadur",  "memo",        "nobilitytitle", "nickname",   "maidenname",
+    "suffix", "emailprivate", "emailwork", "phonenumber", "gsmnumber",     "pagernumber"};
 const char* const kNumberColumns[PersonValues::NumberCount] = {"id", "modir", "fadir", "sex"};
 
 } // namespace
@@ -51,7 +51,7 @@ const QString& PersonValues::text(int field) const {
 // ---------------------------------------------------------------------------------------------
 
 PersonRowCache& PersonRowCache::instance() {
-    static PersonRowCache* cache = new PersonRowCache;   // lives as long as the program
+    static PersonRowCache* cache = new PersonRowCache; // lives as long as the program
     return *cache;
 }
 
@@ -90,8 +90,8 @@ bool PersonRowCache::sync(const std::shared_ptr<framework::Database>& db,
             db->selectEach(QStringLiteral("select name, upper(type), pk from pragma_table_info('person') where pk > 0"),
                            {}, [&](framework::RowReader& r) {
                                ++keys;
-                               idIsRowid = r.text(0).compare(QLatin1String("id"), Qt::CaseInsensitive) == 0
-                                           && r.text(1) == QLatin1String("INTEGER");
+                               idIsRowid = r.text(0).compare(QLatin1String("id"), Qt::CaseInsensitive) == 0 &&
+                                           r.text(1) == QLatin1String("INTEGER");
                            });
             // A table without row ids has none to report.
             db->selectEach(QStringLiteral("select rowid = id from person limit 1"), {}, [](framework::RowReader&) {});

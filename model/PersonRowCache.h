@@ -13,9 +13,27 @@
 class PersonValues {
 public:
     enum Text {
-        FNafn, SNafn, FDagur, FManudur, FAr, DDagur, DManudur, DAr, FStadur, DStadur, Memo,
-        NobilityTitle, NickName, MaidenName, Suffix, EmailPrivate, EmailWork, PhoneNumber, GsmNumber,
-        PagerNumber, TextCount
+        FNafn,
+        SNafn,
+        FDagur,
+        FManudur,
+        FAr,
+        DDagur,
+        DManudur,
+        DAr,
+        FStadur,
+        DStadur,
+        Memo,
+        NobilityTitle,
+        NickName,
+        MaidenName,
+        Suffix,
+        EmailPrivate,
+        EmailWork,
+        PhoneNumber,
+        GsmNumber,
+        PagerNumber,
+        TextCount
     };
     enum Number { Id, Modir, Fadir, Sex, NumberCount };
 
@@ -24,7 +42,7 @@ public:
         explicit Columns(const framework::RowReader& row);
         int text[TextCount];
         int number[NumberCount];
-        int rowid;   // the "id" column, read whole (not clamped to an int)
+        int rowid; // the "id" column, read whole (not clamped to an int)
     };
 
     PersonValues() = default;
@@ -45,9 +63,9 @@ public:
 private:
     qint64 m_rowid = 0;
     int m_numbers[NumberCount] = {};
-    quint32 m_nonNull = 0;    // bit per text field: the cell was not NULL
-    quint32 m_nonEmpty = 0;   // bit per text field: the text has characters, kept in m_texts
-    std::unique_ptr<QString[]> m_texts;   // the non-empty texts, in field order
+    quint32 m_nonNull = 0; // bit per text field: the cell was not NULL
+    quint32 m_nonEmpty = 0; // bit per text field: the text has characters, kept in m_texts
+    std::unique_ptr<QString[]> m_texts; // the non-empty texts, in field order
 };
 
 // Person rows of the open database kept in memory by id, so a list of persons whose rows were

@@ -15,28 +15,22 @@ const char* const kDefaultMother = "&cff0000";
 const char* const kDefaultInformation = "&c33ff33";
 
 // Red 237, green 243 and blue 255.
-QString backgroundDefault()
-{
-    return QStringLiteral("&cEDF3FF");
-}
+QString backgroundDefault() { return QStringLiteral("&cEDF3FF"); }
 
-bool isColourKey(const QString& key)
-{
+bool isColourKey(const QString& key) {
     static const QStringList keys = {"backgroundColor", "fatherColor", "motherColor", "informationColor"};
     return keys.contains(key, Qt::CaseInsensitive);
 }
 
 // The platform's text form of the colour a "&c" text stands for.
-QString colourFormOf(const char* colourText)
-{
+QString colourFormOf(const char* colourText) {
     QColor c;
     framework::parseColorText(QString::fromLatin1(colourText), c);
     return framework::colorText(c);
 }
 
 // A line break inside a key or value would split the entry into two lines of the file.
-QString oneLine(QString s)
-{
+QString oneLine(QString s) {
     s.replace(QLatin1Char('\r'), QLatin1Char(' '));
     s.replace(QLatin1Char('\n'), QLatin1Char(' '));
     return s;
@@ -44,30 +38,23 @@ QString oneLine(QString s)
 
 } // namespace
 
-QString preferenceValue(const QString& key, const QString& fallback)
-{
+QString preferenceValue(const QString& key, const QString& fallback) {
     if (!Module1::preferences) return fallback;
     return Module1::preferences->items.lookup(key, fallback);
 }
 
-bool preferenceIs(const QString& key, const QString& expected, const QString& fallback)
-{
+bool preferenceIs(const QString& key, const QString& expected, const QString& fallback) {
     return preferenceValue(key, fallback).compare(expected, Qt::CaseInsensitive) == 0;
 }
 
-EtPreferences::EtPreferences()
-{
-    loadFile();
-}
+EtPreferences::EtPreferences() { loadFile(); }
 
-framework::FolderItemPtr EtPreferences::file()
-{
+framework::FolderItemPtr EtPreferences::file() {
     framework::FolderItemPtr folder = framework::preferencesFolder();
     return folder ? folder->child(QString::fromLatin1(kFileName)) : nullptr;
 }
 
-void EtPreferences::setDefaults()
-{
+void EtPreferences::setDefaults() {
     items.setValue("displayNames", "firstNameLastName");
     items.setValue("peoplegrid", "fullNameBirthYear");
     items.setValue("loadFromDB", "true");
@@ -78,8 +65,7 @@ void EtPreferences::setDefaults()
     items.setValue("year", "false");
 }
 
-void EtPreferences::loadFile()
-{
+void EtPreferences::loadFile() {
     // The defaults go in first so that no key a reader needs can be missing, whatever the file
     // holds; the file's lines then override them.
     setDefaults();
@@ -94,7 +80,7 @@ void EtPreferences::loadFile()
     for (const QString& line : lines) {
         framework::yieldToEventLoop();
         const QStringList fields = line.split(QLatin1Char(';'));
-        if (fields.size() < 2 || fields[0].isEmpty()) continue;  // no value on this line
+        if (fields.size() < 2 || fields[0].isEmpty()) continue; // no value on this line
         const QString& key = fields[0];
         const QString& value = fields[1];
         if (isColourKey(key)) {
@@ -105,8 +91,7 @@ void EtPreferences::loadFile()
         items.setValue(key, value);
     }
 
-    if (items.hasKey("vidd") && framework::ValReal(items.value("vidd")) < 1020.0)
-        items.setValue("vidd", "1020");
+    if (items.hasKey("vidd") && framework::ValReal(items.value("vidd")) < 1020.0) items.setValue("vidd", "1020");
 
     if (!items.hasKey("year")) items.setValue("year", "false");
 
@@ -119,8 +104,7 @@ void EtPreferences::loadFile()
     }
 }
 
-void EtPreferences::saveFile()
-{
+void EtPreferences::saveFile() {
     framework::FolderItemPtr f = file();
     if (!f) return;
 

@@ -7,24 +7,21 @@
 namespace {
 
 struct Sets {
-    std::vector<FileTypePtr> first;   // FileTypes, in registration order
-    std::vector<FileTypePtr> second;  // FileTypes1, in registration order
+    std::vector<FileTypePtr> first; // FileTypes, in registration order
+    std::vector<FileTypePtr> second; // FileTypes1, in registration order
 };
 
-std::unique_ptr<Sets>& setsSlot()
-{
+std::unique_ptr<Sets>& setsSlot() {
     static std::unique_ptr<Sets> s;
     return s;
 }
 
-framework::Dictionary<FileTypePtr>& registry()
-{
+framework::Dictionary<FileTypePtr>& registry() {
     static framework::Dictionary<FileTypePtr> r;
     return r;
 }
 
-Sets& sets()
-{
+Sets& sets() {
     auto& s = setsSlot();
     if (!s) {
         s = std::make_unique<Sets>();
@@ -33,7 +30,7 @@ Sets& sets()
             auto t = std::make_shared<FileType>(QString::fromLatin1(name), QString::fromLatin1(ext),
                                                 QString::fromLatin1(type), QString::fromLatin1(creator));
             set.push_back(t);
-            t->toString();  // registers it
+            t->toString(); // registers it
         };
         add(s->first, "lindvarDatabase2", ".eyk", "LNV2", "LNV2");
         add(s->first, "jpeg", ".jpg;.jpeg", "JPEG", "");
@@ -59,13 +56,12 @@ Sets& sets()
 } // namespace
 
 FileType::FileType(QString name, QString extensions, QString macType, QString macCreator)
-    : m_name(std::move(name)), m_extensions(std::move(extensions)), m_macType(std::move(macType)),
-      m_macCreator(std::move(macCreator))
-{
-}
+    : m_name(std::move(name)),
+      m_extensions(std::move(extensions)),
+      m_macType(std::move(macType)),
+      m_macCreator(std::move(macCreator)) {}
 
-QStringList FileType::extensionList() const
-{
+QStringList FileType::extensionList() const {
     QStringList out;
     for (QString e : m_extensions.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         e = e.trimmed().toLower();
@@ -75,20 +71,18 @@ QStringList FileType::extensionList() const
     return out;
 }
 
-bool FileType::matches(const QString& fileName) const
-{
+bool FileType::matches(const QString& fileName) const {
     const qsizetype slash = fileName.lastIndexOf(QLatin1Char('/'));
     const QString base = slash >= 0 ? fileName.mid(slash + 1) : fileName;
     const qsizetype dot = base.lastIndexOf(QLatin1Char('.'));
-    if (dot <= 0) return false;  // no extension, or a hidden file's bare name
+    if (dot <= 0) return false; // no extension, or a hidden file's bare name
     const QString ext = base.mid(dot + 1);
     for (const QString& e : extensionList())
         if (ext.compare(e, Qt::CaseInsensitive) == 0) return true;
     return false;
 }
 
-QString FileType::toString() const
-{
+QString FileType::toString() const {
     auto& r = registry();
     if (!r.hasKey(m_name)) {
         // The registry keeps its own reference to the first type object of each name.
@@ -98,39 +92,33 @@ QString FileType::toString() const
     return m_name;
 }
 
-QString operator+(const FileTypePtr& a, const FileTypePtr& b)
-{
+QString operator+(const FileTypePtr& a, const FileTypePtr& b) {
     return a->toString() + QLatin1Char(';') + b->toString();
 }
 
-QString operator+(const QString& list, const FileTypePtr& t)
-{
+QString operator+(const QString& list, const FileTypePtr& t) {
     return list.isEmpty() ? t->toString() : list + QLatin1Char(';') + t->toString();
 }
 
-QString operator+(const FileTypePtr& t, const QString& list)
-{
+QString operator+(const FileTypePtr& t, const QString& list) {
     return list.isEmpty() ? t->toString() : t->toString() + QLatin1Char(';') + list;
 }
 
 namespace FileTypeRegistry {
 
-FileTypePtr find(const QString& name)
-{
+FileTypePtr find(const QString& name) {
     sets();
     return registry().lookup(name.trimmed(), nullptr);
 }
 
-QList<FileTypePtr> resolve(const QString& typeList)
-{
+QList<FileTypePtr> resolve(const QString& typeList) {
     QList<FileTypePtr> out;
     for (const QString& n : typeList.split(QLatin1Char(';'), Qt::SkipEmptyParts))
         if (FileTypePtr t = find(n)) out << t;
     return out;
 }
 
-QString dialogFilter(const QString& typeList)
-{
+QString dialogFilter(const QString& typeList) {
     QStringList entries;
     for (const FileTypePtr& t : resolve(typeList)) {
         QStringList patterns;
@@ -142,8 +130,7 @@ QString dialogFilter(const QString& typeList)
     return entries.join(QStringLiteral(";;"));
 }
 
-bool accepts(const QString& typeList, const QString& fileName)
-{
+bool accepts(const QString& typeList, const QString& fileName) {
     for (const FileTypePtr& t : resolve(typeList))
         if (t->matches(fileName)) return true;
     return false;
@@ -162,13 +149,9 @@ FileTypePtr Mpeg() { return sets().first[5]; }
 FileTypePtr Gedcom() { return sets().first[6]; }
 FileTypePtr Tiff() { return sets().first[7]; }
 
-void registerTypes()
-{
-    sets();
-}
+void registerTypes() { sets(); }
 
-void releaseAll()
-{
+void releaseAll() {
     setsSlot().reset();
     registry().clear();
 }

@@ -3,28 +3,22 @@
 #include "Tungumal.h"
 
 namespace {
-std::shared_ptr<MenuBar1>& slot()
-{
+std::shared_ptr<MenuBar1>& slot() {
     static std::shared_ptr<MenuBar1> s;
     return s;
 }
 using Role = framework::MenuEntry::Role;
 } // namespace
 
-std::shared_ptr<MenuBar1> MenuBar1::instance()
-{
+std::shared_ptr<MenuBar1> MenuBar1::instance() {
     auto& s = slot();
     if (!s) s = std::make_shared<MenuBar1>();
     return s;
 }
 
-void MenuBar1::release()
-{
-    slot().reset();
-}
+void MenuBar1::release() { slot().reset(); }
 
-MenuBar1::MenuBar1()
-{
+MenuBar1::MenuBar1() {
     FileMenu();
     EditMenu();
     EinstaklingurMenu();
@@ -33,8 +27,7 @@ MenuBar1::MenuBar1()
     HelpMenu();
 }
 
-void MenuBar1::FileMenu()
-{
+void MenuBar1::FileMenu() {
     const QString m = QStringLiteral("FileMenu");
     addMenu(m, Tungumal::kFileMenu());
     addItem(m, "FileBtavi", Tungumal::kAddPersonMenu(), "Ctrl+N");
@@ -52,8 +45,7 @@ void MenuBar1::FileMenu()
     addItem(m, "FileQuit", Tungumal::kQuit(), "Ctrl+Q", Role::Quit);
 }
 
-void MenuBar1::EditMenu()
-{
+void MenuBar1::EditMenu() {
     const QString m = QStringLiteral("EditMenu");
     addMenu(m, Tungumal::kEditMenu());
     addItem(m, "EditCut", Tungumal::kCut(), "Ctrl+X");
@@ -66,8 +58,7 @@ void MenuBar1::EditMenu()
     addItem(m, "TungumalkEditMenuPreferences", "Preferences", "Ctrl+,", Role::Preferences);
 }
 
-void MenuBar1::EinstaklingurMenu()
-{
+void MenuBar1::EinstaklingurMenu() {
     const QString m = QStringLiteral("EinstaklingurMenu");
     addMenu(m, Tungumal::kPersonMenu());
     addItem(m, "EinstaklingurBreyta", Tungumal::kEditMenu(), "Ctrl+B");
@@ -83,8 +74,7 @@ void MenuBar1::EinstaklingurMenu()
     addSubmenuItem(m, "EinstaklingurTakaburt", "TakaburtAfkvmi", Tungumal::kChildren());
 }
 
-void MenuBar1::AnnaMenu()
-{
+void MenuBar1::AnnaMenu() {
     const QString m = QStringLiteral("AnnaMenu");
     addMenu(m, Tungumal::kOtherMenu());
     addItem(m, "AnnaAfmli", Tungumal::kBirthdays());
@@ -95,8 +85,7 @@ void MenuBar1::AnnaMenu()
     addItem(m, "AppleUmLindvar", Tungumal::kAboutEyk(), {}, Role::About);
 }
 
-void MenuBar1::WindowMenu()
-{
+void MenuBar1::WindowMenu() {
     const QString m = QStringLiteral("WindowMenu");
     addMenu(m, "Window");
     addItem(m, "WindowMinimize", "Minimize", "Ctrl+M");
@@ -104,7 +93,4 @@ void MenuBar1::WindowMenu()
     addItem(m, "WindowHide", "Hide", "Ctrl+H");
 }
 
-void MenuBar1::HelpMenu()
-{
-    addMenu(QStringLiteral("HelpMenu"), "Help");
-}
+void MenuBar1::HelpMenu() { addMenu(QStringLiteral("HelpMenu"), "Help"); }

@@ -28,30 +28,21 @@ namespace {
 std::shared_ptr<EtPersonuListi> mPersonulisti;
 }
 
-std::shared_ptr<EtPersonuListi> personulisti()
-{
-    return mPersonulisti;
-}
+std::shared_ptr<EtPersonuListi> personulisti() { return mPersonulisti; }
 
-void setPersonulisti(std::shared_ptr<EtPersonuListi> list)
-{
-    mPersonulisti = std::move(list);
-}
+void setPersonulisti(std::shared_ptr<EtPersonuListi> list) { mPersonulisti = std::move(list); }
 
-framework::PicturePtr cachedPicture(const QString& key)
-{
+framework::PicturePtr cachedPicture(const QString& key) {
     if (!cachecontrol) return nullptr;
     return std::dynamic_pointer_cast<framework::Picture>(cachecontrol->lookup(key));
 }
 
-void cachePicture(const QString& key, const framework::PicturePtr& picture)
-{
+void cachePicture(const QString& key, const framework::PicturePtr& picture) {
     if (!cachecontrol) cachecontrol = std::make_shared<framework::ObjectDictionary>();
     cachecontrol->setValue(key, picture);
 }
 
-framework::PicturePtr resizePic(const framework::PicturePtr& picture, int size)
-{
+framework::PicturePtr resizePic(const framework::PicturePtr& picture, int size) {
     if (!picture || size < 1) return nullptr;
     framework::PicturePtr pic = picture->compatible();
     if (!pic || pic->width() < 1 || pic->height() < 1) return nullptr;
@@ -65,8 +56,7 @@ framework::PicturePtr resizePic(const framework::PicturePtr& picture, int size)
     return pic->scaled(width, size);
 }
 
-void releaseAll()
-{
+void releaseAll() {
     db.reset();
     dbfile.reset();
     lndvdb.reset();

@@ -21,9 +21,9 @@ class EtBusetuListi;
 // empty; assigning one drops the reference to the object it held before.
 namespace Module1 {
 
-extern framework::DatabasePtr db;           // the open database (set by EtDB when it connects)
-extern framework::FolderItemPtr dbfile;     // the file db is connected to
-extern framework::FolderItemPtr lndvdb;     // the file to use next; compared with dbfile by object
+extern framework::DatabasePtr db; // the open database (set by EtDB when it connects)
+extern framework::FolderItemPtr dbfile; // the file db is connected to
+extern framework::FolderItemPtr lndvdb; // the file to use next; compared with dbfile by object
 extern std::shared_ptr<EtPreferences> preferences;
 extern std::shared_ptr<EtPerson> activePerson;
 

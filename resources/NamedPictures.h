@@ -12,25 +12,25 @@
 // message, and the next call tries again.
 
 // Grid row and window pictures.
-framework::PicturePtr x_quicktime();            // quicktime.jpg, white transparent
-framework::PicturePtr x_LindvarStartup();       // LindvarStartup.jpg, masked with x_LindvarStartupMaski
-framework::PicturePtr x_LindvarStartupMaski();  // LindvarStartupMaski.jpg
-framework::PicturePtr x_palette();              // palette.png, white transparent
-framework::PicturePtr x_page_world();           // page_world.png, white transparent
-framework::PicturePtr x_email1();               // email.png, white transparent
-framework::PicturePtr x_tre1();                 // tre1.png
-framework::PicturePtr x_tre2();                 // tre2.png
-framework::PicturePtr x_tre4();                 // tre4.png
-framework::PicturePtr x_fathersibling();        // fathersibling.gif
-framework::PicturePtr x_fullsibling();          // fullsibling.gif
-framework::PicturePtr x_mothersibling();        // mothersibling.gif
-framework::PicturePtr x_family();               // family.gif, white transparent
-framework::PicturePtr x_newdb();                // newdb.gif, white transparent
-framework::PicturePtr x_person();               // person.gif, white transparent
-framework::PicturePtr x_viewtree();             // viewtree.gif, white transparent
-framework::PicturePtr x_noperson();             // noperson.jpg, white transparent
-framework::PicturePtr x_sound();                // sound.png
-framework::PicturePtr x_bookmark_black();       // bookmark_black.png
+framework::PicturePtr x_quicktime(); // quicktime.jpg, white transparent
+framework::PicturePtr x_LindvarStartup(); // LindvarStartup.jpg, masked with x_LindvarStartupMaski
+framework::PicturePtr x_LindvarStartupMaski(); // LindvarStartupMaski.jpg
+framework::PicturePtr x_palette(); // palette.png, white transparent
+framework::PicturePtr x_page_world(); // page_world.png, white transparent
+framework::PicturePtr x_email1(); // email.png, white transparent
+framework::PicturePtr x_tre1(); // tre1.png
+framework::PicturePtr x_tre2(); // tre2.png
+framework::PicturePtr x_tre4(); // tre4.png
+framework::PicturePtr x_fathersibling(); // fathersibling.gif
+framework::PicturePtr x_fullsibling(); // fullsibling.gif
+framework::PicturePtr x_mothersibling(); // mothersibling.gif
+framework::PicturePtr x_family(); // family.gif, white transparent
+framework::PicturePtr x_newdb(); // newdb.gif, white transparent
+framework::PicturePtr x_person(); // person.gif, white transparent
+framework::PicturePtr x_viewtree(); // viewtree.gif, white transparent
+framework::PicturePtr x_noperson(); // noperson.jpg, white transparent
+framework::PicturePtr x_sound(); // sound.png
+framework::PicturePtr x_bookmark_black(); // bookmark_black.png
 framework::PicturePtr x_IconsLindvar_v10_009(); // IconsLindvar_v1.0_009.jpg
 
 // Faces and masks of the small add, remove and action buttons (the button draws each mask picture

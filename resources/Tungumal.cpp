@@ -11,8 +11,7 @@ struct CachedText {
     QString text;
 };
 
-inline QString cached(CachedText& slot, const char* key, const char* english)
-{
+inline QString cached(CachedText& slot, const char* key, const char* english) {
     const int current = framework::generation();
     if (slot.generation != current) {
         slot.text = framework::localizedString(QString::fromLatin1(key), QString::fromLatin1(english));
@@ -221,21 +220,19 @@ inline QString cached(CachedText& slot, const char* key, const char* english)
     X(kWhenDatabaseOpens, "When database opens :") \
     X(kWidth, "Width") \
     X(kYear, "Year") \
-    X(kYouCanNotUndoThisOperation, "You can not undo this operation") \
+    X(kYouCanNotUndoThisOperation, "You can not undo this operation")
 
 } // namespace
 
-#define TUNGUMAL_DEFINE(name, english)                       \
-    QString name()                                           \
-    {                                                        \
-        static CachedText slot;                              \
-        return cached(slot, "Tungumal." #name, english);     \
+#define TUNGUMAL_DEFINE(name, english) \
+    QString name() { \
+        static CachedText slot; \
+        return cached(slot, "Tungumal." #name, english); \
     }
 TUNGUMAL_TEXTS(TUNGUMAL_DEFINE)
 #undef TUNGUMAL_DEFINE
 
-const std::vector<std::pair<const char*, const char*>>& allTexts()
-{
+const std::vector<std::pair<const char*, const char*>>& allTexts() {
 #define TUNGUMAL_ENTRY(name, english) {"Tungumal." #name, english},
     static const std::vector<std::pair<const char*, const char*>> texts = {TUNGUMAL_TEXTS(TUNGUMAL_ENTRY)};
 #undef TUNGUMAL_ENTRY

@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     framework::setUi(&ui);
     const QString path = QFileInfo(args[1]).absoluteFilePath();
     const auto s = benchgen::generateDatabase(path, persons, seed);
-    if (Module1::db) Module1::db->close();   // the file stands alone (no -wal file left)
+    if (Module1::db) Module1::db->close(); // the file stands alone (no -wal file left)
     framework::setUi(nullptr);
     if (!s.ok) {
         std::fprintf(stderr, "failed: %s\n", qPrintable(s.error));

@@ -18,28 +18,22 @@ namespace {
 
 QString g_out;
 
-QImage canvas(int w, int h, QColor fill = Qt::white)
-{
+QImage canvas(int w, int h, QColor fill = Qt::white) {
     QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
     img.fill(fill);
     return img;
 }
 
-QImage transparentCanvas(int w, int h)
-{
-    return canvas(w, h, Qt::transparent);
-}
+QImage transparentCanvas(int w, int h) { return canvas(w, h, Qt::transparent); }
 
-void begin(QPainter& p, QImage& img)
-{
+void begin(QPainter& p, QImage& img) {
     p.begin(&img);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
 }
 
 // Over white: pictures whose white parts are drawn transparent, and formats without alpha.
-QImage onWhite(const QImage& img)
-{
+QImage onWhite(const QImage& img) {
     QImage out(img.size(), QImage::Format_RGB32);
     out.fill(Qt::white);
     QPainter p(&out);
@@ -47,8 +41,7 @@ QImage onWhite(const QImage& img)
     return out;
 }
 
-void save(const QImage& img, const char* name, const char* format, int quality = -1)
-{
+void save(const QImage& img, const char* name, const char* format, int quality = -1) {
     const QString path = g_out + "/" + name;
     if (!img.save(path, format, quality)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
@@ -62,8 +55,7 @@ struct BitWriter {
     std::vector<unsigned char> bytes;
     unsigned acc = 0;
     int nbits = 0;
-    void put(unsigned code, int size)
-    {
+    void put(unsigned code, int size) {
         acc |= code << nbits;
         nbits += size;
         while (nbits >= 8) {
@@ -72,16 +64,14 @@ struct BitWriter {
             nbits -= 8;
         }
     }
-    void flush()
-    {
+    void flush() {
         if (nbits > 0) bytes.push_back(acc & 0xff);
         acc = 0;
         nbits = 0;
     }
 };
 
-std::vector<unsigned char> lzw(const std::vector<unsigned char>& indices, int minCodeSize)
-{
+std::vector<unsigned char> lzw(const std::vector<unsigned char>& indices, int minCodeSize) {
     const unsigned clear = 1u << minCodeSize, eoi = clear + 1;
     std::map<std::pair<unsigned, unsigned char>, unsigned> dict;
     unsigned next = eoi + 1;
@@ -119,8 +109,7 @@ std::vector<unsigned char> lzw(const std::vector<unsigned char>& indices, int mi
     return w.bytes;
 }
 
-void saveGif(const QImage& source, const char* name)
-{
+void saveGif(const QImage& source, const char* name) {
     const QImage img = onWhite(source);
     // Palette: the 6x6x6 colour cube and 40 greys.
     std::vector<QRgb> palette;
@@ -157,7 +146,7 @@ void saveGif(const QImage& source, const char* name)
     };
     u16(img.width());
     u16(img.height());
-    out.append(char(0xF7));  // global colour table of 256 entries
+    out.append(char(0xF7)); // global colour table of 256 entries
     out.append(char(0));
     out.append(char(0));
     for (QRgb c : palette) {
@@ -189,8 +178,7 @@ void saveGif(const QImage& source, const char* name)
 
 // ---- shapes ----
 
-void personShape(QPainter& p, QRectF r, QColor colour)
-{
+void personShape(QPainter& p, QRectF r, QColor colour) {
     // Head and shoulders inside r.
     const double w = r.width(), h = r.height();
     p.setPen(Qt::NoPen);
@@ -198,16 +186,15 @@ void personShape(QPainter& p, QRectF r, QColor colour)
     p.drawEllipse(QRectF(r.left() + w * 0.31, r.top() + h * 0.06, w * 0.38, h * 0.40));
     QPainterPath body;
     body.moveTo(r.left() + w * 0.08, r.bottom());
-    body.cubicTo(r.left() + w * 0.08, r.top() + h * 0.55, r.left() + w * 0.30, r.top() + h * 0.50,
-                 r.center().x(), r.top() + h * 0.50);
+    body.cubicTo(r.left() + w * 0.08, r.top() + h * 0.55, r.left() + w * 0.30, r.top() + h * 0.50, r.center().x(),
+                 r.top() + h * 0.50);
     body.cubicTo(r.right() - w * 0.30, r.top() + h * 0.50, r.right() - w * 0.08, r.top() + h * 0.55,
                  r.right() - w * 0.08, r.bottom());
     body.closeSubpath();
     p.drawPath(body);
 }
 
-void arrowHead(QPainter& p, QPointF tip, QPointF dir, double size)
-{
+void arrowHead(QPainter& p, QPointF tip, QPointF dir, double size) {
     const double len = std::hypot(dir.x(), dir.y());
     const QPointF d(dir.x() / len, dir.y() / len), n(-d.y(), d.x());
     QPolygonF tri;
@@ -215,8 +202,7 @@ void arrowHead(QPainter& p, QPointF tip, QPointF dir, double size)
     p.drawPolygon(tri);
 }
 
-void noperson()
-{
+void noperson() {
     QImage img = canvas(200, 200);
     QPainter p;
     begin(p, img);
@@ -231,8 +217,7 @@ void noperson()
     save(onWhite(img), "noperson.jpg", "JPG", 92);
 }
 
-void filmReel(QImage& img)
-{
+void filmReel(QImage& img) {
     const double s = img.width();
     QPainter p;
     begin(p, img);
@@ -250,15 +235,13 @@ void filmReel(QImage& img)
     p.end();
 }
 
-void quicktime()
-{
+void quicktime() {
     QImage img = canvas(32, 32);
     filmReel(img);
     save(onWhite(img), "quicktime.jpg", "JPG", 95);
 }
 
-void palette()
-{
+void palette() {
     QImage img = transparentCanvas(16, 16);
     QPainter p;
     begin(p, img);
@@ -280,8 +263,7 @@ void palette()
     save(img, "palette.png", "PNG");
 }
 
-void pageWorld()
-{
+void pageWorld() {
     QImage img = transparentCanvas(16, 16);
     QPainter p;
     begin(p, img);
@@ -306,8 +288,7 @@ void pageWorld()
     save(img, "page_world.png", "PNG");
 }
 
-void email()
-{
+void email() {
     QImage img = transparentCanvas(16, 16);
     QPainter p;
     begin(p, img);
@@ -323,8 +304,7 @@ void email()
     save(img, "email.png", "PNG");
 }
 
-void sound()
-{
+void sound() {
     QImage img = transparentCanvas(16, 16);
     QPainter p;
     begin(p, img);
@@ -342,8 +322,7 @@ void sound()
     save(img, "sound.png", "PNG");
 }
 
-void bookmark()
-{
+void bookmark() {
     QImage img = transparentCanvas(16, 16);
     QPainter p;
     begin(p, img);
@@ -357,8 +336,7 @@ void bookmark()
 }
 
 // A layout of boxes joined by lines: `rows` lists the box count of each row, top to bottom.
-void treeIcon(const char* name, const std::vector<int>& rows, bool sideways)
-{
+void treeIcon(const char* name, const std::vector<int>& rows, bool sideways) {
     QImage img = transparentCanvas(64, 64);
     QPainter p;
     begin(p, img);
@@ -389,8 +367,7 @@ void treeIcon(const char* name, const std::vector<int>& rows, bool sideways)
     save(img, name, "PNG");
 }
 
-void sibling(const char* name, QColor left, QColor right)
-{
+void sibling(const char* name, QColor left, QColor right) {
     QImage img = canvas(16, 16);
     QPainter p;
     begin(p, img);
@@ -403,8 +380,7 @@ void sibling(const char* name, QColor left, QColor right)
     saveGif(img, name);
 }
 
-void toolbarPerson()
-{
+void toolbarPerson() {
     QImage img = canvas(32, 32);
     QPainter p;
     begin(p, img);
@@ -413,8 +389,7 @@ void toolbarPerson()
     saveGif(img, "person.gif");
 }
 
-void toolbarFamily()
-{
+void toolbarFamily() {
     QImage img = canvas(32, 32);
     QPainter p;
     begin(p, img);
@@ -425,8 +400,7 @@ void toolbarFamily()
     saveGif(img, "family.gif");
 }
 
-void toolbarNewDb()
-{
+void toolbarNewDb() {
     QImage img = canvas(32, 32);
     QPainter p;
     begin(p, img);
@@ -459,8 +433,7 @@ void toolbarNewDb()
     saveGif(img, "newdb.gif");
 }
 
-void toolbarViewTree()
-{
+void toolbarViewTree() {
     QImage img = canvas(32, 32);
     QPainter p;
     begin(p, img);
@@ -482,8 +455,7 @@ void toolbarViewTree()
 }
 
 // The About window's picture, 144 by 181, and its mask (black keeps, white hides).
-void startup()
-{
+void startup() {
     const int w = 144, h = 181;
     QImage img = canvas(w, h);
     QPainter p;
@@ -527,8 +499,7 @@ void startup()
     save(onWhite(mask), "LindvarStartupMaski.jpg", "JPG", 95);
 }
 
-void logo()
-{
+void logo() {
     QImage img = canvas(128, 128);
     QPainter p;
     begin(p, img);
@@ -556,8 +527,7 @@ enum class Glyph { Plus, Minus, Gear };
 enum class State { Normal, Pressed, Disabled };
 const int kButtonW = 25, kButtonH = 22;
 
-void drawGlyph(QPainter& p, Glyph glyph, QColor c)
-{
+void drawGlyph(QPainter& p, Glyph glyph, QColor c) {
     const QPointF centre(kButtonW / 2.0, kButtonH / 2.0);
     p.setPen(QPen(c, 2.2, Qt::SolidLine, Qt::RoundCap));
     switch (glyph) {
@@ -565,9 +535,7 @@ void drawGlyph(QPainter& p, Glyph glyph, QColor c)
         p.drawLine(centre - QPointF(5, 0), centre + QPointF(5, 0));
         p.drawLine(centre - QPointF(0, 5), centre + QPointF(0, 5));
         break;
-    case Glyph::Minus:
-        p.drawLine(centre - QPointF(5, 0), centre + QPointF(5, 0));
-        break;
+    case Glyph::Minus: p.drawLine(centre - QPointF(5, 0), centre + QPointF(5, 0)); break;
     case Glyph::Gear: {
         p.setPen(Qt::NoPen);
         p.setBrush(c);
@@ -590,8 +558,7 @@ void drawGlyph(QPainter& p, Glyph glyph, QColor c)
     }
 }
 
-void button(const char* face, const char* mask, Glyph glyph, State state)
-{
+void button(const char* face, const char* mask, Glyph glyph, State state) {
     QImage img = canvas(kButtonW, kButtonH);
     QPainter p;
     begin(p, img);
@@ -606,7 +573,7 @@ void button(const char* face, const char* mask, Glyph glyph, State state)
     p.setBrush(g);
     p.setPen(QPen(state == State::Disabled ? QColor(180, 180, 185) : QColor(120, 124, 132), 1));
     p.drawRoundedRect(QRectF(0.5, 0.5, kButtonW - 1, kButtonH - 1), 4, 4);
-    const QColor glyphColour = state == State::Disabled ? QColor(175, 175, 180)
+    const QColor glyphColour = state == State::Disabled  ? QColor(175, 175, 180)
                                : state == State::Pressed ? QColor(20, 20, 24)
                                                          : QColor(60, 62, 70);
     drawGlyph(p, glyph, glyphColour);
@@ -623,8 +590,7 @@ void button(const char* face, const char* mask, Glyph glyph, State state)
 }
 
 // Column-resize cursor: a bar with arrows to both sides, black with a white outline.
-void cursor()
-{
+void cursor() {
     QImage img = transparentCanvas(24, 24);
     QPainter p;
     begin(p, img);
@@ -645,8 +611,7 @@ void cursor()
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     g_out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("resources/assets");
     QDir().mkpath(g_out);

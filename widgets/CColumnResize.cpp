@@ -5,9 +5,9 @@
 #include "resources/NamedPictures.h"
 
 namespace {
-constexpr int kEdge = 5;          // pixels either side of a column edge that grab it
-constexpr int kZoneMargin = 15;   // right and bottom strips without grab zones
-constexpr int kDragMargin = 14;   // right strip in which a drag changes nothing
+constexpr int kEdge = 5; // pixels either side of a column edge that grab it
+constexpr int kZoneMargin = 15; // right and bottom strips without grab zones
+constexpr int kDragMargin = 14; // right strip in which a drag changes nothing
 } // namespace
 
 CColumnResize::CColumnResize(QWidget* parent) : framework::StyleGrid(parent) {
@@ -68,15 +68,12 @@ bool CColumnResize::Event_MouseDown(int x, int y) {
 }
 
 bool CColumnResize::Event_MouseDrag(int x, int y) {
-    if (!m_Adjusting)
-        return framework::StyleGrid::Event_MouseDrag(x, y);
+    if (!m_Adjusting) return framework::StyleGrid::Event_MouseDrag(x, y);
     int shift = m_StartX - x;
     const int leftMin = columnMinWidth(m_TheLeftColumn);
     const int rightMin = columnMinWidth(m_TheRightColumn);
-    if (m_StartLeftColSize - shift <= leftMin)
-        shift = m_StartLeftColSize - leftMin;
-    if (m_StartRightColSize + shift <= rightMin)
-        shift = rightMin - m_StartRightColSize;
+    if (m_StartLeftColSize - shift <= leftMin) shift = m_StartLeftColSize - leftMin;
+    if (m_StartRightColSize + shift <= rightMin) shift = rightMin - m_StartRightColSize;
     if (x < width() - kDragMargin && columnWidth1(m_TheLeftColumn) != m_StartLeftColSize - shift) {
         setLockDrawing(true);
         setColumnWidth1(m_TheLeftColumn, m_StartLeftColSize - shift);
@@ -91,15 +88,11 @@ void CColumnResize::Event_MouseUp(int x, int y) {
     framework::StyleGrid::Event_MouseUp(x, y);
 }
 
-void CColumnResize::Event_MouseMove(int x, int y) {
-    InternalMouseMove(x, y);
-}
+void CColumnResize::Event_MouseMove(int x, int y) { InternalMouseMove(x, y); }
 
 void CColumnResize::Event_Open() {
     m_AltCurs = false;
     raiseOpen();
 }
 
-void CColumnResize::raiseOpen() {
-    framework::StyleGrid::Event_Open();
-}
+void CColumnResize::raiseOpen() { framework::StyleGrid::Event_Open(); }

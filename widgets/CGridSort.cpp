@@ -5,9 +5,7 @@
 
 #include "framework/TextUtil.h"
 
-CGridSort::CGridSort(QWidget* parent) : CColumnResize(parent) {
-    setRenderSortOrder(true);
-}
+CGridSort::CGridSort(QWidget* parent) : CColumnResize(parent) { setRenderSortOrder(true); }
 
 void CGridSort::raiseOpen() {
     HandleColumnHeaderClicks = true;
@@ -18,8 +16,7 @@ void CGridSort::raiseOpen() {
 
 void CGridSort::Event_ColumnHeaderClick(int column1) {
     const bool handled = ColumnHeaderMouseClick ? ColumnHeaderMouseClick(column1) : false;
-    if (!HandleColumnHeaderClicks || handled)
-        return;
+    if (!HandleColumnHeaderClicks || handled) return;
     const bool wasLocked = lockDrawing();
     setLockDrawing(true);
     if (column1 == sortIndicatorColumn()) {
@@ -33,8 +30,7 @@ void CGridSort::Event_ColumnHeaderClick(int column1) {
 
 void CGridSort::Event_CornerBtnClick() {
     const bool handled = CornerBtnClick ? CornerBtnClick() : false;
-    if (!HandleCornerButtonClicks || handled)
-        return;
+    if (!HandleCornerButtonClicks || handled) return;
     setSortedBackwardsFlag(!sortedBackwardsFlag());
     sortAgain();
 }
@@ -46,23 +42,17 @@ void CGridSort::sortAgain() {
         Sort(m_iColumn);
 }
 
-void CGridSort::Sort(int column) {
-    Sort(column, 1, rowCount());
-}
+void CGridSort::Sort(int column) { Sort(column, 1, rowCount()); }
 
-void CGridSort::NumericSort(int column) {
-    NumericSort(column, 1, rowCount());
-}
+void CGridSort::NumericSort(int column) { NumericSort(column, 1, rowCount()); }
 
 void CGridSort::Sort(int column, int firstRow, int lastRow) {
-    if (column < 1 || column > columnCount())
-        return;
+    if (column < 1 || column > columnCount()) return;
     runSort(column, firstRow, lastRow, columnCellFactoryID(column) == 20);
 }
 
 void CGridSort::NumericSort(int column, int firstRow, int lastRow) {
-    if (column < 1 || column > columnCount())
-        return;
+    if (column < 1 || column > columnCount()) return;
     runSort(column, firstRow, lastRow, true);
 }
 
@@ -74,17 +64,14 @@ void CGridSort::runSort(int column, int firstRow, int lastRow, bool numeric) {
     // Only existing data rows are sorted; a range of fewer than two rows stays as it is.
     firstRow = std::max(firstRow, 1);
     lastRow = std::min(lastRow, rowCount());
-    if (lastRow - firstRow < 1)
-        return;
+    if (lastRow - firstRow < 1) return;
     const bool wasLocked = lockDrawing();
-    if (!wasLocked)
-        setLockDrawing(true);
+    if (!wasLocked) setLockDrawing(true);
     if (numeric)
         pNumericSort(firstRow, lastRow);
     else
         pSort(firstRow, lastRow);
-    if (!wasLocked)
-        setLockDrawing(false);
+    if (!wasLocked) setLockDrawing(false);
 }
 
 namespace {
@@ -95,9 +82,7 @@ struct TextKey {
     QString text;
 };
 
-int threeWay(int c) {
-    return c < 0 ? -1 : (c > 0 ? 1 : 0);
-}
+int threeWay(int c) { return c < 0 ? -1 : (c > 0 ? 1 : 0); }
 
 int compareKeys(const TextKey& a, const TextKey& b) {
     const int c = QString::compare(a.folded, b.folded, Qt::CaseSensitive);
@@ -114,10 +99,8 @@ void quicksort(std::vector<Key>& keys, int base, int first, int last, int order,
         const Key pivot = keys[std::size_t((first + last) / 2 - base)];
         int i = first, j = last;
         do {
-            while (cmp(keys[std::size_t(i - base)], pivot) == order)
-                ++i;
-            while (cmp(pivot, keys[std::size_t(j - base)]) == order)
-                --j;
+            while (cmp(keys[std::size_t(i - base)], pivot) == order) ++i;
+            while (cmp(pivot, keys[std::size_t(j - base)]) == order) --j;
             if (i <= j) {
                 swapRows(i - 1, j - 1);
                 std::swap(keys[std::size_t(i - base)], keys[std::size_t(j - base)]);
@@ -126,12 +109,10 @@ void quicksort(std::vector<Key>& keys, int base, int first, int last, int order,
             }
         } while (i <= j);
         if (j - first < last - i) {
-            if (first < j)
-                quicksort(keys, base, first, j, order, cmp, swapRows);
+            if (first < j) quicksort(keys, base, first, j, order, cmp, swapRows);
             first = i;
         } else {
-            if (i < last)
-                quicksort(keys, base, i, last, order, cmp, swapRows);
+            if (i < last) quicksort(keys, base, i, last, order, cmp, swapRows);
             last = j;
         }
     }
@@ -143,19 +124,14 @@ int CGridSort::StrComp(const QString& a, const QString& b) {
     return compareKeys(TextKey{a.toCaseFolded(), a}, TextKey{b.toCaseFolded(), b});
 }
 
-int CGridSort::pNumComp(int a, int b) {
-    return a < b ? -1 : (a > b ? 1 : 0);
-}
+int CGridSort::pNumComp(int a, int b) { return a < b ? -1 : (a > b ? 1 : 0); }
 
-const QString& CGridSort::key(int row1) const {
-    return gridModel()->rowPointer(row1 - 1)->cellText(m_iColumn);
-}
+const QString& CGridSort::key(int row1) const { return gridModel()->rowPointer(row1 - 1)->cellText(m_iColumn); }
 
 // Sorts by the texts of column m_iColumn, compared lexicographically with letter case ignored
 // first. The keys are read once and exchanged together with their rows.
 void CGridSort::pSort(int first, int last) {
-    if (last - first < 1)
-        return;
+    if (last - first < 1) return;
     std::vector<TextKey> keys(std::size_t(last - first + 1));
     for (int r = first; r <= last; ++r) {
         TextKey& k = keys[std::size_t(r - first)];
@@ -169,13 +145,12 @@ void CGridSort::pSort(int first, int last) {
 
 // The same quicksort by the leading numbers of the cell texts.
 void CGridSort::pNumericSort(int first, int last) {
-    if (last - first < 1)
-        return;
+    if (last - first < 1) return;
     std::vector<int> keys(std::size_t(last - first + 1));
-    for (int r = first; r <= last; ++r)
-        keys[std::size_t(r - first)] = framework::Val(key(r));
+    for (int r = first; r <= last; ++r) keys[std::size_t(r - first)] = framework::Val(key(r));
     gridModel()->beginBulk();
-    quicksort(keys, first, first, last, m_iSortOrder, [](int a, int b) { return pNumComp(a, b); },
-              [this](int a, int b) { swapRows(a, b); });
+    quicksort(
+        keys, first, first, last, m_iSortOrder, [](int a, int b) { return pNumComp(a, b); },
+        [this](int a, int b) { swapRows(a, b); });
     gridModel()->endBulk();
 }

@@ -45,6 +45,6 @@ protected:
 
 private:
     void runSort(int column, int firstRow, int lastRow, bool numeric);
-    void sortAgain();   // the last sorted column, the same way, in the current direction
+    void sortAgain(); // the last sorted column, the same way, in the current direction
     const QString& key(int row1) const;
 };

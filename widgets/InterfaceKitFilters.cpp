@@ -13,8 +13,7 @@ namespace {
 using Map = std::array<int, 256>;
 
 // Every pixel's red, green and blue through the map; alpha is kept.
-void transform(QImage& img, const Map& map)
-{
+void transform(QImage& img, const Map& map) {
     for (int y = 0; y < img.height(); ++y) {
         for (int x = 0; x < img.width(); ++x) {
             QColor c = img.pixelColor(x, y);
@@ -24,15 +23,11 @@ void transform(QImage& img, const Map& map)
     }
 }
 
-int level(const QImage& mask, int x, int y)
-{
-    return QColor(mask.pixel(x, y)).red();
-}
+int level(const QImage& mask, int x, int y) { return QColor(mask.pixel(x, y)).red(); }
 
 // The copy step: a new picture with the source's colour pixels (also those under its transparent
 // parts) and a copy of its mask.
-framework::PicturePtr copyOf(const framework::PicturePtr& src)
-{
+framework::PicturePtr copyOf(const framework::PicturePtr& src) {
     auto result = std::make_shared<framework::Picture>(src->width(), src->height(), 32);
     QImage& colour = result->image();
     colour = src->image().convertToFormat(colour.format());
@@ -42,26 +37,17 @@ framework::PicturePtr copyOf(const framework::PicturePtr& src)
     return result;
 }
 
-int blend(int dst, int src, int alpha)
-{
-    return (src * alpha + dst * (255 - alpha) + 127) / 255;
-}
+int blend(int dst, int src, int alpha) { return (src * alpha + dst * (255 - alpha) + 127) / 255; }
 
 } // namespace
 
-int disabledMapEntry(int i)
-{
-    return 128 + (127 * i) / 255;
-}
+int disabledMapEntry(int i) { return 128 + (127 * i) / 255; }
 
-framework::PicturePtr AsDisabledIcon(const framework::PicturePtr& icon)
-{
-    if (!icon)
-        return nullptr;
+framework::PicturePtr AsDisabledIcon(const framework::PicturePtr& icon) {
+    if (!icon) return nullptr;
     auto result = copyOf(icon);
     Map map;
-    for (int i = 0; i < 256; ++i)
-        map[i] = disabledMapEntry(i);
+    for (int i = 0; i < 256; ++i) map[i] = disabledMapEntry(i);
     if (result->hasMask())
         transform(result->mask()->image(), map);
     else
@@ -69,22 +55,17 @@ framework::PicturePtr AsDisabledIcon(const framework::PicturePtr& icon)
     return result;
 }
 
-framework::PicturePtr AsPressedIcon(const framework::PicturePtr& icon)
-{
-    if (!icon)
-        return nullptr;
+framework::PicturePtr AsPressedIcon(const framework::PicturePtr& icon) {
+    if (!icon) return nullptr;
     auto result = copyOf(icon);
     Map map;
-    for (int i = 0; i < 256; ++i)
-        map[i] = i - 128 < 0 ? 0 : i - 128;
+    for (int i = 0; i < 256; ++i) map[i] = i - 128 < 0 ? 0 : i - 128;
     transform(result->image(), map);
     return result;
 }
 
-framework::PicturePtr AsEngraved(const framework::PicturePtr& icon)
-{
-    if (!icon)
-        return nullptr;
+framework::PicturePtr AsEngraved(const framework::PicturePtr& icon) {
+    if (!icon) return nullptr;
     const int w = icon->width();
     const int h = icon->height();
     auto result = std::make_shared<framework::Picture>(w, h + 1, 32);
@@ -109,8 +90,7 @@ framework::PicturePtr AsEngraved(const framework::PicturePtr& icon)
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             const int alpha = 255 - level(srcMask, x, y);
-            if (alpha == 0)
-                continue;
+            if (alpha == 0) continue;
             const QColor s = srcColour.pixelColor(x, y);
             int r = 255, g = 255, b = 255;
             for (int pass = 0; pass < 2; ++pass) {
@@ -124,14 +104,11 @@ framework::PicturePtr AsEngraved(const framework::PicturePtr& icon)
     return result;
 }
 
-framework::PicturePtr AsEngravedInversed(const framework::PicturePtr& icon)
-{
-    if (!icon)
-        return nullptr;
+framework::PicturePtr AsEngravedInversed(const framework::PicturePtr& icon) {
+    if (!icon) return nullptr;
     auto engraved = AsEngraved(icon);
     Map map;
-    for (int i = 0; i < 256; ++i)
-        map[i] = 255 - i;
+    for (int i = 0; i < 256; ++i) map[i] = 255 - i;
     transform(engraved->image(), map);
     return engraved;
 }

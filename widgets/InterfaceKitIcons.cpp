@@ -59,35 +59,24 @@ const char* const kClearData =
     "ygAAAOUAAAD/AAAA/wAAAP8AAAD/AAAA/wAAAP8AAAD/AAAA/QAAAO0AAADlAAAA5QAAAO0AAAD9AAAA/wAAAP8AAAD/AAAA"
     "/wAAAA==";
 
-QColor rgb(unsigned v)
-{
-    return QColor(int((v >> 16) & 0xFF), int((v >> 8) & 0xFF), int(v & 0xFF));
-}
+QColor rgb(unsigned v) { return QColor(int((v >> 16) & 0xFF), int((v >> 8) & 0xFF), int(v & 0xFF)); }
 
-void setPx(QImage& img, int x, int y, const QColor& c)
-{
-    if (x >= 0 && y >= 0 && x < img.width() && y < img.height())
-        img.setPixelColor(x, y, c);
+void setPx(QImage& img, int x, int y, const QColor& c) {
+    if (x >= 0 && y >= 0 && x < img.width() && y < img.height()) img.setPixelColor(x, y, c);
 }
 
 // Whole-pixel shapes: fill covers x..x+w-1, y..y+h-1; a horizontal line covers x1..x2.
-void fill(QImage& img, int x, int y, int w, int h, const QColor& c)
-{
+void fill(QImage& img, int x, int y, int w, int h, const QColor& c) {
     for (int yy = y; yy < y + h; ++yy)
-        for (int xx = x; xx < x + w; ++xx)
-            setPx(img, xx, yy, c);
+        for (int xx = x; xx < x + w; ++xx) setPx(img, xx, yy, c);
 }
 
-void line(QImage& img, int x1, int x2, int y, const QColor& c)
-{
-    for (int x = x1; x <= x2; ++x)
-        setPx(img, x, y, c);
+void line(QImage& img, int x1, int x2, int y, const QColor& c) {
+    for (int x = x1; x <= x2; ++x) setPx(img, x, y, c);
 }
 
-void outline(QImage& img, int x, int y, int w, int h, const QColor& c)
-{
-    if (w <= 0 || h <= 0)
-        return;
+void outline(QImage& img, int x, int y, int w, int h, const QColor& c) {
+    if (w <= 0 || h <= 0) return;
     line(img, x, x + w - 1, y, c);
     line(img, x, x + w - 1, y + h - 1, c);
     for (int yy = y; yy < y + h; ++yy) {
@@ -96,21 +85,19 @@ void outline(QImage& img, int x, int y, int w, int h, const QColor& c)
     }
 }
 
-framework::PicturePtr storedIcon(const char* base64)
-{
+framework::PicturePtr storedIcon(const char* base64) {
     const QByteArray data = framework::decodeBase64(QByteArray(base64));
-    if (data.size() < 12)
-        return nullptr;
+    if (data.size() < 12) return nullptr;
     auto u32 = [&data](int at) {
-        return quint32(quint8(data[at])) | quint32(quint8(data[at + 1])) << 8
-             | quint32(quint8(data[at + 2])) << 16 | quint32(quint8(data[at + 3])) << 24;
+        return quint32(quint8(data[at])) | quint32(quint8(data[at + 1])) << 8 | quint32(quint8(data[at + 2])) << 16 |
+               quint32(quint8(data[at + 3])) << 24;
     };
     const quint32 width = u32(0);
     const quint32 height = u32(4);
     const int bytesPerPixel = quint8(data[8]);
     const int depth = bytesPerPixel == 4 ? 32 : bytesPerPixel == 3 ? 24 : 0;
-    if (depth == 0 || width == 0 || height == 0 || width > 4096 || height > 4096
-        || qint64(data.size()) < 12 + qint64(4) * width * height)
+    if (depth == 0 || width == 0 || height == 0 || width > 4096 || height > 4096 ||
+        qint64(data.size()) < 12 + qint64(4) * width * height)
         return nullptr;
     auto picture = std::make_shared<framework::Picture>(int(width), int(height), depth);
     QImage& colour = picture->image();
@@ -120,8 +107,7 @@ framework::PicturePtr storedIcon(const char* base64)
         for (int x = 0; x < int(width); ++x) {
             const int level = quint8(data[at]);
             mask.setPixelColor(x, y, QColor(level, level, level));
-            colour.setPixelColor(x, y, QColor(quint8(data[at + 1]), quint8(data[at + 2]),
-                                              quint8(data[at + 3])));
+            colour.setPixelColor(x, y, QColor(quint8(data[at + 1]), quint8(data[at + 2]), quint8(data[at + 3])));
             at += 4;
             framework::yieldToEventLoop();
         }
@@ -130,34 +116,31 @@ framework::PicturePtr storedIcon(const char* base64)
     return picture;
 }
 
-struct HomePixel { int x, y; unsigned level; };
+struct HomePixel {
+    int x, y;
+    unsigned level;
+};
 const HomePixel kHome[] = {
-    {4, 0, 0x282728}, {5, 0, 0x282728},
-    {3, 1, 0x2B292B}, {4, 1, 0x353334}, {5, 1, 0x363434}, {6, 1, 0x2B292A},
-    {2, 2, 0x292828}, {3, 2, 0x343333}, {4, 2, 0x3C3A3B}, {5, 2, 0x3C3A3B}, {6, 2, 0x343333},
-    {7, 2, 0x292728},
-    {1, 3, 0x252525}, {2, 3, 0x302F30}, {3, 3, 0x383636}, {4, 3, 0x393839}, {5, 3, 0x393739},
-    {6, 3, 0x383637}, {7, 3, 0x312F2F}, {8, 3, 0x252525},
-    {0, 4, 0x232122}, {1, 4, 0x2D2B2C}, {2, 4, 0x333232}, {3, 4, 0x353434}, {4, 4, 0x353334},
-    {5, 4, 0x353334}, {6, 4, 0x353334}, {7, 4, 0x333131}, {8, 4, 0x2D2B2C}, {9, 4, 0x232122},
-    {1, 5, 0x2D2C2C}, {2, 5, 0x302F2F}, {3, 5, 0x302E2F}, {4, 5, 0x302F2F}, {5, 5, 0x302E2F},
-    {6, 5, 0x302E2F}, {7, 5, 0x302F2F}, {8, 5, 0x2D2C2C},
-    {1, 6, 0x272626}, {2, 6, 0x2B2A2A}, {3, 6, 0x2A2929}, {6, 6, 0x2A2829}, {7, 6, 0x2C2A2A},
-    {8, 6, 0x272626},
-    {1, 7, 0x212021}, {2, 7, 0x262525}, {3, 7, 0x222222}, {6, 7, 0x232222}, {7, 7, 0x272525},
-    {8, 7, 0x212020},
-    {1, 8, 0x1E1D1D}, {2, 8, 0x232121}, {3, 8, 0x1E1D1D}, {6, 8, 0x1E1C1D}, {7, 8, 0x222121},
-    {8, 8, 0x1E1D1D},
-    {1, 9, 0x1B1919}, {2, 9, 0x1F1E1D}, {3, 9, 0x1B1A19}, {6, 9, 0x1B1A1A}, {7, 9, 0x1E1D1D},
-    {8, 9, 0x1B1919},
+    {4, 0, 0x282728}, {5, 0, 0x282728}, {3, 1, 0x2B292B}, {4, 1, 0x353334}, {5, 1, 0x363434}, {6, 1, 0x2B292A},
+    {2, 2, 0x292828}, {3, 2, 0x343333}, {4, 2, 0x3C3A3B}, {5, 2, 0x3C3A3B}, {6, 2, 0x343333}, {7, 2, 0x292728},
+    {1, 3, 0x252525}, {2, 3, 0x302F30}, {3, 3, 0x383636}, {4, 3, 0x393839}, {5, 3, 0x393739}, {6, 3, 0x383637},
+    {7, 3, 0x312F2F}, {8, 3, 0x252525}, {0, 4, 0x232122}, {1, 4, 0x2D2B2C}, {2, 4, 0x333232}, {3, 4, 0x353434},
+    {4, 4, 0x353334}, {5, 4, 0x353334}, {6, 4, 0x353334}, {7, 4, 0x333131}, {8, 4, 0x2D2B2C}, {9, 4, 0x232122},
+    {1, 5, 0x2D2C2C}, {2, 5, 0x302F2F}, {3, 5, 0x302E2F}, {4, 5, 0x302F2F}, {5, 5, 0x302E2F}, {6, 5, 0x302E2F},
+    {7, 5, 0x302F2F}, {8, 5, 0x2D2C2C}, {1, 6, 0x272626}, {2, 6, 0x2B2A2A}, {3, 6, 0x2A2929}, {6, 6, 0x2A2829},
+    {7, 6, 0x2C2A2A}, {8, 6, 0x272626}, {1, 7, 0x212021}, {2, 7, 0x262525}, {3, 7, 0x222222}, {6, 7, 0x232222},
+    {7, 7, 0x272525}, {8, 7, 0x212020}, {1, 8, 0x1E1D1D}, {2, 8, 0x232121}, {3, 8, 0x1E1D1D}, {6, 8, 0x1E1C1D},
+    {7, 8, 0x222121}, {8, 8, 0x1E1D1D}, {1, 9, 0x1B1919}, {2, 9, 0x1F1E1D}, {3, 9, 0x1B1A19}, {6, 9, 0x1B1A1A},
+    {7, 9, 0x1E1D1D}, {8, 9, 0x1B1919},
 };
 
-struct Size { int w, h; };
-const Size kSizes[15] = {{9, 9},   {9, 9},   {16, 16}, {16, 16}, {16, 16}, {21, 15}, {11, 10}, {11, 10},
-                         {13, 10}, {8, 8},   {8, 8},   {10, 10}, {10, 10}, {15, 15}, {14, 14}};
+struct Size {
+    int w, h;
+};
+const Size kSizes[15] = {{9, 9},   {9, 9}, {16, 16}, {16, 16}, {16, 16}, {21, 15}, {11, 10}, {11, 10},
+                         {13, 10}, {8, 8}, {8, 8},   {10, 10}, {10, 10}, {15, 15}, {14, 14}};
 
-void drawTriangleMask(QImage& m, bool left)
-{
+void drawTriangleMask(QImage& m, bool left) {
     const QColor white(255, 255, 255);
     fill(m, 0, 0, 9, 9, rgb(0x393939));
     // Rows cut away from the square (-1: none): the left triangle's run from column 0 to leftEnd,
@@ -175,23 +158,17 @@ void drawTriangleMask(QImage& m, bool left)
     const int darkX[9] = {8, 6, 4, 2, -1, 2, 4, 6, 8};
     for (int y = 0; y < 9; ++y) {
         setPx(m, left ? lightX[y] : 8 - lightX[y], y, rgb(0xB8B8B8));
-        if (darkX[y] >= 0)
-            setPx(m, left ? darkX[y] : 8 - darkX[y], y, rgb(0x7C7C7C));
+        if (darkX[y] >= 0) setPx(m, left ? darkX[y] : 8 - darkX[y], y, rgb(0x7C7C7C));
     }
 }
 
 } // namespace
 
-framework::PicturePtr buttonIcon(int id)
-{
-    if (id < 0 || id > 14)
-        return nullptr;
-    if (id == FullScreen)
-        return storedIcon(kFullScreenData);
-    if (id == Gear)
-        return storedIcon(kGearData);
-    if (id == Clear)
-        return storedIcon(kClearData);
+framework::PicturePtr buttonIcon(int id) {
+    if (id < 0 || id > 14) return nullptr;
+    if (id == FullScreen) return storedIcon(kFullScreenData);
+    if (id == Gear) return storedIcon(kGearData);
+    if (id == Clear) return storedIcon(kClearData);
 
     const Size size = kSizes[id];
     auto picture = std::make_shared<framework::Picture>(size.w, size.h, 32);
@@ -200,14 +177,11 @@ framework::PicturePtr buttonIcon(int id)
     QImage& m = picture->mask()->image();
     const QColor black(0, 0, 0);
     const QColor white(255, 255, 255);
-    if (id != TriangleLeft && id != TriangleRight)
-        fill(m, 0, 0, size.w, size.h, white);
+    if (id != TriangleLeft && id != TriangleRight) fill(m, 0, 0, size.w, size.h, white);
 
     switch (id) {
     case TriangleLeft:
-    case TriangleRight:
-        drawTriangleMask(m, id == TriangleLeft);
-        break;
+    case TriangleRight: drawTriangleMask(m, id == TriangleLeft); break;
     case AlignLeft:
     case AlignCenter:
     case AlignRight: {
@@ -229,8 +203,7 @@ framework::PicturePtr buttonIcon(int id)
         outline(m, 7, 6, 4, 4, black);
         break;
     case ListView:
-        for (int y : {0, 3, 6, 9})
-            line(m, 0, 11, y, black);
+        for (int y : {0, 3, 6, 9}) line(m, 0, 11, y, black);
         break;
     case ColumnView:
         outline(m, 0, 0, 13, 10, black);
@@ -240,9 +213,7 @@ framework::PicturePtr buttonIcon(int id)
         outline(m, 0, 3, 8, 2, black);
         outline(m, 3, 0, 2, 8, black);
         break;
-    case Remove:
-        outline(m, 0, 3, 8, 2, black);
-        break;
+    case Remove: outline(m, 0, 3, 8, 2, black); break;
     case Action:
         outline(m, 1, 1, 8, 8, rgb(0xBDBDBD));
         outline(m, 3, 3, 4, 4, rgb(0xA8A8A8));
@@ -253,17 +224,13 @@ framework::PicturePtr buttonIcon(int id)
         outline(m, 2, 2, 6, 6, black);
         for (auto [x, y] : {std::pair{1, 2}, {2, 1}, {7, 1}, {8, 2}, {1, 7}, {2, 8}, {7, 8}, {8, 7}})
             setPx(m, x, y, black);
-        for (auto [x, y] : {std::pair{1, 1}, {8, 1}, {1, 8}, {8, 8}})
-            setPx(m, x, y, rgb(0x6F6F70));
-        for (auto [x, y] : {std::pair{3, 3}, {6, 6}, {3, 6}, {6, 3}})
-            setPx(m, x, y, rgb(0x4B4B4B));
+        for (auto [x, y] : {std::pair{1, 1}, {8, 1}, {1, 8}, {8, 8}}) setPx(m, x, y, rgb(0x6F6F70));
+        for (auto [x, y] : {std::pair{3, 3}, {6, 6}, {3, 6}, {6, 3}}) setPx(m, x, y, rgb(0x4B4B4B));
         break;
     case Home:
-        for (const HomePixel& p : kHome)
-            setPx(m, p.x, p.y, rgb(p.level));
+        for (const HomePixel& p : kHome) setPx(m, p.x, p.y, rgb(p.level));
         break;
-    default:
-        break;
+    default: break;
     }
     return picture;
 }

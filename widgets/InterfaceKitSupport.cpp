@@ -18,14 +18,12 @@
 namespace InterfaceKitSupport {
 namespace {
 
-std::function<int(QString&)>& identifierSource()
-{
+std::function<int(QString&)>& identifierSource() {
     static std::function<int(QString&)> s;
     return s;
 }
 
-std::function<void(const QString&)>& logSink()
-{
+std::function<void(const QString&)>& logSink() {
     static std::function<void(const QString&)> s;
     return s;
 }
@@ -35,20 +33,16 @@ struct ContextTable {
     std::map<int, std::unique_ptr<QPainter>> painters;
     int next = 1;
 };
-ContextTable& contexts()
-{
+ContextTable& contexts() {
     static ContextTable t;
     return t;
 }
 
 // The page widget of a tab or stacked widget that the control is, or sits directly on.
-bool onHiddenPage(const QWidget* control)
-{
+bool onHiddenPage(const QWidget* control) {
     const QWidget* parent = control->parentWidget();
-    if (!parent)
-        return false;
-    if (auto* stack = qobject_cast<const QStackedWidget*>(parent))
-        return stack->currentWidget() != control;
+    if (!parent) return false;
+    if (auto* stack = qobject_cast<const QStackedWidget*>(parent)) return stack->currentWidget() != control;
     if (auto* stack = qobject_cast<const QStackedWidget*>(parent->parentWidget()))
         return stack->currentWidget() != parent;
     return false;
@@ -56,33 +50,24 @@ bool onHiddenPage(const QWidget* control)
 
 } // namespace
 
-QString kThemeVisualStyleError()
-{
+QString kThemeVisualStyleError() {
     return framework::localizedString(QStringLiteral("InterfaceKitSupport.kThemeVisualStyleError"),
                                       QStringLiteral("Unable to retreive Visual Style Name"));
 }
 
-bool Displayable(const QWidget* control)
-{
-    if (!control || control->isHidden())
-        return false;
+bool Displayable(const QWidget* control) {
+    if (!control || control->isHidden()) return false;
     return !onHiddenPage(control);
 }
 
-ifkThemeState EnabledStatus(const QWidget* control)
-{
-    if (control && control->isEnabled() && control->window()->isActiveWindow())
-        return Active;
+ifkThemeState EnabledStatus(const QWidget* control) {
+    if (control && control->isEnabled() && control->window()->isActiveWindow()) return Active;
     return Inactive;
 }
 
-void setThemeIdentifierSource(std::function<int(QString&)> source)
-{
-    identifierSource() = std::move(source);
-}
+void setThemeIdentifierSource(std::function<int(QString&)> source) { identifierSource() = std::move(source); }
 
-QString CurrentVisualTheme()
-{
+QString CurrentVisualTheme() {
     QString id;
     int status = 0;
     if (identifierSource()) {
@@ -95,40 +80,31 @@ QString CurrentVisualTheme()
         else
             id = QStringLiteral("org.eyk.theme.") + name.toLower();
     }
-    if (status != 0)
-        return kThemeVisualStyleError();
+    if (status != 0) return kThemeVisualStyleError();
     return id;
 }
 
-bool isUsingVisualTheme()
-{
+bool isUsingVisualTheme() {
     const QString id = CurrentVisualTheme();
-    return id.compare(QLatin1String(kNoThemeIdentifier), Qt::CaseInsensitive) != 0
-        && id.compare(kThemeVisualStyleError(), Qt::CaseInsensitive) != 0;
+    return id.compare(QLatin1String(kNoThemeIdentifier), Qt::CaseInsensitive) != 0 &&
+           id.compare(kThemeVisualStyleError(), Qt::CaseInsensitive) != 0;
 }
 
-void DebugLog(const QString& line)
-{
+void DebugLog(const QString& line) {
     if (logSink())
         logSink()(line);
     else
         qDebug().noquote() << line;
 }
 
-void setDebugLogSink(std::function<void(const QString&)> sink)
-{
-    logSink() = std::move(sink);
-}
+void setDebugLogSink(std::function<void(const QString&)> sink) { logSink() = std::move(sink); }
 
-int CreateCGContext(QPaintDevice* surface, bool flip)
-{
-    if (!surface)
-        return 0;
+int CreateCGContext(QPaintDevice* surface, bool flip) {
+    if (!surface) return 0;
     auto painter = std::make_unique<QPainter>();
     if (!painter->begin(surface)) {
-        DebugLog(QStringLiteral("ERROR converting QDContextToCGContext: ") + QString::number(-1)
-                 + QStringLiteral(" QDContext Ref: ")
-                 + QString::number(quintptr(surface)));
+        DebugLog(QStringLiteral("ERROR converting QDContextToCGContext: ") + QString::number(-1) +
+                 QStringLiteral(" QDContext Ref: ") + QString::number(quintptr(surface)));
         return 0;
     }
     if (!flip) {
@@ -137,71 +113,53 @@ int CreateCGContext(QPaintDevice* surface, bool flip)
     }
     auto& t = contexts();
     const int ref = t.next++;
-    if (t.next <= 0)
-        t.next = 1;
+    if (t.next <= 0) t.next = 1;
     t.painters[ref] = std::move(painter);
     return ref;
 }
 
-QPainter* contextPainter(int context)
-{
+QPainter* contextPainter(int context) {
     auto& t = contexts();
     auto it = t.painters.find(context);
     return it == t.painters.end() ? nullptr : it->second.get();
 }
 
-void ReleaseQDCGRef(int context)
-{
-    if (context == 0)
-        return;
+void ReleaseQDCGRef(int context) {
+    if (context == 0) return;
     auto& t = contexts();
     auto it = t.painters.find(context);
-    if (it == t.painters.end())
-        return;   // never opened here, or released already
+    if (it == t.painters.end()) return; // never opened here, or released already
     std::unique_ptr<QPainter> painter = std::move(it->second);
     t.painters.erase(it);
     if (painter->isActive() && !painter->end())
         DebugLog(QStringLiteral("Error releasing QDContext: ") + QString::number(-1));
 }
 
-int openContextCount()
-{
-    return int(contexts().painters.size());
-}
+int openContextCount() { return int(contexts().painters.size()); }
 
-bool isContainerControl(const QWidget* widget)
-{
-    if (!widget)
-        return false;
-    if (widget->inherits("ifkContainerControl") || widget->inherits("ifkSearchField"))
-        return true;
+bool isContainerControl(const QWidget* widget) {
+    if (!widget) return false;
+    if (widget->inherits("ifkContainerControl") || widget->inherits("ifkSearchField")) return true;
     return widget->property("eykContainerControl").toBool();
 }
 
-QWidget* holder(const QWidget* control)
-{
-    if (!control)
-        return nullptr;
+QWidget* holder(const QWidget* control) {
+    if (!control) return nullptr;
     QWidget* p = control->parentWidget();
-    while (p && !p->isWindow() && !isContainerControl(p))
-        p = p->parentWidget();
+    while (p && !p->isWindow() && !isContainerControl(p)) p = p->parentWidget();
     return p;
 }
 
-QPoint leftTop(const QWidget* control)
-{
+QPoint leftTop(const QWidget* control) {
     QWidget* h = holder(control);
-    if (!h)
-        return control->pos();
+    if (!h) return control->pos();
     return control->parentWidget()->mapTo(h, control->pos());
 }
 
-QWidget* getGraphics(const QWidget* control)
-{
-    if (!control)
-        return nullptr;
+QWidget* getGraphics(const QWidget* control) {
+    if (!control) return nullptr;
     QWidget* h = holder(control);
-    if (!h)   // a control shown as a window of its own draws on itself
+    if (!h) // a control shown as a window of its own draws on itself
         return control->isWindow() ? const_cast<QWidget*>(control) : nullptr;
     if (isContainerControl(h)) {
         // A container shown as a window of its own is the window that holds it.
@@ -214,8 +172,7 @@ QWidget* getGraphics(const QWidget* control)
 namespace {
 
 // The frame of `control` whose left top corner is `at`.
-FrameRecord frameAt(const QPoint& at, const QWidget* control)
-{
+FrameRecord frameAt(const QPoint& at, const QWidget* control) {
     FrameRecord r;
     r.left = float(at.x());
     r.top = float(at.y());
@@ -226,10 +183,8 @@ FrameRecord frameAt(const QPoint& at, const QWidget* control)
 
 } // namespace
 
-FrameRecord getBounds(const QWidget* control)
-{
-    if (!control)
-        return FrameRecord();
+FrameRecord getBounds(const QWidget* control) {
+    if (!control) return FrameRecord();
     QPoint p = leftTop(control);
     QWidget* h = holder(control);
     if (auto* c = qobject_cast<const ifkContainerControl*>(h)) {
@@ -240,34 +195,29 @@ FrameRecord getBounds(const QWidget* control)
     return frameAt(p, control);
 }
 
-FrameRecord getContainerBounds(const QWidget* container)
-{
-    if (!container)
-        return FrameRecord();
+FrameRecord getContainerBounds(const QWidget* container) {
+    if (!container) return FrameRecord();
     QPoint p = leftTop(container);
     QWidget* h = holder(container);
-    if (h && isContainerControl(h))
-        p += leftTop(h);
+    if (h && isContainerControl(h)) p += leftTop(h);
     return frameAt(p, container);
 }
 
-int32_t FixedSize(int32_t metric, QWidget*, const QString&, int32_t)
-{
+int32_t FixedSize(int32_t metric, QWidget*, const QString&, int32_t) {
     // The kit's own metrics, in pixels.
     switch (metric) {
-    case 10: return 22;    // segmented control, regular
-    case 15: return 19;    // segmented control, small
-    case 103: return 15;   // segmented control, mini
-    case 131: return 17;   // slider thumb, regular
-    case 43: return 13;    // slider thumb, small
-    case 93: return 11;    // slider thumb, mini
-    case 37: return 12;    // relevance bar height
+    case 10: return 22; // segmented control, regular
+    case 15: return 19; // segmented control, small
+    case 103: return 15; // segmented control, mini
+    case 131: return 17; // slider thumb, regular
+    case 43: return 13; // slider thumb, small
+    case 93: return 11; // slider thumb, mini
+    case 37: return 12; // relevance bar height
     default: return 0;
     }
 }
 
-QString stripAccelerators(const QString& caption)
-{
+QString stripAccelerators(const QString& caption) {
     QString t = caption;
     const QString placeholder = QString(QChar(0x0040)) + QChar(0x20AC);
     t.replace(QStringLiteral("&&"), placeholder);
@@ -276,40 +226,31 @@ QString stripAccelerators(const QString& caption)
     return t;
 }
 
-QString fitCaption(const QString& text, int room, const std::function<int(const QString&)>& textWidth)
-{
-    if (text.isEmpty())
-        return text;
+QString fitCaption(const QString& text, int room, const std::function<int(const QString&)>& textWidth) {
+    if (text.isEmpty()) return text;
     const int w = textWidth(text);
-    if (room >= w)
-        return text;
+    if (room >= w) return text;
     const int chars = int(text.size());
     int n = 0;
     if (chars > 0 && w > 0) {
         const double average = double(w) / chars;
         n = int(double(room) / average - 1.0);
     }
-    if (n < 1)
-        n = 0;
-    if (n > chars)
-        n = chars;
+    if (n < 1) n = 0;
+    if (n > chars) n = chars;
     return text.left(n) + QChar(0x2026);
 }
 
-void drawPicture(QPainter& g, const framework::PicturePtr& picture, int x, int y)
-{
-    if (!picture)
-        return;
+void drawPicture(QPainter& g, const framework::PicturePtr& picture, int x, int y) {
+    if (!picture) return;
     if (picture->hasMask())
         g.drawImage(QPoint(x, y), picture->composed());
     else
         g.drawImage(QPoint(x, y), picture->image());
 }
 
-void DrawCaptionAndIcon(QPainter& g, const QString& caption, int x, int y, int width, int height,
-                        int alignment, int textStyle, const framework::PicturePtr& icon,
-                        int iconPlacement, int iconStyle, int state)
-{
+void DrawCaptionAndIcon(QPainter& g, const QString& caption, int x, int y, int width, int height, int alignment,
+                        int textStyle, const framework::PicturePtr& icon, int iconPlacement, int iconStyle, int state) {
     const QFontMetrics fm(g.font());
     auto measure = [&fm](const QString& s) { return fm.horizontalAdvance(s); };
 
@@ -319,8 +260,7 @@ void DrawCaptionAndIcon(QPainter& g, const QString& caption, int x, int y, int w
     if (!caption.isEmpty()) {
         text = stripAccelerators(caption);
         int room = width - 4;
-        if (icon && iconPlacement == ifkIconPlacement::Left)
-            room -= icon->width();
+        if (icon && iconPlacement == ifkIconPlacement::Left) room -= icon->width();
         text = fitCaption(text, room, measure);
         textWidth = measure(text);
     }
@@ -362,7 +302,7 @@ void DrawCaptionAndIcon(QPainter& g, const QString& caption, int x, int y, int w
         case ifkIconStyle::Pressed: drawn = AsPressedIcon(icon); break;
         case ifkIconStyle::Engraved: drawn = AsEngraved(icon); break;
         case ifkIconStyle::EngravedInversed: drawn = AsEngravedInversed(icon); break;
-        default: break;   // no icon drawn; its room stays reserved
+        default: break; // no icon drawn; its room stays reserved
         }
         if (iconPlacement == ifkIconPlacement::Left) {
             drawPicture(g, drawn, tx, y + (height - icon->height()) / 2);
@@ -378,8 +318,7 @@ void DrawCaptionAndIcon(QPainter& g, const QString& caption, int x, int y, int w
     const QColor lightBevel = QApplication::palette().color(QPalette::Light);
     auto drawAt = [&g, &text](const QColor& c, int px, int py) {
         g.setPen(c);
-        if (!text.isEmpty())
-            g.drawText(QPoint(px, py), text);
+        if (!text.isEmpty()) g.drawText(QPoint(px, py), text);
     };
     switch (textStyle) {
     case Shadow: drawAt(QColor(64, 64, 64), tx, baseline + 1); break;
@@ -393,8 +332,7 @@ void DrawCaptionAndIcon(QPainter& g, const QString& caption, int x, int y, int w
     } else if (state != 0) {
         colour = ifkColors::TextActive();
     } else {
-        if (!isUsingVisualTheme())
-            drawAt(lightBevel, tx + 1, baseline + 1);
+        if (!isUsingVisualTheme()) drawAt(lightBevel, tx + 1, baseline + 1);
         colour = ifkColors::TextDisabled();
     }
     drawAt(colour, tx, baseline);

@@ -20,16 +20,30 @@ enum ifkThemeState : int32_t { Inactive = 0, Active = 1 };
 
 // Nine placements of caption and icon inside a rectangle (0 centred both ways; see DrawCaptionAndIcon).
 enum ifkTextStyle : int32_t { Normal = 0, Shadow = 1, Engraved = 2, EngravedInversed = 3 };
-namespace ifkIconPlacement { enum : int32_t { Left = 0, Above = 1 }; }
+namespace ifkIconPlacement {
+enum : int32_t { Left = 0, Above = 1 };
+}
 namespace ifkIconStyle {
 enum : int32_t { Normal = 0, Disabled = 1, Pressed = 2, Engraved = 3, EngravedInversed = 4 };
 }
 
 // The built-in icons of buttonIcon().
 enum ifkButtonIconID : int32_t {
-    TriangleLeft = 0, TriangleRight = 1, AlignLeft = 2, AlignCenter = 3, AlignRight = 4,
-    FullScreen = 5, IconView = 6, ListView = 7, ColumnView = 8, Add = 9, Remove = 10,
-    Action = 11, Home = 12, Gear = 13, Clear = 14
+    TriangleLeft = 0,
+    TriangleRight = 1,
+    AlignLeft = 2,
+    AlignCenter = 3,
+    AlignRight = 4,
+    FullScreen = 5,
+    IconView = 6,
+    ListView = 7,
+    ColumnView = 8,
+    Add = 9,
+    Remove = 10,
+    Action = 11,
+    Home = 12,
+    Gear = 13,
+    Clear = 14
 };
 
 // A control's frame in the coordinates of the window content that holds it: four 32-bit floats,
@@ -91,8 +105,7 @@ FrameRecord getContainerBounds(const QWidget* container);
 
 // The kit's theme metric by number, from a fixed table; 0 for a number it does not know. The
 // window, text and number arguments have no effect.
-int32_t FixedSize(int32_t metric, QWidget* window = nullptr, const QString& text = QString(),
-                  int32_t number = 0);
+int32_t FixedSize(int32_t metric, QWidget* window = nullptr, const QString& text = QString(), int32_t number = 0);
 
 // The kit's debug log (the application's debug output); tests may install a sink.
 void DebugLog(const QString& line);
@@ -106,9 +119,8 @@ QString fitCaption(const QString& caption, int room, const std::function<int(con
 
 // Draws an icon and a one-line caption into (x, y, width, height) with the painter's font.
 // Leaves the painter's pen at the caption colour.
-void DrawCaptionAndIcon(QPainter& g, const QString& caption, int x, int y, int width, int height,
-                        int alignment, int textStyle, const framework::PicturePtr& icon,
-                        int iconPlacement, int iconStyle, int state);
+void DrawCaptionAndIcon(QPainter& g, const QString& caption, int x, int y, int width, int height, int alignment,
+                        int textStyle, const framework::PicturePtr& icon, int iconPlacement, int iconStyle, int state);
 
 // Draws a picture (composited through its mask) with its top-left corner at (x, y).
 void drawPicture(QPainter& g, const framework::PicturePtr& picture, int x, int y);

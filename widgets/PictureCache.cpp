@@ -19,8 +19,8 @@
 
 namespace {
 
-constexpr int kPictureWidth = 137;      // width of a cached picture made without a canvas
-constexpr int kCanvasHeight = 146;      // size a narrow canvas grows to
+constexpr int kPictureWidth = 137; // width of a cached picture made without a canvas
+constexpr int kCanvasHeight = 146; // size a narrow canvas grows to
 const char* const kNoPerson = "noperson";
 
 // Threads whose run has not ended. Kept on the heap for the whole program: a thread still listed
@@ -37,8 +37,7 @@ std::vector<std::unique_ptr<EtTeiknaACanvas>>& runningThreads() {
 void ensureNameIndex() {
     static std::weak_ptr<framework::Database> indexed;
     framework::DatabasePtr db = Module1::db;
-    if (!db || indexed.lock() == db)
-        return;
+    if (!db || indexed.lock() == db) return;
     indexed = db;
     db->execute(QStringLiteral("create index if not exists pictures_name on pictures (name)"));
 }
@@ -48,34 +47,27 @@ framework::PicturePtr readCache(const QString& key) {
     ensureNameIndex();
     framework::RecordSetPtr rs =
         db.getQuery(QStringLiteral("select id, picture from pictures where name = ? order by id"), {key});
-    if (!rs)
-        return nullptr;
+    if (!rs) return nullptr;
     framework::JpegImporter importer;
     std::vector<qint64> broken;
     framework::PicturePtr found;
     for (rs->moveFirst(); !rs->eof() && !found; rs->moveNext()) {
         const QByteArray jpeg = framework::decodeQuotedPrintable(rs->field(QStringLiteral("picture")).toLatin1());
         found = jpeg.isEmpty() ? nullptr : importer.OpenFromString(jpeg);
-        if (!found && importer.isAvailable())
-            broken.push_back(rs->fieldInt(QStringLiteral("id")));
+        if (!found && importer.isAvailable()) broken.push_back(rs->fieldInt(QStringLiteral("id")));
     }
-    for (qint64 id : broken)
-        db.setQuery(QStringLiteral("delete from pictures where id = ?"), {id});
+    for (qint64 id : broken) db.setQuery(QStringLiteral("delete from pictures where id = ?"), {id});
     return found;
 }
 
 // A whole number of pixels, at least 1.
-int pixels(double v) {
-    return std::max(1, framework::toInt32Saturating(v));
-}
+int pixels(double v) { return std::max(1, framework::toInt32Saturating(v)); }
 
 } // namespace
 
 namespace Module1 {
 
-framework::PicturePtr getPictureFromDatabase(const QString& name) {
-    return readCache(name);
-}
+framework::PicturePtr getPictureFromDatabase(const QString& name) { return readCache(name); }
 
 void teiknaACanvas(std::shared_ptr<EtPerson> person, ReflectionCanvas* canvas, framework::PicturePtr picture,
                    bool resize, pictureViewer* viewer) {
@@ -85,41 +77,36 @@ void teiknaACanvas(std::shared_ptr<EtPerson> person, ReflectionCanvas* canvas, f
     t->p = std::move(picture);
     t->pviewer = viewer;
     t->resize = resize;
-    t->stackSize = 1024 * 1024;   // room for the picture decoders
+    t->stackSize = 1024 * 1024; // room for the picture decoders
     EtTeiknaACanvas* raw = t.get();
     // The thread is freed once its run has ended (after the thread machinery is done with it).
     raw->onFinished = [raw] {
         QTimer::singleShot(0, [raw] {
             auto& all = runningThreads();
             auto it = std::find_if(all.begin(), all.end(), [raw](const auto& x) { return x.get() == raw; });
-            if (it != all.end())
-                all.erase(it);
+            if (it != all.end()) all.erase(it);
         });
     };
     runningThreads().push_back(std::move(t));
     raw->Run();
 }
 
-int runningDrawingThreads() {
-    return int(runningThreads().size());
-}
+int runningDrawingThreads() { return int(runningThreads().size()); }
 
 framework::PicturePtr openPictureForSize(const QString& path, int width, int height, QSize* originalSize) {
-    if (!QFileInfo(path).isFile())   // missing, a folder, or no path at all
+    if (!QFileInfo(path).isFile()) // missing, a folder, or no path at all
         return nullptr;
     return framework::Picture::openForSize(path, width, height, originalSize);
 }
 
 framework::PicturePtr thumbnailFromFile(const QString& path, int height) {
-    if (height < 1)
-        return nullptr;
+    if (height < 1) return nullptr;
     QSize full;
     {
         QImageReader probe(path);
         full = probe.size();
     }
-    if (!full.isValid() || full.height() <= 0)
-        return nullptr;
+    if (!full.isValid() || full.height() <= 0) return nullptr;
     const int width = pixels(double(full.width()) * height / full.height());
     framework::PicturePtr src = openPictureForSize(path, width, height);
     return src ? src->scaled(width, height) : nullptr;
@@ -128,10 +115,8 @@ framework::PicturePtr thumbnailFromFile(const QString& path, int height) {
 } // namespace Module1
 
 void EtTeiknaACanvas::run() {
-    if (!pers)
-        pers = std::make_shared<EtPerson>();
-    if (c && c->width() < kPictureWidth)
-        c->resize(kPictureWidth, kCanvasHeight);
+    if (!pers) pers = std::make_shared<EtPerson>();
+    if (c && c->width() < kPictureWidth) c->resize(kPictureWidth, kCanvasHeight);
 
     // A person never saved owns no media items (a stray item with no owner is not theirs).
     const QString mainPic = pers->getId() > 0 ? pers->getMainPic() : QString();
@@ -142,7 +127,7 @@ void EtTeiknaACanvas::run() {
         // Miss: the main picture file, or the no-person picture. A file that is missing or cannot be
         // read shows the no-person picture but is not cached, so it is found once it is back.
         bool cacheable = true;
-        QSize own;   // the picture's own size (a JPEG may be decoded at a reduced scale)
+        QSize own; // the picture's own size (a JPEG may be decoded at a reduced scale)
         p = nullptr;
         if (framework::isExistingAbsoluteFile(mainPic)) {
             const QSize full = QImageReader(mainPic).size();
@@ -159,15 +144,14 @@ void EtTeiknaACanvas::run() {
             else
                 cacheable = false;
         } else if (!mainPic.isEmpty()) {
-            cacheable = false;   // a stored path that names no file
+            cacheable = false; // a stored path that names no file
         }
         if (p) {
             p = p->compatible();
         } else {
             framework::PicturePtr np = x_noperson();
             p = np ? np->compatible() : nullptr;
-            if (p)
-                own = p->image().size();
+            if (p) own = p->image().size();
         }
         if (p && own.width() > 0 && own.height() > 0) {
             // Landscape pictures are made 137 wide; others as high as the canvas. Without a canvas
@@ -197,6 +181,5 @@ void EtTeiknaACanvas::run() {
         c->setBackdrop(p2);
         c->update();
     }
-    if (pviewer)
-        pviewer->setPicture(p2);
+    if (pviewer) pviewer->setPicture(p2);
 }

@@ -13,8 +13,7 @@
 ReflectionCanvas::ReflectionCanvas(QWidget* parent) : QWidget(parent) {}
 
 void ReflectionCanvas::open() {
-    if (m_opened)
-        return;
+    if (m_opened) return;
     m_opened = true;
     orgx = width();
     orgy = height();
@@ -48,8 +47,7 @@ void ReflectionCanvas::gradient(QImage& surface, int firstRow, int n, QColor sta
 
 void ReflectionCanvas::setImage(const framework::PicturePtr& picture) {
     resize(orgx, orgy);
-    if (!picture || picture->width() <= 0 || picture->height() <= 0)
-        return;
+    if (!picture || picture->width() <= 0 || picture->height() <= 0) return;
     const int W = picture->width();
     const int H = picture->height();
     const double f = ReflectionPercentage == 0.0f ? double(1.0f / 3.0f) : double(ReflectionPercentage);
@@ -76,8 +74,7 @@ void ReflectionCanvas::setImage(const framework::PicturePtr& picture) {
     // The mirror image: row H + i takes the colour of row H - i.
     for (int i = 0; double(i) <= band; ++i) {
         const int dst = H + i, src = H - i;
-        if (dst >= img.height() || src < 0)
-            break;
+        if (dst >= img.height() || src < 0) break;
         const QRgb* from = reinterpret_cast<const QRgb*>(img.constScanLine(src));
         QRgb* to = reinterpret_cast<QRgb*>(img.scanLine(dst));
         std::copy(from, from + W, to);
@@ -100,22 +97,16 @@ void ReflectionCanvas::setBackdrop(const framework::PicturePtr& picture) {
 
 void ReflectionCanvas::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    if (m_backdrop)
-        p.drawImage(QPoint(0, 0), m_backdrop->composed());
-    if (Paint)
-        Paint(p);
+    if (m_backdrop) p.drawImage(QPoint(0, 0), m_backdrop->composed());
+    if (Paint) Paint(p);
 }
 
 bool ReflectionCanvas::acceptsDrop(const QMimeData* data) const {
-    if (!data || !m_opened)
-        return false;
-    if (data->hasImage())
-        return true;
-    if (!data->hasUrls())
-        return false;
+    if (!data || !m_opened) return false;
+    if (data->hasImage()) return true;
+    if (!data->hasUrls()) return false;
     for (const QUrl& u : data->urls())
-        if (u.isLocalFile() && FileTypeRegistry::accepts(m_acceptedTypes, u.toLocalFile()))
-            return true;
+        if (u.isLocalFile() && FileTypeRegistry::accepts(m_acceptedTypes, u.toLocalFile())) return true;
     return false;
 }
 
@@ -139,8 +130,7 @@ void ReflectionCanvas::dropEvent(QDropEvent* e) {
         return;
     }
     e->acceptProposedAction();
-    if (DropObject)
-        DropObject(e->mimeData());
+    if (DropObject) DropObject(e->mimeData());
 }
 
 void ReflectionCanvas::mousePressEvent(QMouseEvent* e) {
@@ -151,6 +141,5 @@ void ReflectionCanvas::mousePressEvent(QMouseEvent* e) {
 }
 
 void ReflectionCanvas::mouseReleaseEvent(QMouseEvent* e) {
-    if (MouseUp)
-        MouseUp(int(e->position().x()), int(e->position().y()));
+    if (MouseUp) MouseUp(int(e->position().x()), int(e->position().y()));
 }

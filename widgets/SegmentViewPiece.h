@@ -18,7 +18,7 @@ public:
     QString ToolTip;
     bool Pressed = false;
     QVariant Tag;
-    int32_t Width = -1;          // -1: automatic width
+    int32_t Width = -1; // -1: automatic width
     bool Unclickable = false;
     bool Bold = false;
     bool Italic = false;

@@ -13,9 +13,8 @@ constexpr int kFallbackWidth = 19;
 
 // A state's picture: the named picture, its mask filled from the named mask picture.
 framework::PicturePtr withMask(const framework::PicturePtr& face, const framework::PicturePtr& maskPicture) {
-    if (!face)
-        return nullptr;
-    framework::PicturePtr mask = face->mask();   // made when the picture has none
+    if (!face) return nullptr;
+    framework::PicturePtr mask = face->mask(); // made when the picture has none
     if (maskPicture && mask) {
         QPainter p(&mask->image());
         p.drawImage(QPoint(0, 0), maskPicture->image());
@@ -48,8 +47,7 @@ void UtilityButton::Prepare() {
         PressedPicture = withMask(x_Action_Pressed(), x_Action_Pressed_mask());
         DisabledPicture = withMask(x_ActionImage(), x_Action_mask());
         break;
-    default:
-        return;   // not a kind of button: pictures and size stay
+    default: return; // not a kind of button: pictures and size stay
     }
     const int w = NormalPicture && NormalPicture->width() > 0 ? NormalPicture->width() : kFallbackWidth;
     setFixedSize(w, kButtonHeight);
@@ -62,13 +60,11 @@ void UtilityButton::SetType(int type) {
 }
 
 void UtilityButton::open() {
-    if (m_opened)
-        return;
+    if (m_opened) return;
     m_opened = true;
     Prepare();
     update();
-    if (Open)
-        Open();
+    if (Open) Open();
 }
 
 void UtilityButton::showEvent(QShowEvent* e) {
@@ -77,8 +73,7 @@ void UtilityButton::showEvent(QShowEvent* e) {
 }
 
 framework::PicturePtr UtilityButton::currentPicture() const {
-    if (!isEnabled())
-        return DisabledPicture;
+    if (!isEnabled()) return DisabledPicture;
     return Pressed && MouseIn ? PressedPicture : NormalPicture;
 }
 
@@ -101,10 +96,8 @@ void UtilityButton::drawFallback(QPainter& p) const {
     p.drawRoundedRect(QRectF(0.5, 0.5, width() - 1.0, height() - 1.0), 3, 3);
     p.setPen(QPen(enabled ? QColor(60, 60, 60) : QColor(170, 170, 170), 2));
     const QPointF c(width() / 2.0, height() / 2.0);
-    if (Type == 0 || Type == 1)
-        p.drawLine(QPointF(c.x() - 4, c.y()), QPointF(c.x() + 4, c.y()));
-    if (Type == 0)
-        p.drawLine(QPointF(c.x(), c.y() - 4), QPointF(c.x(), c.y() + 4));
+    if (Type == 0 || Type == 1) p.drawLine(QPointF(c.x() - 4, c.y()), QPointF(c.x() + 4, c.y()));
+    if (Type == 0) p.drawLine(QPointF(c.x(), c.y() - 4), QPointF(c.x(), c.y() + 4));
     if (Type == 2) {
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(c, 4, 4);
@@ -112,8 +105,7 @@ void UtilityButton::drawFallback(QPainter& p) const {
 }
 
 void UtilityButton::mousePressEvent(QMouseEvent* e) {
-    if (e->button() != Qt::LeftButton)
-        return;
+    if (e->button() != Qt::LeftButton) return;
     Pressed = true;
     MouseIn = true;
     update();
@@ -133,14 +125,12 @@ void UtilityButton::mouseMoveEvent(QMouseEvent* e) {
 }
 
 void UtilityButton::mouseReleaseEvent(QMouseEvent* e) {
-    if (e->button() != Qt::LeftButton || !Pressed)
-        return;
+    if (e->button() != Qt::LeftButton || !Pressed) return;
     Pressed = false;
     update();
     // Only a release over the button clicks it, and never while it is disabled.
     const QPoint p = e->position().toPoint();
-    if (isEnabled() && rect().contains(p) && Action)
-        Action();
+    if (isEnabled() && rect().contains(p) && Action) Action();
 }
 
 void UtilityButton::enterEvent(QEnterEvent*) {
@@ -153,6 +143,4 @@ void UtilityButton::leaveEvent(QEvent*) {
     update();
 }
 
-void UtilityButton::keyPressEvent(QKeyEvent* e) {
-    e->ignore();
-}
+void UtilityButton::keyPressEvent(QKeyEvent* e) { e->ignore(); }

@@ -3,9 +3,7 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 
-std::function<bool()> MouseUpTimer::mouseButtonIsDown = [] {
-    return QGuiApplication::mouseButtons() != Qt::NoButton;
-};
+std::function<bool()> MouseUpTimer::mouseButtonIsDown = [] { return QGuiApplication::mouseButtons() != Qt::NoButton; };
 
 MouseUpTimer::MouseUpTimer() {
     setInterval(200);
@@ -42,14 +40,12 @@ cSlider::cSlider(Qt::Orientation orientation, QWidget* parent) : QSlider(orienta
 }
 
 cSlider::~cSlider() {
-    if (EndTimer)
-        EndTimer->Stop();
+    if (EndTimer) EndTimer->Stop();
     delete EndTimer;
 }
 
 void cSlider::open() {
-    if (m_opened)
-        return;
+    if (m_opened) return;
     m_opened = true;
     Event_Open();
 }
@@ -61,10 +57,8 @@ void cSlider::showEvent(QShowEvent* e) {
 
 void cSlider::Event_Open() {
     InitialValue = value();
-    if (!EndTimer)
-        EndTimer = new MouseUpTimer();
-    if (Open)
-        Open();
+    if (!EndTimer) EndTimer = new MouseUpTimer();
+    if (Open) Open();
 }
 
 bool cSlider::Event_MouseDown(int x, int y) {
@@ -76,8 +70,7 @@ bool cSlider::Event_MouseDown(int x, int y) {
         HandleDrag = true;
         return true;
     }
-    if (!EndTimer)
-        EndTimer = new MouseUpTimer();
+    if (!EndTimer) EndTimer = new MouseUpTimer();
     EndTimer->Start(this);
     return false;
 }
@@ -91,8 +84,7 @@ void cSlider::Event_ValueChanged() {
         Changed = value() != InitialValue;
     else
         Changed = LiveScroll() ? true : value() != InitialValue;
-    if (Changed && ValueChanged)
-        ValueChanged();
+    if (Changed && ValueChanged) ValueChanged();
 }
 
 void cSlider::Event_MouseUp(int x, int y) {
@@ -103,27 +95,23 @@ void cSlider::Event_MouseUp(int x, int y) {
 
 void cSlider::Event_MouseMove(int x, int y) {
     if (!IsDown) {
-        if (MouseMove)
-            MouseMove(x, y);
+        if (MouseMove) MouseMove(x, y);
         return;
     }
     if (!MouseUpTimer::mouseButtonIsDown()) {
         IsDown = false;
-        if (EndTimer)
-            EndTimer->Stop();
+        if (EndTimer) EndTimer->Stop();
         DoMouseUp(x, y, Changed);
     }
 }
 
 void cSlider::Event_MouseExit() {
     if (!IsDown) {
-        if (MouseExit)
-            MouseExit();
+        if (MouseExit) MouseExit();
         return;
     }
     if (!MouseUpTimer::mouseButtonIsDown()) {
-        if (EndTimer)
-            EndTimer->Stop();
+        if (EndTimer) EndTimer->Stop();
         MouseUpAction();
     }
 }
@@ -135,27 +123,24 @@ void cSlider::MouseUpAction() {
 
 void cSlider::DoMouseUp(int x, int y, bool changed) {
     inControlRect = x >= 0 && x < width() && y >= 0 && y < height();
-    const bool aborted = LiveScroll() && AllowAbort && !inControlRect && !isRemoteUpdate && !HandleDrag &&
-                         value() != InitialValue;
+    const bool aborted =
+        LiveScroll() && AllowAbort && !inControlRect && !isRemoteUpdate && !HandleDrag && value() != InitialValue;
     if (aborted) {
         Updating = true;
         setValue(InitialValue);
-        Updating = false;   // in case the value did not change after all
+        Updating = false; // in case the value did not change after all
         Changed = false;
-        if (ValueChanged)
-            ValueChanged();
+        if (ValueChanged) ValueChanged();
         IsDown = false;
         return;
     }
     IsDown = false;
     HandleDrag = false;
-    if (MouseUp)
-        MouseUp(x, y, changed);
+    if (MouseUp) MouseUp(x, y, changed);
 }
 
 void cSlider::Set(int v) {
-    if (v == value())
-        return;
+    if (v == value()) return;
     Updating = true;
     InitialValue = v;
     setValue(v);
@@ -163,8 +148,7 @@ void cSlider::Set(int v) {
 }
 
 void cSlider::RemoteUpdate(int v) {
-    if (v == value())
-        return;
+    if (v == value()) return;
     isRemoteUpdate = true;
     setValue(v);
     DoMouseUp(-99999, -99999, true);
@@ -180,7 +164,7 @@ void cSlider::mousePressEvent(QMouseEvent* e) {
         return;
     }
     if (Event_MouseDown(p.x(), p.y())) {
-        e->accept();   // the owner drives this press
+        e->accept(); // the owner drives this press
         return;
     }
     QSlider::mousePressEvent(e);
@@ -190,17 +174,15 @@ void cSlider::mouseMoveEvent(QMouseEvent* e) {
     m_lastGlobalPos = e->globalPosition().toPoint();
     const QPoint p = e->position().toPoint();
     if (IsDown && HandleDrag) {
-        if (MouseDrag)
-            MouseDrag(p.x(), p.y());
+        if (MouseDrag) MouseDrag(p.x(), p.y());
         return;
     }
     if (IsDown && e->buttons() != Qt::NoButton) {
-        QSlider::mouseMoveEvent(e);   // the slider follows the pointer
+        QSlider::mouseMoveEvent(e); // the slider follows the pointer
         return;
     }
     Event_MouseMove(p.x(), p.y());
-    if (!IsDown)
-        QSlider::mouseMoveEvent(e);
+    if (!IsDown) QSlider::mouseMoveEvent(e);
 }
 
 void cSlider::mouseReleaseEvent(QMouseEvent* e) {

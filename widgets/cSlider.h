@@ -94,5 +94,5 @@ protected:
 
 private:
     bool m_opened = false;
-    QPoint m_lastGlobalPos;   // where the pointer was last seen by this slider
+    QPoint m_lastGlobalPos; // where the pointer was last seen by this slider
 };

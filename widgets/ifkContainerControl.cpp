@@ -2,12 +2,9 @@
 
 #include "InterfaceKitSupport.h"
 
-ifkContainerControl::ifkContainerControl(QWidget* parent) : QWidget(parent)
-{
-}
+ifkContainerControl::ifkContainerControl(QWidget* parent) : QWidget(parent) {}
 
-void ifkContainerControl::showEvent(QShowEvent* e)
-{
+void ifkContainerControl::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     if (!m_opened) {
         m_opened = true;
@@ -15,8 +12,7 @@ void ifkContainerControl::showEvent(QShowEvent* e)
     }
 }
 
-void ifkContainerControl::handleOpen()
-{
+void ifkContainerControl::handleOpen() {
     const QPoint p = InterfaceKitSupport::leftTop(this);
     BaseX = p.x();
     BaseY = p.y();

@@ -22,11 +22,9 @@ public:
     QString descriptive;
 
 protected:
-    void paintEvent(QPaintEvent* e) override
-    {
+    void paintEvent(QPaintEvent* e) override {
         QLineEdit::paintEvent(e);
-        if (!text().isEmpty() || hasFocus() || descriptive.isEmpty())
-            return;
+        if (!text().isEmpty() || hasFocus() || descriptive.isEmpty()) return;
         QPainter p(this);
         QFont f = font();
         f.setItalic(true);
@@ -43,21 +41,18 @@ protected:
 };
 
 // The menu's items, guarded: the scans yield, and an item may go away meanwhile.
-QList<QPointer<QAction>> menuItems(const QMenu* menu)
-{
+QList<QPointer<QAction>> menuItems(const QMenu* menu) {
     QList<QPointer<QAction>> items;
-    for (QAction* a : menu->actions())
-        items.append(a);
+    for (QAction* a : menu->actions()) items.append(a);
     return items;
 }
 
-constexpr int kIconRegion = 30;     // a press left of this opens the scope menu
-constexpr int kCancelRegion = 20;   // a press in the last 20 pixels hits the cancel button
+constexpr int kIconRegion = 30; // a press left of this opens the scope menu
+constexpr int kCancelRegion = 20; // a press in the last 20 pixels hits the cancel button
 
 } // namespace
 
-ifkSearchField::ifkSearchField(QWidget* parent) : QWidget(parent)
-{
+ifkSearchField::ifkSearchField(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::NoFocus);
     resize(120, 24);
     auto* field = new SearchLineEdit(this);
@@ -76,33 +71,23 @@ ifkSearchField::ifkSearchField(QWidget* parent) : QWidget(parent)
     Update();
 }
 
-QString ifkSearchField::kDefaultSearchCaption()
-{
-    return framework::localizedString(QStringLiteral("ifkSearchField.kDefaultSearchCaption"),
-                                      QStringLiteral("Search"));
+QString ifkSearchField::kDefaultSearchCaption() {
+    return framework::localizedString(QStringLiteral("ifkSearchField.kDefaultSearchCaption"), QStringLiteral("Search"));
 }
 
-QString ifkSearchField::kDefaultSearchHelpTag()
-{
-    return framework::localizedString(
-        QStringLiteral("ifkSearchField.kDefaultSearchHelpTag"),
-        QStringLiteral("To start a search start typing a word or phrase in this box."));
+QString ifkSearchField::kDefaultSearchHelpTag() {
+    return framework::localizedString(QStringLiteral("ifkSearchField.kDefaultSearchHelpTag"),
+                                      QStringLiteral("To start a search start typing a word or phrase in this box."));
 }
 
-QString ifkSearchField::Text() const
-{
-    return MyEditField->text();
+QString ifkSearchField::Text() const { return MyEditField->text(); }
+
+void ifkSearchField::setText(const QString& text) {
+    MyEditField->setText(text); // setText raises no textEdited, so no TextChanged either
+    if (museLiveSearch) setCancelButton(!text.isEmpty());
 }
 
-void ifkSearchField::setText(const QString& text)
-{
-    MyEditField->setText(text);   // setText raises no textEdited, so no TextChanged either
-    if (museLiveSearch)
-        setCancelButton(!text.isEmpty());
-}
-
-QStringList ifkSearchField::RecentSearches() const
-{
+QStringList ifkSearchField::RecentSearches() const {
     QStringList list;
     if (const std::shared_ptr<QStringList> recent = IntRecentSearches) {
         for (qsizetype i = 0; i < recent->size(); ++i) {
@@ -114,13 +99,11 @@ QStringList ifkSearchField::RecentSearches() const
     return list;
 }
 
-void ifkSearchField::setRecentSearches(std::shared_ptr<QStringList> list)
-{
+void ifkSearchField::setRecentSearches(std::shared_ptr<QStringList> list) {
     IntRecentSearches = list ? std::move(list) : std::make_shared<QStringList>();
 }
 
-void ifkSearchField::Update()
-{
+void ifkSearchField::Update() {
     const int left = mSearchIcon ? 24 : 7;
     const int right = mCancelButton ? kCancelRegion + 2 : 7;
     const int h = std::min(height() - 2, MyEditField->sizeHint().height());
@@ -129,31 +112,24 @@ void ifkSearchField::Update()
     QWidget::update();
 }
 
-void ifkSearchField::setVisible(bool visible)
-{
+void ifkSearchField::setVisible(bool visible) {
     QWidget::setVisible(visible);
     Update();
 }
 
-QAction* ifkSearchField::SelectedMenuItem() const
-{
-    if (!mMenu)
-        return nullptr;
+QAction* ifkSearchField::SelectedMenuItem() const {
+    if (!mMenu) return nullptr;
     for (const QPointer<QAction>& a : menuItems(mMenu)) {
-        if (a && a->isChecked())
-            return a;
+        if (a && a->isChecked()) return a;
         framework::yieldToEventLoop();
     }
     return nullptr;
 }
 
-void ifkSearchField::setSelectedMenuItem(QAction* item)
-{
-    if (!mMenu)
-        return;
+void ifkSearchField::setSelectedMenuItem(QAction* item) {
+    if (!mMenu) return;
     for (const QPointer<QAction>& a : menuItems(mMenu)) {
-        if (!a)
-            continue;
+        if (!a) continue;
         if (a == item) {
             a->setCheckable(true);
             a->setChecked(true);
@@ -164,53 +140,42 @@ void ifkSearchField::setSelectedMenuItem(QAction* item)
     }
 }
 
-void ifkSearchField::setSearchIcon(bool on)
-{
+void ifkSearchField::setSearchIcon(bool on) {
     mSearchIcon = on;
     Update();
 }
 
-void ifkSearchField::setCancelButton(bool on)
-{
+void ifkSearchField::setCancelButton(bool on) {
     mCancelButton = on;
     Update();
 }
 
-void ifkSearchField::setDescriptiveText(const QString& text)
-{
+void ifkSearchField::setDescriptiveText(const QString& text) {
     mDescriptiveText = text;
     static_cast<SearchLineEdit*>(MyEditField)->descriptive = text;
     MyEditField->update();
 }
 
-void ifkSearchField::setMenu(QMenu* menu)
-{
+void ifkSearchField::setMenu(QMenu* menu) {
     mMenu = menu;
     QWidget::update();
 }
 
-bool ifkSearchField::inCancelRegion(int x) const
-{
-    return x > width() - kCancelRegion && mCancelButton;
-}
+bool ifkSearchField::inCancelRegion(int x) const { return x > width() - kCancelRegion && mCancelButton; }
 
-void ifkSearchField::editTextEdited(const QString& text)
-{
-    if (!museLiveSearch)
-        return;
+void ifkSearchField::editTextEdited(const QString& text) {
+    if (!museLiveSearch) return;
     setCancelButton(!text.isEmpty());
     emit TextChanged();
 }
 
-void ifkSearchField::editGotFocus()
-{
+void ifkSearchField::editGotFocus() {
     IhaveFocus = true;
     QWidget::update();
     emit GotFocus();
 }
 
-void ifkSearchField::editLostFocus()
-{
+void ifkSearchField::editLostFocus() {
     const QString t = MyEditField->text();
     if (!t.isEmpty()) {
         const std::shared_ptr<QStringList> recent = IntRecentSearches;
@@ -222,76 +187,60 @@ void ifkSearchField::editLostFocus()
             }
             framework::yieldToEventLoop();
         }
-        if (!known)
-            recent->append(t);
+        if (!known) recent->append(t);
     }
     QWidget::update();
     emit LostFocus();
     IhaveFocus = false;
 }
 
-bool ifkSearchField::eventFilter(QObject* watched, QEvent* e)
-{
+bool ifkSearchField::eventFilter(QObject* watched, QEvent* e) {
     if (watched == MyEditField) {
         switch (e->type()) {
-        case QEvent::FocusIn:
-            editGotFocus();
-            break;
-        case QEvent::FocusOut:
-            editLostFocus();
-            break;
+        case QEvent::FocusIn: editGotFocus(); break;
+        case QEvent::FocusOut: editLostFocus(); break;
         case QEvent::MouseButtonPress: {
             auto* me = static_cast<QMouseEvent*>(e);
             const QPoint p = MyEditField->mapTo(this, me->position().toPoint());
-            if (handlePress(p.x(), p.y(), me->button()))
-                return true;
+            if (handlePress(p.x(), p.y(), me->button())) return true;
             break;
         }
-        default:
-            break;
+        default: break;
         }
     }
     return QWidget::eventFilter(watched, e);
 }
 
-bool ifkSearchField::handlePress(int x, int y, Qt::MouseButton button)
-{
+bool ifkSearchField::handlePress(int x, int y, Qt::MouseButton button) {
     bool handled = false;
     emit MouseDown(x, y, &handled);
-    if (handled)
-        return true;
-    if (button != Qt::LeftButton)
-        return false;
+    if (handled) return true;
+    if (button != Qt::LeftButton) return false;
     if (inCancelRegion(x)) {
-        Update();   // the click takes effect on release
+        Update(); // the click takes effect on release
         return true;
     }
     if (x < kIconRegion && mSearchIcon && mMenu) {
         Update();
         QPointer<ifkSearchField> self(this);
         QAction* chosen = mMenu->exec(mapToGlobal(QPoint(0, height())));
-        if (!self)
-            return true;
-        if (chosen)
-            emit MenuAction(chosen);
+        if (!self) return true;
+        if (chosen) emit MenuAction(chosen);
         Update();
         return true;
     }
-    return false;   // the text field handles it
+    return false; // the text field handles it
 }
 
-void ifkSearchField::mousePressEvent(QMouseEvent* e)
-{
+void ifkSearchField::mousePressEvent(QMouseEvent* e) {
     e->accept();
-    if (handlePress(int(e->position().x()), int(e->position().y()), e->button()))
-        return;
+    if (handlePress(int(e->position().x()), int(e->position().y()), e->button())) return;
     // Beside the text field the click still goes to it.
     MyEditField->setFocus(Qt::MouseFocusReason);
     MyEditField->end(false);
 }
 
-void ifkSearchField::mouseReleaseEvent(QMouseEvent* e)
-{
+void ifkSearchField::mouseReleaseEvent(QMouseEvent* e) {
     e->accept();
     if (e->button() == Qt::LeftButton && inCancelRegion(int(e->position().x()))) {
         bool handled = false;
@@ -305,37 +254,30 @@ void ifkSearchField::mouseReleaseEvent(QMouseEvent* e)
     Update();
 }
 
-void ifkSearchField::resizeEvent(QResizeEvent* e)
-{
+void ifkSearchField::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     Update();
 }
 
-void ifkSearchField::moveEvent(QMoveEvent* e)
-{
+void ifkSearchField::moveEvent(QMoveEvent* e) {
     QWidget::moveEvent(e);
     Update();
 }
 
-void ifkSearchField::changeEvent(QEvent* e)
-{
+void ifkSearchField::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);
-    if (e->type() == QEvent::EnabledChange)
-        Update();
+    if (e->type() == QEvent::EnabledChange) Update();
 }
 
-void ifkSearchField::showEvent(QShowEvent* e)
-{
+void ifkSearchField::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     Update();
-    if (m_opened)
-        return;
+    if (m_opened) return;
     m_opened = true;
     emit Open();
 }
 
-void ifkSearchField::paintEvent(QPaintEvent*)
-{
+void ifkSearchField::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing, true);
     const QRectF frame = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);

@@ -22,7 +22,9 @@ const char* const kStyle4Background =
     "AQAAABkAAAADCAAA6enp6Ojo5+fn5ubm5eXl5OTk4uLi4eHh4ODg39/f3t7e3d3d3Nzc29vb2tra2dnZ2NjY19fX1dXV"
     "1NTU09PT0tLS0dHR0NDQk5OT";
 
-struct Rgb { int r, g, b; };
+struct Rgb {
+    int r, g, b;
+};
 
 // Style 3 telling rows, columns 0 to 3.
 const Rgb kRow1[4] = {{235, 235, 235}, {201, 201, 201}, {132, 177, 235}, {156, 167, 180}};
@@ -30,36 +32,30 @@ const Rgb kRow12[4] = {{243, 243, 243}, {210, 210, 210}, {151, 204, 243}, {189, 
 const Rgb kRow13[4] = {{211, 211, 211}, {159, 159, 159}, {82, 172, 237}, {149, 168, 185}};
 const Rgb kRow23[4] = {{242, 242, 242}, {181, 181, 181}, {119, 221, 253}, {203, 219, 233}};
 
-QColor between(const Rgb& a, const Rgb& b, int step, int steps)
-{
+QColor between(const Rgb& a, const Rgb& b, int step, int steps) {
     auto mix = [&](int x, int y) { return x + (y - x) * step / steps; };
     return QColor(mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b));
 }
 
 } // namespace
 
-ifkSegmentView::ifkSegmentView(QWidget* parent) : QWidget(parent)
-{
+ifkSegmentView::ifkSegmentView(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
     setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 
-void ifkSegmentView::setStyle(int32_t style)
-{
+void ifkSegmentView::setStyle(int32_t style) {
     mStyle = style;
     buildfakePalletGraphics();
 }
 
-void ifkSegmentView::setSize(int32_t size)
-{
+void ifkSegmentView::setSize(int32_t size) {
     mSize = size;
     QWidget::update();
 }
 
-void ifkSegmentView::AddSegment(const QString& caption, const framework::PicturePtr& icon,
-                                const QVariant& tag)
-{
+void ifkSegmentView::AddSegment(const QString& caption, const framework::PicturePtr& icon, const QVariant& tag) {
     auto piece = std::make_shared<SegmentViewPiece>();
     piece->Caption = caption;
     piece->icon = icon;
@@ -67,38 +63,31 @@ void ifkSegmentView::AddSegment(const QString& caption, const framework::Picture
     Segment.push_back(std::move(piece));
 }
 
-SegmentViewPiecePtr ifkSegmentView::SelectedSegment() const
-{
+SegmentViewPiecePtr ifkSegmentView::SelectedSegment() const {
     // Indexed: the yield may let others change the array.
     for (size_t i = 0; i < Segment.size(); ++i) {
         const SegmentViewPiecePtr s = Segment[i];
-        if (s->Selected)
-            return s;
+        if (s->Selected) return s;
         framework::yieldToEventLoop();
     }
     return nullptr;
 }
 
-SegmentViewPiecePtr ifkSegmentView::SegmentByTag(const QVariant& tag) const
-{
+SegmentViewPiecePtr ifkSegmentView::SegmentByTag(const QVariant& tag) const {
     for (size_t i = 0; i < Segment.size(); ++i) {
         const SegmentViewPiecePtr s = Segment[i];
-        if (s->Tag == tag)
-            return s;
+        if (s->Tag == tag) return s;
         framework::yieldToEventLoop();
     }
     return nullptr;
 }
 
-double ifkSegmentView::oldsegWidth() const
-{
-    if (Segment.empty())
-        return 0;
+double ifkSegmentView::oldsegWidth() const {
+    if (Segment.empty()) return 0;
     return double(width()) / double(Segment.size());
 }
 
-double ifkSegmentView::computeAutoSegWidth() const
-{
+double ifkSegmentView::computeAutoSegWidth() const {
     int fixed = 0;
     int n = 0;
     for (const auto& s : Segment) {
@@ -107,24 +96,19 @@ double ifkSegmentView::computeAutoSegWidth() const
         else
             fixed += s->Width;
     }
-    if (n == 0)
-        return 0;
+    if (n == 0) return 0;
     return std::ceil(double(width() - fixed - 2) / n);
 }
 
-std::vector<int> ifkSegmentView::segmentWidths(double autoWidth) const
-{
+std::vector<int> ifkSegmentView::segmentWidths(double autoWidth) const {
     std::vector<int> widths;
     widths.reserve(Segment.size());
-    for (const auto& s : Segment)
-        widths.push_back(s->Width == -1 ? int(autoWidth) : s->Width);
+    for (const auto& s : Segment) widths.push_back(s->Width == -1 ? int(autoWidth) : s->Width);
     return widths;
 }
 
-int ifkSegmentView::bandHeight() const
-{
-    if (mStyle == 3 || mStyle == 4)
-        return 25;
+int ifkSegmentView::bandHeight() const {
+    if (mStyle == 3 || mStyle == 4) return 25;
     int h = 0;
     switch (mSize) {
     case 1: h = IKS::FixedSize(10); break;
@@ -135,8 +119,7 @@ int ifkSegmentView::bandHeight() const
     return h == 0 ? height() : h;
 }
 
-SegmentViewPiecePtr ifkSegmentView::selectSeg(int x)
-{
+SegmentViewPiecePtr ifkSegmentView::selectSeg(int x) {
     mouseOverSeg = -1;
     const std::vector<int> widths = segmentWidths(m_autoSegWidth);
     int left = 0;
@@ -155,11 +138,9 @@ SegmentViewPiecePtr ifkSegmentView::selectSeg(int x)
     return nullptr;
 }
 
-std::vector<ifkSegmentView::ThemeFace> ifkSegmentView::themeFaces() const
-{
+std::vector<ifkSegmentView::ThemeFace> ifkSegmentView::themeFaces() const {
     std::vector<ThemeFace> faces;
-    if (mStyle == 3)
-        return faces;
+    if (mStyle == 3) return faces;
     const int h = bandHeight();
     const int status = IKS::EnabledStatus(this);
     const std::vector<int> widths = segmentWidths(m_autoSegWidth);
@@ -198,8 +179,7 @@ std::vector<ifkSegmentView::ThemeFace> ifkSegmentView::themeFaces() const
             else
                 f.position = index == 0 ? 0 : index == last ? 2 : 1;
             f.adornment = (f.position == 0 || f.position == 1) ? 16 : 0;
-            if (focus)
-                f.adornment += 4;
+            if (focus) f.adornment += 4;
             f.rect = r;
         }
         faces.push_back(f);
@@ -208,14 +188,12 @@ std::vector<ifkSegmentView::ThemeFace> ifkSegmentView::themeFaces() const
     return faces;
 }
 
-void ifkSegmentView::drawFace(QPainter& p, const ThemeFace& f) const
-{
+void ifkSegmentView::drawFace(QPainter& p, const ThemeFace& f) const {
     QRectF r = QRectF(f.rect).adjusted(0.5, 0.5, -0.5, -0.5);
-    if (f.button && f.kind == 36)   // the small rounded button sits in the top of its rectangle
+    if (f.button && f.kind == 36) // the small rounded button sits in the top of its rectangle
         r.setHeight(std::min<qreal>(r.height(), 20));
-    if (r.width() <= 1 || r.height() <= 1)
-        return;
-    const bool dark = mStyle != 0;   // styles 1, 2 and 4 show a selected face dark (white caption)
+    if (r.width() <= 1 || r.height() <= 1) return;
+    const bool dark = mStyle != 0; // styles 1, 2 and 4 show a selected face dark (white caption)
     QColor top, bottom, border;
     if (f.value == 1) {
         if (dark) {
@@ -239,8 +217,7 @@ void ifkSegmentView::drawFace(QPainter& p, const ThemeFace& f) const
         bottom = QColor(236, 240, 248);
     } else if (f.state == 0) {
         top = QColor((top.red() + 2 * 246) / 3, (top.green() + 2 * 246) / 3, (top.blue() + 2 * 246) / 3);
-        bottom = QColor((bottom.red() + 2 * 240) / 3, (bottom.green() + 2 * 240) / 3,
-                        (bottom.blue() + 2 * 240) / 3);
+        bottom = QColor((bottom.red() + 2 * 240) / 3, (bottom.green() + 2 * 240) / 3, (bottom.blue() + 2 * 240) / 3);
         border = QColor(176, 176, 176);
     }
     QLinearGradient grad(r.topLeft(), r.bottomLeft());
@@ -259,10 +236,8 @@ void ifkSegmentView::drawFace(QPainter& p, const ThemeFace& f) const
         QRectF box = r;
         path.addRoundedRect(box, radius, radius);
         QPainterPath square;
-        if (!roundLeft)
-            square.addRect(QRectF(box.left(), box.top(), box.width() / 2, box.height()));
-        if (!roundRight)
-            square.addRect(QRectF(box.center().x(), box.top(), box.width() / 2, box.height()));
+        if (!roundLeft) square.addRect(QRectF(box.left(), box.top(), box.width() / 2, box.height()));
+        if (!roundRight) square.addRect(QRectF(box.center().x(), box.top(), box.width() / 2, box.height()));
         path = path.united(square);
     }
     p.fillPath(path, grad);
@@ -287,24 +262,20 @@ void ifkSegmentView::drawFace(QPainter& p, const ThemeFace& f) const
     p.setRenderHint(QPainter::Antialiasing, false);
 }
 
-QFont ifkSegmentView::captionFont() const
-{
+QFont ifkSegmentView::captionFont() const {
     QFont f = QApplication::font();
     // "System", "SmallSystem" and "Lucida Grande" stand for the desktop's own font.
-    if (!TextFont.isEmpty() && TextFont.compare(QLatin1String("System"), Qt::CaseInsensitive) != 0
-        && TextFont.compare(QLatin1String("SmallSystem"), Qt::CaseInsensitive) != 0
-        && TextFont.compare(QLatin1String("Lucida Grande"), Qt::CaseInsensitive) != 0)
+    if (!TextFont.isEmpty() && TextFont.compare(QLatin1String("System"), Qt::CaseInsensitive) != 0 &&
+        TextFont.compare(QLatin1String("SmallSystem"), Qt::CaseInsensitive) != 0 &&
+        TextFont.compare(QLatin1String("Lucida Grande"), Qt::CaseInsensitive) != 0)
         f.setFamily(TextFont == QLatin1String("Arial") ? QStringLiteral("Liberation Sans") : TextFont);
-    if (TextSize > 0)
-        f.setPixelSize(TextSize);
+    if (TextSize > 0) f.setPixelSize(TextSize);
     return f;
 }
 
-void ifkSegmentView::paintEvent(QPaintEvent*)
-{
+void ifkSegmentView::paintEvent(QPaintEvent*) {
     // 1. Nothing to draw without a window or while not displayable.
-    if (!IKS::getGraphics(this) || !IKS::Displayable(this))
-        return;
+    if (!IKS::getGraphics(this) || !IKS::Displayable(this)) return;
 
     // 2. and 3. Band height and layout.
     const int h = bandHeight();
@@ -325,10 +296,8 @@ void ifkSegmentView::paintEvent(QPaintEvent*)
             for (size_t i = 0; i < Segment.size(); ++i) {
                 const auto& s = Segment[i];
                 const int col = (s->Selected || s->Pressed) ? 2 : 0;
-                if (widths[i] > 0)
-                    p.drawImage(QRect(x, 0, widths[i], ph), img, QRect(col, 0, 1, ph));
-                if (i > 0)
-                    p.drawImage(QRect(x, 0, 1, ph), img, QRect(1, 0, 1, ph));
+                if (widths[i] > 0) p.drawImage(QRect(x, 0, widths[i], ph), img, QRect(col, 0, 1, ph));
+                if (i > 0) p.drawImage(QRect(x, 0, 1, ph), img, QRect(1, 0, 1, ph));
                 x += widths[i];
             }
         }
@@ -341,8 +310,7 @@ void ifkSegmentView::paintEvent(QPaintEvent*)
             IKS::DebugLog(QStringLiteral("ifkSegmentView Request for CGContext failed."));
         } else {
             QPainter* cp = IKS::contextPainter(ctx);
-            for (const ThemeFace& f : themeFaces())
-                drawFace(*cp, f);
+            for (const ThemeFace& f : themeFaces()) drawFace(*cp, f);
             IKS::ReleaseQDCGRef(ctx);
         }
     }
@@ -371,22 +339,18 @@ void ifkSegmentView::paintEvent(QPaintEvent*)
         }
         const int active = s->Enabled ? status : 0;
         QFont f = base;
-        if (s->Bold)
-            f.setBold(true);
-        if (s->Italic)
-            f.setItalic(true);
-        if (s->Underline)
-            f.setUnderline(true);
+        if (s->Bold) f.setBold(true);
+        if (s->Italic) f.setItalic(true);
+        if (s->Underline) f.setUnderline(true);
         p.setFont(f);
-        IKS::DrawCaptionAndIcon(p, s->Caption, x, 0, widths[i], h, 0, textStyle, s->icon,
-                                IKS::ifkIconPlacement::Left, iconStyle, active);
+        IKS::DrawCaptionAndIcon(p, s->Caption, x, 0, widths[i], h, 0, textStyle, s->icon, IKS::ifkIconPlacement::Left,
+                                iconStyle, active);
         p.setFont(base);
         x += widths[i];
     }
 }
 
-void ifkSegmentView::applyMode(const SegmentViewPiecePtr& piece)
-{
+void ifkSegmentView::applyMode(const SegmentViewPiecePtr& piece) {
     switch (Mode) {
     case 0:
         for (size_t i = 0; i < Segment.size(); ++i) {
@@ -400,19 +364,14 @@ void ifkSegmentView::applyMode(const SegmentViewPiecePtr& piece)
         piece->Selected = !piece->Selected;
         emit Action(piece);
         break;
-    case 2:
-        emit Action(piece);
-        break;
-    default:
-        break;
+    case 2: emit Action(piece); break;
+    default: break;
     }
 }
 
-void ifkSegmentView::mousePressEvent(QMouseEvent* e)
-{
-    e->accept();   // every press is claimed, so the drag and release follow
-    if (e->button() != Qt::LeftButton)
-        return;
+void ifkSegmentView::mousePressEvent(QMouseEvent* e) {
+    e->accept(); // every press is claimed, so the drag and release follow
+    if (e->button() != Qt::LeftButton) return;
     if (auto hit = selectSeg(int(e->position().x()))) {
         previouslySelected = hit;
         hit->Pressed = true;
@@ -420,14 +379,12 @@ void ifkSegmentView::mousePressEvent(QMouseEvent* e)
     }
 }
 
-void ifkSegmentView::mouseMoveEvent(QMouseEvent* e)
-{
+void ifkSegmentView::mouseMoveEvent(QMouseEvent* e) {
     const int x = int(e->position().x());
     if (e->buttons() & Qt::LeftButton) {
         auto hit = selectSeg(x);
         if (hit && hit != previouslySelected) {
-            if (previouslySelected)
-                previouslySelected->Pressed = false;
+            if (previouslySelected) previouslySelected->Pressed = false;
             previouslySelected = hit;
             hit->Pressed = true;
             QWidget::update();
@@ -438,13 +395,10 @@ void ifkSegmentView::mouseMoveEvent(QMouseEvent* e)
     setToolTip(hit ? hit->ToolTip : QString());
 }
 
-void ifkSegmentView::mouseReleaseEvent(QMouseEvent* e)
-{
-    if (e->button() != Qt::LeftButton)
-        return;
+void ifkSegmentView::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton) return;
     auto hit = selectSeg(int(e->position().x()));
-    if (hit != previouslySelected && previouslySelected)
-        previouslySelected->Pressed = false;
+    if (hit != previouslySelected && previouslySelected) previouslySelected->Pressed = false;
     if (hit) {
         hit->Pressed = false;
         applyMode(hit);
@@ -452,15 +406,13 @@ void ifkSegmentView::mouseReleaseEvent(QMouseEvent* e)
     QWidget::update();
 }
 
-void ifkSegmentView::leaveEvent(QEvent* e)
-{
+void ifkSegmentView::leaveEvent(QEvent* e) {
     QWidget::leaveEvent(e);
     mouseOverSeg = -1;
     QWidget::update();
 }
 
-void ifkSegmentView::handleKey(int key)
-{
+void ifkSegmentView::handleKey(int key) {
     const int last = Count();
     switch (key) {
     case Qt::Key_Left:
@@ -468,25 +420,21 @@ void ifkSegmentView::handleKey(int key)
         QWidget::update();
         break;
     case Qt::Key_Right:
-        if (last < 0)
-            return;   // nothing to move to
+        if (last < 0) return; // nothing to move to
         do {
             mValue = std::min(mValue + 1, last);
-            if (Segment[size_t(mValue)]->Unclickable && mValue == last)
-                return;
+            if (Segment[size_t(mValue)]->Unclickable && mValue == last) return;
             framework::yieldToEventLoop();
         } while (Segment[size_t(mValue)]->Unclickable);
         QWidget::update();
         break;
     case Qt::Key_Tab:
-        if (mValue == last)
-            return;
+        if (mValue == last) return;
         ++mValue;
         QWidget::update();
         break;
     case Qt::Key_Space: {
-        if (mValue < 0 || mValue > last)
-            return;   // the focus index lies past the segments the owner left
+        if (mValue < 0 || mValue > last) return; // the focus index lies past the segments the owner left
         auto piece = Segment[size_t(mValue)];
         piece->Pressed = true;
         repaint();
@@ -495,89 +443,75 @@ void ifkSegmentView::handleKey(int key)
         QWidget::update();
         break;
     }
-    default:
-        QWidget::update();
-        break;
+    default: QWidget::update(); break;
     }
 }
 
-void ifkSegmentView::keyPressEvent(QKeyEvent* e)
-{
-    if (e->key() != Qt::Key_Tab)   // Tab is handled in event(), before the focus moves on
+void ifkSegmentView::keyPressEvent(QKeyEvent* e) {
+    if (e->key() != Qt::Key_Tab) // Tab is handled in event(), before the focus moves on
         handleKey(e->key());
-    e->ignore();   // keys are passed on
+    e->ignore(); // keys are passed on
 }
 
-bool ifkSegmentView::event(QEvent* e)
-{
+bool ifkSegmentView::event(QEvent* e) {
     // The drawing state follows the activation of the window.
-    if (e->type() == QEvent::WindowActivate || e->type() == QEvent::WindowDeactivate)
-        QWidget::update();
+    if (e->type() == QEvent::WindowActivate || e->type() == QEvent::WindowDeactivate) QWidget::update();
     // Tab reaches the control before it moves the focus on.
-    if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Tab
-        && !(static_cast<QKeyEvent*>(e)->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+    if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Tab &&
+        !(static_cast<QKeyEvent*>(e)->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
         handleKey(Qt::Key_Tab);
     return QWidget::event(e);
 }
 
-void ifkSegmentView::focusInEvent(QFocusEvent* e)
-{
+void ifkSegmentView::focusInEvent(QFocusEvent* e) {
     QWidget::focusInEvent(e);
     hasFocus = true;
     QWidget::update();
 }
 
-void ifkSegmentView::focusOutEvent(QFocusEvent* e)
-{
+void ifkSegmentView::focusOutEvent(QFocusEvent* e) {
     QWidget::focusOutEvent(e);
     hasFocus = false;
     QWidget::update();
 }
 
-void ifkSegmentView::showEvent(QShowEvent* e)
-{
+void ifkSegmentView::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
-    if (m_opened)
-        return;
+    if (m_opened) return;
     m_opened = true;
     buildfakePalletGraphics();
     emit Open();
 }
 
-void ifkSegmentView::buildfakePalletGraphics()
-{
+void ifkSegmentView::buildfakePalletGraphics() {
     if (mStyle == 3) {
         auto pic = std::make_shared<framework::Picture>(4, 25, 32);
         QImage& img = pic->image();
         for (int col = 0; col < 4; ++col) {
             img.setPixelColor(col, 0, QColor(140, 140, 140));
             img.setPixelColor(col, 24, QColor(128, 128, 128));
-            for (int y = 1; y <= 12; ++y)
-                img.setPixelColor(col, y, between(kRow1[col], kRow12[col], y - 1, 11));
-            for (int y = 13; y <= 23; ++y)
-                img.setPixelColor(col, y, between(kRow13[col], kRow23[col], y - 13, 10));
+            for (int y = 1; y <= 12; ++y) img.setPixelColor(col, y, between(kRow1[col], kRow12[col], y - 1, 11));
+            for (int y = 13; y <= 23; ++y) img.setPixelColor(col, y, between(kRow13[col], kRow23[col], y - 13, 10));
         }
         fakePalletGraphics = pic;
     } else if (mStyle == 4) {
         const QByteArray data = framework::decodeBase64(QByteArray(kStyle4Background));
-        if (data.size() < 12)
-            return;
+        if (data.size() < 12) return;
         auto u32 = [&data](int at) {
-            return quint32(quint8(data[at])) | quint32(quint8(data[at + 1])) << 8
-                 | quint32(quint8(data[at + 2])) << 16 | quint32(quint8(data[at + 3])) << 24;
+            return quint32(quint8(data[at])) | quint32(quint8(data[at + 1])) << 8 |
+                   quint32(quint8(data[at + 2])) << 16 | quint32(quint8(data[at + 3])) << 24;
         };
         const quint32 w = u32(0);
         const quint32 h = u32(4);
         const int code = quint8(data[8]);
         const int depth = code == 3 ? 24 : code == 4 ? 32 : 0;
         if (depth == 0 || w == 0 || h == 0 || qint64(data.size()) < 12 + qint64(3) * w * h)
-            return;   // no picture: the previous one stays
+            return; // no picture: the previous one stays
         auto pic = std::make_shared<framework::Picture>(int(w), int(h), depth);
         int at = 12;
         for (int y = 0; y < int(h); ++y) {
             for (int x = 0; x < int(w); ++x, at += 3) {
-                pic->image().setPixelColor(x, y, QColor(quint8(data[at]), quint8(data[at + 1]),
-                                                        quint8(data[at + 2])));
+                pic->image().setPixelColor(x, y, QColor(quint8(data[at]), quint8(data[at + 1]), quint8(data[at + 2])));
                 framework::yieldToEventLoop();
             }
             framework::yieldToEventLoop();
@@ -586,10 +520,8 @@ void ifkSegmentView::buildfakePalletGraphics()
     }
 }
 
-void ifkSegmentView::changeEvent(QEvent* e)
-{
+void ifkSegmentView::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);
     // The drawing state follows the window's activation and the control's enabled state.
-    if (e->type() == QEvent::EnabledChange)
-        QWidget::update();
+    if (e->type() == QEvent::EnabledChange) QWidget::update();
 }

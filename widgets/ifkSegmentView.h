@@ -38,9 +38,9 @@ public:
     int32_t TextSize = 0;
 
     int32_t Style() const { return mStyle; }
-    void setStyle(int32_t style);   // rebuilds the background picture; no repaint
+    void setStyle(int32_t style); // rebuilds the background picture; no repaint
     int32_t Size() const { return mSize; }
-    void setSize(int32_t size);     // repaints
+    void setSize(int32_t size); // repaints
 
     void AddSegment(const QString& caption, const framework::PicturePtr& icon = nullptr,
                     const QVariant& tag = QVariant());

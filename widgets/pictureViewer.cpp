@@ -18,7 +18,7 @@
 using framework::toInt32Saturating;
 
 namespace {
-constexpr int kStrip = 16;          // height of the bottom strip with the zoom button and scroll bar
+constexpr int kStrip = 16; // height of the bottom strip with the zoom button and scroll bar
 constexpr int kOptionsWidth = 70;
 const QColor kGrey(170, 170, 170);
 } // namespace
@@ -32,11 +32,9 @@ DoubleBufferCanvas::DoubleBufferCanvas(QWidget* parent) : QWidget(parent) {
 }
 
 void DoubleBufferCanvas::open() {
-    if (m_opened)
-        return;
+    if (m_opened) return;
     m_opened = true;
-    if (Open)
-        Open();
+    if (Open) Open();
 }
 
 void DoubleBufferCanvas::showEvent(QShowEvent* e) {
@@ -44,51 +42,42 @@ void DoubleBufferCanvas::showEvent(QShowEvent* e) {
     open();
 }
 
-void DoubleBufferCanvas::Redraw() {
-    update();
-}
+void DoubleBufferCanvas::Redraw() { update(); }
 
 void DoubleBufferCanvas::CheckBackBuffer() {
     if (width() != lastWidth || height() != lastHeight) {
         lastWidth = width();
         lastHeight = height();
-        if (BufferSizeChanged)
-            BufferSizeChanged();
+        if (BufferSizeChanged) BufferSizeChanged();
     }
 }
 
 void DoubleBufferCanvas::paintEvent(QPaintEvent*) {
     CheckBackBuffer();
     QPainter p(this);
-    if (Paint)
-        Paint(p);
+    if (Paint) Paint(p);
 }
 
 void DoubleBufferCanvas::mousePressEvent(QMouseEvent* e) {
-    if (m_pressed)
-        return;   // a second button during a claimed press
+    if (m_pressed) return; // a second button during a claimed press
     m_pressed = MouseDown ? MouseDown(e) : false;
     m_pressButton = m_pressed ? e->button() : Qt::NoButton;
-    if (!m_pressed)
-        e->ignore();
+    if (!m_pressed) e->ignore();
 }
 
 void DoubleBufferCanvas::mouseMoveEvent(QMouseEvent* e) {
     if (m_pressed && (e->buttons() & m_pressButton)) {
-        if (MouseDrag)
-            MouseDrag(e);
+        if (MouseDrag) MouseDrag(e);
     } else if (MouseMove) {
         MouseMove(e);
     }
 }
 
 void DoubleBufferCanvas::mouseReleaseEvent(QMouseEvent* e) {
-    if (!m_pressed || e->button() != m_pressButton)
-        return;
+    if (!m_pressed || e->button() != m_pressButton) return;
     m_pressed = false;
     m_pressButton = Qt::NoButton;
-    if (MouseUp)
-        MouseUp(e);
+    if (MouseUp) MouseUp(e);
 }
 
 void DoubleBufferCanvas::wheelEvent(QWheelEvent* e) {
@@ -107,11 +96,9 @@ void DoubleBufferCanvas::contextMenuEvent(QContextMenuEvent* e) {
 
 QStringList DoubleBufferCanvas::acceptedFiles(const QMimeData* data) const {
     QStringList out;
-    if (!data || !data->hasUrls() || !AcceptsFile)
-        return out;
+    if (!data || !data->hasUrls() || !AcceptsFile) return out;
     for (const QUrl& u : data->urls())
-        if (u.isLocalFile() && AcceptsFile(u.toLocalFile()))
-            out << u.toLocalFile();
+        if (u.isLocalFile() && AcceptsFile(u.toLocalFile())) out << u.toLocalFile();
     return out;
 }
 
@@ -137,8 +124,7 @@ void DoubleBufferCanvas::dropEvent(QDropEvent* e) {
     }
     e->acceptProposedAction();
     for (const QString& f : files)
-        if (DropObject)
-            DropObject(std::make_shared<framework::FolderItem>(f));
+        if (DropObject) DropObject(std::make_shared<framework::FolderItem>(f));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -146,8 +132,7 @@ void DoubleBufferCanvas::dropEvent(QDropEvent* e) {
 
 QString pictureViewer::zoomText(int value) {
     static const char* texts[] = {"25%", "50%", "100%", "200%", "400%", "-", "Fit Width", "Scale to fit"};
-    if (value < 0 || value > 7)
-        return {};
+    if (value < 0 || value > 7) return {};
     return QString::fromLatin1(texts[value]);
 }
 
@@ -207,15 +192,13 @@ pictureViewer::pictureViewer(QWidget* parent) : QWidget(parent) {
             return;
         }
         e->accept();
-        if (QAction* chosen = menu.exec(e->globalPos()))
-            pictureCanvas_ContextualMenuAction(chosen->data().toInt());
+        if (QAction* chosen = menu.exec(e->globalPos())) pictureCanvas_ContextualMenuAction(chosen->data().toInt());
     };
     FileTypes::registerTypes();
     const QString types = FileTypes::Png() + FileTypes::Gif() + FileTypes::Tiff() + FileTypes::jpeg();
     m_pictureCanvas->AcceptsFile = [types](const QString& path) { return FileTypeRegistry::accepts(types, path); };
     m_pictureCanvas->DropObject = [this](const framework::FolderItemPtr& item) {
-        if (pictureDropped)
-            pictureDropped(item);
+        if (pictureDropped) pictureDropped(item);
     };
     m_pictureCanvas->setAcceptDrops(true);
 
@@ -228,9 +211,7 @@ pictureViewer::pictureViewer(QWidget* parent) : QWidget(parent) {
 
 pictureViewer::~pictureViewer() = default;
 
-bool pictureViewer::visible() const {
-    return m_pictureCanvas->isVisibleTo(this);
-}
+bool pictureViewer::visible() const { return m_pictureCanvas->isVisibleTo(this); }
 
 void pictureViewer::setVisible(bool on) {
     QWidget::setVisible(on);
@@ -271,15 +252,13 @@ void pictureViewer::changeScale(int value) {
     case Zoom200: scale = 2.0f; break;
     case Zoom400: scale = 4.0f; break;
     case FitWidth:
-        if (measurable && W > 0)
-            scale = float(double(W) / image->width());
+        if (measurable && W > 0) scale = float(double(W) / image->width());
         break;
     case ScaleToFit:
         if (measurable && W > 0 && H > 0)
             scale = float(std::min(double(W) / image->width(), double(H) / image->height()));
         break;
-    default:
-        break;
+    default: break;
     }
     updateMeasurements();
 }
@@ -320,23 +299,18 @@ void pictureViewer::updateMeasurements() {
     repaint();
 }
 
-void pictureViewer::repaint() {
-    m_pictureCanvas->Redraw();
-}
+void pictureViewer::repaint() { m_pictureCanvas->Redraw(); }
 
 void pictureViewer::pictureCanvas_Paint(QPainter& g) {
-    if (!visible())
-        return;
+    if (!visible()) return;
     const int gW = m_pictureCanvas->width(), gH = m_pictureCanvas->height();
     g.setPen(kGrey);
     g.fillRect(QRect(0, 0, gW, gH), palette().color(QPalette::Base));
     const double s = double(scale);
     if (image && image->width() > 0 && image->height() > 0 && s > 0 && std::isfinite(s)) {
         int x = 0, y = 0;
-        if (image->width() * s < gW)
-            x = toInt32Saturating((gW - image->width() * s) / 2);
-        if (image->height() * s < gH)
-            y = toInt32Saturating((gH - image->height() * s) / 2);
+        if (image->width() * s < gW) x = toInt32Saturating((gW - image->width() * s) / 2);
+        if (image->height() * s < gH) y = toInt32Saturating((gH - image->height() * s) / 2);
         const QRect source(m_horizontalScroll->value(), m_verticalScroll->value(), toInt32Saturating(gW / s),
                            toInt32Saturating(gH / s));
         if (source.width() > 0 && source.height() > 0) {
@@ -348,16 +322,14 @@ void pictureViewer::pictureCanvas_Paint(QPainter& g) {
         f.setPixelSize(10);
         g.setFont(f);
         QString text = nilStringInfo ? nilStringInfo() : QString();
-        if (text.trimmed().isEmpty())
-            text = Tungumal::kNothing();
+        if (text.trimmed().isEmpty()) text = Tungumal::kNothing();
         const QFontMetrics fm(f);
         g.drawText(toInt32Saturating(gW / 2.0 - fm.horizontalAdvance(text) / 2.0),
                    toInt32Saturating(gH / 2.0 + fm.ascent() / 2.0), text);
     }
     g.setPen(kGrey);
     g.setBrush(Qt::NoBrush);
-    if (gW > 0 && gH > 0)
-        g.drawRect(0, 0, gW - 1, gH - 1);
+    if (gW > 0 && gH > 0) g.drawRect(0, 0, gW - 1, gH - 1);
 }
 
 void pictureViewer::pictureCanvas_MouseMove(QMouseEvent*) {
@@ -367,8 +339,7 @@ void pictureViewer::pictureCanvas_MouseMove(QMouseEvent*) {
 }
 
 bool pictureViewer::pictureCanvas_MouseDown(QMouseEvent* e) {
-    if (e->button() == Qt::RightButton)
-        return false;   // the contextual click goes on to the contextual menu
+    if (e->button() == Qt::RightButton) return false; // the contextual click goes on to the contextual menu
     // The cursor may be stale (a zoom changed without the mouse moving): test it again, and pan
     // from this press in any case.
     pictureCanvas_MouseMove(e);
@@ -383,8 +354,7 @@ bool pictureViewer::pictureCanvas_MouseDown(QMouseEvent* e) {
 
 void pictureViewer::pictureCanvas_MouseDrag(QMouseEvent* e) {
     const double s = double(scale);
-    if (!(s > 0) || !std::isfinite(s))
-        return;
+    if (!(s > 0) || !std::isfinite(s)) return;
     const int x = int(e->position().x()), y = int(e->position().y());
     m_horizontalScroll->setValue(toInt32Saturating(m_horizontalScroll->value() - (x - lastX) / s));
     m_verticalScroll->setValue(toInt32Saturating(m_verticalScroll->value() - (y - lastY) / s));
@@ -397,8 +367,7 @@ void pictureViewer::pictureCanvas_MouseUp(QMouseEvent*) {
         m_cursorShape = Qt::OpenHandCursor;
         m_pictureCanvas->setCursor(m_cursorShape);
     }
-    if (Clicked)
-        Clicked();
+    if (Clicked) Clicked();
 }
 
 // One wheel notch is one step; a step moves the picture 5 picture pixels. Wheels that report finer
@@ -407,14 +376,12 @@ bool pictureViewer::pictureCanvas_MouseWheel(QWheelEvent* e) {
     m_wheelRemainder += -e->angleDelta().y() / 120.0;
     const int steps = int(m_wheelRemainder);
     m_wheelRemainder -= steps;
-    if (steps != 0)
-        m_verticalScroll->setValue(m_verticalScroll->value() + 5 * steps);
+    if (steps != 0) m_verticalScroll->setValue(m_verticalScroll->value() + 5 * steps);
     return true;
 }
 
 bool pictureViewer::pictureCanvas_ConstructContextualMenu(QMenu& menu) {
-    if (!image)
-        return false;
+    if (!image) return false;
     for (int tag = 0; tag <= 7; ++tag) {
         if (tag == ZoomSeparator) {
             menu.addSeparator();
@@ -426,10 +393,6 @@ bool pictureViewer::pictureCanvas_ConstructContextualMenu(QMenu& menu) {
     return true;
 }
 
-void pictureViewer::pictureCanvas_ContextualMenuAction(int tag) {
-    changeScale(tag);
-}
+void pictureViewer::pictureCanvas_ContextualMenuAction(int tag) { changeScale(tag); }
 
-void pictureViewer::options_Action(int row) {
-    changeScale(row);
-}
+void pictureViewer::options_Action(int row) { changeScale(row); }

@@ -85,8 +85,16 @@ public:
     std::function<void(const framework::FolderItemPtr&)> pictureDropped;
 
     // The zoom values: rows of the zoom button's menu.
-    enum Zoom { Zoom25 = 0, Zoom50 = 1, Zoom100 = 2, Zoom200 = 3, Zoom400 = 4, ZoomSeparator = 5, FitWidth = 6,
-                ScaleToFit = 7 };
+    enum Zoom {
+        Zoom25 = 0,
+        Zoom50 = 1,
+        Zoom100 = 2,
+        Zoom200 = 3,
+        Zoom400 = 4,
+        ZoomSeparator = 5,
+        FitWidth = 6,
+        ScaleToFit = 7
+    };
     static QString zoomText(int value);
 
     framework::PicturePtr picture() const { return image; }

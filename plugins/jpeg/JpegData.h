@@ -29,13 +29,13 @@ typedef struct JpegExporterData {
 /* Results of the last save, in JpegExporterData.status. */
 enum {
     kJpegStatusOK = 0,
-    kJpegStatusCannotOpenFile = -20,      /* the file cannot be created or opened */
+    kJpegStatusCannotOpenFile = -20, /* the file cannot be created or opened */
     kJpegStatusNoPicture = -28,
     kJpegStatusNoFolderItem = -29,
-    kJpegStatusNoPixels = -30,            /* the picture's pixels cannot be locked */
-    kJpegStatusEncodeFailed = -31,        /* the library reported an error */
-    kJpegStatusTooLarge = -32,            /* wider or higher than 65535 pixels */
-    kJpegStatusWriteFailed = -34,         /* the data could not be written (disk full, ...) */
+    kJpegStatusNoPixels = -30, /* the picture's pixels cannot be locked */
+    kJpegStatusEncodeFailed = -31, /* the library reported an error */
+    kJpegStatusTooLarge = -32, /* wider or higher than 65535 pixels */
+    kJpegStatusWriteFailed = -34, /* the data could not be written (disk full, ...) */
     kJpegStatusOutOfMemory = -35
 };
 

@@ -77,9 +77,7 @@ void skipInput(j_decompress_ptr cinfo, long n) {
 
 void generic_term_source(j_decompress_ptr) {}
 
-void string_init_source(j_decompress_ptr cinfo) {
-    reinterpret_cast<StringSource*>(cinfo->src)->start_of_file = TRUE;
-}
+void string_init_source(j_decompress_ptr cinfo) { reinterpret_cast<StringSource*>(cinfo->src)->start_of_file = TRUE; }
 
 boolean string_fill_input_buffer(j_decompress_ptr cinfo) {
     auto* src = reinterpret_cast<StringSource*>(cinfo->src);
@@ -95,9 +93,7 @@ boolean string_fill_input_buffer(j_decompress_ptr cinfo) {
 
 void string_skip_input_data(j_decompress_ptr cinfo, long n) { skipInput(cinfo, n); }
 
-void stream_init_source(j_decompress_ptr cinfo) {
-    reinterpret_cast<StreamSource*>(cinfo->src)->start_of_file = TRUE;
-}
+void stream_init_source(j_decompress_ptr cinfo) { reinterpret_cast<StreamSource*>(cinfo->src)->start_of_file = TRUE; }
 
 boolean stream_fill_input_buffer(j_decompress_ptr cinfo) {
     auto* src = reinterpret_cast<StreamSource*>(cinfo->src);
@@ -143,7 +139,8 @@ void term_io_source(j_decompress_ptr) {}
 template <class S>
 S* attachSource(j_decompress_ptr cinfo) {
     if (!cinfo->src) {
-        auto* src = static_cast<S*>((*cinfo->mem->alloc_small)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_PERMANENT, sizeof(S)));
+        auto* src = static_cast<S*>(
+            (*cinfo->mem->alloc_small)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_PERMANENT, sizeof(S)));
         memset(src, 0, sizeof *src);
         src->buffer = static_cast<JOCTET*>(
             (*cinfo->mem->alloc_small)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_PERMANENT, kJpegBlockSize));
@@ -238,9 +235,12 @@ EObject* JpegImporter_DecompressJpegImage(JpegImporterData* importer, int16_t fo
     memset(&progress, 0, sizeof progress);
     progress.progress_monitor = scanLimitMonitor;
     cinfo.progress = &progress;
-    if (forkRef) jpeg_advanchedio_src(&cinfo, forkRef);
-    else if (data) jpeg_string_src(&cinfo, reinterpret_cast<const JOCTET*>(EStringBytes(data)), EStringLength(data));
-    else jpeg_stream_src(&cinfo, stream);
+    if (forkRef)
+        jpeg_advanchedio_src(&cinfo, forkRef);
+    else if (data)
+        jpeg_string_src(&cinfo, reinterpret_cast<const JOCTET*>(EStringBytes(data)), EStringLength(data));
+    else
+        jpeg_stream_src(&cinfo, stream);
 
     if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK) {
         jpeg_destroy_decompress(&cinfo);
@@ -255,8 +255,10 @@ EObject* JpegImporter_DecompressJpegImage(JpegImporterData* importer, int16_t fo
     const bool inverted = cinfo.saw_Adobe_marker;
     // Grey and colour rows are decoded straight into the picture's pad, red, green, blue bytes.
     const bool direct = !cmyk && (cinfo.num_components == 1 || cinfo.num_components == 3);
-    if (cmyk) cinfo.out_color_space = JCS_CMYK;
-    else if (direct) cinfo.out_color_space = JCS_EXT_XRGB;
+    if (cmyk)
+        cinfo.out_color_space = JCS_CMYK;
+    else if (direct)
+        cinfo.out_color_space = JCS_EXT_XRGB;
 
     picture = NewPicture(int32_t(cinfo.image_width), int32_t(cinfo.image_height), 32);
     if (!picture) {
@@ -278,7 +280,8 @@ EObject* JpegImporter_DecompressJpegImage(JpegImporterData* importer, int16_t fo
         rowBuffer = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
                                                JDIMENSION(width * uint32_t(comps)), 1);
     EObject* handler = importer->ProgressHandler;
-    EMethod* onProgress = handler ? FindObjectMethod(handler, "OnProgress(value as Integer,total as Integer)") : nullptr;
+    EMethod* onProgress =
+        handler ? FindObjectMethod(handler, "OnProgress(value as Integer,total as Integer)") : nullptr;
     importer->Grayscale = (cinfo.num_components == 3 || cmyk) ? 0 : 1;
 
     const size_t rowBytes = size_t(bitmap.pixelMap->rowBytes);

@@ -259,9 +259,12 @@ EInteger JpegExporter_CompressJpegImage(JpegExporterData* exporter, EObject* pic
     cinfo.image_height = JDIMENSION(height > 0 ? height : 0);
     cinfo.input_components = direct ? 4 : components;
     cinfo.in_color_space = direct ? JCS_EXT_XRGB : (components == 3 ? JCS_RGB : JCS_GRAYSCALE);
-    if (forkRef) jpeg_advanchedio_dest(&cinfo, forkRef);
-    else if (stringBuffer) jpeg_string_dest(&cinfo, stringBuffer);
-    else jpeg_stream_dest(&cinfo, write, stream);
+    if (forkRef)
+        jpeg_advanchedio_dest(&cinfo, forkRef);
+    else if (stringBuffer)
+        jpeg_string_dest(&cinfo, stringBuffer);
+    else
+        jpeg_stream_dest(&cinfo, write, stream);
     jpeg_set_defaults(&cinfo);
 
     EInteger hres = 0, vres = 0;
@@ -277,7 +280,8 @@ EInteger JpegExporter_CompressJpegImage(JpegExporterData* exporter, EObject* pic
     jpeg_start_compress(&cinfo, TRUE);
 
     EObject* handler = exporter->ProgressHandler;
-    EMethod* onProgress = handler ? FindObjectMethod(handler, "OnProgress(value as Integer,total as Integer)") : nullptr;
+    EMethod* onProgress =
+        handler ? FindObjectMethod(handler, "OnProgress(value as Integer,total as Integer)") : nullptr;
     for (int32_t y = 0; y < height; ++y) {
         const unsigned char* px = bitmap.baseAddress + size_t(y) * rowBytes;
         JSAMPROW r;
@@ -344,7 +348,8 @@ EString* JpegExporter_SaveToString(EObject* instance, EObject* image) {
     d->status = JpegExporter_CompressJpegImage(d, image, 0, &buffer, nullptr, nullptr);
     EString* result = nullptr;
     if (d->status == kJpegStatusOK && buffer.data) {
-        result = EBuildString ? EBuildString(reinterpret_cast<const char*>(buffer.data), EInteger(buffer.used)) : nullptr;
+        result =
+            EBuildString ? EBuildString(reinterpret_cast<const char*>(buffer.data), EInteger(buffer.used)) : nullptr;
         if (!result) d->status = kJpegStatusOutOfMemory;
     }
     free(buffer.data);

@@ -120,31 +120,49 @@ EPropertyDefinition JpegExporterProperties[] = {
 EMethodDefinition JpegImporterMethods[] = {
     {"OpenFromFile(f as FolderItem) as Picture", reinterpret_cast<void*>(&JpegImporter_OpenFromFile), 0},
     {"OpenFromString(data as String) as Picture", reinterpret_cast<void*>(&JpegImporter_OpenFromString), 0},
-    {"OpenFromStream(stream as IBinaryStreamReader) as Picture", reinterpret_cast<void*>(&JpegImporter_OpenFromStream), 0},
+    {"OpenFromStream(stream as IBinaryStreamReader) as Picture", reinterpret_cast<void*>(&JpegImporter_OpenFromStream),
+     0},
 };
 
 EMethodDefinition JpegExporterMethods[] = {
     {"SaveToFile(image as Picture,f as FolderItem)", reinterpret_cast<void*>(&JpegExporter_SaveToFile), 0},
     {"SaveToString(image as Picture) as String", reinterpret_cast<void*>(&JpegExporter_SaveToString), 0},
-    {"SaveToStream(image as Picture,stream as IBinaryStreamReader)", reinterpret_cast<void*>(&JpegExporter_SaveToStream), 0},
+    {"SaveToStream(image as Picture,stream as IBinaryStreamReader)",
+     reinterpret_cast<void*>(&JpegExporter_SaveToStream), 0},
 };
 
 } // namespace
 
 EClassRecord JpegImporterClass = {
-    EYK_CLASS_RECORD_VERSION, "JpegImporter", nullptr, sizeof(JpegImporterData), 0,
-    &JpegImporter_Constructor, &JpegImporter_Destructor,
-    JpegImporterProperties, sizeof JpegImporterProperties / sizeof JpegImporterProperties[0],
-    JpegImporterMethods, sizeof JpegImporterMethods / sizeof JpegImporterMethods[0],
-    "IGraphicsImporter", 0,
+    EYK_CLASS_RECORD_VERSION,
+    "JpegImporter",
+    nullptr,
+    sizeof(JpegImporterData),
+    0,
+    &JpegImporter_Constructor,
+    &JpegImporter_Destructor,
+    JpegImporterProperties,
+    sizeof JpegImporterProperties / sizeof JpegImporterProperties[0],
+    JpegImporterMethods,
+    sizeof JpegImporterMethods / sizeof JpegImporterMethods[0],
+    "IGraphicsImporter",
+    0,
 };
 
 EClassRecord JpegExporterClass = {
-    EYK_CLASS_RECORD_VERSION, "JpegExporter", nullptr, sizeof(JpegExporterData), 0,
-    &JpegExporter_Constructor, &JpegExporter_Destructor,
-    JpegExporterProperties, sizeof JpegExporterProperties / sizeof JpegExporterProperties[0],
-    JpegExporterMethods, sizeof JpegExporterMethods / sizeof JpegExporterMethods[0],
-    "IGraphicsExporter", 0,
+    EYK_CLASS_RECORD_VERSION,
+    "JpegExporter",
+    nullptr,
+    sizeof(JpegExporterData),
+    0,
+    &JpegExporter_Constructor,
+    &JpegExporter_Destructor,
+    JpegExporterProperties,
+    sizeof JpegExporterProperties / sizeof JpegExporterProperties[0],
+    JpegExporterMethods,
+    sizeof JpegExporterMethods / sizeof JpegExporterMethods[0],
+    "IGraphicsExporter",
+    0,
 };
 
 // ---- entry -------------------------------------------------------------------------------
@@ -300,7 +318,7 @@ constexpr int kMaxPendingWrites = 16;
 PendingWrite gPending[kMaxPendingWrites];
 
 int16_t asForkRef(int fd) {
-    if (fd == 0) {  // 0 means "no fork": move it
+    if (fd == 0) { // 0 means "no fork": move it
         const int other = fcntl(fd, F_DUPFD_CLOEXEC, 1);
         close(fd);
         fd = other;

@@ -60,8 +60,7 @@ struct StringBufferIOSource {
     uint32_t used;
 };
 
-EObject* JpegImporter_DecompressJpegImage(JpegImporterData* importer, int16_t forkRef, EString* data,
-                                         EObject* stream);
+EObject* JpegImporter_DecompressJpegImage(JpegImporterData* importer, int16_t forkRef, EString* data, EObject* stream);
 EInteger JpegExporter_CompressJpegImage(JpegExporterData* exporter, EObject* picture, int16_t forkRef,
                                         StringBufferIOSource* stringBuffer, EMethod* write, EObject* stream);
 

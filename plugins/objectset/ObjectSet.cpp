@@ -36,8 +36,8 @@ EMethod* findMethod(EObject* o, const char* declaration) {
 struct CBuckets;
 
 struct CPart {
-    EObject* object = nullptr;   // held reference; nullptr once removed from a part that has a child
-    CBuckets* child = nullptr;   // takes the further references that fall on this slot
+    EObject* object = nullptr; // held reference; nullptr once removed from a part that has a child
+    CBuckets* child = nullptr; // takes the further references that fall on this slot
 
     explicit CPart(EObject* ref) : object(ref) { lockRef(ref); }
     ~CPart();
@@ -134,7 +134,7 @@ struct SetItem {
     int32_t LastError;
     int32_t position;
     EMethod* compareMethod;
-    EObject* comparer;   // not held
+    EObject* comparer; // not held
 };
 
 extern EClassRecord ObjectSetClass;
@@ -161,7 +161,7 @@ void SetDestructor(EObject* instance) {
     d->items = nullptr;
     d->count = 0;
     d->capacity = 0;
-    delete b;   // releases every member
+    delete b; // releases every member
     std::free(items);
 }
 
@@ -186,7 +186,7 @@ void addOne(SetItem* d, EObject* item) {
     }
     if (!reserveOne(d)) return;
     CPart* part = d->buckets->AddValue(item);
-    if (!part) return;   // out of memory
+    if (!part) return; // out of memory
     d->items[d->count++] = part;
     d->LastError = 0;
 }

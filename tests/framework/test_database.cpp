@@ -15,17 +15,16 @@ namespace {
 
 class DatabaseTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         path = dir.filePath("family.eyk");
         db = std::make_unique<Database>(path);
         ASSERT_TRUE(db->createDatabaseFile()) << db->errorMessage().toStdString();
-        ASSERT_TRUE(db->execute("create table person (id integer primary key, f_nafn varchar, s_nafn varchar, fadir integer)"));
+        ASSERT_TRUE(
+            db->execute("create table person (id integer primary key, f_nafn varchar, s_nafn varchar, fadir integer)"));
     }
 
-    qint64 count(const QString& table)
-    {
+    qint64 count(const QString& table) {
         auto rs = db->select("select count(*) as n from " + table);
         return rs->recordCount() == 1 ? rs->fieldInt("n") : -1;
     }
@@ -35,8 +34,7 @@ protected:
     std::unique_ptr<Database> db;
 };
 
-TEST(DatabaseOpen, CreateConnectMissingAndForeignFiles)
-{
+TEST(DatabaseOpen, CreateConnectMissingAndForeignFiles) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
 
@@ -56,7 +54,7 @@ TEST(DatabaseOpen, CreateConnectMissingAndForeignFiles)
     }
     Database g1(garbage);
     EXPECT_FALSE(g1.connect());
-    EXPECT_EQ(g1.errorCode(), 26);  // SQLITE_NOTADB
+    EXPECT_EQ(g1.errorCode(), 26); // SQLITE_NOTADB
     EXPECT_FALSE(g1.errorMessage().isEmpty());
     Database g2(garbage);
     EXPECT_FALSE(g2.createDatabaseFile());
@@ -82,8 +80,7 @@ TEST(DatabaseOpen, CreateConnectMissingAndForeignFiles)
     EXPECT_EQ(rs->field("v"), "kept");
 }
 
-TEST(DatabaseOpen, NotConnectedOperationsFailCleanly)
-{
+TEST(DatabaseOpen, NotConnectedOperationsFailCleanly) {
     Database db("/nonexistent/folder/x.eyk");
     EXPECT_FALSE(db.connect());
     auto rs = db.select("select 1");
@@ -98,8 +95,7 @@ TEST(DatabaseOpen, NotConnectedOperationsFailCleanly)
     EXPECT_EQ(db.lastRowId(), 0);
 }
 
-TEST(DatabaseOpen, CloseCheckpointsTheLog)
-{
+TEST(DatabaseOpen, CloseCheckpointsTheLog) {
     QTemporaryDir dir;
     QString path = dir.filePath("wal.eyk");
     {
@@ -112,7 +108,7 @@ TEST(DatabaseOpen, CloseCheckpointsTheLog)
         for (int i = 0; i < 500; ++i) ASSERT_TRUE(db.execute("insert into t values (?)", {QString::number(i)}));
         ASSERT_TRUE(db.commit());
         EXPECT_TRUE(QFileInfo::exists(path + "-wal"));
-    }  // destructor closes
+    } // destructor closes
     EXPECT_FALSE(QFileInfo::exists(path + "-wal")) << "the file must stand alone after close";
     // The main file alone holds the data.
     QString copy = dir.filePath("copy.eyk");
@@ -122,8 +118,7 @@ TEST(DatabaseOpen, CloseCheckpointsTheLog)
     EXPECT_EQ(c.select("select count(*) from t")->fieldInt(1), 500);
 }
 
-TEST(DatabaseOpen, ClosingDoesNotWaitForAnotherConnection)
-{
+TEST(DatabaseOpen, ClosingDoesNotWaitForAnotherConnection) {
     QTemporaryDir dir;
     QString path = dir.filePath("two.eyk");
     Database writer(path);
@@ -142,8 +137,7 @@ TEST(DatabaseOpen, ClosingDoesNotWaitForAnotherConnection)
     EXPECT_FALSE(QFileInfo::exists(path + "-wal"));
 }
 
-TEST_F(DatabaseTest, HostileTextIsBoundNeverSpliced)
-{
+TEST_F(DatabaseTest, HostileTextIsBoundNeverSpliced) {
     const QStringList hostile = {
         "'); drop table person;--",
         "Robert\"); delete from person where (\"1\"=\"1",
@@ -168,8 +162,7 @@ TEST_F(DatabaseTest, HostileTextIsBoundNeverSpliced)
     EXPECT_EQ(db->select("select count(*) from person where f_nafn is null")->fieldInt(1), 1);
 }
 
-TEST_F(DatabaseTest, OneStatementPerCall)
-{
+TEST_F(DatabaseTest, OneStatementPerCall) {
     ASSERT_TRUE(db->execute("insert into person (f_nafn) values ('a')"));
     // A second statement is refused and the first does not run either.
     EXPECT_FALSE(db->execute("insert into person (f_nafn) values ('b'); drop table person"));
@@ -184,19 +177,17 @@ TEST_F(DatabaseTest, OneStatementPerCall)
     EXPECT_EQ(count("person"), 2);
 }
 
-TEST_F(DatabaseTest, ParameterCountMustMatch)
-{
+TEST_F(DatabaseTest, ParameterCountMustMatch) {
     EXPECT_FALSE(db->execute("insert into person (f_nafn, s_nafn) values (?, ?)", {"only one"}));
-    EXPECT_EQ(db->errorCode(), 25);  // SQLITE_RANGE
+    EXPECT_EQ(db->errorCode(), 25); // SQLITE_RANGE
     EXPECT_FALSE(db->execute("insert into person (f_nafn) values (?)", {"a", "b"}));
     EXPECT_EQ(count("person"), 0);
 }
 
-TEST_F(DatabaseTest, ValueTypesAndCellTexts)
-{
+TEST_F(DatabaseTest, ValueTypesAndCellTexts) {
     ASSERT_TRUE(db->execute("create table v (i integer, r real, t text, b blob, n text)"));
-    ASSERT_TRUE(db->execute("insert into v values (?, ?, ?, ?, ?)",
-                            {QVariant(qint64(9007199254740993LL)), 2.5, QString(""), QByteArray("ab\0c", 4), QVariant()}));
+    ASSERT_TRUE(db->execute("insert into v values (?, ?, ?, ?, ?)", {QVariant(qint64(9007199254740993LL)), 2.5,
+                                                                     QString(""), QByteArray("ab\0c", 4), QVariant()}));
     auto rs = db->select("select i, r, t, b, n, typeof(i) as ti, typeof(r) as tr from v");
     ASSERT_EQ(rs->recordCount(), 1);
     EXPECT_EQ(rs->field("i"), "9007199254740993");
@@ -212,9 +203,9 @@ TEST_F(DatabaseTest, ValueTypesAndCellTexts)
     EXPECT_EQ(rs->fieldInt("n"), 0);
 }
 
-TEST_F(DatabaseTest, InsertRecordQuotesIdentifiersAndBindsValues)
-{
-    ASSERT_TRUE(db->execute("create table \"we\"\"ird\" (id integer primary key, \"col \"\"a\"\"\" text, \"select\" integer)"));
+TEST_F(DatabaseTest, InsertRecordQuotesIdentifiersAndBindsValues) {
+    ASSERT_TRUE(
+        db->execute("create table \"we\"\"ird\" (id integer primary key, \"col \"\"a\"\"\" text, \"select\" integer)"));
     DatabaseRecord r;
     r.setColumn("col \"a\"", "'); drop table person;--");
     r.setIntegerColumn("select", 42);
@@ -238,8 +229,7 @@ TEST_F(DatabaseTest, InsertRecordQuotesIdentifiersAndBindsValues)
     EXPECT_EQ(rs->fieldInt("fadir"), 7);
 }
 
-TEST_F(DatabaseTest, ErrorCodeAndMessageFollowTheLastOperation)
-{
+TEST_F(DatabaseTest, ErrorCodeAndMessageFollowTheLastOperation) {
     struct Case {
         const char* sql;
         int code;
@@ -270,12 +260,11 @@ TEST_F(DatabaseTest, ErrorCodeAndMessageFollowTheLastOperation)
     // A constraint failure reports SQLite's primary code.
     ASSERT_TRUE(db->execute("insert into person (id) values (1)"));
     EXPECT_FALSE(db->execute("insert into person (id) values (1)"));
-    EXPECT_EQ(db->errorCode(), 19);  // SQLITE_CONSTRAINT
+    EXPECT_EQ(db->errorCode(), 19); // SQLITE_CONSTRAINT
     EXPECT_TRUE(db->errorMessage().contains("UNIQUE"));
 }
 
-TEST_F(DatabaseTest, LastRowIdIsNeverAnotherRowsId)
-{
+TEST_F(DatabaseTest, LastRowIdIsNeverAnotherRowsId) {
     DatabaseRecord a;
     a.setColumn("f_nafn", "Anna");
     ASSERT_TRUE(db->insertRecord("person", a));
@@ -327,8 +316,7 @@ TEST_F(DatabaseTest, LastRowIdIsNeverAnotherRowsId)
     EXPECT_EQ(db->lastRowId(), again);
 }
 
-TEST_F(DatabaseTest, CommitWithoutTransactionIsSilent)
-{
+TEST_F(DatabaseTest, CommitWithoutTransactionIsSilent) {
     for (const char* word : {"commit", "COMMIT;", " Commit Transaction ", "end"}) {
         EXPECT_TRUE(db->execute(word)) << word;
         EXPECT_EQ(db->errorCode(), 0) << word;
@@ -340,9 +328,8 @@ TEST_F(DatabaseTest, CommitWithoutTransactionIsSilent)
     EXPECT_NE(db->errorCode(), 0);
 }
 
-TEST_F(DatabaseTest, TransactionsCommitRollBackAndNest)
-{
-    Database other(path);  // a second connection sees only what is committed
+TEST_F(DatabaseTest, TransactionsCommitRollBackAndNest) {
+    Database other(path); // a second connection sees only what is committed
     ASSERT_TRUE(other.connect());
 
     ASSERT_TRUE(db->begin());
@@ -352,7 +339,7 @@ TEST_F(DatabaseTest, TransactionsCommitRollBackAndNest)
     EXPECT_FALSE(db->inTransaction());
     EXPECT_EQ(count("person"), 0);
 
-    ASSERT_TRUE(db->execute("begin"));  // routed to begin()
+    ASSERT_TRUE(db->execute("begin")); // routed to begin()
     EXPECT_TRUE(db->inTransaction());
     ASSERT_TRUE(db->execute("insert into person (f_nafn) values ('kept')"));
     EXPECT_EQ(other.select("select count(*) from person")->fieldInt(1), 0);
@@ -369,7 +356,7 @@ TEST_F(DatabaseTest, TransactionsCommitRollBackAndNest)
     EXPECT_TRUE(db->inTransaction());
     ASSERT_TRUE(db->begin());
     ASSERT_TRUE(db->execute("insert into person (f_nafn) values ('inner, kept')"));
-    ASSERT_TRUE(db->execute("commit"));  // a save's "commit" inside a bulk transaction
+    ASSERT_TRUE(db->execute("commit")); // a save's "commit" inside a bulk transaction
     EXPECT_TRUE(db->inTransaction());
     EXPECT_EQ(other.select("select count(*) from person")->fieldInt(1), 1) << "nothing visible before the outer commit";
     ASSERT_TRUE(db->commit());
@@ -380,8 +367,7 @@ TEST_F(DatabaseTest, TransactionsCommitRollBackAndNest)
     EXPECT_EQ(names, QStringList({"kept", "outer", "inner, kept"}));
 }
 
-TEST_F(DatabaseTest, SaveRollbackKeepsTheOldRow)
-{
+TEST_F(DatabaseTest, SaveRollbackKeepsTheOldRow) {
     // The save pattern: delete the row, insert it again; a failing insert is rolled back.
     DatabaseRecord r;
     r.setIntegerColumn("id", 5);
@@ -400,14 +386,13 @@ TEST_F(DatabaseTest, SaveRollbackKeepsTheOldRow)
     EXPECT_EQ(rs->field("f_nafn"), "Original");
 }
 
-TEST_F(DatabaseTest, RecordSetByNameIgnoringCaseAndByPosition)
-{
+TEST_F(DatabaseTest, RecordSetByNameIgnoringCaseAndByPosition) {
     ASSERT_TRUE(db->execute("alter table person add column fDagur integer"));
     const char* rows[][3] = {{"Anna", "Jónsdóttir", "12"}, {"Björn", "", "-7abc"}, {"Cecil", nullptr, "x"}};
     for (auto& r : rows)
-        ASSERT_TRUE(db->execute("insert into person (f_nafn, s_nafn, fdagur) values (?, ?, ?)",
-                                {QString::fromUtf8(r[0]), r[1] ? QVariant(QString::fromUtf8(r[1])) : QVariant(),
-                                 QString::fromUtf8(r[2])}));
+        ASSERT_TRUE(db->execute(
+            "insert into person (f_nafn, s_nafn, fdagur) values (?, ?, ?)",
+            {QString::fromUtf8(r[0]), r[1] ? QVariant(QString::fromUtf8(r[1])) : QVariant(), QString::fromUtf8(r[2])}));
     auto rs = db->select("select * from person order by id");
     ASSERT_EQ(rs->recordCount(), 3);
     ASSERT_EQ(rs->columnCount(), 5);
@@ -442,14 +427,22 @@ TEST_F(DatabaseTest, RecordSetByNameIgnoringCaseAndByPosition)
     EXPECT_TRUE(rs->cell(3, 1).isNull());
 }
 
-TEST(RecordSetFieldInt, LeadingIntegerOfTheText)
-{
+TEST(RecordSetFieldInt, LeadingIntegerOfTheText) {
     struct Case {
         QString text;
         qint64 value;
     } cases[] = {
-        {"", 0}, {"0", 0}, {"42", 42}, {"  42", 42}, {"+8", 8}, {"-15", -15}, {"12.9", 12},
-        {"1905 ca.", 1905}, {"abc", 0}, {"-", 0}, {" - 3", 0},
+        {"", 0},
+        {"0", 0},
+        {"42", 42},
+        {"  42", 42},
+        {"+8", 8},
+        {"-15", -15},
+        {"12.9", 12},
+        {"1905 ca.", 1905},
+        {"abc", 0},
+        {"-", 0},
+        {" - 3", 0},
         {"99999999999999999999", std::numeric_limits<qint64>::max()},
         {"-99999999999999999999", std::numeric_limits<qint64>::min()},
     };
@@ -460,8 +453,7 @@ TEST(RecordSetFieldInt, LeadingIntegerOfTheText)
     }
 }
 
-TEST(RecordSetColumns, DuplicateNamesFindTheFirst)
-{
+TEST(RecordSetColumns, DuplicateNamesFindTheFirst) {
     framework::RecordSet rs({"id", "name", "ID"}, {"1", "a", "2"});
     EXPECT_EQ(rs.columnIndex("id"), 0);
     EXPECT_EQ(rs.columnIndex("Id"), 0);
@@ -476,8 +468,7 @@ TEST(RecordSetColumns, DuplicateNamesFindTheFirst)
 
 // What those who keep rows in memory are told: the rows this connection writes, and counters for
 // writes by other connections and for schema changes.
-TEST_F(DatabaseTest, WatchersHearOfTheRowsThisConnectionWrites)
-{
+TEST_F(DatabaseTest, WatchersHearOfTheRowsThisConnectionWrites) {
     std::vector<std::pair<std::string, qint64>> heard;
     const int token = db->watchRowWrites([&](const char* table, qint64 rowid) { heard.emplace_back(table, rowid); });
     ASSERT_TRUE(db->execute("create table other (id integer primary key, v varchar)"));
@@ -509,8 +500,7 @@ TEST_F(DatabaseTest, WatchersHearOfTheRowsThisConnectionWrites)
     EXPECT_NE(db->connectionSerial(), before) << "a new open is a new connection";
 }
 
-TEST_F(DatabaseTest, VersionsTellOthersWritesAndSchemaChanges)
-{
+TEST_F(DatabaseTest, VersionsTellOthersWritesAndSchemaChanges) {
     const auto start = db->fileVersions();
     ASSERT_TRUE(start.known());
     ASSERT_TRUE(db->execute("insert into person (f_nafn) values ('a')"));
@@ -528,10 +518,12 @@ TEST_F(DatabaseTest, VersionsTellOthersWritesAndSchemaChanges)
 
     // Read with a select: the versions of the rows it gives; none when it gives no row.
     Database::FileVersions withRows, withoutRows;
-    ASSERT_TRUE(db->selectEach("select * from person", {}, [](framework::RowReader&) {}, &withRows));
+    ASSERT_TRUE(db->selectEach(
+        "select * from person", {}, [](framework::RowReader&) {}, &withRows));
     EXPECT_EQ(withRows.others, afterOther.others);
     EXPECT_EQ(withRows.schema, db->fileVersions().schema);
-    ASSERT_TRUE(db->selectEach("select * from person where 0", {}, [](framework::RowReader&) {}, &withoutRows));
+    ASSERT_TRUE(db->selectEach(
+        "select * from person where 0", {}, [](framework::RowReader&) {}, &withoutRows));
     EXPECT_FALSE(withoutRows.known());
 
     EXPECT_FALSE(db->transactionOpen());
@@ -544,8 +536,7 @@ TEST_F(DatabaseTest, VersionsTellOthersWritesAndSchemaChanges)
 }
 
 // Statements are prepared once and used again: each use must behave as a freshly prepared one.
-TEST_F(DatabaseTest, StatementsUsedAgainBehaveAsNewOnes)
-{
+TEST_F(DatabaseTest, StatementsUsedAgainBehaveAsNewOnes) {
     ASSERT_TRUE(db->execute("insert into person (id, f_nafn) values (1, 'a')"));
     const QString all = "select * from person order by id";
     auto columnsOf = [&] { return db->select(all)->columns(); };

@@ -49,18 +49,19 @@ protected:
 
 TEST_F(RowReaderTest, CellsReadAsTheRecordSetReadsThem) {
     const QVariantList rows[] = {
-        {QVariant(), QVariant(), QVariant(), QVariant()},               // NULLs
-        {QString(""), 0, 0.0, QByteArray("")},                          // empty text and zeros
+        {QVariant(), QVariant(), QVariant(), QVariant()}, // NULLs
+        {QString(""), 0, 0.0, QByteArray("")}, // empty text and zeros
         {"Anna", 42, 2.75, QByteArray("xyz")},
-        {"  17 years", -5, -0.5, QByteArray("9")},                      // leading blanks and signs
-        {"007", 9999999999LL, 1e12, QByteArray("1")},                  // beyond 32 bits: clamped
-        {"1234567890", -9999999999LL, 3.999, QByteArray()},            // ten digits: through Val
+        {"  17 years", -5, -0.5, QByteArray("9")}, // leading blanks and signs
+        {"007", 9999999999LL, 1e12, QByteArray("1")}, // beyond 32 bits: clamped
+        {"1234567890", -9999999999LL, 3.999, QByteArray()}, // ten digits: through Val
         {QString::fromUtf8("Þóra Ásgeirsdóttir"), 2147483647, -2147483648.5, QByteArray("12ab")},
         {"12.9", 1, 0.1, QByteArray()},
-        {QString(50, QChar('x')), 2, 0.2, QByteArray()},                // longer than shared texts
+        {QString(50, QChar('x')), 2, 0.2, QByteArray()}, // longer than shared texts
     };
     for (const auto& r : rows)
-        ASSERT_TRUE(db->execute("insert into t (a, n, r, b) values (?, ?, ?, ?)", r)) << db->errorMessage().toStdString();
+        ASSERT_TRUE(db->execute("insert into t (a, n, r, b) values (?, ?, ?, ?)", r))
+            << db->errorMessage().toStdString();
     expectSameAsRecordSet("select * from t order by id");
     expectSameAsRecordSet("select a as n, n as a, id, r from t where id > ?", {2});
     expectSameAsRecordSet("select 'x', null, '', 3");
@@ -74,7 +75,8 @@ TEST_F(RowReaderTest, RepeatedAndDistinctTextsOverManyRows) {
         // Two thirds repeat 37 names; the rest are 5,000 distinct texts, more than are kept.
         const QString repeated = QStringLiteral("name%1").arg(i % 37);
         const QString distinct = QStringLiteral("value %1").arg(i * 7919 % 15000);
-        ASSERT_TRUE(db->execute("insert into t (a, n, r) values (?, ?, ?)", {i % 3 == 0 ? distinct : repeated, i % 3, i}));
+        ASSERT_TRUE(
+            db->execute("insert into t (a, n, r) values (?, ?, ?)", {i % 3 == 0 ? distinct : repeated, i % 3, i}));
     }
     ASSERT_TRUE(db->commit());
     expectSameAsRecordSet("select a, n, r from t order by a");

@@ -16,26 +16,23 @@ using framework::FolderItemPtr;
 
 namespace {
 
-QByteArray readBytes(const QString& path)
-{
+QByteArray readBytes(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
 
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
+void writeBytes(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
 }
 
-TEST(FolderItem, NamesAndRelatives)
-{
+TEST(FolderItem, NamesAndRelatives) {
     struct Case {
         const char* path;
         const char* name;
         const char* ext;
-        const char* parent;  // nullptr: none
+        const char* parent; // nullptr: none
     } cases[] = {
         {"/home/u/Documents/lindvar.eyk", "lindvar.eyk", "eyk", "/home/u/Documents"},
         {"/home/u/Photo.JPG", "Photo.JPG", "jpg", "/home/u"},
@@ -63,8 +60,7 @@ TEST(FolderItem, NamesAndRelatives)
     EXPECT_EQ(root.child("etc")->path(), "/etc");
 }
 
-TEST(FolderItem, ChildStaysInsideItsFolder)
-{
+TEST(FolderItem, ChildStaysInsideItsFolder) {
     FolderItem base("/data/export");
     struct Case {
         const char* name;
@@ -86,8 +82,7 @@ TEST(FolderItem, ChildStaysInsideItsFolder)
     EXPECT_NE(base.child("x"), base.child("x"));
 }
 
-TEST(FolderItem, FilesAndFolders)
-{
+TEST(FolderItem, FilesAndFolders) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     FolderItem top(dir.path());
@@ -113,8 +108,7 @@ TEST(FolderItem, FilesAndFolders)
     EXPECT_FALSE(deep->exists());
 }
 
-TEST(FolderItem, ExistingAbsoluteFileNeedsAnAbsolutePathToAFile)
-{
+TEST(FolderItem, ExistingAbsoluteFileNeedsAnAbsolutePathToAFile) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString file = dir.filePath("photo.jpg");
@@ -125,18 +119,15 @@ TEST(FolderItem, ExistingAbsoluteFileNeedsAnAbsolutePathToAFile)
         QString path;
         bool expected;
     } cases[] = {
-        {file, true},
-        {relative, false},   // a stored relative path names no file, wherever the program runs
-        {dir.path(), false},
-        {dir.filePath("missing.jpg"), false},
+        {file, true},        {relative, false}, // a stored relative path names no file, wherever the program runs
+        {dir.path(), false}, {dir.filePath("missing.jpg"), false},
         {QString(), false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(framework::isExistingAbsoluteFile(c.path), c.expected) << c.path.toStdString();
 }
 
-TEST(FolderItem, ReadsLinesWithAnyLineEnd)
-{
+TEST(FolderItem, ReadsLinesWithAnyLineEnd) {
     QTemporaryDir dir;
     struct Case {
         QByteArray bytes;
@@ -147,7 +138,7 @@ TEST(FolderItem, ReadsLinesWithAnyLineEnd)
         {"one\n", {"one"}},
         {"one\ntwo\r\nthree\rfour", {"one", "two", "three", "four"}},
         {"a\n\nb\r\n\r\n", {"a", "", "b", ""}},
-        {"\xEF\xBB\xBFkey=v\xC3\xA6", {QString::fromUtf8("key=væ")}},  // byte order mark dropped
+        {"\xEF\xBB\xBFkey=v\xC3\xA6", {QString::fromUtf8("key=væ")}}, // byte order mark dropped
     };
     int i = 0;
     for (const auto& c : cases) {
@@ -163,8 +154,7 @@ TEST(FolderItem, ReadsLinesWithAnyLineEnd)
     EXPECT_FALSE(FolderItem(dir.filePath("missing")).readAllText(text));
 }
 
-TEST(FolderItem, WritesLinesAndReadsThemBack)
-{
+TEST(FolderItem, WritesLinesAndReadsThemBack) {
     QTemporaryDir dir;
     FolderItem f(dir.filePath("lindvar.prefs"));
     QStringList lines{"loadFromDB=true", QString::fromUtf8("name=Þórður"), ""};
@@ -180,8 +170,7 @@ TEST(FolderItem, WritesLinesAndReadsThemBack)
 }
 
 // A write that fails part way (here: the file size limit is hit) must leave the old file whole.
-TEST(FolderItem, FailedWriteKeepsTheOldFile)
-{
+TEST(FolderItem, FailedWriteKeepsTheOldFile) {
     QTemporaryDir dir;
     FolderItem f(dir.filePath("lindvar.prefs"));
     ASSERT_TRUE(f.writeLinesAtomically({"old=1", "kept=2"}));
@@ -206,8 +195,7 @@ TEST(FolderItem, FailedWriteKeepsTheOldFile)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"lindvar.prefs"}) << "no temporary file left";
 }
 
-TEST(FolderItem, CopyReplacesAndCopiesIntoFolders)
-{
+TEST(FolderItem, CopyReplacesAndCopiesIntoFolders) {
     QTemporaryDir dir;
     FolderItem src(dir.filePath("src.eyk"));
     ASSERT_TRUE(src.writeAllBytesAtomically("new contents"));
@@ -229,8 +217,7 @@ TEST(FolderItem, CopyReplacesAndCopiesIntoFolders)
     EXPECT_FALSE(src.copyTo(nullptr));
 }
 
-TEST(SpecialFolders, FollowTheEnvironmentAndTheProgram)
-{
+TEST(SpecialFolders, FollowTheEnvironmentAndTheProgram) {
     // CTest points HOME at a scratch folder; the folders are made there when missing.
     auto docs = framework::documentsFolder();
     EXPECT_EQ(docs->path(), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));

@@ -8,8 +8,7 @@
 
 using framework::parallelRanges;
 
-TEST(ParallelRanges, EveryIndexOnceWhateverTheSize)
-{
+TEST(ParallelRanges, EveryIndexOnceWhateverTheSize) {
     for (size_t n : {size_t(0), size_t(1), size_t(7), size_t(100), size_t(8191), size_t(8192 * 2), size_t(100003)}) {
         std::vector<std::atomic<int>> seen(n);
         std::atomic<int> ranges{0};
@@ -20,12 +19,11 @@ TEST(ParallelRanges, EveryIndexOnceWhateverTheSize)
             for (size_t i = from; i < to; ++i) ++seen[i];
         });
         for (size_t i = 0; i < n; ++i) ASSERT_EQ(seen[i], 1) << "n " << n << " index " << i;
-        if (n < 2 * 8192) EXPECT_LE(ranges.load(), 1) << "n " << n;   // a short run stays on this thread
+        if (n < 2 * 8192) EXPECT_LE(ranges.load(), 1) << "n " << n; // a short run stays on this thread
     }
 }
 
-TEST(ParallelRanges, AFailingRangeIsReportedAfterAllHaveEnded)
-{
+TEST(ParallelRanges, AFailingRangeIsReportedAfterAllHaveEnded) {
     std::atomic<size_t> done{0};
     EXPECT_THROW(parallelRanges(100000, 1000,
                                 [&](size_t from, size_t to) {

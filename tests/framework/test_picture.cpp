@@ -12,16 +12,15 @@ using framework::PicturePtr;
 
 namespace {
 
-QImage testImage(int w, int h)
-{
+QImage testImage(int w, int h) {
     QImage img(w, h, QImage::Format_RGB32);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) img.setPixel(x, y, qRgb(x * 255 / std::max(1, w - 1), y * 255 / std::max(1, h - 1), 90));
+        for (int x = 0; x < w; ++x)
+            img.setPixel(x, y, qRgb(x * 255 / std::max(1, w - 1), y * 255 / std::max(1, h - 1), 90));
     return img;
 }
 
-TEST(Picture, OpensWhatQtReadsAndNothingElse)
-{
+TEST(Picture, OpensWhatQtReadsAndNothingElse) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     QImage src = testImage(40, 30);
@@ -60,8 +59,7 @@ TEST(Picture, OpensWhatQtReadsAndNothingElse)
         EXPECT_FALSE(Picture::open(bad)) << bad.toStdString();
 }
 
-TEST(Picture, ScalesToTheAskedSize)
-{
+TEST(Picture, ScalesToTheAskedSize) {
     Picture p(testImage(200, 100));
     struct Case {
         int w, h;
@@ -90,8 +88,7 @@ TEST(Picture, ScalesToTheAskedSize)
     EXPECT_TRUE(grey);
 }
 
-TEST(Picture, MaskLevelIsTransparency)
-{
+TEST(Picture, MaskLevelIsTransparency) {
     Picture p(3, 1);
     p.image().fill(qRgb(200, 10, 10));
     EXPECT_FALSE(p.hasMask());
@@ -115,9 +112,8 @@ TEST(Picture, MaskLevelIsTransparency)
     EXPECT_EQ(qAlpha(s->composed().pixel(5, 1)), 127);
 }
 
-TEST(Picture, WhiteBecomesTransparent)
-{
-    Picture p(3, 1);  // a new picture is white
+TEST(Picture, WhiteBecomesTransparent) {
+    Picture p(3, 1); // a new picture is white
     EXPECT_EQ(p.image().pixel(0, 0), qRgb(255, 255, 255));
     p.image().setPixel(1, 0, qRgb(254, 255, 255));
     p.image().setPixel(2, 0, qRgb(0, 0, 0));
@@ -128,8 +124,7 @@ TEST(Picture, WhiteBecomesTransparent)
     EXPECT_EQ(qAlpha(c.pixel(2, 0)), 255);
 }
 
-TEST(Picture, CompatibleIsAnIndependent32BitCopy)
-{
+TEST(Picture, CompatibleIsAnIndependent32BitCopy) {
     QImage indexed = testImage(4, 4).convertToFormat(QImage::Format_Indexed8);
     Picture p(indexed);
     EXPECT_EQ(p.image().depth(), 32);

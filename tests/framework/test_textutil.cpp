@@ -12,8 +12,7 @@ using namespace framework;
 
 namespace {
 
-TEST(TextUtil, ValReadsTheLeadingNumber)
-{
+TEST(TextUtil, ValReadsTheLeadingNumber) {
     struct Case {
         const char* text;
         double real;
@@ -44,14 +43,18 @@ TEST(TextUtil, ValReadsTheLeadingNumber)
     }
 }
 
-TEST(TextUtil, SaturatingConversion)
-{
+TEST(TextUtil, SaturatingConversion) {
     struct Case {
         double v;
         int out;
     } cases[] = {
-        {0.0, 0}, {2.9, 2}, {-2.9, -2}, {2147483647.0, 2147483647}, {3e9, 2147483647},
-        {-2147483648.0, std::numeric_limits<int>::min()}, {-3e9, std::numeric_limits<int>::min()},
+        {0.0, 0},
+        {2.9, 2},
+        {-2.9, -2},
+        {2147483647.0, 2147483647},
+        {3e9, 2147483647},
+        {-2147483648.0, std::numeric_limits<int>::min()},
+        {-3e9, std::numeric_limits<int>::min()},
         {std::numeric_limits<double>::infinity(), 2147483647},
         {-std::numeric_limits<double>::infinity(), std::numeric_limits<int>::min()},
         {std::nan(""), 0},
@@ -59,8 +62,7 @@ TEST(TextUtil, SaturatingConversion)
     for (const auto& c : cases) EXPECT_EQ(toInt32Saturating(c.v), c.out) << c.v;
 }
 
-TEST(TextUtil, ColourTexts)
-{
+TEST(TextUtil, ColourTexts) {
     EXPECT_EQ(colorText(QColor(0x33, 0x99, 0xff)), "&c3399ff");
     EXPECT_EQ(colorText(QColor(0, 0, 0)), "&c000000");
     EXPECT_EQ(colorText(QColor(255, 0, 10)), "&cff000a");
@@ -84,8 +86,10 @@ TEST(TextUtil, ColourTexts)
     for (const auto& c : cases) {
         QColor out(1, 2, 3);
         EXPECT_EQ(parseColorText(QString::fromUtf8(c.text), out), c.ok) << c.text;
-        if (c.ok) EXPECT_EQ(out.rgb(), c.rgb) << c.text;
-        else EXPECT_EQ(out, QColor(1, 2, 3)) << "a refused text leaves the colour alone: " << c.text;
+        if (c.ok)
+            EXPECT_EQ(out.rgb(), c.rgb) << c.text;
+        else
+            EXPECT_EQ(out, QColor(1, 2, 3)) << "a refused text leaves the colour alone: " << c.text;
     }
     // Round trip for every channel value.
     for (int v = 0; v < 256; ++v) {
@@ -95,8 +99,7 @@ TEST(TextUtil, ColourTexts)
     }
 }
 
-TEST(TextUtil, QuotedPrintableEncoding)
-{
+TEST(TextUtil, QuotedPrintableEncoding) {
     EXPECT_EQ(encodeQuotedPrintable("plain text"), "plain text");
     EXPECT_EQ(encodeQuotedPrintable("a=b"), "a=3Db");
     EXPECT_EQ(encodeQuotedPrintable(QByteArray("\x00\xff\r\n", 4)), "=00=FF=0D=0A");
@@ -117,28 +120,26 @@ TEST(TextUtil, QuotedPrintableEncoding)
     EXPECT_EQ(decodeQuotedPrintable(qp), data);
 }
 
-TEST(TextUtil, QuotedPrintableDecodingIsTolerant)
-{
+TEST(TextUtil, QuotedPrintableDecodingIsTolerant) {
     struct Case {
         QByteArray in;
         QByteArray out;
     } cases[] = {
         {"a=3Db", "a=b"},
-        {"a=3db", "a=b"},          // lower-case escape
-        {"ab=\r\ncd", "abcd"},     // soft break CRLF
-        {"ab=\ncd", "abcd"},       // soft break LF
-        {"ab= \t\r\ncd", "abcd"},  // blanks before the break
-        {"ab=", "ab"},             // lone '=' at the end
-        {"a=zz", "a=zz"},          // not an escape: kept
-        {"a=4", "a=4"},            // cut-off escape: kept
+        {"a=3db", "a=b"}, // lower-case escape
+        {"ab=\r\ncd", "abcd"}, // soft break CRLF
+        {"ab=\ncd", "abcd"}, // soft break LF
+        {"ab= \t\r\ncd", "abcd"}, // blanks before the break
+        {"ab=", "ab"}, // lone '=' at the end
+        {"a=zz", "a=zz"}, // not an escape: kept
+        {"a=4", "a=4"}, // cut-off escape: kept
         {"line\r\nnext", "line\r\nnext"},
         {"", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(decodeQuotedPrintable(c.in), c.out) << c.in.toStdString();
 }
 
-TEST(TextUtil, Base64RoundTrip)
-{
+TEST(TextUtil, Base64RoundTrip) {
     EXPECT_EQ(encodeBase64("Eyk"), "RXlr");
     EXPECT_EQ(decodeBase64("RXlr"), "Eyk");
     QByteArray all;
@@ -146,8 +147,7 @@ TEST(TextUtil, Base64RoundTrip)
     EXPECT_EQ(decodeBase64(encodeBase64(all)), all);
 }
 
-TEST(Collections, ObjectArrayOperations)
-{
+TEST(Collections, ObjectArrayOperations) {
     ObjectArray<int> a;
     EXPECT_EQ(a.count(), 0);
     for (int i = 0; i < 4; ++i) a.append(std::make_shared<int>(i));

@@ -16,8 +16,7 @@ using framework::Thread;
 namespace {
 
 // Runs the event loop until `done` holds or the time runs out.
-bool spinUntil(const std::function<bool()>& done, int ms = 5000)
-{
+bool spinUntil(const std::function<bool()>& done, int ms = 5000) {
     QElapsedTimer t;
     t.start();
     while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -31,8 +30,7 @@ struct Guard {
 
 } // namespace
 
-TEST(Thread, RunsOnItsOwnStackAndReturnsToTheEventLoopBetweenSlices)
-{
+TEST(Thread, RunsOnItsOwnStackAndReturnsToTheEventLoopBetweenSlices) {
     int timerShots = 0;
     QTimer ticker;
     QObject::connect(&ticker, &QTimer::timeout, [&] { ++timerShots; });
@@ -45,7 +43,7 @@ TEST(Thread, RunsOnItsOwnStackAndReturnsToTheEventLoopBetweenSlices)
         sawItselfCurrent = Thread::current() != nullptr;
         QElapsedTimer busy;
         busy.start();
-        while (busy.elapsed() < 80) {  // long work, yielding as list loops do
+        while (busy.elapsed() < 80) { // long work, yielding as list loops do
             sum += 1;
             framework::yieldToEventLoop();
         }
@@ -61,8 +59,7 @@ TEST(Thread, RunsOnItsOwnStackAndReturnsToTheEventLoopBetweenSlices)
     EXPECT_GE(timerShots, 3) << "the event loop must get control while the thread works";
 }
 
-TEST(Thread, StopUnwindsAtTheNextYieldRunningDestructors)
-{
+TEST(Thread, StopUnwindsAtTheNextYieldRunningDestructors) {
     bool unwound = false;
     bool reachedEnd = false;
     FunctionThread th([&] {
@@ -79,8 +76,7 @@ TEST(Thread, StopUnwindsAtTheNextYieldRunningDestructors)
     EXPECT_FALSE(reachedEnd);
 }
 
-TEST(Thread, StopBeforeFirstSliceNeverEntersTheBody)
-{
+TEST(Thread, StopBeforeFirstSliceNeverEntersTheBody) {
     bool entered = false, finished = false;
     FunctionThread th([&] { entered = true; });
     th.onFinished = [&] { finished = true; };
@@ -90,11 +86,20 @@ TEST(Thread, StopBeforeFirstSliceNeverEntersTheBody)
     EXPECT_TRUE(finished);
 }
 
-TEST(Thread, ThreadsInterleaveAndCanBeRunAgain)
-{
+TEST(Thread, ThreadsInterleaveAndCanBeRunAgain) {
     std::string trace;
-    FunctionThread a([&] { for (int i = 0; i < 3; ++i) { trace += 'a'; framework::yieldNow(); } });
-    FunctionThread b([&] { for (int i = 0; i < 3; ++i) { trace += 'b'; framework::yieldNow(); } });
+    FunctionThread a([&] {
+        for (int i = 0; i < 3; ++i) {
+            trace += 'a';
+            framework::yieldNow();
+        }
+    });
+    FunctionThread b([&] {
+        for (int i = 0; i < 3; ++i) {
+            trace += 'b';
+            framework::yieldNow();
+        }
+    });
     a.priority = 8;
     b.priority = 5;
     a.Run();
@@ -108,8 +113,7 @@ TEST(Thread, ThreadsInterleaveAndCanBeRunAgain)
     EXPECT_EQ(trace, "aaa");
 }
 
-TEST(Thread, DestroyingARunningThreadStopsIt)
-{
+TEST(Thread, DestroyingARunningThreadStopsIt) {
     bool unwound = false;
     {
         FunctionThread th([&] {
@@ -122,8 +126,7 @@ TEST(Thread, DestroyingARunningThreadStopsIt)
     EXPECT_TRUE(unwound);
 }
 
-TEST(Thread, ExceptionInTheBodyEndsOnlyThatThread)
-{
+TEST(Thread, ExceptionInTheBodyEndsOnlyThatThread) {
     bool finished = false;
     FunctionThread th([&] { throw std::runtime_error("boom"); });
     th.onFinished = [&] { finished = true; };
@@ -131,8 +134,7 @@ TEST(Thread, ExceptionInTheBodyEndsOnlyThatThread)
     ASSERT_TRUE(spinUntil([&] { return finished; }));
 }
 
-TEST(Thread, DeepRecursionFitsALargeStack)
-{
+TEST(Thread, DeepRecursionFitsALargeStack) {
     std::function<int(int)> depth = [&](int n) -> int {
         volatile char pad[256];
         pad[0] = char(n);
@@ -146,8 +148,7 @@ TEST(Thread, DeepRecursionFitsALargeStack)
     EXPECT_EQ(result, 20000);
 }
 
-TEST(Thread, MainStackYieldLetsTimersRunButIsThrottled)
-{
+TEST(Thread, MainStackYieldLetsTimersRunButIsThrottled) {
     bool fired = false;
     QTimer::singleShot(0, [&] { fired = true; });
     QElapsedTimer t;

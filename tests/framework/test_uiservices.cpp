@@ -28,15 +28,13 @@ struct Recorder : framework::UiServices {
 // Counts the title changes a widget receives.
 struct TitleCounter : QObject {
     int changes = 0;
-    bool eventFilter(QObject*, QEvent* e) override
-    {
+    bool eventFilter(QObject*, QEvent* e) override {
         if (e->type() == QEvent::WindowTitleChange) ++changes;
         return false;
     }
 };
 
-TEST(UiServices, InstalledServicesReplaceTheDefault)
-{
+TEST(UiServices, InstalledServicesReplaceTheDefault) {
     Recorder r;
     framework::setUi(&r);
     ui().messageBox("Can't create table");
@@ -51,8 +49,7 @@ TEST(UiServices, InstalledServicesReplaceTheDefault)
     EXPECT_NE(&ui(), static_cast<framework::UiServices*>(&r));
 }
 
-TEST(UiServices, DefaultTitlesTheRegisteredWindowOnlyOnChange)
-{
+TEST(UiServices, DefaultTitlesTheRegisteredWindowOnlyOnChange) {
     framework::setUi(nullptr);
     ui().setMainWindowTitle("Eyk - first.eyk");
     auto w = std::make_unique<QWidget>();
@@ -74,8 +71,7 @@ TEST(UiServices, DefaultTitlesTheRegisteredWindowOnlyOnChange)
     EXPECT_EQ(ui().mainWindowTitle(), "Eyk - after.eyk");
 }
 
-TEST(UiServices, DefaultMessageBoxShowsTheTextUnderTheProgramsName)
-{
+TEST(UiServices, DefaultMessageBoxShowsTheTextUnderTheProgramsName) {
     framework::setUi(nullptr);
     QString seenText, seenTitle;
     QTimer::singleShot(50, [&] {
@@ -90,8 +86,7 @@ TEST(UiServices, DefaultMessageBoxShowsTheTextUnderTheProgramsName)
     EXPECT_EQ(seenTitle, QCoreApplication::applicationName());
 }
 
-TEST(UiServices, DefaultQuitLeavesTheRunningLoops)
-{
+TEST(UiServices, DefaultQuitLeavesTheRunningLoops) {
     framework::setUi(nullptr);
     QEventLoop loop;
     QTimer::singleShot(0, [] { ui().quit(); });
@@ -106,8 +101,7 @@ TEST(UiServices, DefaultQuitLeavesTheRunningLoops)
     QCoreApplication::exec();
 }
 
-TEST(UiServicesDeathTest, DefaultQuitWithoutALoopEndsTheProgram)
-{
+TEST(UiServicesDeathTest, DefaultQuitWithoutALoopEndsTheProgram) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     framework::setUi(nullptr);
     EXPECT_EXIT(ui().quit(), ::testing::ExitedWithCode(0), "");

@@ -20,8 +20,7 @@
 #include "widgets/CGridSort.h"
 #include "widgets/ifkSegmentView.h"
 
-void RecordingUi::setMainWindowTitle(const QString& title)
-{
+void RecordingUi::setMainWindowTitle(const QString& title) {
     if (seeding) {
         seedTitle = title;
         return;
@@ -34,8 +33,7 @@ void RecordingUi::setMainWindowTitle(const QString& title)
     }
 }
 
-void resetProgramState()
-{
+void resetProgramState() {
     Window1::destroyInstance();
     QApplication::processEvents();
     Module1::activePerson = nullptr;
@@ -56,15 +54,13 @@ struct SavedHooks {
     std::function<void(QDrag*)> drag = Window1::dragRunner();
     winPreferences::ColorPicker picker = winPreferences::colorPicker();
 };
-SavedHooks& originalHooks()
-{
+SavedHooks& originalHooks() {
     static SavedHooks h;
     return h;
 }
 } // namespace
 
-void MainWindowTest::SetUp()
-{
+void MainWindowTest::SetUp() {
     originalHooks();
     ASSERT_TRUE(m_dir.isValid());
     resetProgramState();
@@ -85,8 +81,7 @@ void MainWindowTest::SetUp()
     winPreferences::colorPicker() = [](QColor&, const QString&, QWidget*) { return false; };
 }
 
-void MainWindowTest::TearDown()
-{
+void MainWindowTest::TearDown() {
     resetProgramState();
     framework::setUi(nullptr);
     Window1::confirmDialog() = originalHooks().confirm;
@@ -96,8 +91,7 @@ void MainWindowTest::TearDown()
     QFile::remove(EtPreferences::file()->path());
 }
 
-int MainWindowTest::addPerson(const PersonSpec& s)
-{
+int MainWindowTest::addPerson(const PersonSpec& s) {
     const bool wasSeeding = ui.seeding;
     if (!Window1::existing()) ui.seeding = true;
     if (!Module1::preferences) Module1::preferences = std::make_shared<EtPreferences>();
@@ -115,23 +109,20 @@ int MainWindowTest::addPerson(const PersonSpec& s)
     return p->getId();
 }
 
-std::vector<int> MainWindowTest::addPersons(const std::vector<PersonSpec>& ps)
-{
+std::vector<int> MainWindowTest::addPersons(const std::vector<PersonSpec>& ps) {
     std::vector<int> ids;
     for (const auto& p : ps) ids.push_back(addPerson(p));
     return ids;
 }
 
-Window1* MainWindowTest::startApp()
-{
+Window1* MainWindowTest::startApp() {
     App app;
     app.Event_Open();
     QApplication::processEvents();
     return Window1::existing();
 }
 
-std::shared_ptr<EtPerson> MainWindowTest::stored(int id)
-{
+std::shared_ptr<EtPerson> MainWindowTest::stored(int id) {
     const bool wasSeeding = ui.seeding;
     if (!Window1::existing()) ui.seeding = true;
     EtPersonuListi list("select * from person where id = ?", {id});
@@ -139,8 +130,7 @@ std::shared_ptr<EtPerson> MainWindowTest::stored(int id)
     return list.count() ? list.get(1) : nullptr;
 }
 
-int MainWindowTest::personCount()
-{
+int MainWindowTest::personCount() {
     const bool wasSeeding = ui.seeding;
     if (!Window1::existing()) ui.seeding = true;
     EtDB db;
@@ -149,8 +139,7 @@ int MainWindowTest::personCount()
     return rs ? int(rs->fieldInt("n")) : -1;
 }
 
-QStringList MainWindowTest::gridNames()
-{
+QStringList MainWindowTest::gridNames() {
     QStringList out;
     Window1* w = Window1::existing();
     if (!w) return out;
@@ -158,8 +147,7 @@ QStringList MainWindowTest::gridNames()
     return out;
 }
 
-void MainWindowTest::clickRow(int row0, int dx, Qt::KeyboardModifiers mods)
-{
+void MainWindowTest::clickRow(int row0, int dx, Qt::KeyboardModifiers mods) {
     Window1* w = Window1::existing();
     ASSERT_TRUE(w);
     auto* grid = w->folkGrid;
@@ -171,11 +159,10 @@ void MainWindowTest::clickRow(int row0, int dx, Qt::KeyboardModifiers mods)
     QTest::mouseRelease(grid->viewport(), Qt::LeftButton, mods, p + QPoint(dx, 0));
 }
 
-void MainWindowTest::clickSegment(QWidget* view, int index)
-{
+void MainWindowTest::clickSegment(QWidget* view, int index) {
     auto* sv = qobject_cast<ifkSegmentView*>(view);
     ASSERT_TRUE(sv);
-    sv->repaint();   // the control lays its segments out when it paints
+    sv->repaint(); // the control lays its segments out when it paints
     const auto widths = sv->segmentWidths(sv->autoSegWidth());
     ASSERT_LT(size_t(index), widths.size());
     int x = 0;
@@ -185,8 +172,7 @@ void MainWindowTest::clickSegment(QWidget* view, int index)
     QTest::mouseRelease(sv, Qt::LeftButton, Qt::NoModifier, p);
 }
 
-void MainWindowTest::triggerMenu(const QString& itemName)
-{
+void MainWindowTest::triggerMenu(const QString& itemName) {
     Window1* w = Window1::existing();
     ASSERT_TRUE(w);
     QAction* a = w->menuBar()->findChild<QAction*>(itemName);

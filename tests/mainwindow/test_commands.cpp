@@ -18,15 +18,13 @@
 
 namespace {
 
-int marriageCount()
-{
+int marriageCount() {
     EtDB db;
     auto rs = db.getQuery("select count(*) as n from giftingar");
     return rs ? int(rs->fieldInt("n")) : -1;
 }
 
-QAction* menuItem(Window1* w, const QString& name)
-{
+QAction* menuItem(Window1* w, const QString& name) {
     QAction* a = w->menuBar()->findChild<QAction*>(name);
     if (a)
         if (auto* menu = qobject_cast<QMenu*>(a->parent())) emit menu->aboutToShow();
@@ -35,8 +33,7 @@ QAction* menuItem(Window1* w, const QString& name)
 
 } // namespace
 
-TEST_F(MainWindowTest, CommandsWhoseWindowIsMissingAreDisabled)
-{
+TEST_F(MainWindowTest, CommandsWhoseWindowIsMissingAreDisabled) {
     Window1* w = startApp();
     for (const char* name : {"FileBtavi", "NrgagnagrunnurFrGEDCOMskr", "FlytjaUtHtml", "TungumalkFileMenukExportGedcom",
                              "BreytaFinna", "BreytaSkrFjlskyldu", "EinstaklingurBreyta", "EinstaklingurRekja",
@@ -48,10 +45,9 @@ TEST_F(MainWindowTest, CommandsWhoseWindowIsMissingAreDisabled)
         ASSERT_TRUE(a) << name;
         EXPECT_FALSE(a->isEnabled()) << name;
     }
-    for (const char* name : {"SkrOpna", "NrgagnagrunnurLindvarGagnagrunnur", "SkraLokaGlugga", "FileQuit",
-                             "finnaHofud", "TungumalkEditMenuPreferences", "EinstaklingurEya", "kRemovekParents",
-                             "TakaburtFur", "TakaburtMur", "AppleUmLindvar", "WindowMinimize", "WindowZoom",
-                             "WindowHide"}) {
+    for (const char* name : {"SkrOpna", "NrgagnagrunnurLindvarGagnagrunnur", "SkraLokaGlugga", "FileQuit", "finnaHofud",
+                             "TungumalkEditMenuPreferences", "EinstaklingurEya", "kRemovekParents", "TakaburtFur",
+                             "TakaburtMur", "AppleUmLindvar", "WindowMinimize", "WindowZoom", "WindowHide"}) {
         QAction* a = menuItem(w, name);
         ASSERT_TRUE(a) << name;
         EXPECT_TRUE(a->isEnabled()) << name;
@@ -69,13 +65,12 @@ TEST_F(MainWindowTest, CommandsWhoseWindowIsMissingAreDisabled)
     EXPECT_FALSE(w->handlesMenuItem("TungumalkOtherMenukStatistic"));
 }
 
-TEST_F(MainWindowTest, ReturnValuesOfTheHandlers)
-{
+TEST_F(MainWindowTest, ReturnValuesOfTheHandlers) {
     Window1* w = startApp();
     EXPECT_FALSE(w->_BreytaVeljaallt_Action());
     EXPECT_FALSE(w->_TakaburtAfkvmi_Action());
     EXPECT_FALSE(w->_finnaHofud_Action());
-    EXPECT_FALSE(w->_kRemovekParents_Action());   // no active person with an id
+    EXPECT_FALSE(w->_kRemovekParents_Action()); // no active person with an id
     EXPECT_TRUE(w->_WindowMinimize_Action());
     EXPECT_TRUE(w->_WindowZoom_Action());
     EXPECT_FALSE(w->isMinimized());
@@ -83,8 +78,7 @@ TEST_F(MainWindowTest, ReturnValuesOfTheHandlers)
     EXPECT_TRUE(w->isMinimized());
 }
 
-TEST_F(MainWindowTest, FindHeadOfFamilyListsPersonsWithoutParents)
-{
+TEST_F(MainWindowTest, FindHeadOfFamilyListsPersonsWithoutParents) {
     const std::vector<int> ids = addPersons({{"Anna", "A"}, {"Bjorn", "B"}});
     addPerson({"Child", "C", "", "", ids[1], 0});
     addPerson({"Other", "D", "", "", 0, ids[0]});
@@ -95,8 +89,7 @@ TEST_F(MainWindowTest, FindHeadOfFamilyListsPersonsWithoutParents)
     EXPECT_EQ(names, (QStringList{"Anna A", "Bjorn B"}));
 }
 
-TEST_F(MainWindowTest, NewDatabaseConnectsAndShowsItsPersons)
-{
+TEST_F(MainWindowTest, NewDatabaseConnectsAndShowsItsPersons) {
     addPerson({"Anna", "Old"});
     Window1* w = startApp();
     clickRow(0);
@@ -137,8 +130,7 @@ TEST_F(MainWindowTest, NewDatabaseConnectsAndShowsItsPersons)
     EXPECT_EQ(gridNames(), QStringList{"Anna Old"});
 }
 
-TEST_F(MainWindowTest, OpenDatabaseFollowsLoadFromDB)
-{
+TEST_F(MainWindowTest, OpenDatabaseFollowsLoadFromDB) {
     addPerson({"Anna", "Here"});
     const QString other = tempPath("other.eyk");
     Window1* w = startApp();
@@ -166,8 +158,7 @@ TEST_F(MainWindowTest, OpenDatabaseFollowsLoadFromDB)
     EXPECT_EQ(w->windowTitle(), "Eyk - test.eyk");
 }
 
-TEST_F(MainWindowTest, EditingNeedsAStoredPerson)
-{
+TEST_F(MainWindowTest, EditingNeedsAStoredPerson) {
     const int id = addPerson({"Anna", "A"});
     int edits = 0;
     window1Links().editPerson = [&edits](const std::shared_ptr<EtPerson>& p) {
@@ -194,13 +185,12 @@ TEST_F(MainWindowTest, EditingNeedsAStoredPerson)
     EXPECT_EQ(stored(id)->getSNafn(), "Edited");
 }
 
-TEST_F(MainWindowTest, NewPersonIsListedOnlyWhenItsSaveWorked)
-{
+TEST_F(MainWindowTest, NewPersonIsListedOnlyWhenItsSaveWorked) {
     bool failSave = false;
     window1Links().newPerson = [&failSave]() -> std::shared_ptr<EtPerson> {
         auto p = std::make_shared<EtPerson>();
         p->setFNafn("Nyr");
-        if (!failSave) p->save();   // a failed save leaves the id at 0
+        if (!failSave) p->save(); // a failed save leaves the id at 0
         return p;
     };
     window1Links().addFamily = [] { return false; };
@@ -217,8 +207,7 @@ TEST_F(MainWindowTest, NewPersonIsListedOnlyWhenItsSaveWorked)
     EXPECT_EQ(Module1::activePerson->getId(), 0) << "adding does not change the active person";
 }
 
-TEST_F(MainWindowTest, TraceChoosesPersonsFromTheSelection)
-{
+TEST_F(MainWindowTest, TraceChoosesPersonsFromTheSelection) {
     const std::vector<int> ids = addPersons({{"Anna", "A"}, {"Bjorn", "B"}, {"Cecilia", "C"}});
     std::vector<std::pair<int, int>> calls;
     window1Links().trace = [&calls](const std::shared_ptr<EtPerson>& a, const std::shared_ptr<EtPerson>& b) {
@@ -228,17 +217,17 @@ TEST_F(MainWindowTest, TraceChoosesPersonsFromTheSelection)
     Module1::tracetafla = std::make_shared<framework::Dictionary<QVariant>>();
     Module1::tracetafla->setValue("7", 7);
 
-    clickRow(0);   // Anna active and selected
+    clickRow(0); // Anna active and selected
     triggerMenu("EinstaklingurRekja");
     EXPECT_TRUE(Module1::tracetafla->count() == 0) << "every trace starts with an empty table";
-    w->folkGrid->selectRow0(1);   // one row, another person
+    w->folkGrid->selectRow0(1); // one row, another person
     triggerMenu("EinstaklingurRekja");
     w->folkGrid->selectRow0(1);
     w->folkGrid->selectionModel()->select(w->folkGrid->model()->index(2, 0),
-                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    triggerMenu("EinstaklingurRekja");   // two rows: the active person is not used
+                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    triggerMenu("EinstaklingurRekja"); // two rows: the active person is not used
     w->folkGrid->selectAll();
-    triggerMenu("EinstaklingurRekja");   // three rows: as with none
+    triggerMenu("EinstaklingurRekja"); // three rows: as with none
     w->folkGrid->clearSelection();
     Module1::activePerson = nullptr;
     triggerMenu("EinstaklingurRekja");
@@ -248,8 +237,7 @@ TEST_F(MainWindowTest, TraceChoosesPersonsFromTheSelection)
     EXPECT_EQ(calls, expected);
 }
 
-TEST_F(MainWindowTest, TreeCommandsNeedAnActivePersonWithAnId)
-{
+TEST_F(MainWindowTest, TreeCommandsNeedAnActivePersonWithAnId) {
     const int id = addPerson({"Anna", "A"});
     std::vector<std::pair<int, int>> trees;
     int options = 0;
@@ -272,13 +260,15 @@ TEST_F(MainWindowTest, TreeCommandsNeedAnActivePersonWithAnId)
     EXPECT_EQ(options, 1);
 }
 
-TEST_F(MainWindowTest, CreateFamilyPresetsBothParentsOnly)
-{
+TEST_F(MainWindowTest, CreateFamilyPresetsBothParentsOnly) {
     const std::vector<int> parents = addPersons({{"Fadir", "F"}, {"Modir", "M"}});
     const int both = addPerson({"Both", "C", "", "", parents[0], parents[1]});
     const int fatherOnly = addPerson({"Half", "C", "", "", parents[0], 0});
     QStringList calls;
-    window1Links().addFamily = [&calls] { calls << "empty"; return true; };
+    window1Links().addFamily = [&calls] {
+        calls << "empty";
+        return true;
+    };
     window1Links().addFamilyWith = [&calls](const auto& child, const auto& mother, const auto& father) {
         calls << QString("%1/%2/%3").arg(child->getFNafn(), mother->getFNafn(), father->getFNafn());
         return false;
@@ -291,8 +281,7 @@ TEST_F(MainWindowTest, CreateFamilyPresetsBothParentsOnly)
     EXPECT_EQ(calls, (QStringList{"Both/Modir/Fadir", "empty"}));
 }
 
-TEST_F(MainWindowTest, DeleteAsksAndDeletesTheConfirmedSelection)
-{
+TEST_F(MainWindowTest, DeleteAsksAndDeletesTheConfirmedSelection) {
     const std::vector<int> ids = addPersons({{"Anna", "A"}, {"Bjorn", "B"}, {"Cecilia", "C"}, {"Dan", "D"}});
     addPerson({"Kid", "K", "", "", ids[1], 0});
     Window1* w = startApp();
@@ -319,9 +308,9 @@ TEST_F(MainWindowTest, DeleteAsksAndDeletesTheConfirmedSelection)
     w->folkGrid->selectRow0(0);
     for (int r : {1, 2})
         w->folkGrid->selectionModel()->select(w->folkGrid->model()->index(r, 0),
-                                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
     Window1::confirmDialog() = [w](QWidget*, const QString&) {
-        w->folkGrid->selectRow0(4);   // Kid
+        w->folkGrid->selectRow0(4); // Kid
         return true;
     };
     // The confirmation comes first, then the selection is read: the rows selected at that moment.
@@ -333,7 +322,7 @@ TEST_F(MainWindowTest, DeleteAsksAndDeletesTheConfirmedSelection)
 
     // Deleting a father unlinks his children in the database.
     Window1::confirmDialog() = [](QWidget*, const QString&) { return true; };
-    w->folkGrid->selectRow0(1);   // Bjorn
+    w->folkGrid->selectRow0(1); // Bjorn
     const int kidsBefore = personCount();
     const int kid2 = addPerson({"Kid2", "K", "", "", ids[1], 0});
     triggerMenu("EinstaklingurEya");
@@ -347,15 +336,14 @@ TEST_F(MainWindowTest, DeleteAsksAndDeletesTheConfirmedSelection)
     EXPECT_EQ(marriageCount(), 0);
 }
 
-TEST_F(MainWindowTest, DeletingRemovesExactlyTheChosenRowsAfterSorting)
-{
+TEST_F(MainWindowTest, DeletingRemovesExactlyTheChosenRowsAfterSorting) {
     addPersons({{"Anna", "A"}, {"Bjorn", "B"}, {"Cecilia", "C"}, {"Dan", "D"}, {"Eva", "E"}});
     Window1* w = startApp();
-    w->folkGrid->Event_CornerBtnClick();   // reversed: Eva, Dan, Cecilia, Bjorn, Anna
+    w->folkGrid->Event_CornerBtnClick(); // reversed: Eva, Dan, Cecilia, Bjorn, Anna
     ASSERT_EQ(gridNames().first(), "Eva E");
     w->folkGrid->selectRow0(0);
     w->folkGrid->selectionModel()->select(w->folkGrid->model()->index(3, 0),
-                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
     Window1::confirmDialog() = [](QWidget*, const QString&) { return true; };
     w->eydaPersonu();
     EXPECT_EQ(gridNames(), (QStringList{"Dan D", "Cecilia C", "Anna A"}));
@@ -365,8 +353,7 @@ TEST_F(MainWindowTest, DeletingRemovesExactlyTheChosenRowsAfterSorting)
     EXPECT_EQ(inList, (QStringList{"Anna", "Cecilia", "Dan"}));
 }
 
-TEST_F(MainWindowTest, RemovingParents)
-{
+TEST_F(MainWindowTest, RemovingParents) {
     const std::vector<int> parents = addPersons({{"Fadir", "F"}, {"Modir", "M"}});
     const int child = addPerson({"Barn", "B", "", "", parents[0], parents[1]});
     Window1* w = startApp();
@@ -387,7 +374,7 @@ TEST_F(MainWindowTest, RemovingParents)
     };
     Module1::activePerson = stored(child);
     w->drawActivePerson();
-    triggerMenu("TakaburtFur");   // cancelled
+    triggerMenu("TakaburtFur"); // cancelled
     EXPECT_EQ(stored(child)->getFadir(), parents[0]);
 
     // The object held is older than the database: the link change keeps the newer fields.

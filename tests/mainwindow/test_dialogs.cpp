@@ -23,16 +23,14 @@
 
 namespace {
 
-QString prefsFileText()
-{
+QString prefsFileText() {
     QFile f(EtPreferences::file()->path());
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
 class PreferencesTest : public MainWindowTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         MainWindowTest::SetUp();
         Module1::preferences = std::make_shared<EtPreferences>();
     }
@@ -42,8 +40,7 @@ protected:
 
 } // namespace
 
-TEST_F(PreferencesTest, OpeningShowsTheStore)
-{
+TEST_F(PreferencesTest, OpeningShowsTheStore) {
     struct Case {
         const char *loadFromDB, *displayNames, *peoplegrid, *year;
         bool listAll, lastFirst, birthPlace, yearChecked;
@@ -66,8 +63,7 @@ TEST_F(PreferencesTest, OpeningShowsTheStore)
     }
 }
 
-TEST_F(PreferencesTest, ColourFieldsShowTheirTexts)
-{
+TEST_F(PreferencesTest, ColourFieldsShowTheirTexts) {
     items().setValue("fatherColor", "&c102030");
     items().setValue("motherColor", "");
     winPreferences w;
@@ -78,15 +74,14 @@ TEST_F(PreferencesTest, ColourFieldsShowTheirTexts)
     EXPECT_EQ(w.efBackground->text(), item("backgroundColor"));
 }
 
-TEST_F(PreferencesTest, OkWritesTheOptionsAndSavesTheFile)
-{
+TEST_F(PreferencesTest, OkWritesTheOptionsAndSavesTheFile) {
     items().setValue("loadFromDB", "FALSE");
     items().setValue("displayNames", "LastNameFirstName");
     items().setValue("year", "FALSE");
     const QString colours = item("backgroundColor") + item("fatherColor");
     winPreferences w;
     w.show();
-    QTest::keyClick(&w, Qt::Key_Return);   // the default button
+    QTest::keyClick(&w, Qt::Key_Return); // the default button
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(item("loadFromDB"), "False");
     EXPECT_EQ(item("displayNames"), "lastnameFirstname");
@@ -98,8 +93,7 @@ TEST_F(PreferencesTest, OkWritesTheOptionsAndSavesTheFile)
     EXPECT_TRUE(file.contains("displayNames;lastnameFirstname")) << qPrintable(file);
 }
 
-TEST_F(PreferencesTest, CancelDiscardsEveryChange)
-{
+TEST_F(PreferencesTest, CancelDiscardsEveryChange) {
     items().setValue("loadFromDB", "False");
     items().setValue("year", "true");
     items().setValue("fatherColor", "&c010203");
@@ -113,7 +107,7 @@ TEST_F(PreferencesTest, CancelDiscardsEveryChange)
         w.show();
         QTest::mouseClick(w.prefYear, Qt::LeftButton);
         QTest::mouseClick(w.rbLastnameFirstName, Qt::LeftButton);
-        QTest::mouseClick(w.BevelButton1, Qt::LeftButton);   // the defaults, shown only
+        QTest::mouseClick(w.BevelButton1, Qt::LeftButton); // the defaults, shown only
         QTest::mousePress(w.efFadir, Qt::LeftButton);
         EXPECT_EQ(w.efFadir->text().toLower(), "&c0102fa");
         EXPECT_TRUE(w.prefListAllItems->isChecked());
@@ -127,8 +121,7 @@ TEST_F(PreferencesTest, CancelDiscardsEveryChange)
     }
 }
 
-TEST_F(PreferencesTest, DefaultsThenOkSavesDefaultsWithTheRadioButtons)
-{
+TEST_F(PreferencesTest, DefaultsThenOkSavesDefaultsWithTheRadioButtons) {
     items().setValue("loadFromDB", "False");
     items().setValue("year", "true");
     items().setValue("backgroundColor", "&c000000");
@@ -148,8 +141,7 @@ TEST_F(PreferencesTest, DefaultsThenOkSavesDefaultsWithTheRadioButtons)
     EXPECT_EQ(item("displayNames"), "lastnameFirstname");
 }
 
-TEST_F(PreferencesTest, ColourPickerStartsFromItsOwnColour)
-{
+TEST_F(PreferencesTest, ColourPickerStartsFromItsOwnColour) {
     QColor offered;
     QString prompt;
     bool confirm = false;
@@ -166,7 +158,7 @@ TEST_F(PreferencesTest, ColourPickerStartsFromItsOwnColour)
     EXPECT_EQ(offered.red(), 166);
     EXPECT_EQ(offered.green(), 26);
     EXPECT_EQ(offered.blue(), 102);
-    EXPECT_EQ(w.efInformation->text(), old);   // cancelled
+    EXPECT_EQ(w.efInformation->text(), old); // cancelled
     confirm = true;
     QTest::mousePress(w.efInformation, Qt::LeftButton);
     EXPECT_EQ(w.efInformation->text(), "&c123456");
@@ -177,8 +169,7 @@ TEST_F(PreferencesTest, ColourPickerStartsFromItsOwnColour)
     EXPECT_EQ(item("informationColor"), "&c123456");
 }
 
-TEST_F(PreferencesTest, MenuCommandRefillsTheGridAfterwards)
-{
+TEST_F(PreferencesTest, MenuCommandRefillsTheGridAfterwards) {
     addPerson({"Anna", "A", "1901", "Hof"});
     Window1* w = startApp();
     ASSERT_EQ(w->folkGrid->cellText(0, 2), "1901");
@@ -193,8 +184,7 @@ TEST_F(PreferencesTest, MenuCommandRefillsTheGridAfterwards)
     EXPECT_EQ(w->folkGrid->cellText(0, 2), "Hof");
 }
 
-TEST_F(MainWindowTest, AboutWindowShowsVersionAndClosesWithReturn)
-{
+TEST_F(MainWindowTest, AboutWindowShowsVersionAndClosesWithReturn) {
     winUm about;
     EXPECT_EQ(about.windowTitle(), Tungumal::kNameOfSoftware());
     EXPECT_EQ(about.size(), QSize(528, 385));
@@ -219,8 +209,7 @@ TEST_F(MainWindowTest, AboutWindowShowsVersionAndClosesWithReturn)
     }
 }
 
-TEST_F(MainWindowTest, AboutWindowWithoutStartupPicture)
-{
+TEST_F(MainWindowTest, AboutWindowWithoutStartupPicture) {
     QTemporaryDir empty;
     framework::setResourcesFolderForTesting(empty.path());
     NamedPictures::releaseAll();

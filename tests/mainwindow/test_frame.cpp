@@ -30,15 +30,13 @@ public:
     static inline int alive = 0;
 };
 
-QString readPrefsFile()
-{
+QString readPrefsFile() {
     QFile f(EtPreferences::file()->path());
     if (!f.open(QIODevice::ReadOnly)) return QString();
     return QString::fromUtf8(f.readAll());
 }
 
-void registerFakePanes(int count)
-{
+void registerFakePanes(int count) {
     window1Links().header = [](QWidget* parent) { return new FakePane(parent, -1); };
     for (int i = 0; i < count; ++i)
         window1Links().panes[size_t(i)] = [i](QWidget* parent) { return new FakePane(parent, i); };
@@ -46,8 +44,7 @@ void registerFakePanes(int count)
 
 } // namespace
 
-TEST_F(MainWindowTest, FirstActivationWritesMissingGeometryAndCloseSavesIt)
-{
+TEST_F(MainWindowTest, FirstActivationWritesMissingGeometryAndCloseSavesIt) {
     Window1* w = startApp();
     ASSERT_TRUE(w);
     w->activateWindow();
@@ -59,7 +56,7 @@ TEST_F(MainWindowTest, FirstActivationWritesMissingGeometryAndCloseSavesIt)
     EXPECT_TRUE(items.hasKey("toppur"));
     EXPECT_TRUE(items.hasKey("vinstri"));
     EXPECT_TRUE(w->byrjun);
-    EXPECT_TRUE(readPrefsFile().isEmpty());   // written only when the window closes
+    EXPECT_TRUE(readPrefsFile().isEmpty()); // written only when the window closes
 
     triggerMenu("SkraLokaGlugga");
     EXPECT_EQ(ui.quits, 1);
@@ -70,12 +67,11 @@ TEST_F(MainWindowTest, FirstActivationWritesMissingGeometryAndCloseSavesIt)
     EXPECT_TRUE(file.contains("vinstri;")) << qPrintable(file);
 }
 
-TEST_F(MainWindowTest, RestoredGeometryIsClampedToTheScreen)
-{
+TEST_F(MainWindowTest, RestoredGeometryIsClampedToTheScreen) {
     Module1::preferences = std::make_shared<EtPreferences>();
     auto& items = Module1::preferences->items;
     items.setValue("vidd", "90000");
-    items.setValue("haed", "abc");      // not a number: 0, raised to the minimum
+    items.setValue("haed", "abc"); // not a number: 0, raised to the minimum
     items.setValue("toppur", "-5000");
     items.setValue("vinstri", "70000");
     Window1* w = startApp();
@@ -96,24 +92,22 @@ TEST_F(MainWindowTest, RestoredGeometryIsClampedToTheScreen)
     EXPECT_EQ(w->geometry(), before);
 }
 
-TEST_F(MainWindowTest, QuitFromFileMenuStoresGeometryAndQuitsOnce)
-{
+TEST_F(MainWindowTest, QuitFromFileMenuStoresGeometryAndQuitsOnce) {
     Window1* w = startApp();
     ASSERT_TRUE(w);
     triggerMenu("FileQuit");
     EXPECT_EQ(ui.quits, 1);
     EXPECT_TRUE(readPrefsFile().contains("vidd;"));
-    w->close();   // a second close does not run the close event again
+    w->close(); // a second close does not run the close event again
     EXPECT_EQ(ui.quits, 1);
 }
 
-TEST_F(MainWindowTest, OpenWithPersonsMakesFirstPersonActive)
-{
+TEST_F(MainWindowTest, OpenWithPersonsMakesFirstPersonActive) {
     const int id = addPerson({"Anna", "Jonsdottir"});
     addPerson({"Bjorn", "Jonsson"});
     Module1::preferences = std::make_shared<EtPreferences>();
     Module1::preferences->items.setValue("loadFromDB", "false");
-    ui.seeding = true;   // load the list without making the window
+    ui.seeding = true; // load the list without making the window
     Module1::setPersonulisti(std::make_shared<EtPersonuListi>("select * from person order by f_nafn"));
     ui.seeding = false;
     Window1* w = Window1::instance();
@@ -122,8 +116,7 @@ TEST_F(MainWindowTest, OpenWithPersonsMakesFirstPersonActive)
     EXPECT_EQ(Module1::activePerson->getId(), id);
 }
 
-TEST_F(MainWindowTest, HeaderAndFirstPaneShowTheSameReReadPerson)
-{
+TEST_F(MainWindowTest, HeaderAndFirstPaneShowTheSameReReadPerson) {
     registerFakePanes(2);
     const int id = addPerson({"Anna", "Jonsdottir", "1900"});
     Window1* w = startApp();
@@ -154,8 +147,7 @@ TEST_F(MainWindowTest, HeaderAndFirstPaneShowTheSameReReadPerson)
     EXPECT_EQ(pane->geometry(), w->Canvas1->geometry());
 }
 
-TEST_F(MainWindowTest, SegmentClicksReplaceThePane)
-{
+TEST_F(MainWindowTest, SegmentClicksReplaceThePane) {
     registerFakePanes(2);
     Window1* w = startApp();
     QPointer<QWidget> first = w->workContainer;
@@ -174,7 +166,7 @@ TEST_F(MainWindowTest, SegmentClicksReplaceThePane)
     clickSegment(w->ifkMenu, 1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_NE(w->workContainer.data(), parents);
-    EXPECT_EQ(FakePane::alive, 2);   // header and one pane
+    EXPECT_EQ(FakePane::alive, 2); // header and one pane
 
     // Captions compare ignoring case; a caption of no pane leaves the area empty.
     auto piece = std::make_shared<SegmentViewPiece>();
@@ -191,8 +183,7 @@ TEST_F(MainWindowTest, SegmentClicksReplaceThePane)
     ASSERT_TRUE(dynamic_cast<FakePane*>(w->workContainer.data()));
 }
 
-TEST_F(MainWindowTest, PanesThisBuildLacksCannotBeChosen)
-{
+TEST_F(MainWindowTest, PanesThisBuildLacksCannotBeChosen) {
     registerFakePanes(1);
     Window1* w = startApp();
     ASSERT_EQ(w->ifkMenu->Segment.size(), 9u);
@@ -203,8 +194,7 @@ TEST_F(MainWindowTest, PanesThisBuildLacksCannotBeChosen)
     EXPECT_EQ(w->workContainer.data(), before);
 }
 
-TEST_F(MainWindowTest, HiddenPaneIsNotRedrawn)
-{
+TEST_F(MainWindowTest, HiddenPaneIsNotRedrawn) {
     registerFakePanes(1);
     Window1* w = startApp();
     auto* pane = dynamic_cast<FakePane*>(w->workContainer.data());
@@ -215,8 +205,7 @@ TEST_F(MainWindowTest, HiddenPaneIsNotRedrawn)
     EXPECT_EQ(pane->shown.size(), before);
 }
 
-TEST_F(MainWindowTest, DrawActivePersonRereadsOrKeepsTheObject)
-{
+TEST_F(MainWindowTest, DrawActivePersonRereadsOrKeepsTheObject) {
     const int id = addPerson({"Anna", "Old"});
     Window1* w = startApp();
 
@@ -247,8 +236,7 @@ TEST_F(MainWindowTest, DrawActivePersonRereadsOrKeepsTheObject)
     EXPECT_EQ(Module1::activePerson, gone);
 }
 
-TEST_F(MainWindowTest, ControlsKeepTheirLockedEdgesWhenTheWindowGrows)
-{
+TEST_F(MainWindowTest, ControlsKeepTheirLockedEdgesWhenTheWindowGrows) {
     Window1* w = startApp();
     ASSERT_TRUE(w);
     QWidget* content = w->content();
@@ -277,10 +265,14 @@ TEST_F(MainWindowTest, ControlsKeepTheirLockedEdgesWhenTheWindowGrows)
     ASSERT_EQ(content->size(), QSize(1020 + dw, 710 + dh));
     for (const Case& c : cases) {
         QRect want = c.design;
-        if ((c.locks & L) && (c.locks & R)) want.setWidth(want.width() + dw);
-        else if (c.locks & R) want.moveLeft(want.left() + dw);
-        if ((c.locks & T) && (c.locks & B)) want.setHeight(want.height() + dh);
-        else if (c.locks & B) want.moveTop(want.top() + dh);
+        if ((c.locks & L) && (c.locks & R))
+            want.setWidth(want.width() + dw);
+        else if (c.locks & R)
+            want.moveLeft(want.left() + dw);
+        if ((c.locks & T) && (c.locks & B))
+            want.setHeight(want.height() + dh);
+        else if (c.locks & B)
+            want.moveTop(want.top() + dh);
         EXPECT_EQ(c.control->geometry(), want) << c.name;
     }
     // The progress wheel stays where it was placed, inside the grid.

@@ -20,27 +20,21 @@
 
 namespace {
 
-QString countCaptionOf(Window1* w)
-{
-    return w->ifkFolkgridOperations->Segment.at(3)->Caption;
-}
+QString countCaptionOf(Window1* w) { return w->ifkFolkgridOperations->Segment.at(3)->Caption; }
 
-void sendMouse(QWidget* target, QEvent::Type type, QPoint pos, Qt::MouseButtons buttons)
-{
+void sendMouse(QWidget* target, QEvent::Type type, QPoint pos, Qt::MouseButtons buttons) {
     QMouseEvent e(type, QPointF(pos), target->mapToGlobal(QPointF(pos)),
                   type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
     QApplication::sendEvent(target, &e);
 }
 
-QAction* relationItem(Window1* w, const QString& caption)
-{
+QAction* relationItem(Window1* w, const QString& caption) {
     for (QAction* a : w->ContextualMenu1->actions())
         if (a->text() == caption) return a;
     return nullptr;
 }
 
-int marriageCount()
-{
+int marriageCount() {
     EtDB db;
     auto rs = db.getQuery("select count(*) as n from giftingar");
     return rs ? int(rs->fieldInt("n")) : -1;
@@ -48,10 +42,12 @@ int marriageCount()
 
 } // namespace
 
-TEST_F(MainWindowTest, CountCaptionFollowsTheRows)
-{
+TEST_F(MainWindowTest, CountCaptionFollowsTheRows) {
     Window1* w = startApp();
-    struct Case { int persons; QString caption; };
+    struct Case {
+        int persons;
+        QString caption;
+    };
     int added = 0;
     for (const Case& c : {Case{0, "0 Person"}, Case{1, "1 Person"}, Case{2, "2 People"}}) {
         while (added < c.persons) addPerson({QString("P%1").arg(++added), "X"});
@@ -67,10 +63,12 @@ TEST_F(MainWindowTest, CountCaptionFollowsTheRows)
     EXPECT_EQ(countCaptionOf(w), "0 Person");
 }
 
-TEST_F(MainWindowTest, ClickWithinEightPixelsMakesTheRowActive)
-{
+TEST_F(MainWindowTest, ClickWithinEightPixelsMakesTheRowActive) {
     addPersons({{"Anna", "A"}, {"Bjorn", "B"}});
-    struct Case { int dx; bool activates; };
+    struct Case {
+        int dx;
+        bool activates;
+    };
     for (const Case& c : {Case{0, true}, Case{8, true}, Case{-8, true}, Case{9, false}, Case{-9, false}}) {
         Window1* w = startApp();
         ASSERT_EQ(w->folkGrid->rowCount(), 2);
@@ -82,8 +80,7 @@ TEST_F(MainWindowTest, ClickWithinEightPixelsMakesTheRowActive)
     }
 }
 
-TEST_F(MainWindowTest, FillSelectsNothingAndKeepsTheActivePerson)
-{
+TEST_F(MainWindowTest, FillSelectsNothingAndKeepsTheActivePerson) {
     addPersons({{"Anna", "A"}, {"Bjorn", "B"}});
     Window1* w = startApp();
     clickRow(0);
@@ -97,8 +94,7 @@ TEST_F(MainWindowTest, FillSelectsNothingAndKeepsTheActivePerson)
     EXPECT_EQ(Module1::activePerson, active);
 }
 
-TEST_F(MainWindowTest, SidewaysDragCarriesThePersonId)
-{
+TEST_F(MainWindowTest, SidewaysDragCarriesThePersonId) {
     const std::vector<int> ids = addPersons({{"Anna", "A"}, {"Bjorn", "B"}});
     Window1* w = startApp();
     QStringList dragged;
@@ -116,8 +112,7 @@ TEST_F(MainWindowTest, SidewaysDragCarriesThePersonId)
     sendMouse(vp, QEvent::MouseButtonRelease, p + QPoint(9, 3), Qt::NoButton);
 }
 
-TEST_F(MainWindowTest, ColumnHeadersFollowLayoutAndFill)
-{
+TEST_F(MainWindowTest, ColumnHeadersFollowLayoutAndFill) {
     addPerson({"Anna", "A", "1901", "Hof"});
     Window1* w = startApp();
     auto* grid = w->folkGrid;
@@ -144,8 +139,7 @@ TEST_F(MainWindowTest, ColumnHeadersFollowLayoutAndFill)
     EXPECT_EQ(grid->columnWidth1(1), int(grid->width() * 0.65));
 }
 
-TEST_F(MainWindowTest, GridDrawsVerticalLinesOnly)
-{
+TEST_F(MainWindowTest, GridDrawsVerticalLinesOnly) {
     addPersons({{"Anna", "A", "1901"}, {"Bjarni", "B", "1902"}, {"Dora", "D", "1903"}});
     Window1* w = startApp();
     auto* grid = w->folkGrid;
@@ -163,8 +157,7 @@ TEST_F(MainWindowTest, GridDrawsVerticalLinesOnly)
         EXPECT_NE(image.pixelColor(column1Right / 2, (row + 1) * rowHeight - 1), line) << "below row " << row;
 }
 
-TEST_F(MainWindowTest, OperationsBarSegments)
-{
+TEST_F(MainWindowTest, OperationsBarSegments) {
     Window1* w = startApp();
     const auto& seg = w->ifkFolkgridOperations->Segment;
     ASSERT_EQ(seg.size(), 5u);
@@ -189,8 +182,7 @@ TEST_F(MainWindowTest, OperationsBarSegments)
     EXPECT_EQ(ui.beeps, 0);
 }
 
-TEST_F(MainWindowTest, AddSegmentAddsThePersonWithItsOwnId)
-{
+TEST_F(MainWindowTest, AddSegmentAddsThePersonWithItsOwnId) {
     window1Links().newPerson = [] {
         auto p = std::make_shared<EtPerson>();
         p->setFNafn("Nyr");
@@ -213,15 +205,14 @@ TEST_F(MainWindowTest, AddSegmentAddsThePersonWithItsOwnId)
 namespace {
 struct RefusedCase {
     const char* what;
-    bool active;       // an active person with an id
-    bool select;       // a row selected
+    bool active; // an active person with an id
+    bool select; // a row selected
     bool sameAsActive; // the selected row is the active person
 };
 class RelationRefused : public MainWindowTest, public ::testing::WithParamInterface<RefusedCase> {};
 } // namespace
 
-TEST_P(RelationRefused, BeepsOnceAndWritesNothing)
-{
+TEST_P(RelationRefused, BeepsOnceAndWritesNothing) {
     const RefusedCase& c = GetParam();
     addPersons({{"Anna", "A"}, {"Bjorn", "B"}});
     Window1* w = startApp();
@@ -252,14 +243,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, RelationRefused,
                                            RefusedCase{"no row selected", true, false, false},
                                            RefusedCase{"marked is active", true, true, true}));
 
-TEST_F(MainWindowTest, RelationCommandsWriteTheLinks)
-{
+TEST_F(MainWindowTest, RelationCommandsWriteTheLinks) {
     const std::vector<int> ids = addPersons({{"Anna", "A"}, {"Bjorn", "B"}, {"Cecilia", "C"}});
     Window1* w = startApp();
-    clickRow(0);   // Anna active
+    clickRow(0); // Anna active
     ASSERT_EQ(Module1::activePerson->getId(), ids[0]);
 
-    w->folkGrid->selectRow0(1);   // Bjorn marked
+    w->folkGrid->selectRow0(1); // Bjorn marked
     relationItem(w, Tungumal::kSetMarkedPersonAsFather())->trigger();
     EXPECT_EQ(stored(ids[0])->getFadir(), ids[1]);
     EXPECT_EQ(Module1::activePerson->getFadir(), ids[1]);
@@ -281,8 +271,7 @@ TEST_F(MainWindowTest, RelationCommandsWriteTheLinks)
     EXPECT_EQ(ui.beeps, 0);
 }
 
-TEST_F(MainWindowTest, RelationLinkNeverWritesBackStaleFields)
-{
+TEST_F(MainWindowTest, RelationLinkNeverWritesBackStaleFields) {
     const std::vector<int> ids = addPersons({{"Anna", "Old"}, {"Bjorn", "B"}});
     Window1* w = startApp();
     w->folkGrid->selectRow0(0);
@@ -301,8 +290,7 @@ TEST_F(MainWindowTest, RelationLinkNeverWritesBackStaleFields)
     EXPECT_EQ(after->getSNafn(), "Renamed");
 }
 
-TEST_F(MainWindowTest, RelationMenuImportItemNeedsTheImport)
-{
+TEST_F(MainWindowTest, RelationMenuImportItemNeedsTheImport) {
     Window1* w = startApp();
     QAction* import = relationItem(w, Tungumal::kImportFromAdressBook());
     ASSERT_TRUE(import);

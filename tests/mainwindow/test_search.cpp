@@ -19,8 +19,7 @@ namespace {
 
 class SearchTest : public MainWindowTest {
 protected:
-    Window1* start()
-    {
+    Window1* start() {
         addPersons({{"Anna", "Jonsdottir", "1950", "Hof", 0, 0, "born at sea", "Reykholt"},
                     {"Bjorn", "Annason", "1951", "Borg"},
                     {"Dan", "O'Hara", "1850", "Grund"},
@@ -28,19 +27,16 @@ protected:
                     {"Cecilia", "Berg", "1901", "Anholt"}});
         return startApp();
     }
-    void type(Window1* w, const QString& text)
-    {
+    void type(Window1* w, const QString& text) {
         QLineEdit* edit = w->ifkSearchField1->editField();
         edit->setFocus();
         QTest::keyClicks(edit, text);
     }
-    void clear(Window1* w)
-    {
+    void clear(Window1* w) {
         QLineEdit* edit = w->ifkSearchField1->editField();
         while (!edit->text().isEmpty()) QTest::keyClick(edit, Qt::Key_Backspace);
     }
-    void chooseScope(Window1* w, const QString& caption)
-    {
+    void chooseScope(Window1* w, const QString& caption) {
         for (QAction* a : w->ifkSearchField1->Menu()->actions())
             if (a->text() == caption) {
                 w->ifkSearchField1_MenuAction(a);
@@ -48,8 +44,7 @@ protected:
             }
         ADD_FAILURE() << "no scope " << qPrintable(caption);
     }
-    QStringList firstNames()
-    {
+    QStringList firstNames() {
         QStringList out;
         auto list = Module1::personulisti();
         for (int i = 1; i <= list->count(); ++i) out << list->get(i)->getFNafn();
@@ -59,12 +54,14 @@ protected:
 
 } // namespace
 
-TEST_F(SearchTest, ScopeMenuStartsOnTheNameOrder)
-{
-    struct Case { const char* displayNames; QString checked; };
-    for (const Case& c : {Case{"firstNameLastName", Tungumal::kFirstName()},
-                          Case{"lastNameFirstName", Tungumal::kLastName()},
-                          Case{"LASTNAMEFIRSTNAME", Tungumal::kLastName()}}) {
+TEST_F(SearchTest, ScopeMenuStartsOnTheNameOrder) {
+    struct Case {
+        const char* displayNames;
+        QString checked;
+    };
+    for (const Case& c :
+         {Case{"firstNameLastName", Tungumal::kFirstName()}, Case{"lastNameFirstName", Tungumal::kLastName()},
+          Case{"LASTNAMEFIRSTNAME", Tungumal::kLastName()}}) {
         Module1::preferences = std::make_shared<EtPreferences>();
         Module1::preferences->items.setValue("displayNames", c.displayNames);
         Window1* w = startApp();
@@ -82,25 +79,27 @@ TEST_F(SearchTest, ScopeMenuStartsOnTheNameOrder)
     }
 }
 
-TEST_F(SearchTest, TwoCharactersSearchOneLeavesTheList)
-{
+TEST_F(SearchTest, TwoCharactersSearchOneLeavesTheList) {
     Window1* w = start();
     ASSERT_EQ(w->folkGrid->rowCount(), 5);
     type(w, "a");
     EXPECT_EQ(w->folkGrid->rowCount(), 5);
-    type(w, "n");   // "an" in first names, ordered by first name
+    type(w, "n"); // "an" in first names, ordered by first name
     EXPECT_EQ(firstNames(), (QStringList{"Anna", "Dan"}));
     EXPECT_EQ(gridNames(), (QStringList{"Anna Jonsdottir", "Dan O'Hara"}));
-    QTest::keyClick(w->ifkSearchField1->editField(), Qt::Key_Backspace);   // back to "a"
+    QTest::keyClick(w->ifkSearchField1->editField(), Qt::Key_Backspace); // back to "a"
     EXPECT_EQ(firstNames(), (QStringList{"Anna", "Dan"}));
     EXPECT_FALSE(w->ProgressWheel1->isVisible());
 }
 
-TEST_F(SearchTest, EmptyingTheFieldReloadsByPreference)
-{
-    struct Case { const char* loadFromDB; const char* displayNames; QStringList expected; };
+TEST_F(SearchTest, EmptyingTheFieldReloadsByPreference) {
+    struct Case {
+        const char* loadFromDB;
+        const char* displayNames;
+        QStringList expected;
+    };
     const QStringList byFirst{"Anna", "Bjorn", "Cecilia", "Dan", "Eva"};
-    const QStringList bySurname{"Bjorn", "Eva", "Cecilia", "Anna", "Dan"};   // Annason, Berg, Berg, Jons.., O'H..
+    const QStringList bySurname{"Bjorn", "Eva", "Cecilia", "Anna", "Dan"}; // Annason, Berg, Berg, Jons.., O'H..
     for (const Case& c : {Case{"true", "firstNameLastName", byFirst}, Case{"true", "lastNameFirstName", bySurname},
                           Case{"true", "other", bySurname}, Case{"false", "firstNameLastName", {"Anna", "Dan"}}}) {
         Window1* w = start();
@@ -125,14 +124,17 @@ TEST_F(SearchTest, EmptyingTheFieldReloadsByPreference)
     }
 }
 
-TEST_F(SearchTest, EveryScopeSearchesItsColumns)
-{
-    struct Case { QString scope; QString text; QStringList expected; };
+TEST_F(SearchTest, EveryScopeSearchesItsColumns) {
+    struct Case {
+        QString scope;
+        QString text;
+        QStringList expected;
+    };
     const std::vector<Case> cases = {
         {Tungumal::kFirstName(), "an", {"Anna", "Dan"}},
         {Tungumal::kLastName(), "an", {"Bjorn"}},
         {Tungumal::kBirthPlace(), "ho", {"Anna", "Cecilia"}},
-        {Tungumal::kPlaceofdeath(), "Ho", {"Anna", "Eva"}},   // Reykholt and Hof
+        {Tungumal::kPlaceofdeath(), "Ho", {"Anna", "Eva"}}, // Reykholt and Hof
         {Tungumal::kMemo(), "sea", {"Anna"}},
         {Tungumal::kBirthYear(), "1950", {"Anna", "Eva"}},
         {Tungumal::kBirthYear(), "195", {}},
@@ -153,18 +155,16 @@ TEST_F(SearchTest, EveryScopeSearchesItsColumns)
     }
 }
 
-TEST_F(SearchTest, ChoosingAScopeSearchesNothingUntilTheTextChanges)
-{
+TEST_F(SearchTest, ChoosingAScopeSearchesNothingUntilTheTextChanges) {
     Window1* w = start();
     type(w, "an");
     chooseScope(w, Tungumal::kLastName());
     EXPECT_EQ(firstNames(), (QStringList{"Anna", "Dan"}));
-    type(w, "n");   // "ann" in surnames
+    type(w, "n"); // "ann" in surnames
     EXPECT_EQ(firstNames(), (QStringList{"Bjorn"}));
 }
 
-TEST_F(SearchTest, HostileTextIsOnlyEverAValue)
-{
+TEST_F(SearchTest, HostileTextIsOnlyEverAValue) {
     Window1* w = start();
     chooseScope(w, Tungumal::kFindEverything());
     type(w, "x' or 1=1; drop table person; --");
@@ -172,25 +172,23 @@ TEST_F(SearchTest, HostileTextIsOnlyEverAValue)
     EXPECT_EQ(personCount(), 5);
 }
 
-TEST_F(SearchTest, AnOlderSearchNeverOverwritesANewerResult)
-{
+TEST_F(SearchTest, AnOlderSearchNeverOverwritesANewerResult) {
     Window1* w = start();
     // While the search for "an" loads its rows, the user has typed on: "Eva" is searched.
     ui.onNextTitle = [w] { w->search("Ev"); };
-    w->setWindowTitle("-");   // so that the next data operation retitles the window
+    w->setWindowTitle("-"); // so that the next data operation retitles the window
     w->search("an");
     EXPECT_EQ(firstNames(), (QStringList{"Eva"}));
     EXPECT_EQ(gridNames(), (QStringList{"Eva Berg"}));
     EXPECT_FALSE(w->ProgressWheel1->isVisible());
 }
 
-TEST_F(SearchTest, TheReplacedListIsFreedAfterTheNewGridIsShown)
-{
+TEST_F(SearchTest, TheReplacedListIsFreedAfterTheNewGridIsShown) {
     Window1* w = start();
     type(w, "an");
     std::weak_ptr<EtPersonuListi> previous = Module1::personulisti();
     std::weak_ptr<EtPerson> previousPerson = Module1::personulisti()->get(1);
-    type(w, "n");   // "ann": a new list and grid
+    type(w, "n"); // "ann": a new list and grid
     EXPECT_EQ(firstNames(), (QStringList{"Anna"}));
     EXPECT_EQ(gridNames(), (QStringList{"Anna Jonsdottir"}));
     // Still held until the event loop has painted the new grid; then freed.

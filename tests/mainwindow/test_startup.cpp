@@ -18,17 +18,18 @@ namespace {
 struct OrderCase {
     const char* loadFromDB;
     const char* displayNames;
-    QStringList expected;   // grid names after start-up
+    QStringList expected; // grid names after start-up
 };
 
 class StartupOrder : public MainWindowTest, public ::testing::WithParamInterface<OrderCase> {};
 
 } // namespace
 
-TEST_P(StartupOrder, LoadsByPreferenceAndTitlesWindow)
-{
+TEST_P(StartupOrder, LoadsByPreferenceAndTitlesWindow) {
     const OrderCase& c = GetParam();
-    addPersons({{"Bjorn", "Aason", "1900", "Hof"}, {"Anna", "Cesson", "1910", "Borg"}, {"Cecilia", "Baason", "1920", "Grund"}});
+    addPersons({{"Bjorn", "Aason", "1900", "Hof"},
+                {"Anna", "Cesson", "1910", "Borg"},
+                {"Cecilia", "Baason", "1920", "Grund"}});
     Module1::preferences = std::make_shared<EtPreferences>();
     Module1::preferences->items.setValue("loadFromDB", c.loadFromDB);
     Module1::preferences->items.setValue("displayNames", c.displayNames);
@@ -45,18 +46,15 @@ TEST_P(StartupOrder, LoadsByPreferenceAndTitlesWindow)
 
 INSTANTIATE_TEST_SUITE_P(
     Preferences, StartupOrder,
-    ::testing::Values(
-        OrderCase{"true", "firstNameLastName", {"Anna Cesson", "Bjorn Aason", "Cecilia Baason"}},
-        OrderCase{"TRUE", "firstNameLastName", {"Anna Cesson", "Bjorn Aason", "Cecilia Baason"}},
-        OrderCase{"true", "lastNameFirstName", {"Aason, Bjorn", "Baason, Cecilia", "Cesson, Anna"}},
-        OrderCase{"true", "LASTNAMEFIRSTNAME", {"Aason, Bjorn", "Baason, Cecilia", "Cesson, Anna"}},
-        // Any other text orders by first name.
-        OrderCase{"true", "somethingElse", {"Cesson, Anna", "Aason, Bjorn", "Baason, Cecilia"}},
-        OrderCase{"false", "firstNameLastName", {}},
-        OrderCase{"yes", "firstNameLastName", {}}));
+    ::testing::Values(OrderCase{"true", "firstNameLastName", {"Anna Cesson", "Bjorn Aason", "Cecilia Baason"}},
+                      OrderCase{"TRUE", "firstNameLastName", {"Anna Cesson", "Bjorn Aason", "Cecilia Baason"}},
+                      OrderCase{"true", "lastNameFirstName", {"Aason, Bjorn", "Baason, Cecilia", "Cesson, Anna"}},
+                      OrderCase{"true", "LASTNAMEFIRSTNAME", {"Aason, Bjorn", "Baason, Cecilia", "Cesson, Anna"}},
+                      // Any other text orders by first name.
+                      OrderCase{"true", "somethingElse", {"Cesson, Anna", "Aason, Bjorn", "Baason, Cecilia"}},
+                      OrderCase{"false", "firstNameLastName", {}}, OrderCase{"yes", "firstNameLastName", {}}));
 
-TEST_F(MainWindowTest, MissingPreferencesFileUsesDefaultsAndCreatesDatabase)
-{
+TEST_F(MainWindowTest, MissingPreferencesFileUsesDefaultsAndCreatesDatabase) {
     ASSERT_FALSE(QFile::exists(dbPath()));
     Window1* w = startApp();
     ASSERT_TRUE(w);
@@ -65,8 +63,7 @@ TEST_F(MainWindowTest, MissingPreferencesFileUsesDefaultsAndCreatesDatabase)
     EXPECT_TRUE(ui.messages.isEmpty());
 }
 
-TEST_F(MainWindowTest, DocumentHandedOverBeforeOpenIsLoaded)
-{
+TEST_F(MainWindowTest, DocumentHandedOverBeforeOpenIsLoaded) {
     // A second file with one person, handed over before the open event.
     const QString other = tempPath("other.eyk");
     Module1::lndvdb = std::make_shared<framework::FolderItem>(other);
@@ -85,8 +82,7 @@ TEST_F(MainWindowTest, DocumentHandedOverBeforeOpenIsLoaded)
     EXPECT_FALSE(QFile::exists(framework::documentsFolder()->child("lindvar.eyk")->path()));
 }
 
-TEST_F(MainWindowTest, DocumentHandedOverWhileRunningOnlyChangesRequestedFile)
-{
+TEST_F(MainWindowTest, DocumentHandedOverWhileRunningOnlyChangesRequestedFile) {
     addPerson({"Anna", "A"});
     startApp();
     App app;
@@ -97,8 +93,7 @@ TEST_F(MainWindowTest, DocumentHandedOverWhileRunningOnlyChangesRequestedFile)
     EXPECT_FALSE(QFile::exists(item->path()));
 }
 
-TEST(AppArguments, OneDatabaseFileBecomesTheDocument)
-{
+TEST(AppArguments, OneDatabaseFileBecomesTheDocument) {
     QString error;
     EXPECT_EQ(App::documentFromArguments({"eyk"}, &error), QString());
     EXPECT_TRUE(error.isEmpty());
@@ -107,7 +102,9 @@ TEST(AppArguments, OneDatabaseFileBecomesTheDocument)
     EXPECT_TRUE(QFileInfo(rel).isAbsolute());
     EXPECT_TRUE(rel.endsWith("/family.eyk"));
 
-    struct Bad { QStringList args; };
+    struct Bad {
+        QStringList args;
+    };
     for (const Bad& b : {Bad{{"eyk", "notes.txt"}}, Bad{{"eyk", "a.eyk", "b.eyk"}}, Bad{{"eyk", "/tmp"}}}) {
         error.clear();
         EXPECT_EQ(App::documentFromArguments(b.args, &error), QString()) << qPrintable(b.args.join(' '));
@@ -115,8 +112,7 @@ TEST(AppArguments, OneDatabaseFileBecomesTheDocument)
     }
 }
 
-TEST_F(MainWindowTest, ApplicationWindowMenuHandlers)
-{
+TEST_F(MainWindowTest, ApplicationWindowMenuHandlers) {
     Window1* w = startApp();
     App app;
     EXPECT_TRUE(app.handlesMenuItem("windowzoom"));
@@ -136,8 +132,7 @@ TEST_F(MainWindowTest, ApplicationWindowMenuHandlers)
     EXPECT_FALSE(w->isMinimized());
 }
 
-TEST_F(MainWindowTest, DamagedDatabaseAtStartShowsTheMessageAndQuits)
-{
+TEST_F(MainWindowTest, DamagedDatabaseAtStartShowsTheMessageAndQuits) {
     {
         QFile f(dbPath());
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));

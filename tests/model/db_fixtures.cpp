@@ -9,16 +9,14 @@
 
 namespace {
 
-void resetConnection()
-{
+void resetConnection() {
     Module1::db.reset();
     Module1::dbfile.reset();
     Module1::lndvdb.reset();
     Module1::cachecontrol.reset();
 }
 
-QStringList selectColumn(const QString& file, const QString& sql, const QVariantList& params = {})
-{
+QStringList selectColumn(const QString& file, const QString& sql, const QVariantList& params = {}) {
     framework::Database db(file);
     if (!db.connect()) return {};
     QStringList out;
@@ -30,8 +28,7 @@ QStringList selectColumn(const QString& file, const QString& sql, const QVariant
 
 } // namespace
 
-void DbTest::SetUp()
-{
+void DbTest::SetUp() {
     ASSERT_TRUE(dir.isValid());
     m_savedUi = &framework::ui();
     m_savedDb = Module1::db;
@@ -42,8 +39,7 @@ void DbTest::SetUp()
     framework::setUi(&ui);
 }
 
-void DbTest::TearDown()
-{
+void DbTest::TearDown() {
     resetConnection();
     Module1::db = m_savedDb;
     Module1::dbfile = m_savedDbfile;
@@ -52,19 +48,14 @@ void DbTest::TearDown()
     framework::setUi(m_savedUi);
 }
 
-void DbTest::open(const QString& name)
-{
+void DbTest::open(const QString& name) {
     Module1::lndvdb = std::make_shared<framework::FolderItem>(path(name));
     EtDB db;
 }
 
-void DbTest::exec(const QString& sql)
-{
-    modeltest::execOrFail(sql);
-}
+void DbTest::exec(const QString& sql) { modeltest::execOrFail(sql); }
 
-QStringList DbTest::column(const QString& sql)
-{
+QStringList DbTest::column(const QString& sql) {
     QStringList out;
     if (!Module1::db) return out;
     auto rs = Module1::db->select(sql);
@@ -73,24 +64,20 @@ QStringList DbTest::column(const QString& sql)
     return out;
 }
 
-QString DbTest::scalar(const QString& sql)
-{
+QString DbTest::scalar(const QString& sql) {
     const QStringList c = column(sql);
     return c.isEmpty() ? QString() : c.first();
 }
 
-QStringList DbTest::tablesOf(const QString& file)
-{
+QStringList DbTest::tablesOf(const QString& file) {
     return selectColumn(file, "select name from sqlite_master where type = 'table' order by name");
 }
 
-QStringList DbTest::columnsOf(const QString& file, const QString& table)
-{
+QStringList DbTest::columnsOf(const QString& file, const QString& table) {
     return selectColumn(file, "select name from pragma_table_info(?)", {table});
 }
 
-void makeSqliteFile(const QString& file, const QStringList& statements)
-{
+void makeSqliteFile(const QString& file, const QStringList& statements) {
     sqlite3* h = nullptr;
     ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &h), SQLITE_OK);
     for (const QString& s : statements) {

@@ -27,8 +27,8 @@ protected:
 
     // Straight SQL on the open connection, for arranging rows and checking results.
     void exec(const QString& sql);
-    QStringList column(const QString& sql);   // first column of every row
-    QString scalar(const QString& sql);       // first cell, null when there is no row
+    QStringList column(const QString& sql); // first column of every row
+    QString scalar(const QString& sql); // first cell, null when there is no row
 
     // Table and column names of a database file read through a connection of its own.
     static QStringList tablesOf(const QString& file);

@@ -34,13 +34,13 @@ TempDatabase::~TempDatabase() {
     if (Module1::db) Module1::db->close();
     Module1::db.reset();
     Module1::dbfile.reset();
-    Module1::lndvdb = m_previous;   // a new connection to it is made on the next use
+    Module1::lndvdb = m_previous; // a new connection to it is made on the next use
 }
 
 void execOrFail(const QString& sql, const QVariantList& params) {
     ASSERT_TRUE(Module1::db);
-    ASSERT_TRUE(Module1::db->execute(sql, params)) << sql.toStdString() << ": "
-                                                   << Module1::db->errorMessage().toStdString();
+    ASSERT_TRUE(Module1::db->execute(sql, params))
+        << sql.toStdString() << ": " << Module1::db->errorMessage().toStdString();
 }
 
 void TempDatabase::exec(const QString& sql, const QVariantList& params) { execOrFail(sql, params); }

@@ -20,9 +20,15 @@ public:
     void messageBox(const QString& text) override { messages << text; }
     void beep() override { ++beeps; }
     void quit() override { ++quits; }
-    void setMainWindowTitle(const QString& t) override { title = t; ++titleSets; }
+    void setMainWindowTitle(const QString& t) override {
+        title = t;
+        ++titleSets;
+    }
     QString mainWindowTitle() const override { return title; }
-    void reset() { messages.clear(); beeps = quits = titleSets = 0; }
+    void reset() {
+        messages.clear();
+        beeps = quits = titleSets = 0;
+    }
 
     QStringList messages;
     int beeps = 0, quits = 0, titleSets = 0;
@@ -61,11 +67,11 @@ struct PersonRow {
     int father = 0, mother = 0;
     QString place;
     QString dDay, dMonth, dYear;
-    int id = 0;   // 0: the database chooses
+    int id = 0; // 0: the database chooses
 };
 int addPerson(const PersonRow& p);
-int addMarriage(int person, int maki, const QString& gDay = {}, const QString& gMonth = {},
-                const QString& gYear = {}, int id = 0);
+int addMarriage(int person, int maki, const QString& gDay = {}, const QString& gMonth = {}, const QString& gYear = {},
+                int id = 0);
 int addMedia(int owner, const QString& path, const QString& kind, int mainPicture = 0);
 // Writes a small picture file (width x height) and gives its path.
 QString writePicture(const QString& folder, const QString& name, int width, int height);

@@ -11,6 +11,6 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     framework::setResourcesFolderForTesting(QStringLiteral(EYK_BIN_DIR "/resources"));
     modeltest::installRecordingUi();
-    modeltest::TempDatabase initial;   // Module1::lndvdb points at a scratch file from the start
+    modeltest::TempDatabase initial; // Module1::lndvdb points at a scratch file from the start
     return RUN_ALL_TESTS();
 }

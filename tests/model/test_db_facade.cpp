@@ -16,10 +16,9 @@
 namespace {
 
 const QStringList kPersonColumns = {
-    "id",        "f_nafn",   "s_nafn",     "f_dagur",   "f_manudur",     "f_ar",
-    "d_dagur",   "d_manudur", "d_ar",      "modir",     "fadir",         "f_stadur",
-    "d_stadur",  "memo",     "nobilitytitle", "nickname", "maidenname",  "suffix",
-    "emailprivate", "emailwork", "phonenumber", "gsmnumber", "pagernumber", "sex"};
+    "id",         "f_nafn", "s_nafn",       "f_dagur",   "f_manudur",   "f_ar",      "d_dagur",       "d_manudur",
+    "d_ar",       "modir",  "fadir",        "f_stadur",  "d_stadur",    "memo",      "nobilitytitle", "nickname",
+    "maidenname", "suffix", "emailprivate", "emailwork", "phonenumber", "gsmnumber", "pagernumber",   "sex"};
 
 // The file of the first version: person without the added columns, the three later tables absent.
 const QStringList kFirstSchema = {
@@ -37,23 +36,18 @@ const QStringList kFirstSchema = {
     "insert into heimildir (id, persid, heimild) values (2, 5, 'Parish book')",
 };
 
-QByteArray fileBytes(const QString& path)
-{
+QByteArray fileBytes(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-QString expectedTitle(const QString& name)
-{
-    return Tungumal::kNameOfSoftware() + " - " + name;
-}
+QString expectedTitle(const QString& name) { return Tungumal::kNameOfSoftware() + " - " + name; }
 
 } // namespace
 
 using EtDBSchema = DbTest;
 
-TEST_F(EtDBSchema, NewFileGetsTheWholeSchemaSilently)
-{
+TEST_F(EtDBSchema, NewFileGetsTheWholeSchemaSilently) {
     open("new.eyk");
     EXPECT_TRUE(QFile::exists(path("new.eyk")));
     EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join("|").toStdString();
@@ -61,8 +55,8 @@ TEST_F(EtDBSchema, NewFileGetsTheWholeSchemaSilently)
     EXPECT_EQ(ui.title, expectedTitle("new.eyk"));
 
     EXPECT_EQ(column("select name from sqlite_master where type = 'table' order by name"),
-              (QStringList{"buseta", "giftingar", "heimildir", "midill", "person", "personinpicture",
-                           "pictures", "upplysingar"}));
+              (QStringList{"buseta", "giftingar", "heimildir", "midill", "person", "personinpicture", "pictures",
+                           "upplysingar"}));
     EXPECT_EQ(column("select name from sqlite_master where type = 'index' and tbl_name = 'person' order by name"),
               (QStringList{"idx_fadir_id", "idx_modir_id", "idx_person_id"}));
     EXPECT_EQ(column("select name from pragma_table_info('person')"), kPersonColumns);
@@ -72,8 +66,7 @@ TEST_F(EtDBSchema, NewFileGetsTheWholeSchemaSilently)
               (QStringList{"id", "persid", "stadur", "fra", "til", "memo", "current"}));
 }
 
-TEST_F(EtDBSchema, CurrentFileIsLeftExactlyAsItIs)
-{
+TEST_F(EtDBSchema, CurrentFileIsLeftExactlyAsItIs) {
     open("cur.eyk");
     const QString version = scalar("pragma schema_version");
     const QStringList sqlBefore = column("select sql from sqlite_master order by name");
@@ -87,8 +80,7 @@ TEST_F(EtDBSchema, CurrentFileIsLeftExactlyAsItIs)
     EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join("|").toStdString();
 }
 
-TEST_F(EtDBSchema, FirstVersionFileIsUpgradedAndKeepsItsRows)
-{
+TEST_F(EtDBSchema, FirstVersionFileIsUpgradedAndKeepsItsRows) {
     makeSqliteFile(path("old.eyk"), kFirstSchema);
     open("old.eyk");
     EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join("|").toStdString();
@@ -109,8 +101,7 @@ TEST_F(EtDBSchema, FirstVersionFileIsUpgradedAndKeepsItsRows)
     EXPECT_EQ(scalar("select heimild from heimildir where id = 2"), "Parish book");
 }
 
-TEST_F(EtDBSchema, PartlyUpgradedFileGainsOnlyWhatItLacks)
-{
+TEST_F(EtDBSchema, PartlyUpgradedFileGainsOnlyWhatItLacks) {
     QStringList partial = kFirstSchema;
     partial << "alter table heimildir add column field_name varchar"
             << "alter table heimildir add column areydanleiki varchar"
@@ -125,8 +116,7 @@ TEST_F(EtDBSchema, PartlyUpgradedFileGainsOnlyWhatItLacks)
 }
 
 // Files that are not ours are never written to: they count as a failed connection.
-TEST_F(EtDBSchema, ForeignFilesAreRefusedUntouched)
-{
+TEST_F(EtDBSchema, ForeignFilesAreRefusedUntouched) {
     struct Case {
         const char* name;
         std::function<void(const QString&)> make;
@@ -165,8 +155,7 @@ TEST_F(EtDBSchema, ForeignFilesAreRefusedUntouched)
 
 // An older file whose last write was cut short by a crash still has its rollback journal beside it.
 // SQLite rolls such a journal back when the file is next opened: the file is ours and opens.
-TEST_F(EtDBSchema, FileLeftWithAJournalByACrashOpens)
-{
+TEST_F(EtDBSchema, FileLeftWithAJournalByACrashOpens) {
     const QString original = path("crashed-original.eyk");
     QStringList statements = kFirstSchema;
     statements.prepend("pragma journal_mode = delete");
@@ -193,8 +182,7 @@ TEST_F(EtDBSchema, FileLeftWithAJournalByACrashOpens)
     EXPECT_EQ(column("select name from pragma_table_info('person')"), kPersonColumns);
 }
 
-TEST_F(EtDBSchema, FileThatCannotBeCreatedQuits)
-{
+TEST_F(EtDBSchema, FileThatCannotBeCreatedQuits) {
     Module1::lndvdb = std::make_shared<framework::FolderItem>(path("no/such/folder/x.eyk"));
     EtDB db;
     EXPECT_EQ(ui.messages, QStringList{Tungumal::kCantCreateDatabase()});
@@ -209,8 +197,7 @@ TEST_F(EtDBSchema, FileThatCannotBeCreatedQuits)
 
 using EtDBConnection = DbTest;
 
-TEST_F(EtDBConnection, ReconnectsOnlyForANewFileObject)
-{
+TEST_F(EtDBConnection, ReconnectsOnlyForANewFileObject) {
     open("a.eyk");
     auto db1 = Module1::db;
     auto cache1 = Module1::cachecontrol;
@@ -245,8 +232,7 @@ TEST_F(EtDBConnection, ReconnectsOnlyForANewFileObject)
     EXPECT_EQ(ui.title, expectedTitle("b.eyk"));
 }
 
-TEST_F(EtDBConnection, TitleIsSetOnlyWhenItChanges)
-{
+TEST_F(EtDBConnection, TitleIsSetOnlyWhenItChanges) {
     open("t.eyk");
     EXPECT_EQ(ui.titleSets, 1);
     for (int i = 0; i < 5; ++i) EtDB db;
@@ -259,8 +245,7 @@ TEST_F(EtDBConnection, TitleIsSetOnlyWhenItChanges)
 
 using EtDBStatements = DbTest;
 
-TEST_F(EtDBStatements, ExecuteReportsCodeAndMessage)
-{
+TEST_F(EtDBStatements, ExecuteReportsCodeAndMessage) {
     open();
     EtDB db;
     EXPECT_EQ(db.setQuery("delete from person where id = 1"), "0");
@@ -273,8 +258,7 @@ TEST_F(EtDBStatements, ExecuteReportsCodeAndMessage)
     EXPECT_EQ(ui.messages[0], "1 " + result);
 }
 
-TEST_F(EtDBStatements, InsertReportsTheMessageAloneAndGivesItsOwnId)
-{
+TEST_F(EtDBStatements, InsertReportsTheMessageAloneAndGivesItsOwnId) {
     open();
     EtDB db;
     framework::DatabaseRecord rec;
@@ -289,11 +273,10 @@ TEST_F(EtDBStatements, InsertReportsTheMessageAloneAndGivesItsOwnId)
     ASSERT_EQ(ui.messages.size(), 1);
     EXPECT_EQ(ui.messages[0], Module1::db->errorMessage());
     EXPECT_FALSE(ui.messages[0].at(0).isDigit());
-    EXPECT_EQ(Module1::db->lastRowId(), 0);   // never the earlier row's id
+    EXPECT_EQ(Module1::db->lastRowId(), 0); // never the earlier row's id
 }
 
-TEST_F(EtDBStatements, SelectFailsSilentlyAndBindsItsValues)
-{
+TEST_F(EtDBStatements, SelectFailsSilentlyAndBindsItsValues) {
     open();
     EtDB db;
     EXPECT_EQ(db.getQuery("select * from nosuchtable"), nullptr);
@@ -310,11 +293,11 @@ TEST_F(EtDBStatements, SelectFailsSilentlyAndBindsItsValues)
 
 using EtDBSave = DbTest;
 
-TEST_F(EtDBSave, FailedInsertLeavesTheOldRowAndTheIdAtZero)
-{
+TEST_F(EtDBSave, FailedInsertLeavesTheOldRowAndTheIdAtZero) {
     open();
-    exec("create trigger refuse before insert on buseta when new.stadur = 'bad' "
-         "begin select raise(abort, 'refused by trigger'); end");
+    exec(
+        "create trigger refuse before insert on buseta when new.stadur = 'bad' "
+        "begin select raise(abort, 'refused by trigger'); end");
     exec("insert into buseta (id, persid, stadur, fra, til, memo) values (7, 1, 'Akureyri', '1990', '1995', '')");
     EtDB db;
 
@@ -342,12 +325,12 @@ TEST_F(EtDBSave, FailedInsertLeavesTheOldRowAndTheIdAtZero)
 
 // A save that the database undoes while committing (here a deferred foreign key) is no save: the
 // row is as before, the id is 0 and the user is told.
-TEST_F(EtDBSave, SaveUndoneAtCommitReportsFailure)
-{
+TEST_F(EtDBSave, SaveUndoneAtCommitReportsFailure) {
     open();
     exec("pragma foreign_keys = on");
-    exec("create table owned (id integer primary key, persid integer "
-         "references person (id) deferrable initially deferred, note text)");
+    exec(
+        "create table owned (id integer primary key, persid integer "
+        "references person (id) deferrable initially deferred, note text)");
     exec("insert into person (id, f_nafn) values (1, 'Anna')");
     exec("insert into owned (id, persid, note) values (4, 1, 'kept')");
     EtDB db;
@@ -367,8 +350,7 @@ TEST_F(EtDBSave, SaveUndoneAtCommitReportsFailure)
     }
 }
 
-TEST_F(EtDBSave, SaveInsideABulkTransactionJoinsIt)
-{
+TEST_F(EtDBSave, SaveInsideABulkTransactionJoinsIt) {
     open();
     EtDB db;
     framework::DatabaseRecord rec;
@@ -378,8 +360,8 @@ TEST_F(EtDBSave, SaveInsideABulkTransactionJoinsIt)
         ASSERT_TRUE(tx.active());
         EXPECT_GT(db.saveRecord("heimildir", 0, rec), 0);
         EXPECT_GT(db.saveRecord("heimildir", 0, rec), 0);
-        EXPECT_TRUE(Module1::db->inTransaction());   // the saves did not end the bulk work
-    }   // not committed: both rows go
+        EXPECT_TRUE(Module1::db->inTransaction()); // the saves did not end the bulk work
+    } // not committed: both rows go
     EXPECT_EQ(scalar("select count(*) from heimildir"), "0");
     {
         EtDB::Transaction tx;
@@ -394,15 +376,14 @@ TEST_F(EtDBSave, SaveInsideABulkTransactionJoinsIt)
 
 // A name taken by something that is not a table cannot be created over: a core table stops the
 // program, the picture tables and the cache only report it.
-TEST_F(EtDBSchema, TablesThatCannotBeCreatedAreReported)
-{
+TEST_F(EtDBSchema, TablesThatCannotBeCreatedAreReported) {
     struct Case {
         const char* view;
         bool quits;
         bool withConstantText;
     };
-    for (const Case& c : {Case{"upplysingar", true, true}, Case{"personinpicture", false, true},
-                          Case{"pictures", false, false}}) {
+    for (const Case& c :
+         {Case{"upplysingar", true, true}, Case{"personinpicture", false, true}, Case{"pictures", false, false}}) {
         SCOPED_TRACE(c.view);
         ui = RecordingUi();
         Module1::dbfile.reset();
@@ -419,8 +400,7 @@ TEST_F(EtDBSchema, TablesThatCannotBeCreatedAreReported)
     }
 }
 
-TEST_F(EtDBSchema, EmptyExistingFileIsTakenAsNew)
-{
+TEST_F(EtDBSchema, EmptyExistingFileIsTakenAsNew) {
     QFile f(path("empty.eyk"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();

@@ -13,8 +13,7 @@
 
 namespace {
 
-EtInformationPtr item(int persid, const QString& info, const QString& text)
-{
+EtInformationPtr item(int persid, const QString& info, const QString& text) {
     auto u = std::make_shared<EtInformation>();
     u->setPersId(persid);
     u->setInfo(info);
@@ -24,8 +23,7 @@ EtInformationPtr item(int persid, const QString& info, const QString& text)
 
 } // namespace
 
-TEST(InformationDates, DisplayTexts)
-{
+TEST(InformationDates, DisplayTexts) {
     struct Case {
         int day, month, year;
         QString expected;
@@ -59,30 +57,31 @@ TEST(InformationDates, DisplayTexts)
 
 // The month names are those of the language in force when the item is made; an item keeps the
 // names it was made with.
-TEST(InformationDates, MonthNamesFollowALanguageChange)
-{
+TEST(InformationDates, MonthNamesFollowALanguageChange) {
     EtInformation before;
     const QString janBefore = before.manudir.value("1");
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     QFile f(dir.filePath("is.strings"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("Tungumal.kJan=jan\xc3\xba" "ar\nTungumal.kDec=des\n");
+    f.write(
+        "Tungumal.kJan=jan\xc3\xba"
+        "ar\nTungumal.kDec=des\n");
     f.close();
     ASSERT_TRUE(framework::loadStringsFile(f.fileName()));
     EtInformation after;
     after.setFDagur(5);
     after.setFManudur(1);
     after.setFAr(1990);
-    EXPECT_EQ(after.getFullaFraDagsetningu(), QString::fromUtf8("5 jan\xc3\xba" "ar 1990"));
+    EXPECT_EQ(after.getFullaFraDagsetningu(), QString::fromUtf8("5 jan\xc3\xba"
+                                                                "ar 1990"));
     EXPECT_EQ(after.manudir.value("12"), "des");
     EXPECT_EQ(before.manudir.value("1"), janBefore);
     framework::resetLocalization();
     EXPECT_EQ(EtInformation().manudir.value("1"), Tungumal::kJan());
 }
 
-TEST(InformationRow, CellsAndItemData)
-{
+TEST(InformationRow, CellsAndItemData) {
     framework::StyleGrid grid;
     grid.setColumnCount(4);
     auto u = item(1, "Education", "University\nof Iceland");
@@ -98,8 +97,7 @@ TEST(InformationRow, CellsAndItemData)
 
 using Information = DbTest;
 
-TEST_F(Information, SaveLoadAndDeleteKeepEveryField)
-{
+TEST_F(Information, SaveLoadAndDeleteKeepEveryField) {
     open();
     auto u = item(7, "Baptism", "Holar");
     u->setFDagur(5);
@@ -121,9 +119,9 @@ TEST_F(Information, SaveLoadAndDeleteKeepEveryField)
     EXPECT_EQ(back->id(), u->id());
     EXPECT_EQ(back->texti(), "Holar church");
     EXPECT_EQ(back->info(), "Baptism");
-    EXPECT_EQ(QList<int>({back->fDagur(), back->fManudur(), back->fAr(), back->tDagur(), back->tManudur(),
-                          back->tAr()}),
-              QList<int>({5, 1, 1990, 31, 12, 2001}));
+    EXPECT_EQ(
+        QList<int>({back->fDagur(), back->fManudur(), back->fAr(), back->tDagur(), back->tManudur(), back->tAr()}),
+        QList<int>({5, 1, 1990, 31, 12, 2001}));
     EXPECT_EQ(scalar("select typeof(far) from upplysingar"), "integer");
 
     back->Delete();
@@ -131,8 +129,7 @@ TEST_F(Information, SaveLoadAndDeleteKeepEveryField)
     EXPECT_TRUE(ui.messages.isEmpty());
 }
 
-TEST_F(Information, ListTakesOnlyRowsWithIds)
-{
+TEST_F(Information, ListTakesOnlyRowsWithIds) {
     open();
     for (const char* t : {"a", "b", "c"}) item(1, "Job", t)->save();
     EtInformationList list("select * from upplysingar order by id");
@@ -140,23 +137,23 @@ TEST_F(Information, ListTakesOnlyRowsWithIds)
     EXPECT_EQ(list.get(1)->texti(), "a");
     for (int k : {0, 4}) EXPECT_EQ(list.get(k), nullptr);
 
-    EtInformationList noIds("select persid, info, texti, fdagur, fmanudur, far, tdagur, tmanudur, tar "
-                            "from upplysingar");
+    EtInformationList noIds(
+        "select persid, info, texti, fdagur, fmanudur, far, tdagur, tmanudur, tar "
+        "from upplysingar");
     EXPECT_EQ(noIds.count(), 0);
     EtInformationList failing("select * from nosuchtable");
     EXPECT_EQ(failing.count(), 0);
     EXPECT_THROW(EtInformationList("select id, info, texti from upplysingar"), std::invalid_argument);
 }
 
-TEST_F(Information, TypeTextsAreDistinctSortedAndFiltered)
-{
+TEST_F(Information, TypeTextsAreDistinctSortedAndFiltered) {
     open();
     EtInformationList none;
     EXPECT_TRUE(none.getListi().isEmpty());
     for (const char* t : {"Job", "Education", "Job", "Burial", "100% sure", "Jo_b"}) item(1, t, "")->save();
     EXPECT_EQ(none.getListi(), (QStringList{"100% sure", "Burial", "Education", "Jo_b", "Job"}));
     EXPECT_EQ(none.getListi("ur"), (QStringList{"100% sure", "Burial"}));
-    EXPECT_EQ(none.getListi("o'b"), QStringList());            // a quote is only text
-    EXPECT_EQ(none.getListi("J_b"), QStringList{"Job"});   // "_" matches any one character
+    EXPECT_EQ(none.getListi("o'b"), QStringList()); // a quote is only text
+    EXPECT_EQ(none.getListi("J_b"), QStringList{"Job"}); // "_" matches any one character
     EXPECT_EQ(none.count(), 0);
 }

@@ -16,9 +16,15 @@ TEST(MarriageDates, FullTexts) {
     struct Case {
         const char *d, *m, *y, *expected;
     } cases[] = {
-        {"12", "7", "1960", "12 July 1960"}, {"", "7", "1960", " July 1960"}, {"5", "01", "1990", "5 1990"},
-        {"5", "3", "", "5 March"},           {"5", "", "", "5"},              {"", "3", "", " March"},
-        {"", "", "1990", " 1990"},           {"0", "0", "0", ""},            {"", "", "", ""},
+        {"12", "7", "1960", "12 July 1960"},
+        {"", "7", "1960", " July 1960"},
+        {"5", "01", "1990", "5 1990"},
+        {"5", "3", "", "5 March"},
+        {"5", "", "", "5"},
+        {"", "3", "", " March"},
+        {"", "", "1990", " 1990"},
+        {"0", "0", "0", ""},
+        {"", "", "", ""},
     };
     for (const auto& c : cases) {
         EtGifting g;
@@ -69,7 +75,7 @@ TEST(Marriage, PartiesAndSpouseRow) {
     EXPECT_EQ(shared->getNafnGDagSDagRow(&grid, load(bjorn))->cell(1).text, "Anna A");
     EXPECT_EQ(shared->getNafnGDagSDagRow(&grid, load(third))->cell(1).text, "Anna A");
 
-    shared->setMaki(99999);   // the spouse names no person
+    shared->setMaki(99999); // the spouse names no person
     EXPECT_FALSE(shared->getMaki());
     EXPECT_FALSE(shared->getmakiObj());
     EXPECT_EQ(shared->getNafnGDagSDagRow(&grid, load(anna))->cell(1).text, " ") << "an empty person's name";
@@ -103,8 +109,9 @@ TEST(Marriage, SaveAndDelete) {
 TEST(Marriage, FailedSaveKeepsTheOldRow) {
     TempDatabase db;
     const int id = addMarriage(1, 2, "1", "2", "1950");
-    db.exec("create trigger refuse before insert on giftingar when new.memo = 'FAIL' "
-            "begin select raise(abort, 'refused'); end");
+    db.exec(
+        "create trigger refuse before insert on giftingar when new.memo = 'FAIL' "
+        "begin select raise(abort, 'refused'); end");
     EtGiftingaListi list("select * from giftingar");
     auto g = list.get(1);
     ASSERT_TRUE(g);
@@ -120,8 +127,9 @@ TEST(MarriageList, LoadsByColumnNameAndSkipsIdZero) {
     addMarriage(1, 2, "12", "7", "1960");
     addMarriage(3, 4);
     // Columns in another order, a row without id, and no memo column.
-    EtGiftingaListi list("select s_ar, maki, g_ar, person, id, g_dagur, g_manudur, s_dagur, s_manudur from giftingar "
-                         "union all select '', 9, '', 9, 0, '', '', '', '' order by id desc");
+    EtGiftingaListi list(
+        "select s_ar, maki, g_ar, person, id, g_dagur, g_manudur, s_dagur, s_manudur from giftingar "
+        "union all select '', 9, '', 9, 0, '', '', '', '' order by id desc");
     ASSERT_EQ(list.count(), 2);
     EXPECT_EQ(list.get(1)->getPersonId(), 3);
     EXPECT_EQ(list.get(2)->getMakiId(), 2);

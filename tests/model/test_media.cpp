@@ -27,9 +27,7 @@ EtMidillPtr item(int owner, const QString& kind, const QString& path, int main =
     return m;
 }
 
-EtPersonPtr loadPerson(int id) {
-    return EtPersonuListi("select * from person where id=" + QString::number(id)).get(1);
-}
+EtPersonPtr loadPerson(int id) { return EtPersonuListi("select * from person where id=" + QString::number(id)).get(1); }
 
 framework::PicturePtr cached(const QString& key) {
     return std::dynamic_pointer_cast<framework::Picture>(Module1::cachecontrol->lookup(key));
@@ -72,7 +70,8 @@ TEST(MediaSave, OneMainPictureAndOwnId) {
     b->save();
     EXPECT_EQ(db.scalar("select adalmynd from midill where id = ?", {a->getId()}), 0);
     EXPECT_EQ(db.scalar("select adalmynd from midill where id = ?", {b->getId()}), 1);
-    EXPECT_EQ(db.scalar("select adalmynd from midill where id = ?", {other->getId()}), 1) << "another owner's mark stays";
+    EXPECT_EQ(db.scalar("select adalmynd from midill where id = ?", {other->getId()}), 1)
+        << "another owner's mark stays";
     auto c = item(5, "0", "/x/c.jpg", 0);
     c->save();
     EXPECT_EQ(db.scalar("select adalmynd from midill where id = ?", {b->getId()}), 1);
@@ -88,8 +87,9 @@ TEST(MediaSave, FailedSaveChangesNothing) {
     TempDatabase db;
     auto a = item(5, "0", "/x/a.jpg", 1);
     a->save();
-    db.exec("create trigger refuse before insert on midill when new.upplysingar = 'FAIL' "
-            "begin select raise(abort, 'refused'); end");
+    db.exec(
+        "create trigger refuse before insert on midill when new.upplysingar = 'FAIL' "
+        "begin select raise(abort, 'refused'); end");
     auto b = item(5, "0", "/x/b.jpg", 1);
     b->setUpplysingar("FAIL");
     b->save();
@@ -125,11 +125,13 @@ TEST(MediaList, LoadsByNameSkipsIdZeroAndFindsById) {
     logged.clear();
     const QtMessageHandler previous =
         qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) { logged << m; });
-    EtMidlalisti list("select skra, tegund, adalmynd, perstengsl, id from midill union all "
-                      "select 'z', '0', '0', 3, 0 union all select 'dup', '1', '0', 3, " + QString::number(a) +
-                      " order by skra");
+    EtMidlalisti list(
+        "select skra, tegund, adalmynd, perstengsl, id from midill union all "
+        "select 'z', '0', '0', 3, 0 union all select 'dup', '1', '0', 3, " +
+        QString::number(a) + " order by skra");
     qInstallMessageHandler(previous);
-    EXPECT_TRUE(logged.filter("/x/a.jpg").isEmpty() && logged.filter("x.is").isEmpty()) << logged.join("|").toStdString();
+    EXPECT_TRUE(logged.filter("/x/a.jpg").isEmpty() && logged.filter("x.is").isEmpty())
+        << logged.join("|").toStdString();
     ASSERT_EQ(list.count(), 3);
     EXPECT_EQ(list.getById(a)->getSkra(), "/x/a.jpg") << "the earlier of two items with the same id";
     EXPECT_EQ(list.get(1)->getPersTengsl(), 3);
@@ -161,7 +163,7 @@ TEST(MediaRows, FilesAreTestedLinksAreNot) {
         const char* kind;
         QString path;
         QString text;
-        framework::PicturePtr icon;   // nullptr: none (or, for "0", the thumbnail)
+        framework::PicturePtr icon; // nullptr: none (or, for "0", the thumbnail)
     } cases[] = {
         {"0", "/gone/photo.jpg", Tungumal::kNotFound() + "\n/gone/photo.jpg", nullptr},
         {"1", "/gone/clip.mov", Tungumal::kNotFound() + "\n/gone/clip.mov", nullptr},
@@ -211,7 +213,7 @@ TEST(MainPicture, NoneMissingAndCached) {
     addMedia(missing, db.folder() + "/gone.png", "0", 1);
     const QString path = writePicture(db.folder(), "main.png", 400, 300);
     const int mediaId = addMedia(has, path, "0", 1);
-    addMedia(has, writePicture(db.folder(), "second.png", 8, 8), "0", 1);   // a second mark: the first wins
+    addMedia(has, writePicture(db.folder(), "second.png", 8, 8), "0", 1); // a second mark: the first wins
     auto noperson = cached("noperson");
     ASSERT_TRUE(noperson);
     ASSERT_TRUE(x_noperson());
@@ -254,8 +256,8 @@ TEST(MainPicture, NoneMissingAndCached) {
 TEST(MediaDelete, ANewItemThatGetsADeletedItemsIdShowsItsOwnThumbnail) {
     TempDatabase db;
     framework::StyleGrid grid;
-    const QString wide = writePicture(db.folder(), "wide.png", 400, 300);   // thumbnail 53 x 40
-    const QString narrow = writePicture(db.folder(), "narrow.png", 10, 100);  // thumbnail 4 x 40
+    const QString wide = writePicture(db.folder(), "wide.png", 400, 300); // thumbnail 53 x 40
+    const QString narrow = writePicture(db.folder(), "narrow.png", 10, 100); // thumbnail 4 x 40
 
     // Deleting the item itself.
     auto old = item(1, "0", wide, 1);

@@ -37,14 +37,10 @@ TEST(PersonName, FollowsDisplayNamesPreference) {
         const char* last;
         const char* expected;
     } cases[] = {
-        {"firstNameLastName", "Anna", "Berg", "Anna Berg"},
-        {"firstNameLastName", "Anna", "", "Anna "},
-        {"firstNameLastName", "", "Berg", " Berg"},
-        {"FIRSTNAMELASTNAME", "Anna", "Berg", "Anna Berg"},
-        {"lastNameFirstName", "Anna", "Berg", "Berg, Anna"},
-        {"lastNameFirstName", "", "Berg", "Berg"},
-        {"lastNameFirstName", "Anna", "", "Anna"},
-        {"lastNameFirstName", "", "", ""},
+        {"firstNameLastName", "Anna", "Berg", "Anna Berg"},  {"firstNameLastName", "Anna", "", "Anna "},
+        {"firstNameLastName", "", "Berg", " Berg"},          {"FIRSTNAMELASTNAME", "Anna", "Berg", "Anna Berg"},
+        {"lastNameFirstName", "Anna", "Berg", "Berg, Anna"}, {"lastNameFirstName", "", "Berg", "Berg"},
+        {"lastNameFirstName", "Anna", "", "Anna"},           {"lastNameFirstName", "", "", ""},
     };
     for (const auto& c : cases) {
         Module1::preferences->items.setValue("displayNames", c.pref);
@@ -58,13 +54,17 @@ TEST(PersonDates, FullBirthAndDeathTexts) {
     struct Case {
         const char *day, *month, *year, *expected;
     } cases[] = {
-        {"5", "3", "1950", "5 Mar 1950"}, {"", "3", "1950", " Mar 1950"}, {"0", "0", "1950", " 1950"},
-        {"5", "13", "1950", "5 1950"},    {"5", "01", "1950", "5 1950"},  {"5", "", "", "5"},
+        {"5", "3", "1950", "5 Mar 1950"},
+        {"", "3", "1950", " Mar 1950"},
+        {"0", "0", "1950", " 1950"},
+        {"5", "13", "1950", "5 1950"},
+        {"5", "01", "1950", "5 1950"},
+        {"5", "", "", "5"},
         {"", "", "", ""},
     };
     for (const auto& c : cases) {
         auto p = person("A", "B");
-        p->setId(4242);   // no information items: the fallback finds nothing
+        p->setId(4242); // no information items: the fallback finds nothing
         p->setFDagur(c.day);
         p->setFManudur(c.month);
         p->setFAr(c.year);
@@ -100,8 +100,10 @@ TEST(PersonDates, NewPersonHasNoBirthTextButDeathText) {
 TEST(PersonDates, InformationItemStandsInForMissingBirthDate) {
     TempDatabase db;
     const int id = addPerson({"Anna", "Berg"});
-    db.exec("insert into upplysingar (persid, info, texti) values (?, ?, ?)", {id, Tungumal::kBirth(), "About 1850\nin the north"});
-    db.exec("insert into upplysingar (persid, info, texti) values (?, ?, ?)", {id, Tungumal::kDayOfDeath(), "Winter\r\n1901"});
+    db.exec("insert into upplysingar (persid, info, texti) values (?, ?, ?)",
+            {id, Tungumal::kBirth(), "About 1850\nin the north"});
+    db.exec("insert into upplysingar (persid, info, texti) values (?, ?, ?)",
+            {id, Tungumal::kDayOfDeath(), "Winter\r\n1901"});
     auto p = loadOne(id);
     ASSERT_TRUE(p);
     EXPECT_EQ(p->getFullanFDag(), QString("About 1850 in the north"));
@@ -121,7 +123,7 @@ TEST(PersonDates, DayAndYearGetters) {
     }
     p->setFAr("0");
     EXPECT_EQ(p->getFAr(), QString());
-    p->setDAr("0");   // the death year setter keeps "0"; the getter clears it
+    p->setDAr("0"); // the death year setter keeps "0"; the getter clears it
     EXPECT_EQ(p->getFromDictionary("d_ar").toString(), QString("0"));
     EXPECT_EQ(p->getDAr(), QString());
 }
@@ -134,20 +136,20 @@ TEST(PersonAge, ComparesMonthAndDayNotDayOfYear) {
     } cases[] = {
         {"10", "6", "1950", QDate(2001, 6, 9), 50},
         {"10", "6", "1950", QDate(2001, 6, 10), 51},
-        {"10", "6", "1950", QDate(2000, 6, 9), 49},   // leap year: still before the birthday
+        {"10", "6", "1950", QDate(2000, 6, 9), 49}, // leap year: still before the birthday
         {"10", "6", "1950", QDate(2000, 6, 10), 50},
-        {"1", "3", "1951", QDate(2004, 3, 1), 53},    // born 1 March: older on 1 March of a leap year
+        {"1", "3", "1951", QDate(2004, 3, 1), 53}, // born 1 March: older on 1 March of a leap year
         {"1", "3", "1951", QDate(2004, 2, 29), 52},
-        {"1", "3", "1952", QDate(2005, 3, 1), 53},    // born in a leap year, birthday in a common year
-        {"", "", "1950", QDate(2001, 1, 1), 51},      // unknown day and month: start of the year
+        {"1", "3", "1952", QDate(2005, 3, 1), 53}, // born in a leap year, birthday in a common year
+        {"", "", "1950", QDate(2001, 1, 1), 51}, // unknown day and month: start of the year
     };
     for (const auto& c : cases) {
         auto p = person("A", "B");
         p->setFDagur(c.bd);
         p->setFManudur(c.bm);
         p->setFAr(c.by);
-        EXPECT_EQ(p->currentAgeOn(c.today), c.expected) << c.bd << "." << c.bm << "." << c.by << " on "
-                                                        << c.today.toString().toStdString();
+        EXPECT_EQ(p->currentAgeOn(c.today), c.expected)
+            << c.bd << "." << c.bm << "." << c.by << " on " << c.today.toString().toStdString();
         EXPECT_EQ(p->aldurOn(c.today), c.expected);
     }
 }
@@ -178,7 +180,7 @@ TEST(PersonAge, DeceasedFlag) {
     struct Case {
         const char *d, *m, *y;
         bool dead;
-    } cases[] = {{"5", "", "", true}, {"", "3", "", true}, {"", "", "1900", true},
+    } cases[] = {{"5", "", "", true}, {"", "3", "", true},    {"", "", "1900", true},
                  {"", "", "", false}, {"0", "0", "0", false}, {"x", "", "", false}};
     for (const auto& c : cases) {
         auto p = person("A", "B");
@@ -193,8 +195,8 @@ TEST(PersonFields, SqldagurTable) {
     struct Case {
         int y, m, d;
         const char* expected;
-    } cases[] = {{1950, 3, 12, "1950-3-12"}, {1950, 0, 12, "1950-12"}, {0, 3, 12, "-3-12"},
-                 {0, 0, 0, ""},              {1950, 0, 0, "1950"},    {-1, -1, 5, "-5"}};
+    } cases[] = {{1950, 3, 12, "1950-3-12"}, {1950, 0, 12, "1950-12"}, {0, 3, 12, "-3-12"}, {0, 0, 0, ""},
+                 {1950, 0, 0, "1950"},       {-1, -1, 5, "-5"}};
     for (const auto& c : cases) EXPECT_EQ(EtPerson::sqldagur(c.y, c.m, c.d), QString(c.expected));
 }
 
@@ -290,8 +292,9 @@ TEST(PersonSave, MemoOfOneApostropheIsCleared) {
 TEST(PersonSave, FailedInsertKeepsTheOldRowAndGivesNoId) {
     TempDatabase db;
     const int id = addPerson({"Old", "Row", "1", "2", "1903"});
-    db.exec("create trigger refuse before insert on person when new.f_nafn = 'FAIL' "
-            "begin select raise(abort, 'refused'); end");
+    db.exec(
+        "create trigger refuse before insert on person when new.f_nafn = 'FAIL' "
+        "begin select raise(abort, 'refused'); end");
     auto p = loadOne(id);
     p->setFNafn("FAIL");
     p->save();
@@ -299,7 +302,7 @@ TEST(PersonSave, FailedInsertKeepsTheOldRowAndGivesNoId) {
     EXPECT_EQ(recorder().messages.size(), 1);
     recorder().reset();
 
-    const int other = addPerson({"Someone", "Else"});   // the last insert before the failing one
+    const int other = addPerson({"Someone", "Else"}); // the last insert before the failing one
     auto fresh = person("FAIL", "New");
     fresh->save();
     EXPECT_EQ(fresh->getId(), 0) << "a failed insert must not adopt row " << other;
@@ -315,11 +318,13 @@ TEST(PersonList, ReadsColumnsByNameInAnyOrder) {
         ASSERT_TRUE(raw.execute(
             "create table person (sex varchar, suffix varchar, memo text, id integer primary key, s_nafn varchar, "
             "f_nafn varchar, emailwork varchar, d_ar varchar, f_ar varchar, modir integer, fadir integer, "
-            "f_dagur varchar, f_manudur varchar, d_dagur varchar, d_manudur varchar, f_stadur varchar, d_stadur varchar, "
+            "f_dagur varchar, f_manudur varchar, d_dagur varchar, d_manudur varchar, f_stadur varchar, d_stadur "
+            "varchar, "
             "nobilitytitle varchar, nickname varchar, maidenname varchar, emailprivate varchar, phonenumber varchar, "
             "gsmnumber varchar, pagernumber varchar)"));
-        ASSERT_TRUE(raw.execute("insert into person (id, f_nafn, s_nafn, f_ar, fadir, modir, sex, suffix, memo, emailwork) "
-                                "values (5, 'Anna', 'Berg', '1950', 3, 4, '2', 'Jr', 'note', 'w@x.is')"));
+        ASSERT_TRUE(
+            raw.execute("insert into person (id, f_nafn, s_nafn, f_ar, fadir, modir, sex, suffix, memo, emailwork) "
+                        "values (5, 'Anna', 'Berg', '1950', 3, 4, '2', 'Jr', 'note', 'w@x.is')"));
         raw.close();
     }
     auto previous = Module1::lndvdb;

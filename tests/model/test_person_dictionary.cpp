@@ -29,10 +29,10 @@ TEST(PersonDictionary, KeepsTheValuesGivenWhenFieldsAreClearedInPlace) {
     p->setFDagur("0");
     p->setFManudur("4");
     p->setMemo("'");
-    p->setFAr("0");   // stored as the empty text, and recorded so
+    p->setFAr("0"); // stored as the empty text, and recorded so
 
     EXPECT_EQ(p->getDAr(), QString());
-    EXPECT_EQ(p->getFullanDDag(), QString());   // clears the death day and month in place
+    EXPECT_EQ(p->getFullanDDag(), QString()); // clears the death day and month in place
     EXPECT_EQ(p->getDDagur(), QString());
     EXPECT_EQ(p->getDManudur(), QString());
     p->setId(1);
@@ -43,8 +43,8 @@ TEST(PersonDictionary, KeepsTheValuesGivenWhenFieldsAreClearedInPlace) {
     const struct {
         const char* column;
         const char* value;
-    } expected[] = {{"d_dagur", "0"}, {"d_manudur", "0"}, {"d_ar", "0"}, {"f_dagur", "0"},
-                    {"f_manudur", "4"}, {"memo", "'"}, {"f_ar", ""}, {"f_nafn", "<none>"}};
+    } expected[] = {{"d_dagur", "0"},   {"d_manudur", "0"}, {"d_ar", "0"}, {"f_dagur", "0"},
+                    {"f_manudur", "4"}, {"memo", "'"},      {"f_ar", ""},  {"f_nafn", "<none>"}};
     for (const auto& e : expected) {
         EXPECT_EQ(recorded(*p, e.column), QString::fromLatin1(e.value)) << e.column;
         if (QString::fromLatin1(e.value) != "<none>")
@@ -59,5 +59,5 @@ TEST(PersonDictionary, KeepsTheValuesGivenWhenFieldsAreClearedInPlace) {
     EXPECT_EQ(recorded(*p, "d_ar"), QStringLiteral("1901"));
     EXPECT_EQ(recorded(*p, "memo"), QStringLiteral("note"));
     EXPECT_EQ(recorded(copy, "d_ar"), QStringLiteral("0"));
-    EXPECT_EQ(p->myDictionary().count(), 8);   // id and the seven texts set
+    EXPECT_EQ(p->myDictionary().count(), 8); // id and the seven texts set
 }

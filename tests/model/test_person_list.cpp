@@ -47,10 +47,11 @@ TEST(PeopleList, LoadingSkipsRowsWithoutIdAndIndexesById) {
     addPerson({"Anna", "A"});
     addPerson({"Bera", "B"});
     // Rows without a usable id, as a select can give them.
-    auto list = EtPersonuListi("select * from person union all select 0 as id, 'Zero', '', '', '', '', '', '', '', "
-                               "0, 0, '', '', '', '', '', '', '', '', '', '', '', '', '' "
-                               "union all select null, 'Null', '', '', '', '', '', '', '', 0, 0, '', '', '', '', '', "
-                               "'', '', '', '', '', '', '', ''");
+    auto list = EtPersonuListi(
+        "select * from person union all select 0 as id, 'Zero', '', '', '', '', '', '', '', "
+        "0, 0, '', '', '', '', '', '', '', '', '', '', '', '', '' "
+        "union all select null, 'Null', '', '', '', '', '', '', '', 0, 0, '', '', '', '', '', "
+        "'', '', '', '', '', '', '', ''");
     EXPECT_EQ(names(list), QStringList({"Anna", "Bera"}));
     EXPECT_EQ(list.getById2(2)->getFNafn(), "Bera");
     EXPECT_FALSE(list.getById2(3));
@@ -67,7 +68,7 @@ TEST(PeopleList, LoadingSkipsRowsWithoutIdAndIndexesById) {
 TEST(PeopleList, PositionsAndIndex) {
     EtPersonuListi list;
     list.add(make(1, "A"));
-    list.add(nullptr);   // ignored
+    list.add(nullptr); // ignored
     list.add(make(2, "B"));
     list.add(make(3, "C"));
     auto p = make(9, "P");
@@ -78,7 +79,7 @@ TEST(PeopleList, PositionsAndIndex) {
     list.eydaUrLista(0);
     EXPECT_EQ(names(list), QStringList({"B", "P"}));
     EXPECT_EQ(list.getById2(1), first) << "removing leaves the index";
-    list.eydaUrLista(5);   // outside: nothing happens
+    list.eydaUrLista(5); // outside: nothing happens
     EXPECT_EQ(list.count(), 2);
     // Two persons with the same id: both listed, the index holds the later one; setById replaces both.
     auto twinA = make(4, "T1"), twinB = make(4, "T2");
@@ -130,7 +131,7 @@ TEST(PeopleListGrid, SubscribeRefillAndReload) {
     addPerson({"Cara", "C"});
     list->sql("select * from person");
     ASSERT_EQ(g1.rowCount(), 3);
-    list->sql("select * from missing_table");   // a failing select leaves the grids as they were
+    list->sql("select * from missing_table"); // a failing select leaves the grids as they were
     EXPECT_EQ(list->count(), 0);
     EXPECT_EQ(g1.rowCount(), 3);
     {
@@ -205,7 +206,8 @@ TEST(PersonRows, SiblingIconsAndThumbnailRow) {
     auto row = p->getNafnFArCells1(&grid);
     ASSERT_TRUE(row->cell(1).picture);
     EXPECT_EQ(row->cell(1).picture->height(), 40);
-    EXPECT_EQ(row->cell(1).picture, std::dynamic_pointer_cast<framework::Picture>(Module1::cachecontrol->lookup("noperson")));
+    EXPECT_EQ(row->cell(1).picture,
+              std::dynamic_pointer_cast<framework::Picture>(Module1::cachecontrol->lookup("noperson")));
     EXPECT_EQ(row->cell(1).pictureOffsetX, 5);
     EXPECT_EQ(row->cell(2).text, "\nAnna Berg");
     EXPECT_EQ(row->cell(3).text, "1950");
@@ -223,7 +225,7 @@ TEST(PersonRows, GrandparentsAndGrandchildren) {
     EXPECT_EQ(column(up, 1), QStringList({"Jon Gudmundsson", "Anna Wife", "Bjarni Husband", "Sigga Gudmundsdottir"}));
     EXPECT_EQ(std::dynamic_pointer_cast<EtPerson>(up.row(0)->itemData)->getId(), fam["g1"]);
     framework::StyleGrid half;
-    load(fam["f"])->getOmmurOgAfarRows(&half);   // f has no mother's parents recorded (w1 has none)
+    load(fam["f"])->getOmmurOgAfarRows(&half); // f has no mother's parents recorded (w1 has none)
     EXPECT_EQ(column(half, 1), QStringList({"Gudmundur Eldri", "Gudrun Eldri"}));
 
     framework::StyleGrid down;

@@ -21,15 +21,34 @@ namespace {
 // a text and its own prefix, characters just below and above the surrogate range, characters
 // above U+FFFF (surrogate pairs in UTF-16), and repeated keys.
 const QStringList kTricky = {
-    QString(), QStringLiteral(""), QStringLiteral("a"), QStringLiteral("A"), QStringLiteral("ab"),
-    QStringLiteral("a b"), QString::fromUtf8("á"), QString::fromUtf8("Á"), QString::fromUtf8("é"),
-    QString::fromUtf8("e\xCC\x81"), QStringLiteral("Z"), QStringLiteral("z"), QString::fromUtf8("ß"),
-    QString::fromUtf8("Þór"), QString::fromUtf8("þór"), QString::fromUtf8("Ø"),
-    QString(QChar(0xD7FF)), QString(QChar(0xE000)), QString(QChar(0xFF21)), QString(QChar(0xFFFD)),
-    QString::fromUtf8("\xF0\x9F\x98\x80"),            // U+1F600
-    QString::fromUtf8("\xF0\x9D\x94\x84"),            // U+1D504
-    QString::fromUtf8("a\xF0\x9F\x98\x80"), QString::fromUtf8("a\xEF\xBC\xA1"),   // a + U+1F600, a + U+FF21
-    QString::fromUtf8("Jón"), QString::fromUtf8("Jón"), QStringLiteral(""), QString(),
+    QString(),
+    QStringLiteral(""),
+    QStringLiteral("a"),
+    QStringLiteral("A"),
+    QStringLiteral("ab"),
+    QStringLiteral("a b"),
+    QString::fromUtf8("á"),
+    QString::fromUtf8("Á"),
+    QString::fromUtf8("é"),
+    QString::fromUtf8("e\xCC\x81"),
+    QStringLiteral("Z"),
+    QStringLiteral("z"),
+    QString::fromUtf8("ß"),
+    QString::fromUtf8("Þór"),
+    QString::fromUtf8("þór"),
+    QString::fromUtf8("Ø"),
+    QString(QChar(0xD7FF)),
+    QString(QChar(0xE000)),
+    QString(QChar(0xFF21)),
+    QString(QChar(0xFFFD)),
+    QString::fromUtf8("\xF0\x9F\x98\x80"), // U+1F600
+    QString::fromUtf8("\xF0\x9D\x94\x84"), // U+1D504
+    QString::fromUtf8("a\xF0\x9F\x98\x80"),
+    QString::fromUtf8("a\xEF\xBC\xA1"), // a + U+1F600, a + U+FF21
+    QString::fromUtf8("Jón"),
+    QString::fromUtf8("Jón"),
+    QStringLiteral(""),
+    QString(),
 };
 
 int sign(int v) { return (v > 0) - (v < 0); }
@@ -93,7 +112,7 @@ TEST(PeopleListOrder, SortedListIsAnOrderSqliteGives) {
             const auto found = keyOf.find(list.get(i)->getId());
             ASSERT_NE(found, keyOf.end());
             got.push_back(found->second);
-            keyOf.erase(found);   // each row once
+            keyOf.erase(found); // each row once
         }
         EXPECT_EQ(got, expected);
     }

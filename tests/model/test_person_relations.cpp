@@ -57,9 +57,9 @@ TEST(PersonRelations, Spouses) {
     const int c = addPerson({"Carl", "C"});
     const int lonely = addPerson({"Dagny", "D"});
     addMarriage(a, b);
-    addMarriage(b, a);       // the same couple twice: the spouse appears twice
-    addMarriage(c, a);       // registered for c: seen from a, the first party is the spouse
-    addMarriage(99999, a);   // the first party names no row: nothing for this marriage
+    addMarriage(b, a); // the same couple twice: the spouse appears twice
+    addMarriage(c, a); // registered for c: seen from a, the first party is the spouse
+    addMarriage(99999, a); // the first party names no row: nothing for this marriage
     EXPECT_EQ(names(load(a)->getMakar()), QStringList({"Bjorn", "Bjorn", "Carl"}));
     EXPECT_FALSE(load(lonely)->getMakar()) << "no marriage row gives nothing, not an empty list";
 }
@@ -85,8 +85,8 @@ TEST(PersonRelations, AncestorWalkIntoListWithPedigreeCollapse) {
     load(fam["c1"])->getForFedur(0, list);
     // c1, father's line depth first, then the mother's line; gg and ggm appear twice (through
     // g1 and g2) but are walked once.
-    EXPECT_EQ(names(list), QStringList({"Ari", "Pall", "Jon", "Gudmundur", "Gudrun", "Anna", "Maria", "Bjarni",
-                                        "Sigga", "Gudmundur", "Gudrun"}));
+    EXPECT_EQ(names(list), QStringList({"Ari", "Pall", "Jon", "Gudmundur", "Gudrun", "Anna", "Maria", "Bjarni", "Sigga",
+                                        "Gudmundur", "Gudrun"}));
 }
 
 TEST(PersonRelations, AncestorWalkIntoDictionaryOncePerPerson) {
@@ -109,7 +109,7 @@ TEST(PersonRelations, WalksEndOnCyclesAndDanglingParents) {
     freshWalk();
     auto list = std::make_shared<EtPersonuListi>();
     load(fam["a"])->getForFedur(0, list);
-    EXPECT_EQ(names(list), QStringList({"Loop", "Loop", "Loop"}));   // a, b, a again (not expanded)
+    EXPECT_EQ(names(list), QStringList({"Loop", "Loop", "Loop"})); // a, b, a again (not expanded)
     freshWalk();
     auto dict = std::make_shared<framework::ObjectDictionary>();
     load(fam["b"])->getForFedur(0, dict, nullptr);
@@ -166,8 +166,8 @@ TEST(PersonDelete, RemovesEverythingThatRefersToThePerson) {
     const int keptMarriage = addMarriage(other, mother);
     const int media = addMedia(p, "/nowhere/p.jpg", "0", 1);
     const int otherMedia = addMedia(other, "/nowhere/o.jpg", "0", 1);
-    db.exec("insert into personinpicture (mediaid, personid) values (?, ?)", {media, other});       // in p's picture
-    db.exec("insert into personinpicture (mediaid, personid) values (?, ?)", {otherMedia, p});       // p tagged elsewhere
+    db.exec("insert into personinpicture (mediaid, personid) values (?, ?)", {media, other}); // in p's picture
+    db.exec("insert into personinpicture (mediaid, personid) values (?, ?)", {otherMedia, p}); // p tagged elsewhere
     const int keptTag = [&] {
         db.exec("insert into personinpicture (mediaid, personid) values (?, ?)", {otherMedia, other});
         return int(Module1::db->lastRowId());

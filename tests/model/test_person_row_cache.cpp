@@ -47,7 +47,7 @@ std::map<QString, QVariant> personValues(const EtPerson& p) {
         {"pagernumber", t(p.pagerNumber())},
         {"sex", p.sex()},
     };
-    const auto dict = p.myDictionary();   // day and year as recorded
+    const auto dict = p.myDictionary(); // day and year as recorded
     for (const char* key : {"f_dagur", "f_ar", "d_dagur", "d_ar"}) v[key] = dict.lookup(key, QVariant());
     return v;
 }
@@ -78,14 +78,15 @@ TEST(PersonRowCache, ListsFromMemoryAreTheListsTheFileGives) {
     TempDatabase db;
     // Ids far apart (kept apart from the dense ones), NULL and empty texts, every column set.
     db.exec("insert into person (id, f_nafn, s_nafn, f_ar, memo) values (3, 'Bera', 'Jonsdottir', '0', '')");
-    db.exec("insert into person (id, f_nafn, s_nafn, f_dagur, f_manudur, f_ar, d_dagur, d_manudur, d_ar, modir, "
-            "fadir, f_stadur, d_stadur, memo, nobilitytitle, nickname, maidenname, suffix, emailprivate, emailwork, "
-            "phonenumber, gsmnumber, pagernumber, sex) values (9000000, 'Arni', 'Jonsson', '7', '3', '1901', '1', "
-            "'12', '1980', 3, 0, 'Hof', 'Vik', 'line one\nline two', 'Sir', 'Addi', 'Ara', 'Jr', 'a@b.is', "
-            "'c@d.is', '555', '666', '777', '1')");
+    db.exec(
+        "insert into person (id, f_nafn, s_nafn, f_dagur, f_manudur, f_ar, d_dagur, d_manudur, d_ar, modir, "
+        "fadir, f_stadur, d_stadur, memo, nobilitytitle, nickname, maidenname, suffix, emailprivate, emailwork, "
+        "phonenumber, gsmnumber, pagernumber, sex) values (9000000, 'Arni', 'Jonsson', '7', '3', '1901', '1', "
+        "'12', '1980', 3, 0, 'Hof', 'Vik', 'line one\nline two', 'Sir', 'Addi', 'Ara', 'Jr', 'a@b.is', "
+        "'c@d.is', '555', '666', '777', '1')");
     db.exec("insert into person (id, f_nafn, s_nafn) values (70000, NULL, 'Jonsson')");
     db.exec("insert into person (id, f_nafn, s_nafn, sex) values (12, '', 'Jonsson', '2')");
-    db.exec("insert into person (id, f_nafn, s_nafn) values (5, 'Bera', 'Jonsson')");   // same name as 3
+    db.exec("insert into person (id, f_nafn, s_nafn) values (5, 'Bera', 'Jonsson')"); // same name as 3
 
     const std::vector<std::pair<QString, QVariantList>> selects = {
         {kAll, {}}, {kSearch, {"%jons%"}}, {"select * from person where fadir = ? or modir = ?", {0, 3}}};
@@ -109,10 +110,11 @@ TEST(PersonRowCache, EveryWayOfWritingIsSeenByTheNextList) {
     struct Case {
         const char* what;
         std::function<void(TempDatabase&)> change;
-        QStringList expected;   // the search "%son%" afterwards
+        QStringList expected; // the search "%son%" afterwards
     };
     const std::vector<Case> cases = {
-        {"update by this connection", [](TempDatabase& d) { d.exec("update person set f_nafn = 'Ari' where id = 1"); },
+        {"update by this connection",
+         [](TempDatabase& d) { d.exec("update person set f_nafn = 'Ari' where id = 1"); },
          {"Ari Jonsson", "Bjarni Jonsson"}},
         {"a person saved",
          [](TempDatabase&) {
@@ -123,7 +125,8 @@ TEST(PersonRowCache, EveryWayOfWritingIsSeenByTheNextList) {
              p->save();
          },
          {"Anna Jonsson", "Arni Jonsson"}},
-        {"a row inserted", [](TempDatabase& d) { d.exec("insert into person (id, f_nafn, s_nafn) values (4, 'Aron', 'Olason')"); },
+        {"a row inserted",
+         [](TempDatabase& d) { d.exec("insert into person (id, f_nafn, s_nafn) values (4, 'Aron', 'Olason')"); },
          {"Arni Jonsson", "Aron Olason", "Bjarni Jonsson"}},
         {"a row deleted", [](TempDatabase& d) { d.exec("delete from person where id = 1"); }, {"Bjarni Jonsson"}},
         {"every row deleted, one written again",
@@ -132,7 +135,8 @@ TEST(PersonRowCache, EveryWayOfWritingIsSeenByTheNextList) {
              d.exec("insert into person (id, f_nafn, s_nafn) values (2, 'Bogi', 'Jonsson')");
          },
          {"Bogi Jonsson"}},
-        {"a row replaced", [](TempDatabase& d) { d.exec("replace into person (id, f_nafn, s_nafn) values (1, 'Egill', 'Hansson')"); },
+        {"a row replaced",
+         [](TempDatabase& d) { d.exec("replace into person (id, f_nafn, s_nafn) values (1, 'Egill', 'Hansson')"); },
          {"Bjarni Jonsson", "Egill Hansson"}},
         {"another connection",
          [](TempDatabase& d) {
@@ -141,7 +145,8 @@ TEST(PersonRowCache, EveryWayOfWritingIsSeenByTheNextList) {
              ASSERT_TRUE(other.execute("update person set f_nafn = 'Orri' where id = 1"));
          },
          {"Bjarni Jonsson", "Orri Jonsson"}},
-        {"a column added with a value", [](TempDatabase& d) {
+        {"a column added with a value",
+         [](TempDatabase& d) {
              d.exec("alter table person rename column sex to old_sex");
              d.exec("alter table person add column sex varchar default '2'");
          },
@@ -153,7 +158,7 @@ TEST(PersonRowCache, EveryWayOfWritingIsSeenByTheNextList) {
         db.exec("insert into person (id, f_nafn, s_nafn, sex) values (1, 'Arni', 'Jonsson', '1')");
         db.exec("insert into person (id, f_nafn, s_nafn, sex) values (2, 'Bjarni', 'Jonsson', '1')");
         db.exec("insert into person (id, f_nafn, s_nafn) values (3, 'Dora', 'Hansdottir')");
-        readAll();   // puts every row in memory
+        readAll(); // puts every row in memory
         c.change(db);
         EtPersonuListi after(kSearch, {"%son%"});
         EXPECT_EQ(names(after), c.expected);
@@ -220,7 +225,7 @@ TEST(PersonRowCache, ALongListIsEveryRowOnceInOrder) {
                 {(i * 7919) % 30011 + 1, first[i % first.size()], "Nr" + QString::number(i), i});
     ASSERT_TRUE(Module1::db->commit());
 
-    for (int round = 0; round < 2; ++round) {   // from the file, then from memory
+    for (int round = 0; round < 2; ++round) { // from the file, then from memory
         SCOPED_TRACE(round);
         EtPersonuListi list(kAll);
         ASSERT_EQ(list.count(), n);

@@ -9,8 +9,7 @@
 namespace {
 
 EtBusetaPtr residence(int persid, const QString& place, const QString& from, const QString& to,
-                      const QString& memo = {})
-{
+                      const QString& memo = {}) {
     auto b = std::make_shared<EtBuseta>();
     b->setPersId(persid);
     b->setStadur(place);
@@ -24,8 +23,7 @@ EtBusetaPtr residence(int persid, const QString& place, const QString& from, con
 
 using Residence = DbTest;
 
-TEST_F(Residence, SaveNewThenAgainKeepsOneRowUnderItsId)
-{
+TEST_F(Residence, SaveNewThenAgainKeepsOneRowUnderItsId) {
     open();
     auto b = residence(3, "Akureyri", "1990", "about 1995", "two lines\nof memo");
     b->save();
@@ -38,14 +36,14 @@ TEST_F(Residence, SaveNewThenAgainKeepsOneRowUnderItsId)
     b->save();
     EXPECT_EQ(scalar("select count(*) from buseta"), "1");
     EXPECT_EQ(scalar(QString("select stadur || '|' || fra || '|' || til || '|' || memo || '|' || persid "
-                             "from buseta where id = %1").arg(b->id())),
+                             "from buseta where id = %1")
+                         .arg(b->id())),
               "Reykjavik|1990|about 1995|two lines\nof memo|3");
     EXPECT_TRUE(scalar("select current from buseta").isNull());
     EXPECT_TRUE(ui.messages.isEmpty());
 }
 
-TEST_F(Residence, DeleteRemovesOnlyItsRow)
-{
+TEST_F(Residence, DeleteRemovesOnlyItsRow) {
     open();
     auto a = residence(1, "A", "", "");
     auto b = residence(1, "B", "", "");
@@ -54,12 +52,11 @@ TEST_F(Residence, DeleteRemovesOnlyItsRow)
     a->Delete();
     EXPECT_EQ(column("select stadur from buseta"), QStringList{"B"});
     EtBuseta never;
-    never.Delete();   // id 0: no row has it
+    never.Delete(); // id 0: no row has it
     EXPECT_EQ(scalar("select count(*) from buseta"), "1");
 }
 
-TEST_F(Residence, ListKeepsRowOrderAndReadsOptionalColumns)
-{
+TEST_F(Residence, ListKeepsRowOrderAndReadsOptionalColumns) {
     open();
     for (const char* p : {"Selfoss", "Akureyri", "Selfoss", "Vik"}) residence(9, p, "from", "to")->save();
 
@@ -78,8 +75,7 @@ TEST_F(Residence, ListKeepsRowOrderAndReadsOptionalColumns)
     for (int pos : {0, -1, 4}) EXPECT_EQ(distinct.get(pos), nullptr) << pos;
 }
 
-TEST_F(Residence, EmptyOrFailingSelectGivesAnEmptyList)
-{
+TEST_F(Residence, EmptyOrFailingSelectGivesAnEmptyList) {
     open();
     for (const char* sql : {"select * from buseta", "select * from nosuchtable"}) {
         EtBusetuListi list(sql);
@@ -91,8 +87,7 @@ TEST_F(Residence, EmptyOrFailingSelectGivesAnEmptyList)
     EXPECT_THROW(EtBusetuListi("select stadur, fra, til from buseta"), std::invalid_argument);
 }
 
-TEST_F(Residence, ListsAddAndReplaceTheirPositions)
-{
+TEST_F(Residence, ListsAddAndReplaceTheirPositions) {
     EtBusetuListi list;
     auto a = residence(1, "A", "", "");
     list.add(a);
@@ -101,7 +96,7 @@ TEST_F(Residence, ListsAddAndReplaceTheirPositions)
     EXPECT_EQ(list.get(1), a);
 
     auto dict = std::make_shared<framework::ObjectDictionary>();
-    dict->setValue("1", std::make_shared<framework::Object>());   // not a residence
+    dict->setValue("1", std::make_shared<framework::Object>()); // not a residence
     list.setListi(dict);
     EXPECT_EQ(list.getListi(), dict);
     EXPECT_EQ(list.get(1), nullptr);
@@ -109,8 +104,7 @@ TEST_F(Residence, ListsAddAndReplaceTheirPositions)
     EXPECT_EQ(list.get(2), a);
 }
 
-TEST_F(Residence, RowShowsPlaceFromAndToWithTheRecordAsItemData)
-{
+TEST_F(Residence, RowShowsPlaceFromAndToWithTheRecordAsItemData) {
     framework::StyleGrid grid;
     grid.setColumnCount(5);
     auto b = residence(1, "Akureyri", "1990", "1995", "memo");
@@ -120,5 +114,5 @@ TEST_F(Residence, RowShowsPlaceFromAndToWithTheRecordAsItemData)
     EXPECT_EQ(row->cellText(2), "1990");
     EXPECT_EQ(row->cellText(3), "1995");
     EXPECT_EQ(row->itemData, b);
-    EXPECT_EQ(grid.rowCount(), 0);   // the caller adds it
+    EXPECT_EQ(grid.rowCount(), 0); // the caller adds it
 }

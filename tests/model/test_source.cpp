@@ -8,8 +8,7 @@
 
 namespace {
 
-EtHeimildPtr source(int persid, const QString& text, int reliability)
-{
+EtHeimildPtr source(int persid, const QString& text, int reliability) {
     auto h = std::make_shared<EtHeimild>();
     h->setPersId(persid);
     h->setTexti(text);
@@ -21,8 +20,7 @@ EtHeimildPtr source(int persid, const QString& text, int reliability)
 
 using Source = DbTest;
 
-TEST_F(Source, SaveStoresReliabilityAsDigitsAndReplacesTheRow)
-{
+TEST_F(Source, SaveStoresReliabilityAsDigitsAndReplacesTheRow) {
     open();
     auto h = source(4, "Church book of Holar", 75);
     h->save();
@@ -45,8 +43,7 @@ TEST_F(Source, SaveStoresReliabilityAsDigitsAndReplacesTheRow)
     EXPECT_EQ(scalar("select count(*) from heimildir"), "0");
 }
 
-TEST_F(Source, RowsWithoutTextNeverEnterTheList)
-{
+TEST_F(Source, RowsWithoutTextNeverEnterTheList) {
     open();
     exec("insert into heimildir (id, persid, heimild, areydanleiki) values (1, 1, 'First', '10')");
     exec("insert into heimildir (id, persid, heimild, areydanleiki) values (2, 1, '', '20')");
@@ -62,8 +59,7 @@ TEST_F(Source, RowsWithoutTextNeverEnterTheList)
     EXPECT_EQ(list.getbyId(4), list.get(2));
 }
 
-TEST_F(Source, DistinctTextsGiveSourcesWithoutIds)
-{
+TEST_F(Source, DistinctTextsGiveSourcesWithoutIds) {
     open();
     for (const char* t : {"Parish", "Census", "Parish"}) source(1, t, 50)->save();
     EtHeimildaListi list("select distinct heimild from heimildir order by heimild");
@@ -76,8 +72,7 @@ TEST_F(Source, DistinctTextsGiveSourcesWithoutIds)
     EXPECT_EQ(list.getbyId(0), list.get(2));
 }
 
-TEST_F(Source, MissingKeysGiveNothing)
-{
+TEST_F(Source, MissingKeysGiveNothing) {
     open();
     EtHeimildaListi failing("select * from nosuchtable");
     EXPECT_EQ(failing.count(), 0);
@@ -97,8 +92,7 @@ TEST_F(Source, MissingKeysGiveNothing)
     EXPECT_THROW(EtHeimildaListi("select id from heimildir"), std::invalid_argument);
 }
 
-TEST_F(Source, RowsShowIdTextAndReliabilityBar)
-{
+TEST_F(Source, RowsShowIdTextAndReliabilityBar) {
     framework::StyleGrid grid;
     grid.setColumnCount(3);
     auto h = source(1, "Census 1703", 60);

@@ -14,8 +14,7 @@
 
 namespace {
 
-EtPersonaIMyndPtr tag(int person, int media, int id = 0)
-{
+EtPersonaIMyndPtr tag(int person, int media, int id = 0) {
     auto t = std::make_shared<EtPersonaIMynd>();
     t->setPersonId(person);
     t->setMediaId(media);
@@ -27,8 +26,7 @@ EtPersonaIMyndPtr tag(int person, int media, int id = 0)
 
 using Tag = DbTest;
 
-TEST_F(Tag, SaveWritesOnlyTagsThatNameAPerson)
-{
+TEST_F(Tag, SaveWritesOnlyTagsThatNameAPerson) {
     open();
     auto none = tag(0, 9);
     none->save();
@@ -45,17 +43,16 @@ TEST_F(Tag, SaveWritesOnlyTagsThatNameAPerson)
               QStringList{QString::number(t->id()) + ",10"});
 }
 
-TEST_F(Tag, SaveListMakesTheListTheMediaItemsWholeSet)
-{
+TEST_F(Tag, SaveListMakesTheListTheMediaItemsWholeSet) {
     open();
-    exec("insert into personinpicture (id, mediaid, personid) values (3, 5, 1)");   // moves to 9
-    exec("insert into personinpicture (id, mediaid, personid) values (4, 9, 2)");   // not in the list
-    exec("insert into personinpicture (id, mediaid, personid) values (6, 8, 2)");   // other media item
+    exec("insert into personinpicture (id, mediaid, personid) values (3, 5, 1)"); // moves to 9
+    exec("insert into personinpicture (id, mediaid, personid) values (4, 9, 2)"); // not in the list
+    exec("insert into personinpicture (id, mediaid, personid) values (6, 8, 2)"); // other media item
 
     EtPersonaIMyndListi list("select * from personinpicture where id = 3");
     ASSERT_EQ(list.count(), 1);
-    list.add(tag(7, 0));   // new
-    list.add(tag(0, 0));   // no person: not written
+    list.add(tag(7, 0)); // new
+    list.add(tag(0, 0)); // no person: not written
     list.saveList(9);
 
     EXPECT_EQ(column("select id || ':' || personid from personinpicture where mediaid = 9 order by personid"),
@@ -72,8 +69,7 @@ TEST_F(Tag, SaveListMakesTheListTheMediaItemsWholeSet)
 // When the database undoes the whole replacement at its end (here a deferred foreign key on a tag
 // the list dropped), the media item keeps its old tags, the user is told, and a new tag forgets the
 // id its undone row had, so a later save cannot delete another row that gets that id.
-TEST_F(Tag, SaveListUndoneAtTheEndKeepsTheOldTags)
-{
+TEST_F(Tag, SaveListUndoneAtTheEndKeepsTheOldTags) {
     open();
     exec("pragma foreign_keys = on");
     exec("create table tagnotes (tag integer references personinpicture (id) deferrable initially deferred)");
@@ -96,8 +92,7 @@ TEST_F(Tag, SaveListUndoneAtTheEndKeepsTheOldTags)
     EXPECT_FALSE(Module1::db->inTransaction());
 }
 
-TEST_F(Tag, ListSkipsRowsWithoutIdsAndMissingPositionsGiveNothing)
-{
+TEST_F(Tag, ListSkipsRowsWithoutIdsAndMissingPositionsGiveNothing) {
     open();
     exec("insert into personinpicture (id, mediaid, personid) values (1, 2, 3)");
     EtPersonaIMyndListi list("select * from personinpicture");
@@ -110,8 +105,7 @@ TEST_F(Tag, ListSkipsRowsWithoutIdsAndMissingPositionsGiveNothing)
     EXPECT_THROW(EtPersonaIMyndListi("select id, personid from personinpicture"), std::invalid_argument);
 }
 
-TEST_F(Tag, PersonAndPictureAreReadAfreshOrNothing)
-{
+TEST_F(Tag, PersonAndPictureAreReadAfreshOrNothing) {
     open();
     exec("insert into person (id, f_nafn, s_nafn) values (4, 'Gudrun', 'Jonsdottir')");
     exec("insert into midill (id, perstengsl, skra, tegund, adalmynd) values (9, 4, '/x.jpg', '0', '0')");
@@ -125,8 +119,7 @@ TEST_F(Tag, PersonAndPictureAreReadAfreshOrNothing)
     EXPECT_EQ(missing->getPicture(), nullptr);
 }
 
-TEST_F(Tag, RowShowsTheMediaItemsIconAndFileName)
-{
+TEST_F(Tag, RowShowsTheMediaItemsIconAndFileName) {
     open();
     const QString file = path("beach.jpg");
     {

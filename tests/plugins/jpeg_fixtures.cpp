@@ -19,8 +19,8 @@ QByteArray makePpm(int width, int height, bool grey, unsigned seed) {
         for (int x = 0; x < width; ++x)
             for (int c = 0; c < channels; ++c) {
                 // Smooth gradients with some noise: real pictures, not pure noise.
-                const int v = (x * 255 / std::max(1, width - 1) + y * 97 / std::max(1, height) + c * 60 +
-                               int(rng() % 24)) & 0xff;
+                const int v =
+                    (x * 255 / std::max(1, width - 1) + y * 97 / std::max(1, height) + c * 60 + int(rng() % 24)) & 0xff;
                 out.append(char(v));
             }
     return out;
@@ -35,7 +35,7 @@ Pnm parsePnm(const QByteArray& bytes) {
         while (pos < bytes.size() && isspace(uchar(bytes[pos]))) ++pos;
         while (pos < bytes.size() && isdigit(uchar(bytes[pos]))) fields[f] = fields[f] * 10 + (bytes[pos++] - '0');
     }
-    ++pos;  // one white-space byte
+    ++pos; // one white-space byte
     p.channels = bytes[1] == '6' ? 3 : 1;
     const qsizetype size = qsizetype(fields[0]) * fields[1] * p.channels;
     if (fields[2] != 255 || bytes.size() - pos < size) return Pnm();

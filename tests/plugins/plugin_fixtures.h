@@ -7,7 +7,9 @@ namespace plugintest {
 
 // The folder the build puts the plug-ins in.
 inline QString pluginFolder() { return QStringLiteral(EYK_BIN_DIR "/plugins"); }
-inline QString pluginPath(const char* name) { return pluginFolder() + QStringLiteral("/lib%1.so").arg(QLatin1String(name)); }
+inline QString pluginPath(const char* name) {
+    return pluginFolder() + QStringLiteral("/lib%1.so").arg(QLatin1String(name));
+}
 
 // Loads the program's plug-ins into the shared host (once; the one call the program makes) and
 // tells whether the class came.

@@ -88,7 +88,7 @@ TEST(JpegLoading, MissingPluginLeavesHostWithoutClasses) {
     junk.close();
     EXPECT_EQ(host.loadFolder(std::make_shared<FolderItem>(dir.path())), 0);
     EXPECT_FALSE(host.load(dir.filePath("libmissing.so")).loaded);
-    EXPECT_FALSE(host.load("libjpegcodec.so").loaded);  // never a relative path
+    EXPECT_FALSE(host.load("libjpegcodec.so").loaded); // never a relative path
     EXPECT_TRUE(host.classNames().isEmpty());
     EXPECT_EQ(host.create("JpegImporter"), nullptr);
 }
@@ -108,7 +108,7 @@ TEST_F(JpegTest, NewInstancesHaveTheirDefaults) {
 
     JpegImporter i;
     EXPECT_FALSE(i.Grayscale());
-    EXPECT_FALSE(i.instance()->setProperty("Grayscale", true));  // read-only
+    EXPECT_FALSE(i.instance()->setProperty("Grayscale", true)); // read-only
     EXPECT_FALSE(i.Grayscale());
 }
 
@@ -119,7 +119,7 @@ TEST_F(JpegTest, ProgressHandlerIsHeldOnce) {
         auto h = std::make_shared<PluginMethodObject>();
         watch = h;
         i.setProgressHandler(h);
-        i.setProgressHandler(h);  // the same one again stays alive
+        i.setProgressHandler(h); // the same one again stays alive
     }
     EXPECT_FALSE(watch.expired());
     ObjectPtr a = i.ProgressHandler(), b = i.ProgressHandler();
@@ -170,7 +170,7 @@ TEST_F(JpegTest, DecodedPixelsEqualDjpeg) {
             for (char g : ref.pixels) expected.append(QByteArray(3, g));
         }
         EXPECT_TRUE(rgbOf(*p) == expected);
-        EXPECT_EQ(p->image().pixel(0, 0) >> 24, 0xffu);  // opaque
+        EXPECT_EQ(p->image().pixel(0, 0) >> 24, 0xffu); // opaque
     }
 }
 
@@ -198,7 +198,7 @@ TEST_F(JpegTest, ResolutionComesFromJfifDensity) {
     const int defaultDpm = untouched->image().dotsPerMeterX();
     struct Case {
         int unit, x, y;
-        int expectX, expectY;  // -1: the picture's default
+        int expectX, expectY; // -1: the picture's default
     } cases[] = {{0, 300, 300, -1, -1}, {1, 300, 150, 300, 150}, {2, 118, 118, 299, 299}};
     for (const Case& c : cases) {
         QByteArray jpeg = base;
@@ -221,20 +221,25 @@ TEST_F(JpegTest, BadDataGivesNothing) {
     ASSERT_TRUE(i.OpenFromString(good));
     ASSERT_TRUE(i.Grayscale());
 
-    QByteArray tablesOnly = good.left(findMarker(good, 0xC0));  // everything before the frame
+    QByteArray tablesOnly = good.left(findMarker(good, 0xC0)); // everything before the frame
     tablesOnly.append("\xFF\xD9", 2);
     QByteArray huge = colourJpeg(8, 8);
     const int sof = findMarker(huge, 0xC0);
     ASSERT_GT(sof, 0);
-    huge[sof + 5] = char(0xFF);  // height 65535
+    huge[sof + 5] = char(0xFF); // height 65535
     huge[sof + 6] = char(0xFF);
-    huge[sof + 7] = char(0xFF);  // width 65535
+    huge[sof + 7] = char(0xFF); // width 65535
     huge[sof + 8] = char(0xFF);
-    const QByteArray cases[] = {QByteArray(), QByteArray("\xFF"), QByteArray("not a picture at all"),
-                                QByteArray("\xFF\xD8\xFF\xD9", 4), tablesOnly, huge, good.left(4)};
+    const QByteArray cases[] = {QByteArray(),
+                                QByteArray("\xFF"),
+                                QByteArray("not a picture at all"),
+                                QByteArray("\xFF\xD8\xFF\xD9", 4),
+                                tablesOnly,
+                                huge,
+                                good.left(4)};
     for (const QByteArray& data : cases) {
         EXPECT_EQ(i.OpenFromString(data), nullptr) << data.left(12).toHex().toStdString();
-        EXPECT_TRUE(i.Grayscale());  // unchanged: no decode got that far
+        EXPECT_TRUE(i.Grayscale()); // unchanged: no decode got that far
     }
 }
 
@@ -248,7 +253,7 @@ TEST_F(JpegTest, CutAndPaddedDataStillGiveThePicture) {
     ASSERT_TRUE(cut);
     EXPECT_EQ(cut->width(), 120);
     EXPECT_EQ(cut->height(), 90);
-    EXPECT_EQ(cut->image().pixel(3, 3), whole->image().pixel(3, 3));  // the first rows arrived
+    EXPECT_EQ(cut->image().pixel(3, 3), whole->image().pixel(3, 3)); // the first rows arrived
     PicturePtr padded = i.OpenFromString(jpeg + QByteArray(5000, 'x'));
     ASSERT_TRUE(padded);
     EXPECT_TRUE(padded->image() == whole->image());
@@ -268,7 +273,7 @@ TEST_F(JpegTest, StreamAndFileGiveTheSamePicture) {
     stream->addMethod("Read(count as Integer) as String", [&](const auto& a) -> PluginValue {
         const int n = framework::pluginInt(a[0]);
         asked.push_back(n);
-        QByteArray piece = jpeg.mid(pos, 1000);  // smaller pieces than asked for
+        QByteArray piece = jpeg.mid(pos, 1000); // smaller pieces than asked for
         pos += piece.size();
         return piece;
     });
@@ -349,7 +354,7 @@ TEST_F(JpegTest, EncoderOutputEqualsCjpegWithTheSameSettings) {
         if (c.grey)
             for (qsizetype k = 0; k < pnm.pixels.size(); k += 3) pnm.pixels[k + 1] = pnm.pixels[k + 2] = pnm.pixels[k];
         PicturePtr pic = pictureFromPnm(pnm);
-        pic->image().setDotsPerMeterX(2835);  // 72 dpi: the library's default density
+        pic->image().setDotsPerMeterX(2835); // 72 dpi: the library's default density
         pic->image().setDotsPerMeterY(2835);
         JpegExporter e;
         e.setQuality(c.quality);
@@ -367,9 +372,9 @@ TEST_F(JpegTest, EncoderOutputEqualsCjpegWithTheSameSettings) {
 TEST_F(JpegTest, DefaultExporterWritesProgressiveColour) {
     JpegExporter e;
     const QByteArray jpeg = e.SaveToString(solid(40, 30, qRgb(1, 2, 3)));
-    const int sof = findMarker(jpeg, 0xC2);  // progressive frame
+    const int sof = findMarker(jpeg, 0xC2); // progressive frame
     ASSERT_GT(sof, 0);
-    EXPECT_EQ(uchar(jpeg[sof + 9]), 3);  // components
+    EXPECT_EQ(uchar(jpeg[sof + 9]), 3); // components
 }
 
 TEST_F(JpegTest, GreyEncodingTakesTheRedByte) {
@@ -413,11 +418,11 @@ TEST_F(JpegTest, FailedSavesReportAndGiveNoData) {
     EXPECT_EQ(e.status(), kJpegStatusNoPicture);
     EXPECT_TRUE(e.SaveToString(solid(65536, 1, qRgb(0, 0, 0))).isEmpty());
     EXPECT_EQ(e.status(), kJpegStatusTooLarge);
-    EXPECT_FALSE(e.SaveToString(solid(65500, 1, qRgb(0, 0, 0))).isEmpty());  // the library's largest
+    EXPECT_FALSE(e.SaveToString(solid(65500, 1, qRgb(0, 0, 0))).isEmpty()); // the library's largest
     EXPECT_EQ(e.status(), 0);
-    EXPECT_TRUE(e.SaveToString(solid(65535, 1, qRgb(0, 0, 0))).isEmpty());  // refused by the library
+    EXPECT_TRUE(e.SaveToString(solid(65535, 1, qRgb(0, 0, 0))).isEmpty()); // refused by the library
     EXPECT_EQ(e.status(), kJpegStatusEncodeFailed);
-    EXPECT_TRUE(e.SaveToString(std::make_shared<Picture>(0, 0)).isEmpty());  // nothing to encode
+    EXPECT_TRUE(e.SaveToString(std::make_shared<Picture>(0, 0)).isEmpty()); // nothing to encode
     EXPECT_NE(e.status(), 0);
 }
 
@@ -482,7 +487,7 @@ TEST_F(JpegTest, StreamGetsTheDataInBlocks) {
     EXPECT_LE(pieces.back().size(), 4096);
     EXPECT_TRUE(all == e.SaveToString(p));
 
-    e.SaveToStream(p, std::make_shared<PluginMethodObject>());  // no Write: nothing written, reported
+    e.SaveToStream(p, std::make_shared<PluginMethodObject>()); // no Write: nothing written, reported
     EXPECT_EQ(e.status(), kJpegStatusWriteFailed);
     e.SaveToStream(nullptr, stream);
     EXPECT_EQ(e.status(), kJpegStatusNoPicture);
@@ -507,7 +512,7 @@ TEST_F(JpegTest, SaveToFileCreatesOrReplacesWholeFiles) {
     {
         QFile f(old);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray(200000, 'z'));  // longer than the new content
+        f.write(QByteArray(200000, 'z')); // longer than the new content
     }
     e.SaveToFile(p, std::make_shared<FolderItem>(old));
     EXPECT_EQ(e.status(), 0);
@@ -525,10 +530,10 @@ TEST_F(JpegTest, SaveToFileCreatesOrReplacesWholeFiles) {
     EXPECT_EQ(e.status(), kJpegStatusNoFolderItem);
     e.SaveToFile(p, std::make_shared<FolderItem>(dir.filePath("no/such/folder/x.jpg")));
     EXPECT_EQ(e.status(), kJpegStatusCannotOpenFile);
-    e.SaveToFile(p, std::make_shared<FolderItem>(dir.path()));  // a folder
+    e.SaveToFile(p, std::make_shared<FolderItem>(dir.path())); // a folder
     EXPECT_EQ(e.status(), kJpegStatusCannotOpenFile);
 
-    if (geteuid() != 0) {  // the superuser may write any file
+    if (geteuid() != 0) { // the superuser may write any file
         const QString locked = dir.filePath("locked.jpg");
         {
             QFile f(locked);
@@ -556,7 +561,7 @@ TEST_F(JpegTest, SaveToFileKeepsPermissionsAndLinks) {
     ASSERT_TRUE(QFile::link(real, link));
     e.SaveToFile(p, std::make_shared<FolderItem>(link));
     EXPECT_EQ(e.status(), 0);
-    EXPECT_TRUE(QFileInfo(link).isSymLink());  // the link still points at the file it named
+    EXPECT_TRUE(QFileInfo(link).isSymLink()); // the link still points at the file it named
     EXPECT_EQ(QFileInfo(real).size(), e.SaveToString(p).size());
     const QFile::Permissions mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
                                     QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther |

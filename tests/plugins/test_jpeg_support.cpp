@@ -40,11 +40,11 @@ TEST_F(JpegSupport, EnsurePictureBitsKeepsAPixelPicture) {
     EObject* o = framework::toPluginObject(pic);
     int32_t w = 0, h = 0;
     EObject* same = EnsurePictureBits(o, 24, &w, &h);
-    EXPECT_EQ(same, o);  // with one more reference
+    EXPECT_EQ(same, o); // with one more reference
     EXPECT_EQ(w, 7);
     EXPECT_EQ(h, 5);
     framework::releasePluginObject(same);
-    EXPECT_EQ(framework::fromPluginObject(o, true), pic);  // still alive until here
+    EXPECT_EQ(framework::fromPluginObject(o, true), pic); // still alive until here
     EXPECT_EQ(EnsurePictureBits(nullptr, 24, nullptr, nullptr), nullptr);
 }
 
@@ -74,7 +74,7 @@ TEST_F(JpegSupport, LockedPixelsCopyOutAsRawData) {
     EXPECT_EQ(0, memcmp(rgb, expectRgb, 12));
     EXPECT_EQ(0, memcmp(grey, expectGrey, 4));
     EXPECT_EQ(0, memcmp(rgba, expectRgba, 16));
-    EXPECT_EQ(pic->image().pixel(1, 1), qRgb(10, 11, 12));  // unlocked and as it was
+    EXPECT_EQ(pic->image().pixel(1, 1), qRgb(10, 11, 12)); // unlocked and as it was
     framework::releasePluginObject(m);
     framework::releasePluginObject(o);
 }
@@ -96,7 +96,7 @@ TEST_F(JpegSupport, AddMaskDrawsIntoThePicturesMask) {
     AddMaskToPicture(o, w, 4, 4);
     ASSERT_TRUE(pic->hasMask());
     EXPECT_EQ(pic->mask()->image().pixel(2, 2), qRgb(255, 255, 255));
-    AddMaskToPicture(nullptr, w, 4, 4);  // nothing
+    AddMaskToPicture(nullptr, w, 4, 4); // nothing
     framework::releasePluginObject(w);
     framework::releasePluginObject(o);
 }
@@ -125,7 +125,7 @@ TEST_F(JpegSupport, FilesOpenForReadingAndReplaceOnlyWhenKept) {
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), keep ? QByteArray("new") : QByteArray("old data"));
     }
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);  // no scraps
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1); // no scraps
 
     void* stream = FolderItem_OpenFile(item, "rb", nullptr);
     ASSERT_TRUE(stream);

@@ -55,7 +55,7 @@ TEST(ObjectSetLoading, HostVersionDecidesRegistration) {
             EXPECT_TRUE(inst->hasMethod("Remove(Index as Integer)"));
             EXPECT_TRUE(inst->hasMethod("Remove(item as Object)"));
             bool ok = true;
-            EXPECT_FALSE(inst->setProperty("LastError", qint32(3)));  // read-only
+            EXPECT_FALSE(inst->setProperty("LastError", qint32(3))); // read-only
             EXPECT_EQ(framework::pluginInt(inst->property("LastError", &ok)), 0);
             EXPECT_TRUE(ok);
         }
@@ -72,11 +72,11 @@ TEST_F(ObjectSetTest, AddKeepsOrderAndRefusesDuplicatesAndNil) {
     EXPECT_EQ(s.LastError(), -1);
     EXPECT_EQ(s.Count(), 2);
     s.Add(b);
-    s.Add(nullptr);  // nothing happens, LastError included
+    s.Add(nullptr); // nothing happens, LastError included
     EXPECT_EQ(s.LastError(), -1);
     EXPECT_EQ(values(s), (std::vector<int>{1, 2}));
     EXPECT_TRUE(s.Exists(a));
-    EXPECT_FALSE(s.Exists(item(1)));  // identity, not equal content
+    EXPECT_FALSE(s.Exists(item(1))); // identity, not equal content
     EXPECT_FALSE(s.Exists(nullptr));
     EXPECT_EQ(s.GetAt(0), a);
 }
@@ -119,13 +119,13 @@ TEST_F(ObjectSetTest, MembersAreHeldUntilTheyLeave) {
         s.Remove(0);
         EXPECT_TRUE(w1.expired());
         EXPECT_FALSE(w2.expired());
-        ObjectPtr got = s.GetAt(0);  // a reference for the caller
+        ObjectPtr got = s.GetAt(0); // a reference for the caller
         s.Clear();
         EXPECT_FALSE(w2.expired());
         got.reset();
         EXPECT_TRUE(w2.expired());
         s.Add(item(3));
-    }  // the set's destructor releases the rest
+    } // the set's destructor releases the rest
 }
 
 TEST_F(ObjectSetTest, RemovedPartWithChildStaysAndObjectCanComeBack) {
@@ -152,7 +152,7 @@ TEST_F(ObjectSetTest, RemovedPartWithChildStaysAndObjectCanComeBack) {
         s.Remove(ObjectPtr(a));
         EXPECT_EQ(s.LastError(), 0);
         EXPECT_FALSE(s.Exists(a));
-        EXPECT_TRUE(s.Exists(b));  // found through the emptied part's child
+        EXPECT_TRUE(s.Exists(b)); // found through the emptied part's child
         s.Add(a);
         EXPECT_EQ(s.LastError(), 0);
         EXPECT_TRUE(s.Exists(a));
@@ -187,7 +187,7 @@ TEST_F(ObjectSetTest, IteratorWalksAndStopsAtTheEnd) {
     s.MoveFirst();
     EXPECT_TRUE(s.HasNext());
     EXPECT_EQ(s.GetNext(), a);
-    s.Remove(1);  // the position stays
+    s.Remove(1); // the position stays
     EXPECT_FALSE(s.HasNext());
 }
 
@@ -213,7 +213,7 @@ TEST_F(ObjectSetTest, SortFollowsTheComparerExactly) {
     } cases[] = {
         {-1, 1, true, {1, 2, 3}},
         {-1, 1, false, {3, 2, 1}},
-        {-5, 5, true, {3, 2, 1}},  // no scan passes a member: the outer entries are swapped
+        {-5, 5, true, {3, 2, 1}}, // no scan passes a member: the outer entries are swapped
     };
     for (const Case& c : cases) {
         ObjectSet s;
@@ -234,7 +234,7 @@ TEST_F(ObjectSetTest, SortWithoutComparerMethodDoesNothing) {
     auto a = item(2), b = item(1);
     s.Add(a);
     s.Add(b);
-    s.Sort(true, ObjectPtr(item(0)));  // an object without Compare
+    s.Sort(true, ObjectPtr(item(0))); // an object without Compare
     s.Sort(true, ObjectPtr());
     EXPECT_EQ(values(s), (std::vector<int>{2, 1}));
 }
@@ -254,10 +254,12 @@ TEST_F(ObjectSetTest, SortsManyMembersWithDuplicates) {
         });
         std::vector<int> v = values(s);
         ASSERT_EQ(v.size(), items.size());
-        if (ascending) EXPECT_TRUE(std::is_sorted(v.begin(), v.end()));
-        else EXPECT_TRUE(std::is_sorted(v.rbegin(), v.rend()));
+        if (ascending)
+            EXPECT_TRUE(std::is_sorted(v.begin(), v.end()));
+        else
+            EXPECT_TRUE(std::is_sorted(v.rbegin(), v.rend()));
     }
-    for (const auto& i : items) ASSERT_TRUE(s.Exists(i));  // the hash table is untouched by sorting
+    for (const auto& i : items) ASSERT_TRUE(s.Exists(i)); // the hash table is untouched by sorting
 }
 
 TEST_F(ObjectSetTest, AddItemsFromAnIterator) {
@@ -271,7 +273,7 @@ TEST_F(ObjectSetTest, AddItemsFromAnIterator) {
     iter->addMethod("GetNext() as Object", [&](const auto&) -> PluginValue { return source[pos++]; });
     s.AddItems(iter);
     EXPECT_EQ(values(s), (std::vector<int>{1, 2, 3}));
-    EXPECT_EQ(s.LastError(), 0);  // the last one was added
+    EXPECT_EQ(s.LastError(), 0); // the last one was added
 
     // An object without the iterator's methods adds nothing.
     s.AddItems(item(9));
@@ -284,7 +286,7 @@ TEST_F(ObjectSetTest, AddItemsFromAnotherSet) {
     other->Add(a);
     other->Add(b);
     other->Add(c);
-    other->GetNext();  // its walk goes on from where it stands
+    other->GetNext(); // its walk goes on from where it stands
     ObjectSet s;
     s.Add(c);
     s.AddItems(other);

@@ -38,14 +38,31 @@ protected:
 };
 
 TEST_F(HostServices, EveryServiceResolves) {
-    const char* names[] = {SERVICE_REGISTER_PLUGIN_VERSION, SERVICE_HOST_VERSION, SERVICE_REGISTER_CLASS,
-                           SERVICE_LOCK_OBJECT, SERVICE_UNLOCK_OBJECT, SERVICE_BUILD_STRING, SERVICE_LOCK_STRING,
-                           SERVICE_UNLOCK_STRING, SERVICE_FIND_METHOD, SERVICE_CALL_METHOD, SERVICE_NEW_PICTURE,
-                           SERVICE_LOCK_PICTURE_DESCRIPTION, SERVICE_UNLOCK_PICTURE_DESCRIPTION, SERVICE_LOCK_PIXELS,
-                           SERVICE_UNLOCK_PIXELS, SERVICE_PICTURE_GRAPHICS, SERVICE_SET_CURRENT_GRAPHICS,
-                           SERVICE_DRAW_PICTURE, SERVICE_GRAPHICS_DRAW_PICTURE, SERVICE_PICTURE_MASK,
-                           SERVICE_SET_INTEGER_PROPERTY, SERVICE_GET_INTEGER_PROPERTY, SERVICE_GET_PROPERTY_OLD,
-                           SERVICE_FOLDER_ITEM_FILE_SPEC, SERVICE_FOLDER_ITEM_FILE_REF};
+    const char* names[] = {SERVICE_REGISTER_PLUGIN_VERSION,
+                           SERVICE_HOST_VERSION,
+                           SERVICE_REGISTER_CLASS,
+                           SERVICE_LOCK_OBJECT,
+                           SERVICE_UNLOCK_OBJECT,
+                           SERVICE_BUILD_STRING,
+                           SERVICE_LOCK_STRING,
+                           SERVICE_UNLOCK_STRING,
+                           SERVICE_FIND_METHOD,
+                           SERVICE_CALL_METHOD,
+                           SERVICE_NEW_PICTURE,
+                           SERVICE_LOCK_PICTURE_DESCRIPTION,
+                           SERVICE_UNLOCK_PICTURE_DESCRIPTION,
+                           SERVICE_LOCK_PIXELS,
+                           SERVICE_UNLOCK_PIXELS,
+                           SERVICE_PICTURE_GRAPHICS,
+                           SERVICE_SET_CURRENT_GRAPHICS,
+                           SERVICE_DRAW_PICTURE,
+                           SERVICE_GRAPHICS_DRAW_PICTURE,
+                           SERVICE_PICTURE_MASK,
+                           SERVICE_SET_INTEGER_PROPERTY,
+                           SERVICE_GET_INTEGER_PROPERTY,
+                           SERVICE_GET_PROPERTY_OLD,
+                           SERVICE_FOLDER_ITEM_FILE_SPEC,
+                           SERVICE_FOLDER_ITEM_FILE_REF};
     for (const char* n : names) EXPECT_NE(framework::resolvePluginService(n), nullptr) << n;
     EXPECT_EQ(framework::resolvePluginService("NoSuchService"), nullptr);
     EXPECT_EQ(framework::resolvePluginService(nullptr), nullptr);
@@ -73,19 +90,19 @@ TEST_F(HostServices, LockedPixelsArePadRedGreenBlue) {
         EXPECT_EQ(d.height, 2);
         ASSERT_TRUE(d.pixelMap);
         ASSERT_TRUE(lockPixels(d.pixelMap, EPIXELS_READ_WRITE));
-        ASSERT_TRUE(lockPixels(d.pixelMap, EPIXELS_READ_ONLY));  // nested
+        ASSERT_TRUE(lockPixels(d.pixelMap, EPIXELS_READ_ONLY)); // nested
         EXPECT_EQ(d.pixelMap->bitsPerPixel, 32);
         auto* px = static_cast<unsigned char*>(d.pixelMap->baseAddress);
         EXPECT_EQ(px[1], 10);
         EXPECT_EQ(px[2], 20);
         EXPECT_EQ(px[3], 30);
         if (!opaque) EXPECT_EQ(px[0], 128);
-        unsigned char* second = px + d.pixelMap->rowBytes + 4;  // pixel (1, 1)
+        unsigned char* second = px + d.pixelMap->rowBytes + 4; // pixel (1, 1)
         second[1] = 5;
         second[2] = 6;
         second[3] = 7;
         unlockPixels(d.pixelMap);
-        EXPECT_EQ(px[1], 10);  // still locked once
+        EXPECT_EQ(px[1], 10); // still locked once
         unlockPixels(d.pixelMap);
         unlockDesc(o, &d);
         framework::releasePluginObject(o);
@@ -102,8 +119,8 @@ TEST_F(HostServices, NewPicturesHaveLimitsAndOneReference) {
     auto newPicture = service<ENewPictureFunc>(SERVICE_NEW_PICTURE);
     EXPECT_EQ(newPicture(0, 10, 32), nullptr);
     EXPECT_EQ(newPicture(10, -1, 32), nullptr);
-    EXPECT_EQ(newPicture(65535, 65535, 32), nullptr);  // 17 GB: refused before any allocation
-    for (int size : {10, 1000}) {  // small and mapped pictures
+    EXPECT_EQ(newPicture(65535, 65535, 32), nullptr); // 17 GB: refused before any allocation
+    for (int size : {10, 1000}) { // small and mapped pictures
         EObject* p = newPicture(size, size, 32);
         ASSERT_NE(p, nullptr);
         auto pic = std::dynamic_pointer_cast<Picture>(framework::fromPluginObject(p, true));
@@ -179,7 +196,7 @@ TEST_F(HostServices, HostMethodsAreFoundAndCalledByDeclaration) {
     EXPECT_EQ(std::get<double>(seen[2]), 2.5);
     EXPECT_EQ(std::get<QByteArray>(seen[3]), QByteArray("hi"));
     EXPECT_EQ(QByteArray(EStringBytes(r.s), EStringLength(r.s)), QByteArray("done"));
-    unlock(r.s);  // a result carries a reference for the caller
+    unlock(r.s); // a result carries a reference for the caller
 
     EMethod* echo = find(o, "Echo(o as Object) as Object");
     EObject* itemRef = framework::toPluginObject(item);
@@ -188,7 +205,7 @@ TEST_F(HostServices, HostMethodsAreFoundAndCalledByDeclaration) {
     ASSERT_TRUE(call(o, echo, &a, &r));
     EXPECT_EQ(r.o, itemRef);
     framework::releasePluginObject(r.o);
-    ASSERT_TRUE(call(o, echo, &a, nullptr));  // a dropped result is released
+    ASSERT_TRUE(call(o, echo, &a, nullptr)); // a dropped result is released
     framework::releasePluginObject(itemRef);
     framework::releasePluginObject(o);
 }
@@ -203,7 +220,7 @@ TEST_F(HostServices, IntegerPropertiesOfPicturesAndInstances) {
     ASSERT_TRUE(get(o, "HorizontalResolution", &v));
     EXPECT_EQ(v, 72) << "a new picture has 72 dots per inch";
     auto newPicture = service<ENewPictureFunc>(SERVICE_NEW_PICTURE);
-    for (int side : {8, 1024}) {  // small, and large enough to take the mapped path
+    for (int side : {8, 1024}) { // small, and large enough to take the mapped path
         EObject* fresh = newPicture(side, side, 32);
         ASSERT_TRUE(fresh);
         ASSERT_TRUE(get(fresh, "VerticalResolution", &v));
@@ -290,13 +307,13 @@ TEST_F(HostServices, GraphicsDrawPicturesAndMasks) {
     auto blue = std::make_shared<Picture>(2, 2);
     blue->image().fill(qRgb(0, 0, 255));
     EObject* b = framework::toPluginObject(blue);
-    const ERect16 src = {0, 0, 2, 2}, dst = {0, 0, 5, 5};  // top, left, bottom, right
+    const ERect16 src = {0, 0, 2, 2}, dst = {0, 0, 5, 5}; // top, left, bottom, right
     drawBetween(g, b, &src, &dst);
     EXPECT_EQ(target->image().pixel(2, 2), qRgb(0, 0, 255));
     EXPECT_EQ(target->image().pixel(8, 8), qRgb(255, 0, 0));
     framework::releasePluginObject(g);
 
-    EXPECT_EQ(mask(t, 0), nullptr);  // none yet, none made
+    EXPECT_EQ(mask(t, 0), nullptr); // none yet, none made
     EObject* m = mask(t, 1);
     ASSERT_TRUE(m);
     EXPECT_TRUE(target->hasMask());
@@ -332,7 +349,7 @@ TEST_F(HostServices, MethodsRunOnlyOnWhatTheyWereFoundOn) {
     r.i = -1;
     EXPECT_TRUE(call(set->handle(), count, nullptr, &r));
     EXPECT_EQ(r.i, 0);
-    EXPECT_FALSE(call(importer->handle(), count, nullptr, &r));  // another class: refused
+    EXPECT_FALSE(call(importer->handle(), count, nullptr, &r)); // another class: refused
     EXPECT_EQ(importer->call(set->findMethod("Count() as Integer")), PluginValue());
 }
 

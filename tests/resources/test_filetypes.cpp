@@ -2,8 +2,7 @@
 
 #include "resources/FileTypes.h"
 
-TEST(FileTypes, AccessorsGiveTheRegisteredTypesWithTheirFields)
-{
+TEST(FileTypes, AccessorsGiveTheRegisteredTypesWithTheirFields) {
     struct Case {
         FileTypePtr type;
         const char* name;
@@ -41,8 +40,7 @@ TEST(FileTypes, AccessorsGiveTheRegisteredTypesWithTheirFields)
     EXPECT_FALSE(FileTypeRegistry::find("nonesuch"));
 }
 
-TEST(FileTypes, MatchByExtensionIgnoringCase)
-{
+TEST(FileTypes, MatchByExtensionIgnoringCase) {
     struct Case {
         FileTypePtr type;
         const char* file;
@@ -52,13 +50,13 @@ TEST(FileTypes, MatchByExtensionIgnoringCase)
         {FileTypes::jpeg(), "/photos/Grandma.JPG", true},
         {FileTypes::jpeg(), "scan.jpeg", true},
         {FileTypes::jpeg(), "scan.jpe", false},
-        {FileTypes::jpeg(), "jpg", false},             // a bare name is no extension
-        {FileTypes::jpeg(), "/dir.jpg/file", false},   // the folder's dot does not count
+        {FileTypes::jpeg(), "jpg", false}, // a bare name is no extension
+        {FileTypes::jpeg(), "/dir.jpg/file", false}, // the folder's dot does not count
         {FileTypes::Gedcom(), "family.GED", true},
         {FileTypes::LindvarDatabase2(), "lindvar.eyk", true},
         {FileTypes::LindvarDatabase2(), "lindvar.eyk.bak", false},
         {FileTypes::Mpeg(), "song.MP3", true},
-        {FileTypes1::TIFF(), "scan.tif", true},        // extensions without dots
+        {FileTypes1::TIFF(), "scan.tif", true}, // extensions without dots
         {FileTypes1::PNG(), "a.png.gif", false},
         {FileTypeRegistry::find("TEXT"), "Main.java", true},
         {FileTypeRegistry::find("TEXT"), "notes.txt", true},
@@ -66,8 +64,7 @@ TEST(FileTypes, MatchByExtensionIgnoringCase)
     for (const Case& c : cases) EXPECT_EQ(c.type->matches(c.file), c.matches) << c.file;
 }
 
-TEST(FileTypes, JoinedTypesMakeFiltersAndDropLists)
-{
+TEST(FileTypes, JoinedTypesMakeFiltersAndDropLists) {
     const QString pictures = FileTypes::jpeg() + FileTypes::Gif() + FileTypes::Png() + FileTypes::Tiff();
     EXPECT_EQ(pictures, "jpeg;gif;png;tiff");
     EXPECT_EQ(FileTypes::Avi() + FileTypes::Mpeg(), "avi;mpeg");

@@ -17,14 +17,12 @@ namespace {
 class FakeHandler : public framework::MenuHandler {
 public:
     explicit FakeHandler(QStringList names) : m_names(std::move(names)) {}
-    bool handlesMenuItem(const QString& name) const override
-    {
+    bool handlesMenuItem(const QString& name) const override {
         for (const QString& n : m_names)
             if (framework::sameMenuName(n, name)) return true;
         return false;
     }
-    bool menuItemAction(const QString& name) override
-    {
+    bool menuItemAction(const QString& name) override {
         actions << name;
         return true;
     }
@@ -43,13 +41,9 @@ protected:
     void TearDown() override { framework::setApplicationMenuHandler(nullptr); }
 };
 
-QAction* action(QMenuBar* bar, const QString& name)
-{
-    return bar->findChild<QAction*>(name);
-}
+QAction* action(QMenuBar* bar, const QString& name) { return bar->findChild<QAction*>(name); }
 
-QMenu* menu(QMenuBar* bar, const QString& name)
-{
+QMenu* menu(QMenuBar* bar, const QString& name) {
     for (QAction* a : bar->actions())
         if (a->objectName() == name) return a->menu();
     return nullptr;
@@ -57,8 +51,7 @@ QMenu* menu(QMenuBar* bar, const QString& name)
 
 } // namespace
 
-TEST_F(MenuBarTest, MenusItemsCaptionsAndShortcuts)
-{
+TEST_F(MenuBarTest, MenusItemsCaptionsAndShortcuts) {
     auto bar = MenuBar1::instance();
     EXPECT_EQ(bar, MenuBar1::instance());
 
@@ -67,20 +60,49 @@ TEST_F(MenuBarTest, MenusItemsCaptionsAndShortcuts)
         menuNames << m.name;
         menuCaptions << m.caption;
     }
-    EXPECT_EQ(menuNames, QStringList({"FileMenu", "EditMenu", "EinstaklingurMenu", "AnnaMenu", "WindowMenu", "HelpMenu"}));
+    EXPECT_EQ(menuNames,
+              QStringList({"FileMenu", "EditMenu", "EinstaklingurMenu", "AnnaMenu", "WindowMenu", "HelpMenu"}));
     EXPECT_EQ(menuCaptions, QStringList({"File", "Edit", "Person", "Other", "Window", "Help"}));
-    EXPECT_TRUE(bar->menus().back().children.empty());  // Help has no items
+    EXPECT_TRUE(bar->menus().back().children.empty()); // Help has no items
 
-    EXPECT_EQ(bar->itemNames(),
-              QStringList({"FileBtavi", "SkrOpna", "NrgagnagrunnurLindvarGagnagrunnur", "NrgagnagrunnurFrGEDCOMskr",
-                           "FlytjaUtHtml", "TungumalkFileMenukExportGedcom", "kSaveAsPNG", "kSaveAsJPG",
-                           "TungumalkFileMenuPrint", "UntitledSeparator", "SkraLokaGlugga", "FileQuit",
-                           "EditCut", "EditCopy", "EditPaste", "BreytaVeljaallt", "BreytaFinna", "finnaHofud",
-                           "BreytaSkrFjlskyldu", "TungumalkEditMenuPreferences", "EinstaklingurBreyta",
-                           "EinstaklingurEya", "EinstaklingurRekja", "EinstaklingurNijar", "EinstaklingurForfeur",
-                           "kRemovekParents", "TakaburtFur", "TakaburtMur", "TakaburtAfkvmi", "AnnaAfmli",
-                           "TungumalkOtherMenukSources", "ForFedraSkyrsla", "AfkomendaSkyrsla", "aettartala",
-                           "AppleUmLindvar", "WindowMinimize", "WindowZoom", "WindowHide"}));
+    EXPECT_EQ(bar->itemNames(), QStringList({"FileBtavi",
+                                             "SkrOpna",
+                                             "NrgagnagrunnurLindvarGagnagrunnur",
+                                             "NrgagnagrunnurFrGEDCOMskr",
+                                             "FlytjaUtHtml",
+                                             "TungumalkFileMenukExportGedcom",
+                                             "kSaveAsPNG",
+                                             "kSaveAsJPG",
+                                             "TungumalkFileMenuPrint",
+                                             "UntitledSeparator",
+                                             "SkraLokaGlugga",
+                                             "FileQuit",
+                                             "EditCut",
+                                             "EditCopy",
+                                             "EditPaste",
+                                             "BreytaVeljaallt",
+                                             "BreytaFinna",
+                                             "finnaHofud",
+                                             "BreytaSkrFjlskyldu",
+                                             "TungumalkEditMenuPreferences",
+                                             "EinstaklingurBreyta",
+                                             "EinstaklingurEya",
+                                             "EinstaklingurRekja",
+                                             "EinstaklingurNijar",
+                                             "EinstaklingurForfeur",
+                                             "kRemovekParents",
+                                             "TakaburtFur",
+                                             "TakaburtMur",
+                                             "TakaburtAfkvmi",
+                                             "AnnaAfmli",
+                                             "TungumalkOtherMenukSources",
+                                             "ForFedraSkyrsla",
+                                             "AfkomendaSkyrsla",
+                                             "aettartala",
+                                             "AppleUmLindvar",
+                                             "WindowMinimize",
+                                             "WindowZoom",
+                                             "WindowHide"}));
     EXPECT_FALSE(bar->find("TungumalkOtherMenukStatistic"));
 
     struct Case {
@@ -120,13 +142,12 @@ TEST_F(MenuBarTest, MenusItemsCaptionsAndShortcuts)
         EXPECT_EQ(e->caption, c.caption) << c.name;
         EXPECT_EQ(e->shortcut, c.shortcut) << c.name;
     }
-    EXPECT_EQ(bar->find("filequit")->role, framework::MenuEntry::Role::Quit);  // names ignore case
+    EXPECT_EQ(bar->find("filequit")->role, framework::MenuEntry::Role::Quit); // names ignore case
     EXPECT_EQ(bar->find("TungumalkEditMenuPreferences")->role, framework::MenuEntry::Role::Preferences);
     EXPECT_EQ(bar->find("AppleUmLindvar")->role, framework::MenuEntry::Role::About);
 }
 
-TEST_F(MenuBarTest, BuiltBarHasEveryItemAndNoShortcutTwice)
-{
+TEST_F(MenuBarTest, BuiltBarHasEveryItemAndNoShortcutTwice) {
     QMainWindow w;
     MenuBar1::instance()->installOn(&w, nullptr);
     QMenuBar* bar = w.menuBar();
@@ -147,8 +168,7 @@ TEST_F(MenuBarTest, BuiltBarHasEveryItemAndNoShortcutTwice)
     EXPECT_EQ(removeMenu->menu()->actions().size(), 4);
 }
 
-TEST_F(MenuBarTest, ItemsGoToTheWindowFirstThenTheApplication)
-{
+TEST_F(MenuBarTest, ItemsGoToTheWindowFirstThenTheApplication) {
     FakeHandler app({"WindowMinimize", "WindowZoom", "WindowHide", "FileQuit"});
     FakeHandler window({"FileBtavi", "fileQUIT"});
     framework::setApplicationMenuHandler(&app);
@@ -168,8 +188,7 @@ TEST_F(MenuBarTest, ItemsGoToTheWindowFirstThenTheApplication)
     EXPECT_EQ(window.actions.size() + app.actions.size(), 3);
 }
 
-TEST_F(MenuBarTest, MenusEnableWhatTheWindowOrTheApplicationHandles)
-{
+TEST_F(MenuBarTest, MenusEnableWhatTheWindowOrTheApplicationHandles) {
     FakeHandler app({"WindowMinimize", "WindowZoom", "WindowHide"});
     FakeHandler window({"FileBtavi", "EinstaklingurEya", "kRemovekParents"});
     window.disabled.insert("EinstaklingurEya");
@@ -190,12 +209,12 @@ TEST_F(MenuBarTest, MenusEnableWhatTheWindowOrTheApplicationHandles)
 
     QMenu* person = menu(bar, "EinstaklingurMenu");
     emit person->aboutToShow();
-    EXPECT_FALSE(action(bar, "EinstaklingurEya")->isEnabled());  // handled, but its own test says no
+    EXPECT_FALSE(action(bar, "EinstaklingurEya")->isEnabled()); // handled, but its own test says no
     EXPECT_TRUE(action(bar, "kRemovekParents")->isEnabled());
     EXPECT_FALSE(action(bar, "TakaburtFur")->isEnabled());
-    EXPECT_TRUE(action(bar, "EinstaklingurTakaburt")->isEnabled());  // one of its items is available
+    EXPECT_TRUE(action(bar, "EinstaklingurTakaburt")->isEnabled()); // one of its items is available
     emit file->aboutToShow();
-    EXPECT_FALSE(action(bar, "TungumalkOtherMenukSaveAs")->isEnabled());  // none of its items is
+    EXPECT_FALSE(action(bar, "TungumalkOtherMenukSaveAs")->isEnabled()); // none of its items is
 
     window.disabled.clear();
     emit person->aboutToShow();
@@ -214,8 +233,7 @@ TEST_F(MenuBarTest, MenusEnableWhatTheWindowOrTheApplicationHandles)
     EXPECT_FALSE(action(other.menuBar(), "FileBtavi")->isEnabled());
 }
 
-TEST_F(MenuBarTest, ShortcutsReachTheHandler)
-{
+TEST_F(MenuBarTest, ShortcutsReachTheHandler) {
     FakeHandler window({"FileBtavi", "EinstaklingurEya", "EditCut"});
     QMainWindow w;
     MenuBar1::instance()->installOn(&w, &window);

@@ -59,22 +59,19 @@ const Named kAll[] = {
 class NamedPicturesTest : public ::testing::Test {
 protected:
     void SetUp() override { NamedPictures::releaseAll(); }
-    void TearDown() override
-    {
+    void TearDown() override {
         framework::setResourcesFolderForTesting({});
         NamedPictures::releaseAll();
     }
     void useBuiltResources() { framework::setResourcesFolderForTesting(EYK_BIN_DIR "/resources"); }
 };
 
-void copyResource(const QString& to, const char* name)
-{
+void copyResource(const QString& to, const char* name) {
     ASSERT_TRUE(QFile::copy(QString(EYK_BIN_DIR "/resources/") + name, to + "/" + name)) << name;
 }
 
 // The first half of a shipped picture: a file cut off in the middle.
-void copyHalfOfResource(const QString& to, const char* name)
-{
+void copyHalfOfResource(const QString& to, const char* name) {
     QFile in(QString(EYK_BIN_DIR "/resources/") + name);
     ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << name;
     const QByteArray bytes = in.readAll();
@@ -84,15 +81,11 @@ void copyHalfOfResource(const QString& to, const char* name)
 }
 
 QStringList g_logged;
-void recordMessage(QtMsgType, const QMessageLogContext&, const QString& text)
-{
-    g_logged << text;
-}
+void recordMessage(QtMsgType, const QMessageLogContext&, const QString& text) { g_logged << text; }
 
 } // namespace
 
-TEST_F(NamedPicturesTest, EveryPictureLoadsFromTheResourceFolderAndStaysTheSameObject)
-{
+TEST_F(NamedPicturesTest, EveryPictureLoadsFromTheResourceFolderAndStaysTheSameObject) {
     useBuiltResources();
     ASSERT_EQ(NamedPictures::files().size(), std::size(kAll));
     for (size_t i = 0; i < std::size(kAll); ++i) {
@@ -101,12 +94,11 @@ TEST_F(NamedPicturesTest, EveryPictureLoadsFromTheResourceFolderAndStaysTheSameO
         framework::PicturePtr first = kAll[i].get();
         ASSERT_TRUE(first);
         EXPECT_GT(first->width(), 0);
-        EXPECT_EQ(kAll[i].get(), first);  // the same shared object
+        EXPECT_EQ(kAll[i].get(), first); // the same shared object
     }
 }
 
-TEST_F(NamedPicturesTest, SizesFitTheirPlaces)
-{
+TEST_F(NamedPicturesTest, SizesFitTheirPlaces) {
     useBuiltResources();
     EXPECT_EQ(x_LindvarStartup()->width(), 144);
     EXPECT_EQ(x_LindvarStartup()->height(), 181);
@@ -114,13 +106,14 @@ TEST_F(NamedPicturesTest, SizesFitTheirPlaces)
         EXPECT_EQ(a()->height(), 22);
     for (Accessor a : {x_person, x_family, x_newdb, x_viewtree}) EXPECT_EQ(a()->width(), 32);
     // Each button face and its mask have the same size.
-    const std::pair<Accessor, Accessor> pairs[] = {{x_AddImage, x_Add_mask}, {x_Add_Pressed, x_Add_Pressed_mask},
-                                                   {x_RemoveImage, x_Remove_mask}, {x_ActionImage, x_Action_mask}};
+    const std::pair<Accessor, Accessor> pairs[] = {{x_AddImage, x_Add_mask},
+                                                   {x_Add_Pressed, x_Add_Pressed_mask},
+                                                   {x_RemoveImage, x_Remove_mask},
+                                                   {x_ActionImage, x_Action_mask}};
     for (const auto& [face, mask] : pairs) EXPECT_EQ(face()->image().size(), mask()->image().size());
 }
 
-TEST_F(NamedPicturesTest, TreatmentsAreAppliedOnceAtLoad)
-{
+TEST_F(NamedPicturesTest, TreatmentsAreAppliedOnceAtLoad) {
     useBuiltResources();
     // White becomes transparent in the placeholder: its corner is white in the file.
     framework::PicturePtr noperson = x_noperson();
@@ -142,8 +135,7 @@ TEST_F(NamedPicturesTest, TreatmentsAreAppliedOnceAtLoad)
     EXPECT_EQ(QColor(x_tre2()->image().pixel(0, 0)), QColor(Qt::green));
 }
 
-TEST_F(NamedPicturesTest, MissingFileGivesNothingUntilItAppears)
-{
+TEST_F(NamedPicturesTest, MissingFileGivesNothingUntilItAppears) {
     QTemporaryDir dir;
     framework::setResourcesFolderForTesting(dir.path());
     EXPECT_EQ(x_email1(), nullptr);
@@ -164,16 +156,14 @@ TEST_F(NamedPicturesTest, MissingFileGivesNothingUntilItAppears)
     EXPECT_EQ(x_email1(), e);
 }
 
-TEST_F(NamedPicturesTest, NoResourceFolderGivesNothing)
-{
+TEST_F(NamedPicturesTest, NoResourceFolderGivesNothing) {
     framework::setResourcesFolderForTesting("/nonexistent/folder/for/eyk");
     for (const Named& n : kAll) EXPECT_EQ(n.get(), nullptr) << n.file;
     EXPECT_FALSE(adjustLoaded());
     EXPECT_EQ(adjust().shape(), Qt::ArrowCursor);
 }
 
-TEST_F(NamedPicturesTest, StartupPictureWithoutItsMaskIsStillGiven)
-{
+TEST_F(NamedPicturesTest, StartupPictureWithoutItsMaskIsStillGiven) {
     QTemporaryDir dir;
     framework::setResourcesFolderForTesting(dir.path());
     copyResource(dir.path(), "LindvarStartup.jpg");
@@ -182,8 +172,7 @@ TEST_F(NamedPicturesTest, StartupPictureWithoutItsMaskIsStillGiven)
     EXPECT_EQ(startup->width(), 144);
 }
 
-TEST_F(NamedPicturesTest, ResizeCursorIsLoadedOnce)
-{
+TEST_F(NamedPicturesTest, ResizeCursorIsLoadedOnce) {
     useBuiltResources();
     EXPECT_TRUE(adjustLoaded());
     const QCursor c = adjust();
@@ -192,8 +181,7 @@ TEST_F(NamedPicturesTest, ResizeCursorIsLoadedOnce)
     EXPECT_EQ(adjust().pixmap().cacheKey(), c.pixmap().cacheKey());
 }
 
-TEST_F(NamedPicturesTest, CutOffFilesLoadWithoutAnyLogMessage)
-{
+TEST_F(NamedPicturesTest, CutOffFilesLoadWithoutAnyLogMessage) {
     QTemporaryDir dir;
     framework::setResourcesFolderForTesting(dir.path());
     for (const char* name : {"noperson.jpg", "email.png", "family.gif", "AddImage.tiff", "adjust.png"})
@@ -201,7 +189,7 @@ TEST_F(NamedPicturesTest, CutOffFilesLoadWithoutAnyLogMessage)
 
     g_logged.clear();
     const QtMessageHandler previous = qInstallMessageHandler(&recordMessage);
-    x_noperson();  // a cut-off JPEG may still give its upper part
+    x_noperson(); // a cut-off JPEG may still give its upper part
     const framework::PicturePtr email = x_email1();
     const framework::PicturePtr family = x_family();
     const framework::PicturePtr add = x_AddImage();

@@ -12,8 +12,7 @@ namespace {
 // Points the preferences folder at a fresh temporary folder for one test.
 class PreferencesTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         oldConfig = qgetenv("XDG_CONFIG_HOME");
         qputenv("XDG_CONFIG_HOME", dir.path().toUtf8());
@@ -21,14 +20,12 @@ protected:
     void TearDown() override { qputenv("XDG_CONFIG_HOME", oldConfig); }
 
     QString prefsPath() const { return dir.path() + "/lindvar.prefs"; }
-    void writeFile(const QByteArray& content)
-    {
+    void writeFile(const QByteArray& content) {
         QFile f(prefsPath());
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(content);
     }
-    QByteArray readFile() const
-    {
+    QByteArray readFile() const {
         QFile f(prefsPath());
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
@@ -37,17 +34,17 @@ protected:
     QByteArray oldConfig;
 };
 
-const QStringList kDefaultKeys = {"displayNames", "peoplegrid", "loadFromDB", "backgroundColor",
-                                  "fatherColor", "motherColor", "informationColor", "year"};
+const QStringList kDefaultKeys = {"displayNames", "peoplegrid",  "loadFromDB",       "backgroundColor",
+                                  "fatherColor",  "motherColor", "informationColor", "year"};
 
 // A file that carries every colour, so loading does not rewrite it.
-const QByteArray kColours = "fatherColor;&c010203\nmotherColor;&c040506\ninformationColor;&c070809\n"
-                            "backgroundColor;&c0a0b0c\n";
+const QByteArray kColours =
+    "fatherColor;&c010203\nmotherColor;&c040506\ninformationColor;&c070809\n"
+    "backgroundColor;&c0a0b0c\n";
 
 } // namespace
 
-TEST_F(PreferencesTest, WithoutFileHoldsExactlyTheDefaultsAndWritesNothing)
-{
+TEST_F(PreferencesTest, WithoutFileHoldsExactlyTheDefaultsAndWritesNothing) {
     EtPreferences prefs;
     EXPECT_EQ(prefs.items.keys(), kDefaultKeys);
     EXPECT_EQ(prefs.items.value("displayNames"), "firstNameLastName");
@@ -61,56 +58,53 @@ TEST_F(PreferencesTest, WithoutFileHoldsExactlyTheDefaultsAndWritesNothing)
     EXPECT_FALSE(QFile::exists(prefsPath()));
 }
 
-TEST_F(PreferencesTest, KeysIgnoreLetterCase)
-{
+TEST_F(PreferencesTest, KeysIgnoreLetterCase) {
     writeFile(kColours + "DISPLAYNAMES;lastNameFirstName\n");
     EtPreferences prefs;
     EXPECT_EQ(prefs.items.value("displaynames"), "lastNameFirstName");
     EXPECT_EQ(prefs.items.value("displayNames"), "lastNameFirstName");
-    EXPECT_EQ(prefs.items.keys().count(), kDefaultKeys.count());  // one entry, not two
+    EXPECT_EQ(prefs.items.keys().count(), kDefaultKeys.count()); // one entry, not two
 }
 
-TEST_F(PreferencesTest, FileLinesOverrideDefaults)
-{
+TEST_F(PreferencesTest, FileLinesOverrideDefaults) {
     struct Case {
         const char* line;
         const char* key;
         const char* expected;
     };
     const Case cases[] = {
-        {"peoplegrid;fullNameBirthPlace;more;text", "peoplegrid", "fullNameBirthPlace"},  // after a 2nd ";" dropped
+        {"peoplegrid;fullNameBirthPlace;more;text", "peoplegrid", "fullNameBirthPlace"}, // after a 2nd ";" dropped
         {"loadFromDB;false", "loadFromDB", "false"},
         {"vidd;900", "vidd", "1020"},
         {"vidd;1019.5", "vidd", "1020"},
         {"vidd;1020", "vidd", "1020"},
         {"vidd;1500", "vidd", "1500"},
-        {"vidd;wide", "vidd", "1020"},  // not a number reads as 0
+        {"vidd;wide", "vidd", "1020"}, // not a number reads as 0
         {"haed;700", "haed", "700"},
         {"year;true", "year", "true"},
-        {"loadFromDB;", "loadFromDB", ""},  // an empty value is a value
+        {"loadFromDB;", "loadFromDB", ""}, // an empty value is a value
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         writeFile(kColours + c.line + "\n");
         EtPreferences prefs;
         EXPECT_EQ(prefs.items.value(c.key), c.expected);
-        EXPECT_EQ(readFile(), kColours + c.line + "\n");  // raised "vidd" is not saved by loading
+        EXPECT_EQ(readFile(), kColours + c.line + "\n"); // raised "vidd" is not saved by loading
     }
 }
 
-TEST_F(PreferencesTest, LastOfRepeatedKeysWins)
-{
+TEST_F(PreferencesTest, LastOfRepeatedKeysWins) {
     writeFile(kColours + "displayNames;lastNameFirstName\ndisplayNames;firstNameLastName\nhaed;1\nhaed;2\n");
     EtPreferences prefs;
     EXPECT_EQ(prefs.items.value("displayNames"), "firstNameLastName");
     EXPECT_EQ(prefs.items.value("haed"), "2");
 }
 
-TEST_F(PreferencesTest, DamagedFileNeverLeavesANeededKeyMissing)
-{
+TEST_F(PreferencesTest, DamagedFileNeverLeavesANeededKeyMissing) {
     // Lines without ";", an empty key, a bad colour, binary junk and Windows line ends.
-    writeFile("garbage line\n\n;orphan value\nfatherColor;not a colour\nmotherColor;&c12345\n"
-              "peoplegrid;fullNameBirthPlace\r\n\x01\x02\x03\nloadFromDB;false\r\n");
+    writeFile(
+        "garbage line\n\n;orphan value\nfatherColor;not a colour\nmotherColor;&c12345\n"
+        "peoplegrid;fullNameBirthPlace\r\n\x01\x02\x03\nloadFromDB;false\r\n");
     EtPreferences prefs;
     for (const QString& key : kDefaultKeys) EXPECT_TRUE(prefs.items.hasKey(key)) << key.toStdString();
     EXPECT_EQ(prefs.items.value("peoplegrid"), "fullNameBirthPlace");
@@ -124,8 +118,7 @@ TEST_F(PreferencesTest, DamagedFileNeverLeavesANeededKeyMissing)
     EXPECT_TRUE(readFile().contains("fatherColor;&c3399ff\n"));
 }
 
-TEST_F(PreferencesTest, MissingFatherColourFixesTheFourColoursAndSavesAtOnce)
-{
+TEST_F(PreferencesTest, MissingFatherColourFixesTheFourColoursAndSavesAtOnce) {
     writeFile("motherColor;&c000000\ninformationColor;&c000000\nbackgroundColor;&c000000\nhaed;600\n");
     EtPreferences prefs;
     EXPECT_EQ(prefs.items.value("fatherColor"), "&c3399ff");
@@ -138,16 +131,14 @@ TEST_F(PreferencesTest, MissingFatherColourFixesTheFourColoursAndSavesAtOnce)
     EXPECT_TRUE(saved.contains("haed;600\n"));
 }
 
-TEST_F(PreferencesTest, EmptyFileYieldsDefaultsAndIsRewritten)
-{
+TEST_F(PreferencesTest, EmptyFileYieldsDefaultsAndIsRewritten) {
     writeFile("");
     EtPreferences prefs;
     EXPECT_EQ(prefs.items.keys(), kDefaultKeys);
     EXPECT_FALSE(readFile().isEmpty());
 }
 
-TEST_F(PreferencesTest, SetDefaultsKeepsOtherKeys)
-{
+TEST_F(PreferencesTest, SetDefaultsKeepsOtherKeys) {
     writeFile(kColours + "vidd;1200\nhaed;800\ntoppur;40\nvinstri;30\ndisplayNames;lastNameFirstName\n");
     EtPreferences prefs;
     prefs.setDefaults();
@@ -157,8 +148,7 @@ TEST_F(PreferencesTest, SetDefaultsKeepsOtherKeys)
     EXPECT_EQ(prefs.items.value("vinstri"), "30");
 }
 
-TEST_F(PreferencesTest, SaveWritesKeySemicolonValueLinesInDictionaryOrderAndReadsBack)
-{
+TEST_F(PreferencesTest, SaveWritesKeySemicolonValueLinesInDictionaryOrderAndReadsBack) {
     EtPreferences prefs;
     prefs.items.setValue("vidd", "1300");
     prefs.items.setValue("haed", "750");
@@ -172,12 +162,11 @@ TEST_F(PreferencesTest, SaveWritesKeySemicolonValueLinesInDictionaryOrderAndRead
     for (const QString& k : prefs.items.keys()) EXPECT_EQ(reread.items.value(k), prefs.items.value(k));
 }
 
-TEST_F(PreferencesTest, SaveReplacesTheFileAtomicallyAndKeepsLinesWhole)
-{
+TEST_F(PreferencesTest, SaveReplacesTheFileAtomicallyAndKeepsLinesWhole) {
     writeFile(kColours + "haed;1\n");
     EtPreferences prefs;
     prefs.items.setValue("haed", "2");
-    prefs.items.setValue("note", "two\nlines");  // a line break must not split the entry
+    prefs.items.setValue("note", "two\nlines"); // a line break must not split the entry
     prefs.saveFile();
     const QByteArray saved = readFile();
     EXPECT_TRUE(saved.contains("haed;2\n"));
@@ -186,23 +175,21 @@ TEST_F(PreferencesTest, SaveReplacesTheFileAtomicallyAndKeepsLinesWhole)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"lindvar.prefs"});
 }
 
-TEST_F(PreferencesTest, FailedSaveKeepsThePreviousFileAndIsSilent)
-{
+TEST_F(PreferencesTest, FailedSaveKeepsThePreviousFileAndIsSilent) {
     if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the super-user";
     writeFile(kColours + "haed;1\n");
     EtPreferences prefs;
     prefs.items.setValue("haed", "2");
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);  // folder not writable
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner); // folder not writable
     prefs.saveFile();
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(readFile(), kColours + "haed;1\n");
 }
 
-TEST_F(PreferencesTest, SaveThatCannotReplaceTheFileIsSilentAndLeavesNoTemporaryFile)
-{
+TEST_F(PreferencesTest, SaveThatCannotReplaceTheFileIsSilentAndLeavesNoTemporaryFile) {
     // Something that is no file stands where the preferences file belongs.
     ASSERT_TRUE(QDir(dir.path()).mkdir("lindvar.prefs"));
-    EtPreferences prefs;  // reading it gives the defaults
+    EtPreferences prefs; // reading it gives the defaults
     EXPECT_EQ(prefs.items.keys(), kDefaultKeys);
     prefs.items.setValue("haed", "2");
     prefs.saveFile();
@@ -210,8 +197,7 @@ TEST_F(PreferencesTest, SaveThatCannotReplaceTheFileIsSilentAndLeavesNoTemporary
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
-TEST_F(PreferencesTest, ReadersGetTheFallbackUntilPreferencesAreLoaded)
-{
+TEST_F(PreferencesTest, ReadersGetTheFallbackUntilPreferencesAreLoaded) {
     const auto saved = Module1::preferences;
     Module1::preferences.reset();
     EXPECT_EQ(preferenceValue("year", "fallback"), "fallback");

@@ -12,19 +12,16 @@ namespace {
 // Runs each test against a resource folder of its own, and restores the lookup afterwards.
 class TungumalTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         framework::setResourcesFolderForTesting(dir.path());
         framework::resetLocalization();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         framework::setResourcesFolderForTesting({});
         framework::resetLocalization();
     }
-    void writeStrings(const QString& language, const QByteArray& content)
-    {
+    void writeStrings(const QString& language, const QByteArray& content) {
         QDir(dir.path()).mkpath("strings");
         QFile f(dir.path() + "/strings/" + language + ".strings");
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -35,8 +32,7 @@ protected:
 
 } // namespace
 
-TEST_F(TungumalTest, TrickyConstantsGiveTheirEnglishTextExactly)
-{
+TEST_F(TungumalTest, TrickyConstantsGiveTheirEnglishTextExactly) {
     struct Case {
         QString (*constant)();
         const char* english;
@@ -68,8 +64,7 @@ TEST_F(TungumalTest, TrickyConstantsGiveTheirEnglishTextExactly)
     EXPECT_FALSE(Tungumal::kCopyright().isEmpty());
 }
 
-TEST_F(TungumalTest, EveryConstantHasAUniqueKeyAndAnAsciiText)
-{
+TEST_F(TungumalTest, EveryConstantHasAUniqueKeyAndAnAsciiText) {
     const auto& texts = Tungumal::allTexts();
     EXPECT_EQ(texts.size(), 199u);
     QSet<QString> keys;
@@ -83,8 +78,7 @@ TEST_F(TungumalTest, EveryConstantHasAUniqueKeyAndAnAsciiText)
     }
 }
 
-TEST_F(TungumalTest, ShippedEnglishFileAgreesWithTheCode)
-{
+TEST_F(TungumalTest, ShippedEnglishFileAgreesWithTheCode) {
     QFile f(EYK_BIN_DIR "/resources/strings/en.strings");
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const auto pairs = framework::parseStrings(QString::fromUtf8(f.readAll()));
@@ -96,28 +90,29 @@ TEST_F(TungumalTest, ShippedEnglishFileAgreesWithTheCode)
     }
 }
 
-TEST_F(TungumalTest, TranslationOverridesAndMissingKeysKeepEnglish)
-{
-    writeStrings("de", "# German\n"
-                       "Tungumal.kCancel=Abbrechen\n"
-                       "Tungumal.kEdit=Bearbeiten\n"
-                       "Tungumal.kEditMenu=Ablage\n"
-                       "Tungumal.kNothing=-\n"
-                       "Tungumal.kYouCanNotUndoThisOperation=Kann nicht\\nr\xc3\xbc" "ckg\xc3\xa4ngig gemacht werden\n"
-                       "not a line\n");
+TEST_F(TungumalTest, TranslationOverridesAndMissingKeysKeepEnglish) {
+    writeStrings("de",
+                 "# German\n"
+                 "Tungumal.kCancel=Abbrechen\n"
+                 "Tungumal.kEdit=Bearbeiten\n"
+                 "Tungumal.kEditMenu=Ablage\n"
+                 "Tungumal.kNothing=-\n"
+                 "Tungumal.kYouCanNotUndoThisOperation=Kann nicht\\nr\xc3\xbc"
+                 "ckg\xc3\xa4ngig gemacht werden\n"
+                 "not a line\n");
     framework::setLanguage("de");
     EXPECT_EQ(Tungumal::kCancel(), "Abbrechen");
     EXPECT_EQ(Tungumal::kEdit(), "Bearbeiten");
-    EXPECT_EQ(Tungumal::kEditMenu(), "Ablage");  // equal English texts stay separate keys
+    EXPECT_EQ(Tungumal::kEditMenu(), "Ablage"); // equal English texts stay separate keys
     EXPECT_EQ(Tungumal::kNothing(), "-");
-    EXPECT_EQ(Tungumal::kYouCanNotUndoThisOperation(), QString::fromUtf8("Kann nicht\nr\xc3\xbc" "ckg\xc3\xa4ngig gemacht werden"));
-    EXPECT_EQ(Tungumal::kSave(), "Save");  // not translated
+    EXPECT_EQ(Tungumal::kYouCanNotUndoThisOperation(), QString::fromUtf8("Kann nicht\nr\xc3\xbc"
+                                                                         "ckg\xc3\xa4ngig gemacht werden"));
+    EXPECT_EQ(Tungumal::kSave(), "Save"); // not translated
     // The same text on every call within a run.
     EXPECT_EQ(Tungumal::kCancel(), Tungumal::kCancel());
 }
 
-TEST_F(TungumalTest, RegionalLanguageFallsBackToItsBaseFile)
-{
+TEST_F(TungumalTest, RegionalLanguageFallsBackToItsBaseFile) {
     writeStrings("is", "Tungumal.kCancel=H\xc3\xa6tta vi\xc3\xb0\n");
     framework::setLanguage("is_IS");
     EXPECT_EQ(Tungumal::kCancel(), QString::fromUtf8("H\xc3\xa6tta vi\xc3\xb0"));
@@ -125,12 +120,13 @@ TEST_F(TungumalTest, RegionalLanguageFallsBackToItsBaseFile)
     EXPECT_EQ(Tungumal::kCancel(), "Cancel");
 }
 
-TEST(LocalizationParse, LinesKeysAndEscapes)
-{
-    const auto pairs = framework::parseStrings("\xEF\xBB\xBF" "a=1\r\n  b = two words  \n#c=3\n=4\nd\ne=x=y\nf=back\\\\slash\\t!\n");
+TEST(LocalizationParse, LinesKeysAndEscapes) {
+    const auto pairs = framework::parseStrings(
+        "\xEF\xBB\xBF"
+        "a=1\r\n  b = two words  \n#c=3\n=4\nd\ne=x=y\nf=back\\\\slash\\t!\n");
     ASSERT_EQ(pairs.size(), 4);
     EXPECT_EQ(pairs[0], (QPair<QString, QString>("a", "1")));
-    EXPECT_EQ(pairs[1], (QPair<QString, QString>("b", " two words  ")));  // the value is kept as written
+    EXPECT_EQ(pairs[1], (QPair<QString, QString>("b", " two words  "))); // the value is kept as written
     EXPECT_EQ(pairs[2], (QPair<QString, QString>("e", "x=y")));
     EXPECT_EQ(pairs[3], (QPair<QString, QString>("f", "back\\slash\t!")));
 }

@@ -27,24 +27,21 @@ struct Tag : framework::Object {
 
 StyleGridRowPtr makeRow(StyleGrid* g, const QStringList& texts, int tag = 0) {
     auto r = std::make_shared<StyleGridRow>(g);
-    for (int i = 0; i < texts.size(); ++i)
-        r->cell(i + 1).text = texts[i];
+    for (int i = 0; i < texts.size(); ++i) r->cell(i + 1).text = texts[i];
     r->itemData = std::make_shared<Tag>(tag);
     return r;
 }
 
 QStringList column(const StyleGrid& g, int column1) {
     QStringList out;
-    for (int r = 0; r < g.rowCount(); ++r)
-        out << g.cellText(r, column1);
+    for (int r = 0; r < g.rowCount(); ++r) out << g.cellText(r, column1);
     return out;
 }
 
 // Sends the mouse events of the grid's header or cell area at a point in grid coordinates.
 QWidget* areaAt(StyleGrid& g, QPoint p) {
     QWidget* h = g.horizontalHeader()->viewport();
-    if (QRect(h->mapTo(&g, QPoint(0, 0)), h->size()).contains(p))
-        return h;
+    if (QRect(h->mapTo(&g, QPoint(0, 0)), h->size()).contains(p)) return h;
     return g.viewport();
 }
 void move(StyleGrid& g, QPoint p, Qt::MouseButtons buttons = Qt::NoButton) {
@@ -102,9 +99,8 @@ TEST_F(GridFixture, RowsAppendedWhileDrawingIsOffAppearInOneModelChange) {
     QSignalSpy resets(g->gridModel(), &QAbstractItemModel::modelReset);
     QSignalSpy inserts(g->gridModel(), &QAbstractItemModel::rowsInserted);
     g->setDrawingEnabled(false);
-    for (int i = 0; i < 500; ++i)
-        g->appendRow(makeRow(g.get(), {QString::number(i), "x"}, i));
-    EXPECT_EQ(g->rowCount(), 500);      // readers see the rows at once
+    for (int i = 0; i < 500; ++i) g->appendRow(makeRow(g.get(), {QString::number(i), "x"}, i));
+    EXPECT_EQ(g->rowCount(), 500); // readers see the rows at once
     EXPECT_EQ(resets.count() + inserts.count(), 0);
     g->setDrawingEnabled(true);
     EXPECT_EQ(resets.count() + inserts.count(), 1);
@@ -128,15 +124,14 @@ TEST_F(GridFixture, OutOfRangeAccessIsHarmless) {
     int l, t, w, h;
     EXPECT_FALSE(g->cellBounds(1, 1, l, t, w, h));
     EXPECT_FALSE(g->cellBounds(0, 0, l, t, w, h));
-    g->appendRow(makeRow(g.get(), {"a"}));    // a row with fewer cells than columns
+    g->appendRow(makeRow(g.get(), {"a"})); // a row with fewer cells than columns
     EXPECT_EQ(g->cellText(0, 2), "");
-    g->viewport()->repaint();                  // paints the missing cell without a fault
+    g->viewport()->repaint(); // paints the missing cell without a fault
 }
 
 TEST_F(GridFixture, HitTestsFindHeaderAndDataCells) {
     auto g = makeGrid<StyleGrid>(3);
-    for (int i = 0; i < 3; ++i)
-        g->appendRow(makeRow(g.get(), {"a", "b", "c"}));
+    for (int i = 0; i < 3; ++i) g->appendRow(makeRow(g.get(), {"a", "b", "c"}));
     int l, t, w, h;
     ASSERT_TRUE(g->cellBounds(2, 0, l, t, w, h));
     EXPECT_EQ(w, 80);
@@ -145,17 +140,20 @@ TEST_F(GridFixture, HitTestsFindHeaderAndDataCells) {
     EXPECT_EQ(hl, l);
     EXPECT_GE(ht, t + h);
 
-    struct Case { int x, y, col, row; bool hit; };
+    struct Case {
+        int x, y, col, row;
+        bool hit;
+    };
     const int rowH = g->defaultRowHeight();
     const int dataTop = t + h;
     const Case cases[] = {
-        {l + 1, t + 2, 2, 0, true},                         // header of column 2
-        {l + 79, t + h - 1, 2, 0, true},                    // its last pixel
-        {l + 80, t + 2, 3, 0, true},                        // next header cell
-        {l + 10, dataTop + 1, 2, 1, true},                  // first data row
-        {l + 10, dataTop + 2 * rowH + 1, 2, 3, true},       // third data row
-        {l + 10, dataTop + 3 * rowH + 2, -1, -1, false},    // below the last row
-        {boundary(*g, 3) + 5, t + 2, -1, -1, false},        // right of the last column
+        {l + 1, t + 2, 2, 0, true}, // header of column 2
+        {l + 79, t + h - 1, 2, 0, true}, // its last pixel
+        {l + 80, t + 2, 3, 0, true}, // next header cell
+        {l + 10, dataTop + 1, 2, 1, true}, // first data row
+        {l + 10, dataTop + 2 * rowH + 1, 2, 3, true}, // third data row
+        {l + 10, dataTop + 3 * rowH + 2, -1, -1, false}, // below the last row
+        {boundary(*g, 3) + 5, t + 2, -1, -1, false}, // right of the last column
     };
     for (const Case& c : cases) {
         int col = 0, row = 0;
@@ -170,10 +168,11 @@ TEST_F(GridFixture, OwnerMouseEventsArriveInGridCoordinates) {
     g->appendRow(makeRow(g.get(), {"a", "b"}));
     g->appendRow(makeRow(g.get(), {"c", "d"}));
     std::vector<QString> log;
-    g->MouseDown = [&](int x, int y) { log.push_back(QString("down %1 %2").arg(x).arg(y)); return false; };
-    g->MouseUp = [&](int x, int y) {
-        log.push_back(QString("up %1 %2 sel %3").arg(x).arg(y).arg(g->selectedRow()));
+    g->MouseDown = [&](int x, int y) {
+        log.push_back(QString("down %1 %2").arg(x).arg(y));
+        return false;
     };
+    g->MouseUp = [&](int x, int y) { log.push_back(QString("up %1 %2 sel %3").arg(x).arg(y).arg(g->selectedRow())); };
     int l, t, w, h;
     g->cellBounds(1, 2, l, t, w, h);
     const QPoint p(l + 5, t + 3);
@@ -188,7 +187,10 @@ TEST_F(GridFixture, OwnerMouseEventsArriveInGridCoordinates) {
 TEST_F(GridFixture, CancelledPressDoesNotSelect) {
     auto g = makeGrid<StyleGrid>(2);
     g->appendRow(makeRow(g.get(), {"a", "b"}));
-    g->MouseDown = [&](int, int) { g->cancelEventAction = true; return true; };
+    g->MouseDown = [&](int, int) {
+        g->cancelEventAction = true;
+        return true;
+    };
     int l, t, w, h;
     g->cellBounds(1, 1, l, t, w, h);
     press(*g, QPoint(l + 5, t + 3));
@@ -203,7 +205,7 @@ TEST_F(GridFixture, ResizeCursorShowsOnlyNearInnerHeaderEdges) {
     framework::setResourcesFolderForTesting(EYK_BIN_DIR "/resources");
     NamedPictures::releaseAll();
     adjust();
-    ASSERT_TRUE(adjustLoaded());   // so that the resize cursor differs from the arrow
+    ASSERT_TRUE(adjustLoaded()); // so that the resize cursor differs from the arrow
     auto g = makeGrid<CColumnResize>(4, 400, 200);
     g->appendRow(makeRow(g.get(), {"a", "b", "c", "d"}));
     const int y = headerY(*g);
@@ -211,7 +213,11 @@ TEST_F(GridFixture, ResizeCursorShowsOnlyNearInnerHeaderEdges) {
     int l, t, w, h;
     g->cellBounds(1, 1, l, t, w, h);
     const int dataY = t + h / 2;
-    struct Case { const char* what; int x, y; bool zone; };
+    struct Case {
+        const char* what;
+        int x, y;
+        bool zone;
+    };
     const Case cases[] = {
         {"left of 2|3, 5 px", b23 - 5, y, true},
         {"left of 2|3, 1 px", b23 - 1, y, true},
@@ -228,7 +234,7 @@ TEST_F(GridFixture, ResizeCursorShowsOnlyNearInnerHeaderEdges) {
         {"x of 5", 5, y, false},
     };
     for (const Case& c : cases) {
-        move(*g, QPoint(b12 + 40, y));   // neutral point first
+        move(*g, QPoint(b12 + 40, y)); // neutral point first
         move(*g, QPoint(c.x, c.y));
         EXPECT_EQ(g->resizeCursorShown(), c.zone) << c.what;
         if (c.zone)
@@ -254,7 +260,10 @@ TEST_F(GridFixture, NoGrabZoneInTheRightStrip) {
 }
 
 TEST_F(GridFixture, DraggingAnEdgeMovesWidthBetweenTheTwoColumns) {
-    struct Case { const char* what; int dx, leftMin, rightMin, expLeft, expRight; };
+    struct Case {
+        const char* what;
+        int dx, leftMin, rightMin, expLeft, expRight;
+    };
     const Case cases[] = {
         {"20 right", 20, 0, 0, 100, 60},
         {"20 left", -20, 0, 0, 60, 100},
@@ -290,9 +299,9 @@ TEST_F(GridFixture, DragNearTheRightSideChangesNothingUntilItComesBack) {
     move(*g, QPoint(b - 1, y));
     ASSERT_TRUE(g->resizeCursorShown());
     press(*g, QPoint(b - 1, y));
-    move(*g, QPoint(330 - 14, y), Qt::LeftButton);   // at the limit: nothing
+    move(*g, QPoint(330 - 14, y), Qt::LeftButton); // at the limit: nothing
     EXPECT_EQ(g->columnWidth1(3), 80);
-    move(*g, QPoint(b + 4, y), Qt::LeftButton);       // back inside: from the press position
+    move(*g, QPoint(b + 4, y), Qt::LeftButton); // back inside: from the press position
     EXPECT_EQ(g->columnWidth1(3), 85);
     EXPECT_EQ(g->columnWidth1(4), 15);
     release(*g, QPoint(b + 4, y));
@@ -301,11 +310,20 @@ TEST_F(GridFixture, DragNearTheRightSideChangesNothingUntilItComesBack) {
 TEST_F(GridFixture, ResizePressIsNotTheOwnersButItsReleaseIs) {
     auto g = makeGrid<CColumnResize>(4);
     int downs = 0, ups = 0, drags = 0;
-    g->MouseDown = [&](int, int) { ++downs; return false; };
-    g->MouseDrag = [&](int, int) { ++drags; return false; };
+    g->MouseDown = [&](int, int) {
+        ++downs;
+        return false;
+    };
+    g->MouseDrag = [&](int, int) {
+        ++drags;
+        return false;
+    };
     g->MouseUp = [&](int, int) { ++ups; };
     int clicks = 0;
-    g->ColumnHeaderClick = [&](int) { ++clicks; return false; };
+    g->ColumnHeaderClick = [&](int) {
+        ++clicks;
+        return false;
+    };
     const int y = headerY(*g);
     const int b = boundary(*g, 1);
     move(*g, QPoint(b + 2, y));
@@ -315,13 +333,16 @@ TEST_F(GridFixture, ResizePressIsNotTheOwnersButItsReleaseIs) {
     EXPECT_EQ(downs, 0);
     EXPECT_EQ(drags, 0);
     EXPECT_EQ(ups, 1);
-    EXPECT_EQ(clicks, 0);      // a resize is not a header click
+    EXPECT_EQ(clicks, 0); // a resize is not a header click
     EXPECT_EQ(g->columnWidth1(1), 90);
 
     // A press outside a zone is the owner's, and so is its answer.
     move(*g, QPoint(b + 40, y));
     EXPECT_FALSE(g->Event_MouseDown(b + 40, y));
-    g->MouseDown = [&](int, int) { ++downs; return true; };
+    g->MouseDown = [&](int, int) {
+        ++downs;
+        return true;
+    };
     EXPECT_TRUE(g->Event_MouseDown(b + 40, y));
     EXPECT_EQ(downs, 1 + 1);
     g->MouseDown = nullptr;
@@ -347,8 +368,7 @@ std::unique_ptr<CGridSort> sortGrid(const std::vector<QStringList>& rows, int co
     auto g = std::make_unique<CGridSort>();
     g->setColumnCount(columns);
     g->resize(400, 300);
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        g->appendRow(makeRow(g.get(), rows[i], int(i)));
+    for (std::size_t i = 0; i < rows.size(); ++i) g->appendRow(makeRow(g.get(), rows[i], int(i)));
     g->show();
     QApplication::processEvents();
     return g;
@@ -364,7 +384,14 @@ void clickHeader(StyleGrid& g, int column1) {
 } // namespace
 
 TEST(GridSort, SortOrdersByTextOrNumber) {
-    struct Case { const char* what; QStringList keys; int factory; bool backwards; bool numeric; QStringList expected; };
+    struct Case {
+        const char* what;
+        QStringList keys;
+        int factory;
+        bool backwards;
+        bool numeric;
+        QStringList expected;
+    };
     const Case cases[] = {
         {"ascending text", {"b", "a", "c"}, 0, false, false, {"a", "b", "c"}},
         {"descending text", {"b", "a", "c"}, 0, true, false, {"c", "b", "a"}},
@@ -377,8 +404,7 @@ TEST(GridSort, SortOrdersByTextOrNumber) {
     };
     for (const Case& c : cases) {
         std::vector<QStringList> rows;
-        for (const QString& k : c.keys)
-            rows.push_back({"x", k});
+        for (const QString& k : c.keys) rows.push_back({"x", k});
         auto g = sortGrid(rows);
         g->setColumnCellFactoryID(2, c.factory);
         g->setSortedBackwardsFlag(c.backwards);
@@ -416,7 +442,7 @@ TEST(GridSort, PartialRangeSortsOnlyThoseRows) {
     auto g = sortGrid({{"x", "d"}, {"x", "c"}, {"x", "b"}, {"x", "a"}});
     g->Sort(2, 2, 3);
     EXPECT_EQ(column(*g, 2), QStringList({"d", "b", "c", "a"}));
-    g->Sort(2, 3, 99);   // the range ends at the last row
+    g->Sort(2, 3, 99); // the range ends at the last row
     EXPECT_EQ(column(*g, 2), QStringList({"d", "b", "a", "c"}));
 }
 
@@ -426,14 +452,14 @@ TEST(GridSort, LargeRandomSortMatchesAReferenceOrder) {
     QStringList keys;
     for (int i = 0; i < 3000; ++i) {
         QString k;
-        for (int n = 0; n < 1 + int(rng() % 4); ++n)
-            k += QChar('a' + int(rng() % 5));
+        for (int n = 0; n < 1 + int(rng() % 4); ++n) k += QChar('a' + int(rng() % 5));
         rows.push_back({QString::number(i), k});
         keys << k;
     }
     auto g = sortGrid(rows);
     g->Sort(2);
-    std::sort(keys.begin(), keys.end(), [](const QString& a, const QString& b) { return CGridSort::StrComp(a, b) < 0; });
+    std::sort(keys.begin(), keys.end(),
+              [](const QString& a, const QString& b) { return CGridSort::StrComp(a, b) < 0; });
     EXPECT_EQ(column(*g, 2), keys);
     g->setSortedBackwardsFlag(true);
     g->Sort(2);
@@ -464,7 +490,7 @@ TEST(GridSort, CornerButtonReversesTheLastSortedColumn) {
     // Before any sort: column 1 in the direction opposite to the starting one.
     QTest::mouseClick(g->cornerButton(), Qt::LeftButton);
     EXPECT_EQ(column(*g, 1), QStringList({"c", "b", "a"}));
-    clickHeader(*g, 2);    // descending, as the direction now is
+    clickHeader(*g, 2); // descending, as the direction now is
     EXPECT_EQ(column(*g, 2), QStringList({"3", "2", "1"}));
     QTest::mouseClick(g->cornerButton(), Qt::LeftButton);
     EXPECT_EQ(column(*g, 2), QStringList({"1", "2", "3"}));
@@ -473,7 +499,10 @@ TEST(GridSort, CornerButtonReversesTheLastSortedColumn) {
 TEST(GridSort, OwnerCanKeepTheGridFromSorting) {
     auto g = sortGrid({{"b", "2"}, {"a", "1"}});
     int asked = 0;
-    g->ColumnHeaderMouseClick = [&](int c) { asked = c; return true; };
+    g->ColumnHeaderMouseClick = [&](int c) {
+        asked = c;
+        return true;
+    };
     g->CornerBtnClick = [&] { return true; };
     clickHeader(*g, 1);
     QTest::mouseClick(g->cornerButton(), Qt::LeftButton);
@@ -484,7 +513,10 @@ TEST(GridSort, OwnerCanKeepTheGridFromSorting) {
     // An owner's Open handler may switch header sorting off; the grid's opening sets it on first.
     auto h = std::make_unique<CGridSort>();
     h->HandleColumnHeaderClicks = false;
-    h->Open = [&] { EXPECT_TRUE(h->HandleColumnHeaderClicks); h->HandleColumnHeaderClicks = false; };
+    h->Open = [&] {
+        EXPECT_TRUE(h->HandleColumnHeaderClicks);
+        h->HandleColumnHeaderClicks = false;
+    };
     h->setColumnCount(1);
     h->appendRow(makeRow(h.get(), {"b"}));
     h->appendRow(makeRow(h.get(), {"a"}));
@@ -505,7 +537,7 @@ TEST(GridSort, HeaderClickOnAnEmptyGridIsHarmless) {
 
 TEST(GridSort, SelectionFollowsTheSelectedRow) {
     auto g = sortGrid({{"b", "2"}, {"a", "1"}, {"c", "3"}});
-    g->selectRow0(0);   // "b"
+    g->selectRow0(0); // "b"
     g->Sort(1);
     EXPECT_EQ(g->selectedRow(), 1);
     EXPECT_EQ(g->cellText(g->selectedRow(), 1), "b");
@@ -524,7 +556,7 @@ TEST_F(GridFixture, CellsPaintColoursBarsAndPictures) {
     auto& pic = r->recreateCell(3, framework::StyleGridCell::PictureCell);
     pic.picture = green;
     auto& empty = r->recreateCell(4, framework::StyleGridCell::Bar);
-    empty.barMaximum = 0;   // no range: an empty bar, no division
+    empty.barMaximum = 0; // no range: an empty bar, no division
     empty.barValue = 5;
     r->cell(5).text = "\nTwo lines";
     g->appendRow(r);
@@ -537,24 +569,22 @@ TEST_F(GridFixture, CellsPaintColoursBarsAndPictures) {
         return QColor(shot.pixel(vp.x() + dx, vp.y() + dy));
     };
     EXPECT_EQ(at(1, 40, 10), QColor(250, 0, 0));
-    EXPECT_EQ(at(2, 10, 10), QColor(70, 130, 200));    // filled half
-    EXPECT_EQ(at(2, 70, 10), QColor(240, 240, 240));   // empty half
+    EXPECT_EQ(at(2, 10, 10), QColor(70, 130, 200)); // filled half
+    EXPECT_EQ(at(2, 70, 10), QColor(240, 240, 240)); // empty half
     EXPECT_EQ(at(3, 3 + 5, 10), QColor(0, 200, 0));
     EXPECT_EQ(at(4, 10, 10), QColor(240, 240, 240));
 }
 
 TEST_F(GridFixture, ResizingColumnsLeavesTheSelectionAlone) {
     auto g = makeGrid<CColumnResize>(3);
-    for (int i = 0; i < 5; ++i)
-        g->appendRow(makeRow(g.get(), {QString::number(i), "b", "c"}));
+    for (int i = 0; i < 5; ++i) g->appendRow(makeRow(g.get(), {QString::number(i), "b", "c"}));
     g->selectRow0(3);
     QSignalSpy changes(g.get(), &StyleGrid::rowSelectionChanged);
     const int y = headerY(*g);
     const int b = boundary(*g, 1);
     move(*g, QPoint(b - 1, y));
     press(*g, QPoint(b - 1, y));
-    for (int dx = 1; dx <= 10; ++dx)
-        move(*g, QPoint(b - 1 + dx, y), Qt::LeftButton);
+    for (int dx = 1; dx <= 10; ++dx) move(*g, QPoint(b - 1 + dx, y), Qt::LeftButton);
     release(*g, QPoint(b + 9, y));
     EXPECT_EQ(g->columnWidth1(1), 90);
     EXPECT_EQ(changes.count(), 0);

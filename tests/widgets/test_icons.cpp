@@ -12,19 +12,12 @@ using framework::PicturePtr;
 
 namespace {
 
-int maskLevel(const PicturePtr& p, int x, int y)
-{
-    return QColor(p->mask()->image().pixel(x, y)).red();
-}
+int maskLevel(const PicturePtr& p, int x, int y) { return QColor(p->mask()->image().pixel(x, y)).red(); }
 
-QColor colourAt(const PicturePtr& p, int x, int y)
-{
-    return QColor(p->image().pixel(x, y));
-}
+QColor colourAt(const PicturePtr& p, int x, int y) { return QColor(p->image().pixel(x, y)); }
 
 // Compares a picture's mask with a map of characters, each standing for a grey level.
-void expectMask(const PicturePtr& p, const std::vector<const char*>& rows, const std::map<char, int>& legend)
-{
+void expectMask(const PicturePtr& p, const std::vector<const char*>& rows, const std::map<char, int>& legend) {
     ASSERT_TRUE(p);
     ASSERT_EQ(p->height(), int(rows.size()));
     for (int y = 0; y < int(rows.size()); ++y) {
@@ -36,16 +29,13 @@ void expectMask(const PicturePtr& p, const std::vector<const char*>& rows, const
     }
 }
 
-void expectColour(const PicturePtr& p, QColor c)
-{
+void expectColour(const PicturePtr& p, QColor c) {
     for (int y = 0; y < p->height(); ++y)
-        for (int x = 0; x < p->width(); ++x)
-            ASSERT_EQ(colourAt(p, x, y), c) << "pixel (" << x << ", " << y << ")";
+        for (int x = 0; x < p->width(); ++x) ASSERT_EQ(colourAt(p, x, y), c) << "pixel (" << x << ", " << y << ")";
 }
 
 // A picture of the given colour with the given mask levels (one per pixel, row by row).
-PicturePtr picture(int w, int h, QColor colour, const std::vector<int>& levels)
-{
+PicturePtr picture(int w, int h, QColor colour, const std::vector<int>& levels) {
     auto p = std::make_shared<framework::Picture>(w, h, 32);
     p->image().fill(colour);
     for (int i = 0; i < w * h; ++i) {
@@ -55,13 +45,12 @@ PicturePtr picture(int w, int h, QColor colour, const std::vector<int>& levels)
     return p;
 }
 
-const std::map<char, int> kLegend = {{'.', 255}, {'#', 0},    {'3', 0x39}, {'b', 0xB8}, {'c', 0x7C},
+const std::map<char, int> kLegend = {{'.', 255},  {'#', 0},    {'3', 0x39}, {'b', 0xB8}, {'c', 0x7C},
                                      {'B', 0xBD}, {'A', 0xA8}, {'o', 0x6F}, {'k', 0x4B}};
 
 } // namespace
 
-TEST(KitIcons, Triangles)
-{
+TEST(KitIcons, Triangles) {
     const std::vector<const char*> left = {".......bc", ".....bc33", "...bc3333", ".bc333333", "b33333333",
                                            ".bc333333", "...bc3333", ".....bc33", ".......bc"};
     const std::vector<const char*> right = {"cb.......", "33cb.....", "3333cb...", "333333cb.", "33333333b",
@@ -71,12 +60,16 @@ TEST(KitIcons, Triangles)
     expectColour(IKS::buttonIcon(IKS::TriangleLeft), QColor(0, 0, 0));
 }
 
-TEST(KitIcons, AlignmentLines)
-{
-    struct Case { int id; int row4[2]; int row8[4]; int row12[2]; };
+TEST(KitIcons, AlignmentLines) {
+    struct Case {
+        int id;
+        int row4[2];
+        int row8[4];
+        int row12[2];
+    };
     const Case cases[] = {{IKS::AlignLeft, {0, 12}, {0, 4, 6, 10}, {0, 8}},
                           {IKS::AlignCenter, {2, 14}, {3, 7, 9, 13}, {4, 12}},
-                          {IKS::AlignRight, {4, 15}, {6, 10, 12, 15}, {8, 15}}};   // cut at the edge
+                          {IKS::AlignRight, {4, 15}, {6, 10, 12, 15}, {8, 15}}}; // cut at the edge
     for (const Case& c : cases) {
         const PicturePtr p = IKS::buttonIcon(c.id);
         ASSERT_EQ(p->width(), 16);
@@ -93,19 +86,18 @@ TEST(KitIcons, AlignmentLines)
     }
 }
 
-TEST(KitIcons, ViewsAddRemoveAndAction)
-{
+TEST(KitIcons, ViewsAddRemoveAndAction) {
     expectMask(IKS::buttonIcon(IKS::IconView),
-               {"####...####", "#..#...#..#", "#..#...#..#", "####...####", "...........", "...........",
-                "####...####", "#..#...#..#", "#..#...#..#", "####...####"},
+               {"####...####", "#..#...#..#", "#..#...#..#", "####...####", "...........", "...........", "####...####",
+                "#..#...#..#", "#..#...#..#", "####...####"},
                kLegend);
     expectMask(IKS::buttonIcon(IKS::ListView),
-               {"###########", "...........", "...........", "###########", "...........", "...........",
-                "###########", "...........", "...........", "###########"},
+               {"###########", "...........", "...........", "###########", "...........", "...........", "###########",
+                "...........", "...........", "###########"},
                kLegend);
     expectMask(IKS::buttonIcon(IKS::ColumnView),
-               {"#############", "#...#...#...#", "#...#...#...#", "#...#...#...#", "#...#...#...#",
-                "#...#...#...#", "#...#...#...#", "#...#...#...#", "#...#...#...#", "#############"},
+               {"#############", "#...#...#...#", "#...#...#...#", "#...#...#...#", "#...#...#...#", "#...#...#...#",
+                "#...#...#...#", "#...#...#...#", "#...#...#...#", "#############"},
                kLegend);
     expectMask(IKS::buttonIcon(IKS::Add),
                {"...##...", "...##...", "...##...", "########", "########", "...##...", "...##...", "...##..."},
@@ -114,36 +106,36 @@ TEST(KitIcons, ViewsAddRemoveAndAction)
                {"........", "........", "........", "########", "########", "........", "........", "........"},
                kLegend);
     expectMask(IKS::buttonIcon(IKS::Action),
-               {"....##....", ".o#B##B#o.", ".########.", ".B#kAAk#B.", "###A..A###", "###A..A###",
-                ".B#kAAk#B.", ".########.", ".o#B##B#o.", "....##...."},
+               {"....##....", ".o#B##B#o.", ".########.", ".B#kAAk#B.", "###A..A###", "###A..A###", ".B#kAAk#B.",
+                ".########.", ".o#B##B#o.", "....##...."},
                kLegend);
-    for (int id : {IKS::Add, IKS::Remove, IKS::Action})
-        expectColour(IKS::buttonIcon(id), QColor(0x48, 0x48, 0x48));
+    for (int id : {IKS::Add, IKS::Remove, IKS::Action}) expectColour(IKS::buttonIcon(id), QColor(0x48, 0x48, 0x48));
     for (int id : {IKS::IconView, IKS::ListView, IKS::ColumnView, IKS::AlignLeft})
         expectColour(IKS::buttonIcon(id), QColor(0, 0, 0));
 }
 
-TEST(KitIcons, Home)
-{
+TEST(KitIcons, Home) {
     const PicturePtr p = IKS::buttonIcon(IKS::Home);
     ASSERT_EQ(p->width(), 10);
     ASSERT_EQ(p->height(), 10);
     int set = 0;
     for (int y = 0; y < 10; ++y)
         for (int x = 0; x < 10; ++x)
-            if (maskLevel(p, x, y) != 255)
-                ++set;
+            if (maskLevel(p, x, y) != 255) ++set;
     EXPECT_EQ(set, 62);
-    struct Case { int x, y, level; };
+    struct Case {
+        int x, y, level;
+    };
     for (Case c : {Case{4, 0, 0x28}, Case{0, 4, 0x23}, Case{4, 2, 0x3C}, Case{8, 9, 0x1B}, Case{2, 9, 0x1F},
                    Case{4, 6, 255}, Case{5, 9, 255}, Case{0, 0, 255}, Case{9, 5, 255}})
         EXPECT_EQ(maskLevel(p, c.x, c.y), c.level) << c.x << "," << c.y;
     expectColour(p, QColor(0, 0, 0));
 }
 
-TEST(KitIcons, StoredIcons)
-{
-    struct Case { int id, w, h; };
+TEST(KitIcons, StoredIcons) {
+    struct Case {
+        int id, w, h;
+    };
     for (Case c : {Case{IKS::FullScreen, 21, 15}, Case{IKS::Gear, 15, 15}, Case{IKS::Clear, 14, 14}}) {
         const PicturePtr p = IKS::buttonIcon(c.id);
         ASSERT_TRUE(p) << c.id;
@@ -154,22 +146,21 @@ TEST(KitIcons, StoredIcons)
     }
     const PicturePtr clear = IKS::buttonIcon(IKS::Clear);
     EXPECT_EQ(maskLevel(clear, 0, 0), 255);
-    EXPECT_EQ(maskLevel(clear, 6, 6), 0);                 // the centre of the white X
+    EXPECT_EQ(maskLevel(clear, 6, 6), 0); // the centre of the white X
     EXPECT_EQ(colourAt(clear, 6, 6), QColor(255, 255, 255));
-    EXPECT_EQ(maskLevel(clear, 2, 6), 0xB2);              // the translucent disc
+    EXPECT_EQ(maskLevel(clear, 2, 6), 0xB2); // the translucent disc
     const PicturePtr gear = IKS::buttonIcon(IKS::Gear);
-    EXPECT_EQ(maskLevel(gear, 7, 6), 255);                // the hole
+    EXPECT_EQ(maskLevel(gear, 7, 6), 255); // the hole
     EXPECT_EQ(maskLevel(gear, 7, 3), 0);
     EXPECT_EQ(maskLevel(gear, 0, 0), 255);
     const PicturePtr full = IKS::buttonIcon(IKS::FullScreen);
     EXPECT_LT(maskLevel(full, 10, 7), 0x28);
-    EXPECT_LE(maskLevel(full, 0, 0), 0x28);               // an arrowhead in the corner
+    EXPECT_LE(maskLevel(full, 0, 0), 0x28); // an arrowhead in the corner
     EXPECT_EQ(maskLevel(full, 10, 0), 255);
     expectColour(full, QColor(0, 0, 0));
 }
 
-TEST(KitIcons, EveryCallMakesANewPictureAndUnknownIdsGiveNone)
-{
+TEST(KitIcons, EveryCallMakesANewPictureAndUnknownIdsGiveNone) {
     for (int id = 0; id <= 14; ++id) {
         const PicturePtr a = IKS::buttonIcon(id);
         const PicturePtr b = IKS::buttonIcon(id);
@@ -180,9 +171,10 @@ TEST(KitIcons, EveryCallMakesANewPictureAndUnknownIdsGiveNone)
     EXPECT_FALSE(IKS::buttonIcon(-1));
 }
 
-TEST(KitFilters, DisabledMapAndMask)
-{
-    struct Case { int i, out; };
+TEST(KitFilters, DisabledMapAndMask) {
+    struct Case {
+        int i, out;
+    };
     for (Case c : {Case{0, 128}, Case{1, 128}, Case{2, 128}, Case{3, 129}, Case{64, 159}, Case{128, 191},
                    Case{254, 254}, Case{255, 255}})
         EXPECT_EQ(IKS::disabledMapEntry(c.i), c.out) << c.i;
@@ -193,12 +185,11 @@ TEST(KitFilters, DisabledMapAndMask)
     EXPECT_EQ(maskLevel(d, 0, 0), 128);
     EXPECT_EQ(maskLevel(d, 1, 0), 159);
     EXPECT_EQ(maskLevel(d, 2, 0), 255);
-    EXPECT_EQ(colourAt(d, 2, 0), QColor(10, 200, 30));   // colours under transparent parts too
+    EXPECT_EQ(colourAt(d, 2, 0), QColor(10, 200, 30)); // colours under transparent parts too
     EXPECT_NE(d, src);
 }
 
-TEST(KitFilters, PressedDarkensAndKeepsTheMask)
-{
+TEST(KitFilters, PressedDarkensAndKeepsTheMask) {
     auto src = std::make_shared<framework::Picture>(3, 1, 32);
     src->image().setPixelColor(0, 0, QColor(255, 255, 255));
     src->image().setPixelColor(1, 0, QColor(128, 0, 100));
@@ -212,33 +203,30 @@ TEST(KitFilters, PressedDarkensAndKeepsTheMask)
     EXPECT_EQ(maskLevel(p, 0, 0), 0);
 }
 
-TEST(KitFilters, EngravedAddsAWhiteEdgeBelowShapes)
-{
+TEST(KitFilters, EngravedAddsAWhiteEdgeBelowShapes) {
     // A 4 by 4 black square at (2, 2) in a transparent 8 by 8 icon.
     std::vector<int> levels(64, 255);
     for (int y = 2; y < 6; ++y)
-        for (int x = 2; x < 6; ++x)
-            levels[size_t(y * 8 + x)] = 0;
+        for (int x = 2; x < 6; ++x) levels[size_t(y * 8 + x)] = 0;
     const PicturePtr src = picture(8, 8, QColor(0, 0, 0), levels);
     const PicturePtr e = IKS::AsEngraved(src);
     ASSERT_EQ(e->width(), 8);
     ASSERT_EQ(e->height(), 9);
     EXPECT_EQ(maskLevel(e, 3, 3), 0);
     EXPECT_EQ(colourAt(e, 3, 3), QColor(0, 0, 0));
-    EXPECT_EQ(maskLevel(e, 3, 6), 0);                       // the edge below the shape
+    EXPECT_EQ(maskLevel(e, 3, 6), 0); // the edge below the shape
     EXPECT_EQ(colourAt(e, 3, 6), QColor(255, 255, 255));
     EXPECT_EQ(maskLevel(e, 3, 7), 255);
     EXPECT_EQ(maskLevel(e, 1, 3), 255);
 
     const PicturePtr inv = IKS::AsEngravedInversed(src);
-    EXPECT_EQ(colourAt(inv, 3, 3), QColor(255, 255, 255));  // white shape
-    EXPECT_EQ(colourAt(inv, 3, 6), QColor(0, 0, 0));        // black edge below
+    EXPECT_EQ(colourAt(inv, 3, 3), QColor(255, 255, 255)); // white shape
+    EXPECT_EQ(colourAt(inv, 3, 6), QColor(0, 0, 0)); // black edge below
     EXPECT_EQ(maskLevel(inv, 3, 6), 0);
     EXPECT_FALSE(IKS::AsEngravedInversed(nullptr));
 }
 
-TEST(KitFilters, EngravedLastRowAndTransparentSources)
-{
+TEST(KitFilters, EngravedLastRowAndTransparentSources) {
     auto src = picture(16, 16, QColor(0, 0, 0), std::vector<int>(256, 255));
     src->mask()->image().setPixelColor(5, 15, QColor(0, 0, 0));
     const PicturePtr e = IKS::AsEngraved(src);
@@ -248,12 +236,10 @@ TEST(KitFilters, EngravedLastRowAndTransparentSources)
 
     const PicturePtr clear = IKS::AsEngraved(picture(4, 4, QColor(0, 0, 0), std::vector<int>(16, 255)));
     for (int y = 0; y < 5; ++y)
-        for (int x = 0; x < 4; ++x)
-            EXPECT_EQ(maskLevel(clear, x, y), 255);
+        for (int x = 0; x < 4; ++x) EXPECT_EQ(maskLevel(clear, x, y), 255);
 }
 
-TEST(KitFilters, SourcesStayAsTheyWere)
-{
+TEST(KitFilters, SourcesStayAsTheyWere) {
     const PicturePtr src = IKS::buttonIcon(IKS::Action);
     const QImage colour = src->image().copy();
     const QImage mask = src->mask()->image().copy();

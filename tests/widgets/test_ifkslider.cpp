@@ -19,8 +19,7 @@ struct Fixture {
     ifkSlider* slider;
     std::vector<std::string> events;
 
-    explicit Fixture(int w = 200, int h = 27, int min = 0, int max = 100)
-    {
+    explicit Fixture(int w = 200, int h = 27, int min = 0, int max = 100) {
         window.resize(400, 300);
         slider = new ifkSlider(&window);
         slider->setGeometry(10, 10, w, h);
@@ -32,8 +31,7 @@ struct Fixture {
         window.show();
     }
 
-    void mouse(QEvent::Type type, int x, int y = 13)
-    {
+    void mouse(QEvent::Type type, int x, int y = 13) {
         const QPointF local(x, y);
         QMouseEvent e(type, local, slider->mapToGlobal(local), Qt::LeftButton,
                       type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
@@ -43,9 +41,10 @@ struct Fixture {
 
 } // namespace
 
-TEST(IfkSlider, ValueIsClamped)
-{
-    struct Case { int min, max, set, stored; };
+TEST(IfkSlider, ValueIsClamped) {
+    struct Case {
+        int min, max, set, stored;
+    };
     for (Case c : {Case{0, 100, 150, 100}, Case{0, 100, -5, 0}, Case{0, 100, 42, 42}, Case{10, 5, 7, 5},
                    Case{10, 5, 0, 5}, Case{-50, -10, 0, -10}}) {
         ifkSlider s;
@@ -56,8 +55,7 @@ TEST(IfkSlider, ValueIsClamped)
     }
 }
 
-TEST(IfkSlider, ChangesReachTheConnectedFieldAndTheOwner)
-{
+TEST(IfkSlider, ChangesReachTheConnectedFieldAndTheOwner) {
     Fixture f(200, 27, -100, 100);
     QLineEdit field;
     f.slider->connectedControl = &field;
@@ -65,7 +63,7 @@ TEST(IfkSlider, ChangesReachTheConnectedFieldAndTheOwner)
     EXPECT_EQ(field.text(), QString("-7"));
     EXPECT_EQ(f.events, std::vector<std::string>{"changed"});
     field.setText("untouched");
-    f.slider->setValue(-7);   // the value it holds: nothing happens
+    f.slider->setValue(-7); // the value it holds: nothing happens
     EXPECT_EQ(field.text(), QString("untouched"));
     EXPECT_EQ(f.events.size(), 1u);
 
@@ -78,13 +76,15 @@ TEST(IfkSlider, ChangesReachTheConnectedFieldAndTheOwner)
     EXPECT_EQ(f.events.size(), 3u);
 }
 
-TEST(IfkSlider, PointerToValue)
-{
-    Fixture f;   // 200 wide; regular thumb
+TEST(IfkSlider, PointerToValue) {
+    Fixture f; // 200 wide; regular thumb
     const int t = f.slider->GetThumbWidth();
     ASSERT_EQ(t, InterfaceKitSupport::FixedSize(131));
     const double scale = 100.0 / (200 - t);
-    struct Case { int x; int value; };
+    struct Case {
+        int x;
+        int value;
+    };
     for (Case c : {Case{0, 0}, Case{-30, 0}, Case{t / 2, 0}, Case{100, int(scale * (100 - t / 2.0))},
                    Case{200 - t / 2, 100}, Case{500, 100}})
         EXPECT_EQ(f.slider->GetValueFromCoords(c.x, 0), c.value) << "x " << c.x;
@@ -93,11 +93,11 @@ TEST(IfkSlider, PointerToValue)
     EXPECT_EQ(vertical.slider->GetValueFromCoords(0, 100), int(scale * (100 - t / 2.0)));
     EXPECT_EQ(vertical.slider->GetValueFromCoords(0, 0), 0);
 
-    Fixture tiny(10, 5);   // no longer than its thumb
+    Fixture tiny(10, 5); // no longer than its thumb
     EXPECT_EQ(tiny.slider->GetValueFromCoords(5, 2), 0);
     Fixture none(0, 0);
     EXPECT_EQ(none.slider->GetValueFromCoords(0, 0), 0);
-    none.slider->grab();   // draws nothing, divides by nothing
+    none.slider->grab(); // draws nothing, divides by nothing
 
     // The pointer maps onto 0..Maximum and the setter clamps to Minimum.
     Fixture ranged(200, 27, 20, 100);
@@ -106,14 +106,17 @@ TEST(IfkSlider, PointerToValue)
     EXPECT_EQ(ranged.slider->value(), 20);
 }
 
-TEST(IfkSlider, ArrowKeys)
-{
+TEST(IfkSlider, ArrowKeys) {
     Fixture f;
     f.slider->NumTickMarks = 4;
-    struct Step { Qt::Key key; Qt::KeyboardModifiers mods; int value; };
-    const Step steps[] = {{Qt::Key_Right, Qt::NoModifier, 25}, {Qt::Key_Right, Qt::ShiftModifier, 26},
-                          {Qt::Key_Left, Qt::NoModifier, 1},   {Qt::Key_Left, Qt::NoModifier, 0},
-                          {Qt::Key_Up, Qt::NoModifier, 100},   {Qt::Key_Right, Qt::NoModifier, 100},
+    struct Step {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        int value;
+    };
+    const Step steps[] = {{Qt::Key_Right, Qt::NoModifier, 25},   {Qt::Key_Right, Qt::ShiftModifier, 26},
+                          {Qt::Key_Left, Qt::NoModifier, 1},     {Qt::Key_Left, Qt::NoModifier, 0},
+                          {Qt::Key_Up, Qt::NoModifier, 100},     {Qt::Key_Right, Qt::NoModifier, 100},
                           {Qt::Key_Left, Qt::ShiftModifier, 99}, {Qt::Key_Down, Qt::NoModifier, 0},
                           {Qt::Key_A, Qt::NoModifier, 0}};
     for (const Step& s : steps) {
@@ -124,7 +127,7 @@ TEST(IfkSlider, ArrowKeys)
     QTest::keyClick(f.slider, Qt::Key_Right);
     EXPECT_EQ(f.slider->value(), 10);
     f.slider->Maximum = 2;
-    f.slider->NumTickMarks = 4;   // a step below 1 becomes 10
+    f.slider->NumTickMarks = 4; // a step below 1 becomes 10
     f.slider->setValue(0);
     QTest::keyClick(f.slider, Qt::Key_Right);
     EXPECT_EQ(f.slider->value(), 2);
@@ -139,8 +142,7 @@ TEST(IfkSlider, ArrowKeys)
     EXPECT_EQ(wide.slider->value(), INT32_MIN);
 }
 
-TEST(IfkSlider, GhostDragTakesTheValueOnRelease)
-{
+TEST(IfkSlider, GhostDragTakesTheValueOnRelease) {
     Fixture f;
     f.slider->setValue(10);
     f.events.clear();
@@ -156,8 +158,7 @@ TEST(IfkSlider, GhostDragTakesTheValueOnRelease)
     EXPECT_FALSE(f.slider->isThumbPressed());
 }
 
-TEST(IfkSlider, LiveDragFollowsThePointer)
-{
+TEST(IfkSlider, LiveDragFollowsThePointer) {
     Fixture f;
     f.slider->LiveScroll = true;
     f.mouse(QEvent::MouseButtonPress, 100);
@@ -168,8 +169,7 @@ TEST(IfkSlider, LiveDragFollowsThePointer)
     EXPECT_EQ(f.events, (std::vector<std::string>{"changed", "started", "changed", "stopped"}));
 }
 
-TEST(IfkSlider, DisabledSliderIgnoresTheMouse)
-{
+TEST(IfkSlider, DisabledSliderIgnoresTheMouse) {
     Fixture f;
     f.slider->setEnabled(false);
     f.mouse(QEvent::MouseButtonPress, 100);
@@ -179,19 +179,20 @@ TEST(IfkSlider, DisabledSliderIgnoresTheMouse)
     EXPECT_EQ(f.slider->value(), 0);
 }
 
-TEST(IfkSlider, TrackKinds)
-{
-    struct Case { int kind, size, max, track; };
-    const Case cases[] = {{0, 0, 100, 2},  {0, 2, 100, 6},  {0, 3, 100, 10}, {1, 0, 100, 7},  {1, 2, 100, 3},
-                          {1, 3, 100, 11}, {1, 0, 0, 8},    {1, 2, 0, 4},    {1, 3, 0, 12},   {2, 0, 100, 5},
-                          {2, 3, 100, 5},  {3, 0, 100, 0},  {3, 2, 100, 1},  {3, 3, 100, 9},  {9, 2, 100, 0}};
+TEST(IfkSlider, TrackKinds) {
+    struct Case {
+        int kind, size, max, track;
+    };
+    const Case cases[] = {{0, 0, 100, 2},  {0, 2, 100, 6}, {0, 3, 100, 10}, {1, 0, 100, 7}, {1, 2, 100, 3},
+                          {1, 3, 100, 11}, {1, 0, 0, 8},   {1, 2, 0, 4},    {1, 3, 0, 12},  {2, 0, 100, 5},
+                          {2, 3, 100, 5},  {3, 0, 100, 0}, {3, 2, 100, 1},  {3, 3, 100, 9}, {9, 2, 100, 0}};
     for (const Case& c : cases) {
         Fixture f(200, 27, 0, c.max);
         f.slider->setKind(c.kind);
         f.slider->setSize(c.size);
         EXPECT_EQ(f.slider->trackDescription().kind, c.track) << c.kind << "/" << c.size << "/" << c.max;
         f.slider->setValue(40);
-        f.slider->grab();   // every kind draws
+        f.slider->grab(); // every kind draws
     }
     Fixture relevance;
     relevance.slider->setKind(2);
@@ -201,8 +202,7 @@ TEST(IfkSlider, TrackKinds)
     EXPECT_EQ(relevance.slider->trackDescription().bounds.height, 27.0f);
 }
 
-TEST(IfkSlider, AttributesThumbDirectionAndGhost)
-{
+TEST(IfkSlider, AttributesThumbDirectionAndGhost) {
     Fixture f;
     f.window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&f.window));

@@ -24,19 +24,20 @@ struct ThemeGuard {
     ~ThemeGuard() { IKS::setThemeIdentifierSource(nullptr); }
 };
 
-framework::PicturePtr solidIcon(int w, int h, QColor c)
-{
+framework::PicturePtr solidIcon(int w, int h, QColor c) {
     auto p = std::make_shared<framework::Picture>(w, h, 32);
     p->image().fill(c);
-    p->mask();   // all opaque
+    p->mask(); // all opaque
     return p;
 }
 
 } // namespace
 
-TEST(KitColours, ConvertsSixteenBitComponentsByDivision)
-{
-    struct Case { uint16_t in; int out; };
+TEST(KitColours, ConvertsSixteenBitComponentsByDivision) {
+    struct Case {
+        uint16_t in;
+        int out;
+    };
     for (Case c : {Case{65535, 255}, Case{65280, 254}, Case{32896, 128}, Case{32767, 127}, Case{0, 0}}) {
         const QColor q = ifkColors::convert({c.in, c.in, c.in});
         EXPECT_EQ(q.red(), c.out) << c.in;
@@ -45,8 +46,7 @@ TEST(KitColours, ConvertsSixteenBitComponentsByDivision)
     }
 }
 
-TEST(KitColours, ThemeAnswersAndFailures)
-{
+TEST(KitColours, ThemeAnswersAndFailures) {
     ColourSourceGuard guard;
     ifkColors::setThemeTextColorSource([](int32_t n, ifkColors::RGBColor& out) {
         out = {65535, 65535, 65535};
@@ -64,8 +64,7 @@ TEST(KitColours, ThemeAnswersAndFailures)
     EXPECT_EQ(ifkColors::TextColor(7), QColor(0, 0, 0));
 }
 
-TEST(KitContainer, RemembersWhereItOpened)
-{
+TEST(KitContainer, RemembersWhereItOpened) {
     QWidget window;
     window.resize(600, 500);
     auto* c = new ifkContainerControl(&window);
@@ -82,8 +81,7 @@ TEST(KitContainer, RemembersWhereItOpened)
     EXPECT_EQ(c->BaseY, 249);
 }
 
-TEST(KitBounds, ControlsInContainersAndPlainParents)
-{
+TEST(KitBounds, ControlsInContainersAndPlainParents) {
     QWidget window;
     window.resize(800, 600);
     auto* container = new ifkContainerControl(&window);
@@ -106,11 +104,13 @@ TEST(KitBounds, ControlsInContainersAndPlainParents)
     inGroup->setGeometry(3, 4, 10, 10);
 
     window.show();
-    container->move(50, 50);   // moving after opening changes nothing
+    container->move(50, 50); // moving after opening changes nothing
 
-    struct Case { QWidget* w; float x, y, width, height; };
-    for (Case c : {Case{inContainer, 120, 230, 40, 50}, Case{nested, 11, 12, 3, 4},
-                   Case{inGroup, 403, 14, 10, 10}}) {
+    struct Case {
+        QWidget* w;
+        float x, y, width, height;
+    };
+    for (Case c : {Case{inContainer, 120, 230, 40, 50}, Case{nested, 11, 12, 3, 4}, Case{inGroup, 403, 14, 10, 10}}) {
         const IKS::FrameRecord r = IKS::getBounds(c.w);
         EXPECT_EQ(r.left, c.x);
         EXPECT_EQ(r.top, c.y);
@@ -124,14 +124,13 @@ TEST(KitBounds, ControlsInContainersAndPlainParents)
     EXPECT_EQ(IKS::getGraphics(inGroup), &window);
     QWidget loose;
     EXPECT_EQ(IKS::getGraphics(&loose), &loose);
-    ifkContainerControl ownWindow;   // a container shown as a window of its own
+    ifkContainerControl ownWindow; // a container shown as a window of its own
     auto* inOwnWindow = new QWidget(&ownWindow);
     EXPECT_EQ(IKS::getGraphics(inOwnWindow), &ownWindow);
     EXPECT_EQ(IKS::getGraphics(nullptr), nullptr);
 }
 
-TEST(KitState, DisplayableFollowsTheNearestPage)
-{
+TEST(KitState, DisplayableFollowsTheNearestPage) {
     QWidget window;
     auto* tabs = new QTabWidget(&window);
     auto* page0 = new QWidget;
@@ -144,7 +143,7 @@ TEST(KitState, DisplayableFollowsTheNearestPage)
     window.show();
 
     EXPECT_FALSE(IKS::Displayable(onPage1));
-    EXPECT_TRUE(IKS::Displayable(inGroup));   // only the nearest level counts
+    EXPECT_TRUE(IKS::Displayable(inGroup)); // only the nearest level counts
     tabs->setCurrentIndex(1);
     EXPECT_TRUE(IKS::Displayable(onPage1));
     onPage1->hide();
@@ -152,11 +151,10 @@ TEST(KitState, DisplayableFollowsTheNearestPage)
     EXPECT_FALSE(IKS::Displayable(nullptr));
 }
 
-TEST(KitState, EnabledStatusNeedsEnabledAndActive)
-{
+TEST(KitState, EnabledStatusNeedsEnabledAndActive) {
     QWidget window;
     auto* control = new QWidget(&window);
-    EXPECT_EQ(IKS::EnabledStatus(control), IKS::Inactive);   // window not active
+    EXPECT_EQ(IKS::EnabledStatus(control), IKS::Inactive); // window not active
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -165,27 +163,32 @@ TEST(KitState, EnabledStatusNeedsEnabledAndActive)
     EXPECT_EQ(IKS::EnabledStatus(control), IKS::Inactive);
 }
 
-TEST(KitTheme, VisualThemeIdentifier)
-{
+TEST(KitTheme, VisualThemeIdentifier) {
     ThemeGuard guard;
     EXPECT_TRUE(IKS::CurrentVisualTheme().startsWith("org.eyk.theme."));
-    struct Case { int status; QString id; bool using_; };
-    for (const Case& c : {Case{0, "org.eyk.theme.fusion", true}, Case{0, "ORG.EYK.THEME.NONE", false},
-                          Case{-1, "whatever", false}}) {
-        IKS::setThemeIdentifierSource([c](QString& id) { id = c.id; return c.status; });
+    struct Case {
+        int status;
+        QString id;
+        bool using_;
+    };
+    for (const Case& c :
+         {Case{0, "org.eyk.theme.fusion", true}, Case{0, "ORG.EYK.THEME.NONE", false}, Case{-1, "whatever", false}}) {
+        IKS::setThemeIdentifierSource([c](QString& id) {
+            id = c.id;
+            return c.status;
+        });
         EXPECT_EQ(IKS::isUsingVisualTheme(), c.using_) << c.id.toStdString();
     }
     EXPECT_EQ(IKS::CurrentVisualTheme(), IKS::kThemeVisualStyleError());
     EXPECT_EQ(IKS::kThemeVisualStyleError(), QString("Unable to retreive Visual Style Name"));
 }
 
-TEST(KitContexts, CreateAndReleasePairs)
-{
+TEST(KitContexts, CreateAndReleasePairs) {
     const int before = IKS::openContextCount();
     EXPECT_EQ(IKS::CreateCGContext(nullptr, true), 0);
     EXPECT_EQ(IKS::openContextCount(), before);
     IKS::ReleaseQDCGRef(0);
-    IKS::ReleaseQDCGRef(987654);   // never opened: ignored
+    IKS::ReleaseQDCGRef(987654); // never opened: ignored
 
     QImage a(40, 30, QImage::Format_RGB32);
     QImage b(40, 30, QImage::Format_RGB32);
@@ -205,13 +208,12 @@ TEST(KitContexts, CreateAndReleasePairs)
     IKS::ReleaseQDCGRef(cb);
     EXPECT_EQ(IKS::openContextCount(), before);
 
-    EXPECT_EQ(QColor(a.pixel(10, 10)), QColor(Qt::black));   // flipped: y grows downwards
-    EXPECT_EQ(QColor(b.pixel(10, 19)), QColor(Qt::black));   // not flipped: from the bottom
+    EXPECT_EQ(QColor(a.pixel(10, 10)), QColor(Qt::black)); // flipped: y grows downwards
+    EXPECT_EQ(QColor(b.pixel(10, 19)), QColor(Qt::black)); // not flipped: from the bottom
     EXPECT_EQ(QColor(b.pixel(10, 10)), QColor(Qt::white));
 }
 
-TEST(KitMetrics, FixedSizeIgnoresItsOtherArguments)
-{
+TEST(KitMetrics, FixedSizeIgnoresItsOtherArguments) {
     QWidget w;
     for (int metric : {10, 15, 103, 43, 93, 131, 37}) {
         EXPECT_GT(IKS::FixedSize(metric), 0) << metric;
@@ -220,24 +222,29 @@ TEST(KitMetrics, FixedSizeIgnoresItsOtherArguments)
     EXPECT_EQ(IKS::FixedSize(-5), 0);
 }
 
-TEST(KitCaption, AcceleratorMarks)
-{
-    struct Case { const char* in; const char* out; };
-    for (Case c : {Case{"Save && Quit", "Save & Quit"}, Case{"&Open", "Open"}, Case{"a&&&b", "a&b"},
-                   Case{"", ""}, Case{"plain", "plain"}}) {
+TEST(KitCaption, AcceleratorMarks) {
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    for (Case c : {Case{"Save && Quit", "Save & Quit"}, Case{"&Open", "Open"}, Case{"a&&&b", "a&b"}, Case{"", ""},
+                   Case{"plain", "plain"}}) {
         EXPECT_EQ(IKS::stripAccelerators(c.in), QString::fromUtf8(c.out)) << c.in;
     }
 }
 
-TEST(KitCaption, FittingAtAverageCharacterWidth)
-{
+TEST(KitCaption, FittingAtAverageCharacterWidth) {
     auto eight = [](const QString& s) { return int(s.size()) * 8; };
-    struct Case { const char* text; int room; const char* out; };
+    struct Case {
+        const char* text;
+        int room;
+        const char* out;
+    };
     const Case cases[] = {
-        {"abcdefghij", 50, "abcde\u2026"},   // 50 / 8 - 1 = 5.25
-        {"abcdefghij", 80, "abcdefghij"},    // fits exactly
-        {"abcdefghij", -10, "\u2026"},       // an icon wider than the rectangle
-        {"abcdefghij", 10, "\u2026"},        // n below 1
+        {"abcdefghij", 50, "abcde\u2026"}, // 50 / 8 - 1 = 5.25
+        {"abcdefghij", 80, "abcdefghij"}, // fits exactly
+        {"abcdefghij", -10, "\u2026"}, // an icon wider than the rectangle
+        {"abcdefghij", 10, "\u2026"}, // n below 1
         {"", 0, ""},
     };
     for (const Case& c : cases)
@@ -247,14 +254,13 @@ TEST(KitCaption, FittingAtAverageCharacterWidth)
     EXPECT_EQ(IKS::fitCaption("abc", -1, [](const QString&) { return 0; }), QString::fromUtf8("\u2026"));
 }
 
-TEST(KitCaption, IconPlacementAndFilters)
-{
+TEST(KitCaption, IconPlacementAndFilters) {
     QImage img(60, 40, QImage::Format_RGB32);
     auto draw = [&](int alignment, int iconStyle, const QString& caption, int placement) {
         img.fill(Qt::white);
         QPainter p(&img);
-        IKS::DrawCaptionAndIcon(p, caption, 0, 0, 20, 10, alignment, IKS::Normal,
-                                solidIcon(4, 4, Qt::black), placement, iconStyle, 1);
+        IKS::DrawCaptionAndIcon(p, caption, 0, 0, 20, 10, alignment, IKS::Normal, solidIcon(4, 4, Qt::black), placement,
+                                iconStyle, 1);
     };
     auto black = [&](int x, int y) { return QColor(img.pixel(x, y)) == QColor(Qt::black); };
 
@@ -284,8 +290,7 @@ TEST(KitCaption, IconPlacementAndFilters)
     EXPECT_LT(grey.red(), 160);
 }
 
-TEST(KitCaption, PenIsLeftAtTheCaptionColour)
-{
+TEST(KitCaption, PenIsLeftAtTheCaptionColour) {
     ColourSourceGuard guard;
     ifkColors::setThemeTextColorSource([](int32_t n, ifkColors::RGBColor& out) {
         out = n == 34 ? ifkColors::RGBColor{0, 0, 65535} : ifkColors::RGBColor{65535, 0, 0};
@@ -294,7 +299,11 @@ TEST(KitCaption, PenIsLeftAtTheCaptionColour)
     QImage img(100, 30, QImage::Format_RGB32);
     img.fill(Qt::white);
     QPainter p(&img);
-    struct Case { int style; int state; QColor pen; };
+    struct Case {
+        int style;
+        int state;
+        QColor pen;
+    };
     for (Case c : {Case{IKS::EngravedInversed, 0, Qt::white}, Case{IKS::Normal, 1, QColor(0, 0, 255)},
                    Case{IKS::Engraved, 2, QColor(0, 0, 255)}, Case{IKS::Shadow, 0, QColor(255, 0, 0)}}) {
         IKS::DrawCaptionAndIcon(p, "Hello", 0, 0, 100, 30, 0, c.style, nullptr, 0, 0, c.state);

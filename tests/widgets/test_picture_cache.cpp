@@ -111,13 +111,18 @@ TEST_F(PictureCacheTest, PersonWithoutPictureIsCachedUnderNoperson) {
     EXPECT_EQ(rows("noperson"), 1);
     EXPECT_EQ(rows(stray), 0);
     EXPECT_EQ(storedSize("noperson").width(), 137);
-    draw(std::make_shared<EtPerson>(), nullptr, &v);   // read from the cache this time
+    draw(std::make_shared<EtPerson>(), nullptr, &v); // read from the cache this time
     EXPECT_EQ(rows("noperson"), 1);
     EXPECT_EQ(v.picture()->width(), 137);
 }
 
 TEST_F(PictureCacheTest, MissScalesByOrientationAndCanvas) {
-    struct Case { const char* what; int w, h; bool withCanvas; QSize stored; };
+    struct Case {
+        const char* what;
+        int w, h;
+        bool withCanvas;
+        QSize stored;
+    };
     const Case cases[] = {
         {"landscape with a canvas: 137 wide", 400, 300, true, QSize(137, 102)},
         {"portrait with a canvas: canvas high", 300, 400, true, QSize(109, 146)},
@@ -184,7 +189,7 @@ TEST_F(PictureCacheTest, MissingOrUnreadableFilesAreNotCached) {
     pictureViewer v;
     draw(person, nullptr, &v);
     ASSERT_TRUE(v.picture());
-    EXPECT_EQ(v.picture()->width(), 137);   // the no-person picture
+    EXPECT_EQ(v.picture()->width(), 137); // the no-person picture
     EXPECT_EQ(rows(missing), 0);
     // Once the file is there, it is shown and cached.
     jpeg("later.jpg", 274, 100, QColor(250, 250, 0));
@@ -242,8 +247,7 @@ TEST_F(PictureCacheTest, StoredTextIsQuotedPrintableJpeg) {
     auto rs = Module1::db->select(QStringLiteral("select picture from pictures where name = ?"), {path});
     ASSERT_TRUE(rs && rs->recordCount() == 1);
     const QString text = rs->field("picture");
-    for (QChar ch : text)
-        ASSERT_LT(ch.unicode(), 128);
+    for (QChar ch : text) ASSERT_LT(ch.unicode(), 128);
     const QByteArray bytes = framework::decodeQuotedPrintable(text.toLatin1());
     ASSERT_GE(bytes.size(), 4);
     EXPECT_EQ(quint8(bytes[0]), 0xFF);
@@ -273,7 +277,7 @@ TEST_F(PictureCacheTest, ThumbnailOfAFileIsReducedAndScaled) {
     framework::PicturePtr reduced = Module1::openPictureForSize(path, 53, 40, &full);
     ASSERT_TRUE(reduced);
     EXPECT_EQ(full, QSize(1600, 1200));
-    EXPECT_EQ(reduced->image().size(), QSize(200, 150));   // 1/8, still more than twice the size
+    EXPECT_EQ(reduced->image().size(), QSize(200, 150)); // 1/8, still more than twice the size
     EXPECT_FALSE(Module1::thumbnailFromFile(dir.filePath("none.jpg"), 40));
     EXPECT_FALSE(Module1::thumbnailFromFile(path, 0));
 }

@@ -33,9 +33,7 @@ void mouse(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::
     QMouseEvent e(type, p, w->mapToGlobal(p), button, buttons, Qt::NoModifier);
     QApplication::sendEvent(w, &e);
 }
-void hover(pictureViewer& v, QPoint p) {
-    mouse(v.pictureCanvas(), QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton);
-}
+void hover(pictureViewer& v, QPoint p) { mouse(v.pictureCanvas(), QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton); }
 void drag(pictureViewer& v, QPoint from, QPoint to) {
     QWidget* c = v.pictureCanvas();
     hover(v, from);
@@ -61,7 +59,10 @@ TEST(PictureViewer, StartsInScaleToFitWithTheZoomButtonDisabled) {
 
 TEST(PictureViewer, MeasuresRangesAndStepsForTheZoom) {
     struct Case {
-        const char* what; int w, h, zoom; float scale; int hMax, vMax, hPage, vPage, hLine, vLine;
+        const char* what;
+        int w, h, zoom;
+        float scale;
+        int hMax, vMax, hPage, vPage, hLine, vLine;
     };
     const Case cases[] = {
         {"fits at 100%", 200, 100, 2, 1.0f, 0, 0, 0, 0, 10, 10},
@@ -116,7 +117,7 @@ TEST(PictureViewer, ScaleToFitFollowsTheSizeAndFixedZoomsDoNot) {
     EXPECT_FLOAT_EQ(v->currentScale(), 0.5f);
     v->resize(600, 600);
     EXPECT_FLOAT_EQ(v->currentScale(), 1.0f);
-    v->changeScale(2);   // as the time line pane does
+    v->changeScale(2); // as the time line pane does
     EXPECT_EQ(v->options()->text(), "100%");
     v->resize(300, 300);
     EXPECT_FLOAT_EQ(v->currentScale(), 1.0f);
@@ -126,7 +127,7 @@ TEST(PictureViewer, ScaleToFitFollowsTheSizeAndFixedZoomsDoNot) {
 TEST(PictureViewer, DraggingPansByPicturePixels) {
     auto v = viewer();
     v->setPicture(solid(400, 400));
-    v->changeScale(3);   // 200%
+    v->changeScale(3); // 200%
     v->horizontalScroll()->setValue(50);
     drag(*v, QPoint(100, 100), QPoint(120, 100));
     EXPECT_EQ(v->horizontalScroll()->value(), 40);
@@ -169,8 +170,7 @@ TEST(PictureViewer, ContextualMenuOffersTheZoomsOnlyWithAPicture) {
     QMenu menu;
     ASSERT_TRUE(v->pictureCanvas_ConstructContextualMenu(menu));
     QStringList texts;
-    for (QAction* a : menu.actions())
-        texts << (a->isSeparator() ? QString("-") : a->text());
+    for (QAction* a : menu.actions()) texts << (a->isSeparator() ? QString("-") : a->text());
     EXPECT_EQ(texts, QStringList({"25%", "50%", "100%", "200%", "400%", "-", "Fit Width", "Scale to fit"}));
 
     // A real contextual click: choose "Fit Width" from the menu that opens.
@@ -180,8 +180,7 @@ TEST(PictureViewer, ContextualMenuOffersTheZoomsOnlyWithAPicture) {
         auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         ASSERT_TRUE(m);
         for (QAction* a : m->actions())
-            if (a->text() == "Fit Width")
-                m->setActiveAction(a);
+            if (a->text() == "Fit Width") m->setActiveAction(a);
         QTest::keyClick(m, Qt::Key_Return);
     });
     mouse(v->pictureCanvas(), QEvent::MouseButtonPress, QPoint(20, 20), Qt::RightButton, Qt::RightButton);
@@ -201,8 +200,7 @@ TEST(PictureViewer, ZoomButtonMenuChangesTheScale) {
     ASSERT_TRUE(m);
     QAction* fourHundred = nullptr;
     for (QAction* a : m->actions())
-        if (a->text() == "400%")
-            fourHundred = a;
+        if (a->text() == "400%") fourHundred = a;
     ASSERT_TRUE(fourHundred);
     fourHundred->trigger();
     EXPECT_EQ(v->zoomValue(), 4);
@@ -225,7 +223,10 @@ TEST(PictureViewer, RemovingThePictureKeepsTheZoomAndShowsTheOwnersText) {
     EXPECT_FLOAT_EQ(v->currentScale(), 2.0f);
 
     int asked = 0;
-    v->nilStringInfo = [&] { ++asked; return QString("No picture"); };
+    v->nilStringInfo = [&] {
+        ++asked;
+        return QString("No picture");
+    };
     const QImage withText = v->pictureCanvas()->grab().toImage();
     EXPECT_GE(asked, 1);
     v->nilStringInfo = [] { return QString("   "); };
@@ -258,9 +259,12 @@ TEST(PictureViewer, PictureFileDropsGoToTheOwner) {
     v->setPicture(shown);
     std::vector<QString> dropped;
     v->pictureDropped = [&](const framework::FolderItemPtr& item) { dropped.push_back(item->path()); };
-    struct Case { QString file; bool accepted; };
+    struct Case {
+        QString file;
+        bool accepted;
+    };
     const Case cases[] = {{"/tmp/notes.txt", false}, {"/tmp/photo.JPG", true}, {"/tmp/scan.tiff", true},
-                          {"/tmp/x.png", true}, {"/tmp/y.gif", true}, {"/tmp/film.avi", false}};
+                          {"/tmp/x.png", true},      {"/tmp/y.gif", true},     {"/tmp/film.avi", false}};
     for (const Case& c : cases) {
         dropped.clear();
         QMimeData m;
@@ -271,8 +275,7 @@ TEST(PictureViewer, PictureFileDropsGoToTheOwner) {
         QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &m, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(v->pictureCanvas(), &drop);
         EXPECT_EQ(dropped.size(), c.accepted ? 1u : 0u) << c.file.toStdString();
-        if (c.accepted)
-            EXPECT_EQ(dropped[0], c.file);
+        if (c.accepted) EXPECT_EQ(dropped[0], c.file);
     }
     EXPECT_EQ(v->picture(), shown);
 }
@@ -310,8 +313,8 @@ TEST(PictureViewer, ZeroSizedViewerOrPictureStaysUsable) {
 TEST(PictureViewer, DragRightAfterAZoomChangePansFromThePress) {
     auto v = viewer();
     v->setPicture(solid(1000, 1000));
-    hover(*v, QPoint(10, 10));    // arrow: the picture fits
-    v->changeScale(2);            // now pannable, the mouse has not moved
+    hover(*v, QPoint(10, 10)); // arrow: the picture fits
+    v->changeScale(2); // now pannable, the mouse has not moved
     QWidget* c = v->pictureCanvas();
     mouse(c, QEvent::MouseButtonPress, QPoint(200, 200), Qt::LeftButton, Qt::LeftButton);
     EXPECT_EQ(c->cursor().shape(), Qt::ClosedHandCursor);

@@ -16,14 +16,11 @@ namespace {
 framework::PicturePtr patterned(int w, int h) {
     auto p = std::make_shared<framework::Picture>(w, h);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            p->image().setPixel(x, y, qRgb(y % 256, x % 256, 50));
+        for (int x = 0; x < w; ++x) p->image().setPixel(x, y, qRgb(y % 256, x % 256, 50));
     return p;
 }
 
-int maskLevel(const framework::PicturePtr& p, int x, int y) {
-    return qGray(p->mask()->image().pixel(x, y));
-}
+int maskLevel(const framework::PicturePtr& p, int x, int y) { return qGray(p->mask()->image().pixel(x, y)); }
 
 std::unique_ptr<ReflectionCanvas> openCanvas(int w = 120, int h = 150) {
     auto c = std::make_unique<ReflectionCanvas>();
@@ -61,7 +58,11 @@ TEST(ReflectionCanvas, ComposesThePictureWithAFadingMirrorImage) {
 }
 
 TEST(ReflectionCanvas, ReflectionSettings) {
-    struct Case { const char* what; float percentage, opacity; int height, topLevel; };
+    struct Case {
+        const char* what;
+        float percentage, opacity;
+        int height, topLevel;
+    };
     const Case cases[] = {
         {"zero percentage is one third", 0.0f, 0.5f, 133, 127},
         {"half", 0.5f, 0.5f, 150, 127},
@@ -87,7 +88,7 @@ TEST(ReflectionCanvas, TinyPicturesNeedNoDivision) {
     c->setImage(patterned(1, 2));
     EXPECT_EQ(c->image()->height(), 2);
     auto empty = std::make_shared<framework::Picture>(QImage());
-    c->setImage(empty);   // an empty picture is like none
+    c->setImage(empty); // an empty picture is like none
     EXPECT_EQ(c->size(), QSize(120, 150));
 }
 
@@ -107,9 +108,12 @@ TEST(ReflectionCanvas, NoPictureRestoresTheSizeAndKeepsTheBackdrop) {
 
 TEST(ReflectionCanvas, AcceptsPicturesAndPictureFiles) {
     auto c = openCanvas();
-    struct Case { QString file; bool accepted; };
+    struct Case {
+        QString file;
+        bool accepted;
+    };
     const Case cases[] = {
-        {"/tmp/a.jpg", true}, {"/tmp/a.JPEG", true}, {"/tmp/a.png", true}, {"/tmp/a.gif", true},
+        {"/tmp/a.jpg", true}, {"/tmp/a.JPEG", true}, {"/tmp/a.png", true},  {"/tmp/a.gif", true},
         {"/tmp/a.tif", true}, {"/tmp/a.tiff", true}, {"/tmp/a.txt", false}, {"/tmp/a", false},
     };
     for (const Case& k : cases) {

@@ -21,8 +21,7 @@ struct Fixture {
     bool answerCancel = false;
     std::vector<QAction*> chosen;
 
-    Fixture()
-    {
+    Fixture() {
         window.resize(400, 100);
         field = new ifkSearchField(&window);
         field->setGeometry(10, 10, 283, 25);
@@ -39,20 +38,17 @@ struct Fixture {
         (void)QTest::qWaitForWindowActive(&window);
     }
 
-    void mouse(QEvent::Type type, int x)
-    {
+    void mouse(QEvent::Type type, int x) {
         const QPointF local(x, 12);
         QMouseEvent e(type, local, field->mapToGlobal(local), Qt::LeftButton,
                       type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(field, &e);
     }
-    void click(int x)
-    {
+    void click(int x) {
         mouse(QEvent::MouseButtonPress, x);
         mouse(QEvent::MouseButtonRelease, x);
     }
-    void type(const QString& text)
-    {
+    void type(const QString& text) {
         field->editField()->setFocus();
         QTest::keyClicks(field->editField(), text);
     }
@@ -60,8 +56,7 @@ struct Fixture {
 
 } // namespace
 
-TEST(SearchField, LiveSearchRaisesOnEveryChangeAndShowsCancel)
-{
+TEST(SearchField, LiveSearchRaisesOnEveryChangeAndShowsCancel) {
     Fixture f;
     f.field->setUseLiveSearch(true);
     f.type("ab");
@@ -75,8 +70,7 @@ TEST(SearchField, LiveSearchRaisesOnEveryChangeAndShowsCancel)
     EXPECT_EQ(f.changed, 5);
 }
 
-TEST(SearchField, WithoutLiveSearchOnlyReturnRaises)
-{
+TEST(SearchField, WithoutLiveSearchOnlyReturnRaises) {
     Fixture f;
     f.type("smith");
     EXPECT_EQ(f.changed, 0);
@@ -86,13 +80,12 @@ TEST(SearchField, WithoutLiveSearchOnlyReturnRaises)
     QTest::keyClick(f.field->editField(), Qt::Key_Enter);
     EXPECT_EQ(f.changed, 2);
     EXPECT_EQ(f.field->Text(), QString("smith"));
-    f.field->setText("jones");   // code sets the text: no event
+    f.field->setText("jones"); // code sets the text: no event
     EXPECT_EQ(f.changed, 2);
     EXPECT_EQ(f.field->Text(), QString("jones"));
 }
 
-TEST(SearchField, CancelButtonEmptiesTheTextUnlessTheOwnerHandlesIt)
-{
+TEST(SearchField, CancelButtonEmptiesTheTextUnlessTheOwnerHandlesIt) {
     Fixture f;
     f.field->setUseLiveSearch(true);
     f.type("abc");
@@ -106,20 +99,19 @@ TEST(SearchField, CancelButtonEmptiesTheTextUnlessTheOwnerHandlesIt)
     EXPECT_EQ(f.changed, 3);
 
     f.answerCancel = false;
-    f.click(w - 20);   // just outside the cancel region
+    f.click(w - 20); // just outside the cancel region
     EXPECT_EQ(f.cancelled, 1);
     f.click(w - 19);
     EXPECT_EQ(f.cancelled, 2);
     EXPECT_EQ(f.field->Text(), QString());
     EXPECT_FALSE(f.field->CancelButton());
-    EXPECT_EQ(f.changed, 4);   // the owner refreshes its search
+    EXPECT_EQ(f.changed, 4); // the owner refreshes its search
 
-    f.click(w - 10);           // no cancel button any more
+    f.click(w - 10); // no cancel button any more
     EXPECT_EQ(f.cancelled, 2);
 }
 
-TEST(SearchField, ScopeMenuFromTheMagnifier)
-{
+TEST(SearchField, ScopeMenuFromTheMagnifier) {
     Fixture f;
     QMenu menu;
     QAction* first = menu.addAction("First name");
@@ -142,8 +134,7 @@ TEST(SearchField, ScopeMenuFromTheMagnifier)
 
     // Closed without a choice: no event.
     QTimer::singleShot(50, [&] {
-        if (QWidget* popup = QApplication::activePopupWidget())
-            QTest::keyClick(popup, Qt::Key_Escape);
+        if (QWidget* popup = QApplication::activePopupWidget()) QTest::keyClick(popup, Qt::Key_Escape);
     });
     f.click(5);
     EXPECT_EQ(f.chosen.size(), 1u);
@@ -155,17 +146,15 @@ TEST(SearchField, ScopeMenuFromTheMagnifier)
     EXPECT_TRUE(f.field->editField()->hasFocus());
 }
 
-TEST(SearchField, SelectedMenuItem)
-{
+TEST(SearchField, SelectedMenuItem) {
     Fixture f;
     EXPECT_EQ(f.field->SelectedMenuItem(), nullptr);
-    f.field->setSelectedMenuItem(nullptr);   // no menu: nothing happens
+    f.field->setSelectedMenuItem(nullptr); // no menu: nothing happens
     QMenu menu;
     QAction* a = menu.addAction("a");
     QAction* b = menu.addAction("b");
     QAction* c = menu.addAction("c");
-    for (QAction* x : {a, b, c})
-        x->setCheckable(true);
+    for (QAction* x : {a, b, c}) x->setCheckable(true);
     f.field->setMenu(&menu);
     EXPECT_EQ(f.field->SelectedMenuItem(), nullptr);
     b->setChecked(true);
@@ -179,8 +168,7 @@ TEST(SearchField, SelectedMenuItem)
     EXPECT_EQ(f.field->SelectedMenuItem(), nullptr);
 }
 
-TEST(SearchField, OwnerMayTakeThePress)
-{
+TEST(SearchField, OwnerMayTakeThePress) {
     Fixture f;
     QMenu menu;
     menu.addAction("x");
@@ -192,15 +180,14 @@ TEST(SearchField, OwnerMayTakeThePress)
         EXPECT_EQ(y, 12);
         *handled = true;
     });
-    f.click(10);   // would pop up the menu if the owner had not taken it
+    f.click(10); // would pop up the menu if the owner had not taken it
     EXPECT_EQ(downs, 1);
     EXPECT_TRUE(f.chosen.empty());
 }
 
-TEST(SearchField, RecentSearchesAndFocus)
-{
+TEST(SearchField, RecentSearchesAndFocus) {
     Fixture f;
-    f.other->setFocus();   // the field may have taken the focus when the window opened
+    f.other->setFocus(); // the field may have taken the focus when the window opened
     int got = 0;
     int lost = 0;
     QObject::connect(f.field, &ifkSearchField::GotFocus, [&] { ++got; });
@@ -227,11 +214,10 @@ TEST(SearchField, RecentSearchesAndFocus)
     f.field->editField()->clear();
     f.type("y");
     f.other->setFocus();
-    EXPECT_EQ(*shared, (QStringList{"x", "y"}));   // the list object itself is used
+    EXPECT_EQ(*shared, (QStringList{"x", "y"})); // the list object itself is used
 }
 
-TEST(SearchField, DescriptiveTextShowsWhileEmptyAndUnfocused)
-{
+TEST(SearchField, DescriptiveTextShowsWhileEmptyAndUnfocused) {
     Fixture f;
     f.other->setFocus();
     const QImage plain = f.field->grab().toImage();
@@ -246,8 +232,7 @@ TEST(SearchField, DescriptiveTextShowsWhileEmptyAndUnfocused)
               QString("To start a search start typing a word or phrase in this box."));
 }
 
-TEST(SearchField, OpenIsRaisedOnceAndVisibilityFollows)
-{
+TEST(SearchField, OpenIsRaisedOnceAndVisibilityFollows) {
     QWidget window;
     auto* field = new ifkSearchField(&window);
     int opened = 0;

@@ -16,8 +16,7 @@ struct Fixture {
     ifkSegmentView* view;
     std::vector<SegmentViewPiecePtr> acted;
 
-    explicit Fixture(int width, const std::vector<int>& widths, int mode = 0, int style = 0)
-    {
+    explicit Fixture(int width, const std::vector<int>& widths, int mode = 0, int style = 0) {
         window.resize(width + 40, 80);
         view = new ifkSegmentView(&window);
         view->setGeometry(10, 10, width, 30);
@@ -31,11 +30,10 @@ struct Fixture {
         }
         QObject::connect(view, &ifkSegmentView::Action, [this](SegmentViewPiecePtr p) { acted.push_back(p); });
         window.show();
-        view->grab();   // one drawing pass: the automatic width is known from here on
+        view->grab(); // one drawing pass: the automatic width is known from here on
     }
 
-    void send(QEvent::Type type, int x, Qt::MouseButtons buttons)
-    {
+    void send(QEvent::Type type, int x, Qt::MouseButtons buttons) {
         const QPointF local(x, 10);
         QMouseEvent e(type, local, view->mapToGlobal(local), Qt::LeftButton, buttons, Qt::NoModifier);
         QApplication::sendEvent(view, &e);
@@ -44,14 +42,16 @@ struct Fixture {
     void drag(int x) { send(QEvent::MouseMove, x, Qt::LeftButton); }
     void hover(int x) { send(QEvent::MouseMove, x, Qt::NoButton); }
     void release(int x) { send(QEvent::MouseButtonRelease, x, Qt::NoButton); }
-    void click(int x) { press(x); release(x); }
+    void click(int x) {
+        press(x);
+        release(x);
+    }
     SegmentViewPiecePtr seg(int i) { return view->Segment[size_t(i)]; }
 };
 
 } // namespace
 
-TEST(SegmentView, CountAndNewSegments)
-{
+TEST(SegmentView, CountAndNewSegments) {
     ifkSegmentView v;
     EXPECT_EQ(v.Count(), -1);
     v.AddSegment(QString(), nullptr, QVariant());
@@ -72,15 +72,18 @@ TEST(SegmentView, CountAndNewSegments)
     EXPECT_EQ(empty.oldsegWidth(), 0.0);
 }
 
-TEST(SegmentView, AutomaticWidths)
-{
-    struct Case { int width; std::vector<int> widths; std::vector<int> expected; };
+TEST(SegmentView, AutomaticWidths) {
+    struct Case {
+        int width;
+        std::vector<int> widths;
+        std::vector<int> expected;
+    };
     const Case cases[] = {
         {300, {-1, 50, -1}, {124, 50, 124}},
         {100, {-1, -1, -1}, {33, 33, 33}},
         {203, {50, -1, 50}, {50, 101, 50}},
         {203, {50, -1, -1, 50}, {50, 51, 51, 50}},
-        {0, {-1, -1}, {0, 0}},     // never drawn: no automatic width, nothing breaks
+        {0, {-1, -1}, {0, 0}}, // never drawn: no automatic width, nothing breaks
         {80, {30, 40}, {30, 40}},
     };
     for (const Case& c : cases) {
@@ -92,12 +95,14 @@ TEST(SegmentView, AutomaticWidths)
     EXPECT_FALSE(none.view->selectSeg(50));
 }
 
-TEST(SegmentView, HitTestEdgesAndStates)
-{
+TEST(SegmentView, HitTestEdgesAndStates) {
     Fixture f(300, {-1, 50, -1});
-    struct Case { int x; int index; };
-    for (Case c : {Case{0, -1}, Case{1, 0}, Case{123, 0}, Case{124, -1}, Case{125, 1}, Case{173, 1},
-                   Case{174, -1}, Case{175, 2}, Case{297, 2}, Case{298, -1}, Case{400, -1}}) {
+    struct Case {
+        int x;
+        int index;
+    };
+    for (Case c : {Case{0, -1}, Case{1, 0}, Case{123, 0}, Case{124, -1}, Case{125, 1}, Case{173, 1}, Case{174, -1},
+                   Case{175, 2}, Case{297, 2}, Case{298, -1}, Case{400, -1}}) {
         const SegmentViewPiecePtr hit = f.view->selectSeg(c.x);
         EXPECT_EQ(hit, c.index < 0 ? nullptr : f.seg(c.index)) << "x " << c.x;
     }
@@ -108,21 +113,19 @@ TEST(SegmentView, HitTestEdgesAndStates)
     EXPECT_FALSE(f.view->selectSeg(150));
 }
 
-TEST(SegmentView, BeforeTheFirstDrawingAutomaticSegmentsAreNotHit)
-{
+TEST(SegmentView, BeforeTheFirstDrawingAutomaticSegmentsAreNotHit) {
     QWidget window;
     auto* v = new ifkSegmentView(&window);
     v->resize(100, 20);
     v->AddSegment("a");
-    window.show();   // shown, but not painted yet
+    window.show(); // shown, but not painted yet
     EXPECT_FALSE(v->selectSeg(10));
     v->grab();
     EXPECT_EQ(v->selectSeg(10), v->Segment[0]);
 }
 
-TEST(SegmentView, SelectionModes)
-{
-    {   // mode 0: one selected; clicking it again acts again
+TEST(SegmentView, SelectionModes) {
+    { // mode 0: one selected; clicking it again acts again
         Fixture f(300, {-1, -1, -1}, 0);
         f.seg(2)->Selected = true;
         f.click(50);
@@ -134,7 +137,7 @@ TEST(SegmentView, SelectionModes)
         EXPECT_EQ(f.view->SelectedSegment(), f.seg(0));
         EXPECT_FALSE(f.seg(0)->Pressed);
     }
-    {   // mode 1: toggles; the lowest selected index is the selected segment
+    { // mode 1: toggles; the lowest selected index is the selected segment
         Fixture f(300, {-1, -1, -1}, 1);
         f.click(150);
         f.click(250);
@@ -145,28 +148,27 @@ TEST(SegmentView, SelectionModes)
         EXPECT_FALSE(f.view->SelectedSegment());
         EXPECT_EQ(f.acted.size(), 4u);
     }
-    {   // mode 2: momentary
+    { // mode 2: momentary
         Fixture f(300, {-1, -1, -1}, 2);
         f.click(150);
         EXPECT_EQ(f.acted.size(), 1u);
         EXPECT_FALSE(f.view->SelectedSegment());
     }
-    {   // another mode: no change, no event
+    { // another mode: no change, no event
         Fixture f(300, {-1, -1, -1}, 7);
         f.click(150);
         EXPECT_TRUE(f.acted.empty());
     }
 }
 
-TEST(SegmentView, PressDragAndRelease)
-{
+TEST(SegmentView, PressDragAndRelease) {
     Fixture f(300, {-1, -1, -1});
     f.press(50);
     EXPECT_TRUE(f.seg(0)->Pressed);
     f.drag(150);
     EXPECT_FALSE(f.seg(0)->Pressed);
     EXPECT_TRUE(f.seg(1)->Pressed);
-    f.drag(400);   // over no segment: the last pressed stays pressed
+    f.drag(400); // over no segment: the last pressed stays pressed
     EXPECT_TRUE(f.seg(1)->Pressed);
     f.drag(150);
     f.release(150);
@@ -175,7 +177,7 @@ TEST(SegmentView, PressDragAndRelease)
     EXPECT_FALSE(f.seg(1)->Pressed);
 
     f.press(50);
-    f.release(400);   // released outside every segment: cancelled
+    f.release(400); // released outside every segment: cancelled
     EXPECT_EQ(f.acted.size(), 1u);
     EXPECT_FALSE(f.seg(0)->Pressed);
 
@@ -190,20 +192,18 @@ TEST(SegmentView, PressDragAndRelease)
     EXPECT_EQ(f.acted[2], f.seg(0));
 }
 
-TEST(SegmentView, Keys)
-{
+TEST(SegmentView, Keys) {
     Fixture f(400, {-1, -1, -1, -1}, 2);
     f.seg(2)->Unclickable = true;
     QTest::keyClick(f.view, Qt::Key_Right);
     EXPECT_EQ(f.view->focusIndex(), 1);
     QTest::keyClick(f.view, Qt::Key_Right);
-    EXPECT_EQ(f.view->focusIndex(), 3);   // skips the unclickable segment
+    EXPECT_EQ(f.view->focusIndex(), 3); // skips the unclickable segment
     QTest::keyClick(f.view, Qt::Key_Right);
-    EXPECT_EQ(f.view->focusIndex(), 3);   // no wrap-around
+    EXPECT_EQ(f.view->focusIndex(), 3); // no wrap-around
     QTest::keyClick(f.view, Qt::Key_Tab);
     EXPECT_EQ(f.view->focusIndex(), 3);
-    for (int i = 0; i < 5; ++i)
-        QTest::keyClick(f.view, Qt::Key_Left);
+    for (int i = 0; i < 5; ++i) QTest::keyClick(f.view, Qt::Key_Left);
     EXPECT_EQ(f.view->focusIndex(), 0);
     QTest::keyClick(f.view, Qt::Key_Tab);
     EXPECT_EQ(f.view->focusIndex(), 1);
@@ -224,11 +224,9 @@ TEST(SegmentView, Keys)
     EXPECT_FALSE(f.seg(2)->Pressed);
 }
 
-TEST(SegmentView, KeysOnAControlWithoutSegments)
-{
+TEST(SegmentView, KeysOnAControlWithoutSegments) {
     Fixture f(200, {});
-    for (auto key : {Qt::Key_Right, Qt::Key_Space, Qt::Key_Left, Qt::Key_Tab, Qt::Key_A})
-        QTest::keyClick(f.view, key);
+    for (auto key : {Qt::Key_Right, Qt::Key_Space, Qt::Key_Left, Qt::Key_Tab, Qt::Key_A}) QTest::keyClick(f.view, key);
     EXPECT_TRUE(f.acted.empty());
 
     // Segments removed by the owner while the focus lay on the last one.
@@ -240,8 +238,7 @@ TEST(SegmentView, KeysOnAControlWithoutSegments)
     EXPECT_TRUE(g.acted.empty());
 }
 
-TEST(SegmentView, ToolTipsFollowThePointer)
-{
+TEST(SegmentView, ToolTipsFollowThePointer) {
     Fixture f(300, {-1, -1, -1});
     f.seg(0)->ToolTip = "first";
     f.seg(1)->ToolTip = "second";
@@ -255,8 +252,7 @@ TEST(SegmentView, ToolTipsFollowThePointer)
     EXPECT_EQ(f.view->toolTip(), QString());
 }
 
-TEST(SegmentView, RolloverInStyleFour)
-{
+TEST(SegmentView, RolloverInStyleFour) {
     Fixture f(300, {-1, -1, -1}, 0, 4);
     f.hover(150);
     EXPECT_EQ(f.view->mouseOverSegment(), 1);
@@ -266,8 +262,7 @@ TEST(SegmentView, RolloverInStyleFour)
     EXPECT_EQ(f.view->mouseOverSegment(), -1);
 }
 
-TEST(SegmentView, FacesPositionsAdornmentsAndStates)
-{
+TEST(SegmentView, FacesPositionsAdornmentsAndStates) {
     Fixture f(300, {-1, -1, -1}, 0, 1);
     f.window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&f.window));
@@ -277,7 +272,9 @@ TEST(SegmentView, FacesPositionsAdornmentsAndStates)
     f.view->clearFocus();
     auto faces = f.view->themeFaces();
     ASSERT_EQ(faces.size(), 3u);
-    struct Want { int position, adornment, value, state; };
+    struct Want {
+        int position, adornment, value, state;
+    };
     const Want want[] = {{0, 16, 0, 0}, {1, 16, 1, 1}, {2, 0, 0, 2}};
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_FALSE(faces[i].button);
@@ -309,21 +306,19 @@ TEST(SegmentView, FacesPositionsAdornmentsAndStates)
     EXPECT_EQ(faces[0].rect.width(), int(buttons.view->autoSegWidth()) + 1);
 }
 
-TEST(SegmentView, TagsAndTheActedPiece)
-{
+TEST(SegmentView, TagsAndTheActedPiece) {
     Fixture f(300, {-1, -1, -1}, 0);
-    f.seg(2)->Tag = 1;   // shares the tag of segment 1
+    f.seg(2)->Tag = 1; // shares the tag of segment 1
     EXPECT_EQ(f.view->SegmentByTag(1), f.seg(1));
     EXPECT_EQ(f.view->SegmentByTag(0), f.seg(0));
     EXPECT_FALSE(f.view->SegmentByTag(42));
     f.click(250);
     ASSERT_EQ(f.acted.size(), 1u);
-    f.acted[0]->Caption = "changed";   // the handler holds the piece itself
+    f.acted[0]->Caption = "changed"; // the handler holds the piece itself
     EXPECT_EQ(f.seg(2)->Caption, QString("changed"));
 }
 
-TEST(SegmentView, BackgroundPictures)
-{
+TEST(SegmentView, BackgroundPictures) {
     ifkSegmentView v;
     EXPECT_FALSE(v.backgroundPicture());
     v.setStyle(3);
@@ -331,7 +326,10 @@ TEST(SegmentView, BackgroundPictures)
     ASSERT_TRUE(p);
     ASSERT_EQ(p->width(), 4);
     ASSERT_EQ(p->height(), 25);
-    struct Px { int x, y; QColor c; };
+    struct Px {
+        int x, y;
+        QColor c;
+    };
     for (Px px : {Px{0, 0, QColor(140, 140, 140)}, Px{3, 24, QColor(128, 128, 128)}, Px{0, 1, QColor(235, 235, 235)},
                   Px{2, 1, QColor(132, 177, 235)}, Px{1, 12, QColor(210, 210, 210)}, Px{3, 12, QColor(189, 197, 208)},
                   Px{2, 13, QColor(82, 172, 237)}, Px{0, 23, QColor(242, 242, 242)}, Px{3, 23, QColor(203, 219, 233)}})
@@ -346,12 +344,11 @@ TEST(SegmentView, BackgroundPictures)
     EXPECT_EQ(QColor(p->image().pixel(0, 23)), QColor(208, 208, 208));
     EXPECT_EQ(QColor(p->image().pixel(0, 24)), QColor(147, 147, 147));
 
-    v.setStyle(0);   // other styles keep the picture
+    v.setStyle(0); // other styles keep the picture
     EXPECT_EQ(v.backgroundPicture(), p);
 }
 
-TEST(SegmentView, OpenIsRaisedOnceWhenShown)
-{
+TEST(SegmentView, OpenIsRaisedOnceWhenShown) {
     QWidget window;
     auto* v = new ifkSegmentView(&window);
     int opened = 0;
@@ -366,16 +363,15 @@ TEST(SegmentView, OpenIsRaisedOnceWhenShown)
     EXPECT_EQ(v->Count(), 0);
 }
 
-TEST(SegmentView, StyleThreePaintsFacesFromThePictureColumns)
-{
+TEST(SegmentView, StyleThreePaintsFacesFromThePictureColumns) {
     Fixture f(300, {100, 100, 98}, 0, 3);
     f.seg(1)->Selected = true;
     const QImage img = f.view->grab().toImage();
     auto at = [&](int x, int y) { return QColor(img.pixel(x, y)); };
-    EXPECT_EQ(at(50, 1), QColor(235, 235, 235));    // unselected face, column 0
-    EXPECT_EQ(at(150, 1), QColor(132, 177, 235));   // selected face, column 2
-    EXPECT_EQ(at(100, 1), QColor(201, 201, 201));   // separator, column 1
+    EXPECT_EQ(at(50, 1), QColor(235, 235, 235)); // unselected face, column 0
+    EXPECT_EQ(at(150, 1), QColor(132, 177, 235)); // selected face, column 2
+    EXPECT_EQ(at(100, 1), QColor(201, 201, 201)); // separator, column 1
     EXPECT_EQ(at(200, 13), QColor(159, 159, 159));
-    EXPECT_EQ(at(250, 0), QColor(140, 140, 140));   // border rows
+    EXPECT_EQ(at(250, 0), QColor(140, 140, 140)); // border rows
     EXPECT_EQ(at(250, 24), QColor(128, 128, 128));
 }

@@ -82,7 +82,7 @@ TEST_F(SliderTest, ReleaseOfATrackedPressArrivesAtTheNextTimerTick) {
     EXPECT_TRUE(s->endTimer()->isActive());
     EXPECT_EQ(s->endTimer()->interval(), 200);
     release(QPoint(30, 12));
-    EXPECT_TRUE(log.events.empty());   // not yet: the timer has not looked
+    EXPECT_TRUE(log.events.empty()); // not yet: the timer has not looked
     QTest::qWait(260);
     ASSERT_EQ(log.events.size(), 1u);
     EXPECT_EQ(log.events[0], "up 30 12 same");
@@ -98,7 +98,7 @@ TEST_F(SliderTest, MouseMoveAfterTheReleaseReportsAtOnce) {
     EXPECT_EQ(log.events[0], "up 44 5 same");
     EXPECT_FALSE(s->endTimer()->isActive());
     QTest::qWait(260);
-    EXPECT_EQ(log.events.size(), 1u);   // exactly one release per press
+    EXPECT_EQ(log.events.size(), 1u); // exactly one release per press
     hover(QPoint(50, 5));
     EXPECT_EQ(log.events.back(), "move");
 }
@@ -143,8 +143,8 @@ TEST_F(SliderTest, ValueChangesWithoutLiveScrollPassOnlyWhenTheValueDiffers) {
     s->Set(10);
     log.events.clear();
     press(QPoint(20, 10));
-    s->setValue(30);   // the user moves the thumb
-    s->setValue(10);   // and back
+    s->setValue(30); // the user moves the thumb
+    s->setValue(10); // and back
     release(QPoint(20, 10));
     hover(QPoint(20, 10));
     EXPECT_EQ(log.events, std::vector<QString>({"value 30", "up 20 10 same"}));
@@ -161,7 +161,12 @@ TEST_F(SliderTest, ValueChangesWithLiveScrollAlwaysPassAndMarkThePressChanged) {
 }
 
 TEST_F(SliderTest, ReleaseOutsideWithAllowAbortPutsTheValueBack) {
-    struct Case { const char* what; bool allowAbort; QPoint at; bool aborted; };
+    struct Case {
+        const char* what;
+        bool allowAbort;
+        QPoint at;
+        bool aborted;
+    };
     const Case cases[] = {
         {"outside, abort allowed", true, QPoint(250, 10), true},
         {"above, abort allowed", true, QPoint(20, -3), true},
@@ -200,7 +205,7 @@ TEST_F(SliderTest, OwnerDrivenPressEndsWithTheSlidersOwnReleaseAndNeverAborts) {
     EXPECT_TRUE(s->HandleDrag);
     EXPECT_FALSE(s->endTimer()->isActive());
     QTest::mouseMove(s.get(), QPoint(60, 10));
-    s->setValue(55);   // the owner moves the value
+    s->setValue(55); // the owner moves the value
     release(QPoint(300, 40));
     EXPECT_EQ(s->value(), 55);
     ASSERT_FALSE(log.events.empty());
@@ -219,7 +224,7 @@ TEST_F(SliderTest, SetChangesTheValueSilently) {
     s->setValue(25);
     EXPECT_TRUE(log.events.empty());
     s->InitialValue = 3;
-    s->Set(25);   // the current value: nothing changes, not even the starting value
+    s->Set(25); // the current value: nothing changes, not even the starting value
     EXPECT_EQ(s->InitialValue, 3);
 }
 
@@ -262,7 +267,7 @@ TEST(Slider, ZeroSizedSliderAndTimerWithoutOwnerAreHarmless) {
     cSlider s;
     s.resize(0, 0);
     s.open();
-    s.MouseUpAction();   // no pointer seen yet: position from the cursor, outside a 0-size slider
+    s.MouseUpAction(); // no pointer seen yet: position from the cursor, outside a 0-size slider
     EXPECT_FALSE(s.inControlRect);
     MouseUpTimer t;
     t.start();

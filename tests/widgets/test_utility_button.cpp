@@ -51,11 +51,14 @@ TEST_F(UtilityButtonTest, OpeningSizesTheButtonToItsPictureAndRaisesOpen) {
 }
 
 TEST_F(UtilityButtonTest, PicturesFollowTheKind) {
-    struct Case { int type; framework::PicturePtr normal, pressed, disabled; };
+    struct Case {
+        int type;
+        framework::PicturePtr normal, pressed, disabled;
+    };
     const Case cases[] = {
         {0, x_AddImage(), x_Add_Pressed(), x_Add_Disabled()},
         {1, x_RemoveImage(), x_Remove_Pressed(), x_Remove_Disabled()},
-        {2, x_ActionImage(), x_Action_Pressed(), x_ActionImage()},   // the action button has no disabled face
+        {2, x_ActionImage(), x_Action_Pressed(), x_ActionImage()}, // the action button has no disabled face
     };
     for (const Case& c : cases) {
         auto b = make(c.type);

@@ -26,8 +26,7 @@ namespace IKS = InterfaceKitSupport;
 
 namespace {
 
-QLabel* label(QWidget* parent, const QString& text, int x, int y, int w = 200)
-{
+QLabel* label(QWidget* parent, const QString& text, int x, int y, int w = 200) {
     auto* l = new QLabel(text, parent);
     l->setGeometry(x, y, w, 18);
     QFont f = l->font();
@@ -39,34 +38,29 @@ QLabel* label(QWidget* parent, const QString& text, int x, int y, int w = 200)
 // The fifteen built-in icons, one row per filter.
 class IconTable : public QWidget {
 public:
-    explicit IconTable(QWidget* parent) : QWidget(parent)
-    {
+    explicit IconTable(QWidget* parent) : QWidget(parent) {
         // Made once: painting never decodes.
-        for (int id = 0; id <= 14; ++id)
-            icons.push_back(IKS::buttonIcon(id));
+        for (int id = 0; id <= 14; ++id) icons.push_back(IKS::buttonIcon(id));
     }
     std::vector<framework::PicturePtr> icons;
 
 protected:
-    void paintEvent(QPaintEvent*) override
-    {
+    void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.fillRect(rect(), QColor(236, 236, 236));
         const char* rows[] = {"plain", "disabled", "pressed", "engraved", "inverse"};
         for (int style = 0; style < 5; ++style) {
             p.setPen(Qt::black);
             p.drawText(QRect(0, 4 + style * 26, 60, 22), Qt::AlignVCenter, rows[style]);
-            if (style == 4)
-                p.fillRect(QRect(62, 2 + style * 26, 15 * 26, 26), QColor(90, 110, 150));
+            if (style == 4) p.fillRect(QRect(62, 2 + style * 26, 15 * 26, 26), QColor(90, 110, 150));
             for (int id = 0; id <= 14; ++id)
-                IKS::DrawCaptionAndIcon(p, QString(), 62 + id * 26, 2 + style * 26, 26, 26, 0, 0,
-                                        icons[size_t(id)], 0, style, 1);
+                IKS::DrawCaptionAndIcon(p, QString(), 62 + id * 26, 2 + style * 26, 26, 26, 0, 0, icons[size_t(id)], 0,
+                                        style, 1);
         }
     }
 };
 
-framework::PicturePtr samplePicture(int w, int h)
-{
+framework::PicturePtr samplePicture(int w, int h) {
     auto pic = std::make_shared<framework::Picture>(w, h, 32);
     QPainter p(&pic->image());
     QLinearGradient sky(0, 0, 0, h);
@@ -83,8 +77,7 @@ framework::PicturePtr samplePicture(int w, int h)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QWidget window;
     window.setWindowTitle("Widget kit");
@@ -97,8 +90,7 @@ int main(int argc, char** argv)
     auto* scope = new QMenu(&window);
     QAction* byFirst = scope->addAction("First name");
     scope->addAction("Last name");
-    for (QAction* a : scope->actions())
-        a->setCheckable(true);
+    for (QAction* a : scope->actions()) a->setCheckable(true);
     auto* searchEcho = new QLabel(&window);
     searchEcho->setGeometry(305, 31, 240, 18);
     QObject::connect(search, &ifkSearchField::Open, [=] {
@@ -107,7 +99,7 @@ int main(int argc, char** argv)
         search->setDescriptiveText(ifkSearchField::kDefaultSearchCaption());
         search->setToolTip(ifkSearchField::kDefaultSearchHelpTag());
         search->setUseLiveSearch(true);
-        search->setText("Jon");   // shows the cancel button
+        search->setText("Jon"); // shows the cancel button
     });
     QObject::connect(search, &ifkSearchField::TextChanged,
                      [=] { searchEcho->setText("searching for \"" + search->Text() + "\""); });
@@ -126,8 +118,8 @@ int main(int argc, char** argv)
     panes->setStyle(1);
     panes->setSize(1);
     QObject::connect(panes, &ifkSegmentView::Open, [=] {
-        for (const char* c : {"Family", "Parents", "Generations", "Text", "Media", "Residence", "Sources",
-                              "Information", "Time line"})
+        for (const char* c :
+             {"Family", "Parents", "Generations", "Text", "Media", "Residence", "Sources", "Information", "Time line"})
             panes->AddSegment(c);
         panes->Segment[0]->Selected = true;
     });
@@ -166,8 +158,7 @@ int main(int argc, char** argv)
     painted->setGeometry(12, 150, 300, 25);
     painted->setStyle(3);
     QObject::connect(painted, &ifkSegmentView::Open, [=] {
-        for (const char* c : {"Day", "Week", "Month", "Year"})
-            painted->AddSegment(c);
+        for (const char* c : {"Day", "Week", "Month", "Year"}) painted->AddSegment(c);
         painted->Segment[2]->Selected = true;
         painted->Segment[3]->Bold = true;
     });
@@ -177,8 +168,7 @@ int main(int argc, char** argv)
     filter->setGeometry(330, 145, 212, 32);
     filter->setStyle(4);
     QObject::connect(filter, &ifkSegmentView::Open, [=] {
-        for (const char* c : {"All", "This month", "Today"})
-            filter->AddSegment(c);
+        for (const char* c : {"All", "This month", "Today"}) filter->AddSegment(c);
         filter->Segment[0]->Selected = true;
         filter->Segment[2]->Enabled = false;
     });
@@ -206,9 +196,14 @@ int main(int argc, char** argv)
     ticked->connectedControl = tickedValue;
     ticked->setValue(25);
 
-    struct Bar { int kind, max, value, y; const char* name; };
-    const Bar bars[] = {{1, 100, 60, 270, "progress"}, {1, 0, 0, 290, "indeterminate"},
-                        {2, 100, 35, 310, "relevance"}, {3, 100, 40, 330, "scroll bar"}};
+    struct Bar {
+        int kind, max, value, y;
+        const char* name;
+    };
+    const Bar bars[] = {{1, 100, 60, 270, "progress"},
+                        {1, 0, 0, 290, "indeterminate"},
+                        {2, 100, 35, 310, "relevance"},
+                        {3, 100, 40, 330, "scroll bar"}};
     for (const Bar& b : bars) {
         auto* s = new ifkSlider(&window);
         s->setGeometry(12, b.y, 266, 16);
@@ -251,7 +246,10 @@ int main(int argc, char** argv)
     QTimer::singleShot(0, [=] {
         const IKS::FrameRecord r = IKS::getBounds(inner);
         where->setText(QString("BaseX %1, BaseY %2; inner control at %3, %4")
-                           .arg(container->BaseX).arg(container->BaseY).arg(r.left).arg(r.top));
+                           .arg(container->BaseX)
+                           .arg(container->BaseY)
+                           .arg(r.left)
+                           .arg(r.top));
     });
 
     // The other controls of the kit.
@@ -262,13 +260,14 @@ int main(int argc, char** argv)
     grid->setHeading(1, "Name");
     grid->setHeading(2, "Born");
     grid->setHeading(3, "Place");
-    const char* people[][3] = {{"Anna Jonsdottir", "1902", "Akureyri"}, {"Bjorn Olafsson", "1899", "Reykjavik"},
-                               {"Gudrun Sigurdardottir", "1931", "Husavik"}, {"Einar Bjornsson", "1925", "Selfoss"},
+    const char* people[][3] = {{"Anna Jonsdottir", "1902", "Akureyri"},
+                               {"Bjorn Olafsson", "1899", "Reykjavik"},
+                               {"Gudrun Sigurdardottir", "1931", "Husavik"},
+                               {"Einar Bjornsson", "1925", "Selfoss"},
                                {"Helga Einarsdottir", "1958", "Isafjordur"}};
     for (auto& person : people) {
         auto row = std::make_shared<framework::StyleGridRow>(grid);
-        for (int c = 0; c < 3; ++c)
-            row->cell(c + 1).text = person[c];
+        for (int c = 0; c < 3; ++c) row->cell(c + 1).text = person[c];
         grid->appendRow(row);
     }
     grid->setColumnWidth1(1, 190);
@@ -298,6 +297,7 @@ int main(int argc, char** argv)
     window.show();
     window.activateWindow();
     if (qEnvironmentVariableIsSet("EYK_DEMO_DEBUG"))
-        QTimer::singleShot(2000, [&] { qInfo() << "active" << window.isActiveWindow() << QApplication::activeWindow(); });
+        QTimer::singleShot(2000,
+                           [&] { qInfo() << "active" << window.isActiveWindow() << QApplication::activeWindow(); });
     return app.exec();
 }
