@@ -1,0 +1,186 @@
+// The main picture of a person and the grid rows persons make.
+#include "model/EtPerson.h"
+
+#include "framework/FolderItem.h"
+#include "framework/Picture.h"
+#include "framework/StyleGrid.h"
+#include "framework/Thread.h"
+#include "model/EtMidill.h"
+#include "model/EtPersonuListi.h"
+#include "resources/EtPreferences.h"
+#include "resources/Module1.h"
+#include "resources/NamedPictures.h"
+
+namespace {
+EtMidlalistiPtr mainPictureList(int personId) {
+    // A person never saved owns nothing; id 0 would match media items that have no owner.
+    if (personId <= 0) return std::make_shared<EtMidlalisti>();
+    return std::make_shared<EtMidlalisti>(QStringLiteral("select * from midill where perstengsl = ") +
+                                          QString::number(personId) + QStringLiteral(" and adalmynd=1"));
+}
+} // namespace
+
+QString EtPerson::getMainPic() const {
+    auto list = mainPictureList(id);
+    return list->count() > 0 ? list->get(1)->getSkra() : QString();
+}
+
+framework::PicturePtr EtPerson::getMainPicture(bool nothingWhenNone) const {
+    auto noperson = x_noperson();
+    framework::PicturePtr placeholder = noperson ? noperson->compatible() : nullptr;
+    auto list = mainPictureList(id);
+    if (list->count() == 0) return nothingWhenNone ? nullptr : placeholder;
+    const QString path = list->get(1)->getSkra();
+    if (!framework::isExistingAbsoluteFile(path)) return placeholder;
+    return framework::Picture::open(path);
+}
+
+framework::PicturePtr EtPerson::getMainPictureResized(int /*size*/) const {
+    auto list = mainPictureList(id);
+    if (list->count() == 0) return Module1::cachedPicture(QStringLiteral("noperson"));
+    auto item = list->get(1);
+    const QString key = QString::number(item->getId());
+    if (auto cached = Module1::cachedPicture(key)) return cached;
+    const QString path = item->getSkra();
+    // A reduced-scale decode is plenty for a 40-pixel thumbnail and far quicker on large photographs.
+    framework::PicturePtr pic =
+        framework::isExistingAbsoluteFile(path) ? framework::Picture::openForSize(path, 0, 40) : nullptr;
+    if (!pic) return Module1::cachedPicture(QStringLiteral("noperson"));
+    auto thumb = Module1::resizePic(pic, 40);
+    if (!thumb) return Module1::cachedPicture(QStringLiteral("noperson"));
+    Module1::cachePicture(key, thumb);
+    return thumb;
+}
+
+// ---------------------------------------------------------------- grid rows
+
+namespace {
+framework::StyleGridRowPtr newRow(framework::StyleGrid* grid, const framework::ObjectPtr& item) {
+    auto row = std::make_shared<framework::StyleGridRow>(grid);
+    row->itemData = item;
+    return row;
+}
+bool yearColumn() { return preferenceIs(QStringLiteral("year"), QStringLiteral("true"), QStringLiteral("false")); }
+bool birthYearInPeopleGrid() {
+    return preferenceIs(QStringLiteral("peoplegrid"), QStringLiteral("fullNameBirthYear"),
+                        QStringLiteral("fullNameBirthYear"));
+}
+} // namespace
+
+framework::StyleGridRowPtr EtPerson::getLeitarRow(framework::StyleGrid* grid) {
+    auto row = newRow(grid, self());
+    row->cell(1).text = getFulltNafn();
+    row->cell(2).text = getFullanFDag();
+    row->cell(3).text = f_stadur;
+    return row;
+}
+
+framework::StyleGridRowPtr EtPerson::getNafnFDagurFStadurRow(framework::StyleGrid* grid) {
+    return getNafnFaedingStadurDaudiStadurRow(grid, self());
+}
+
+framework::StyleGridRowPtr EtPerson::getNafnFaedingStadurDaudiStadurRow(framework::StyleGrid* grid,
+                                                                        const EtPersonPtr& item) {
+    auto row = newRow(grid, item);
+    row->cell(1).text = getFulltNafn();
+    row->cell(2).text = yearColumn() ? getFAr() : getFullanFDag();
+    row->cell(3).text = f_stadur;
+    return row;
+}
+
+framework::StyleGridRowPtr EtPerson::getNafnFDagurFStadurSystkyniRow(framework::StyleGrid* grid, int kind) {
+    auto row = getNafnFDagurFStadurRow(grid);
+    framework::PicturePtr icon;
+    switch (kind) {
+    case 0: icon = x_fullsibling(); break;
+    case 1: icon = x_mothersibling(); break;
+    case 2: icon = x_fathersibling(); break;
+    default: break;
+    }
+    auto& cell = row->cell(4);
+    cell.kind = framework::StyleGridCell::PictureCell;
+    cell.picture = icon;
+    return row;
+}
+
+EtPerson::PeopleGridStyle EtPerson::PeopleGridStyle::current() {
+    PeopleGridStyle style;
+    style.firstNameFirst = preferenceIs(QStringLiteral("displayNames"), QStringLiteral("firstNameLastName"),
+                                        QStringLiteral("firstNameLastName"));
+    style.birthYear = birthYearInPeopleGrid();
+    return style;
+}
+
+framework::StyleGridRowPtr EtPerson::getNafnFArCells(framework::StyleGrid* grid) {
+    return getNafnFArCells(grid, PeopleGridStyle::current());
+}
+
+framework::StyleGridRowPtr EtPerson::getNafnFArCells(framework::StyleGrid* grid, const PeopleGridStyle& style) {
+    auto row = newRow(grid, self());
+    auto& second = row->cell(2); // both cells made at once
+    auto& name = row->cell(1);
+    name.text = fullName(style.firstNameFirst);
+    name.leftIndent = 5;
+    if (style.birthYear) {
+        second.text = f_ar;
+        second.alignment = 1;
+    } else {
+        second.text = f_stadur;
+    }
+    return row;
+}
+
+framework::StyleGridRowPtr EtPerson::getNafnFArCells1(framework::StyleGrid* grid) {
+    auto row = newRow(grid, self());
+    auto& pic = row->cell(1);
+    pic.picture = getMainPictureResized(40);
+    pic.pictureOffsetX = 5;
+    pic.pictureOffsetY = 2;
+    row->cell(2).text = QStringLiteral("\n") + getFulltNafn();
+    row->cell(3).text = birthYearInPeopleGrid() ? f_ar : f_stadur;
+    const int age = aldur();
+    row->cell(4).text = age >= 1 ? QString::number(age) : QString();
+    return row;
+}
+
+framework::StyleGridRowPtr EtPerson::getRow(framework::StyleGrid* grid) {
+    auto row = newRow(grid, self());
+    row->cell(1).text = getFulltNafn();
+    row->cell(2).text = getFullanFDag();
+    row->cell(3).text = f_stadur;
+    row->cell(4).text = getFullanDDag();
+    row->cell(5).text = d_stadur;
+    return row;
+}
+
+void EtPerson::getOmmurOgAfarRows(framework::StyleGrid* grid) {
+    if (!grid) return;
+    for (const auto& parent : {getFadirObj(), getModirObj()}) {
+        if (!parent) continue;
+        for (const auto& gp : {parent->getFadirObj(), parent->getModirObj()})
+            if (gp) grid->appendRow(gp->getNafnFaedingStadurDaudiStadurRow(grid, gp));
+    }
+}
+
+void EtPerson::getBarnaBornGrid(framework::StyleGrid* grid) {
+    if (!grid) return;
+    auto children = getAfkvaemi();
+    if (!children || children->count() == 0) {
+        grid->removeAllRows();
+        return;
+    }
+    for (int i = 1; i <= children->count(); ++i) {
+        auto grandchildren = children->get(i)->getAfkvaemi();
+        for (int j = 1; j <= grandchildren->count(); ++j) {
+            auto gc = grandchildren->get(j);
+            auto row = newRow(grid, gc);
+            row->cell(1).text = gc->getFulltNafn();
+            row->cell(2).text = gc->getFAr();
+            if (auto f = gc->getFadirObj()) row->cell(3).text = f->getFulltNafn();
+            if (auto m = gc->getModirObj()) row->cell(4).text = m->getFulltNafn();
+            grid->appendRow(row);
+            framework::yieldToEventLoop();
+        }
+        framework::yieldToEventLoop();
+    }
+}
