@@ -5,6 +5,8 @@
 #include "App.h"
 #include "MainUiServices.h"
 #include "Window1.h"
+#include "Window1Links.h"
+#include "editors/Editors.h"
 #include "framework/FolderItem.h"
 #include "framework/PluginHost.h"
 #include "resources/FileTypes.h"
@@ -18,6 +20,9 @@ int main(int argc, char** argv) {
     // The plug-in classes are bound before anything else, then the file types are registered.
     framework::loadPlugins();
     FileTypes::registerTypes();
+
+    // The windows and panes built above the main window register their entry points.
+    registerEditors(window1Links());
 
     MainUiServices ui;
     framework::setUi(&ui);
