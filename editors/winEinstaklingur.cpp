@@ -100,7 +100,6 @@ bool winEinstaklingur::init(const EtPersonPtr& p) {
     ok = false;
     fillForm(*p);
     showModally();
-    if (ok) replaceInPeopleList();
     close();
     return ok;
 }
@@ -260,6 +259,7 @@ void winEinstaklingur::pbOK_Action() {
         return;
     }
     ok = true;
+    if (!m_isNew) replaceInPeopleList();
     accept();
 }
 

@@ -30,8 +30,8 @@ public:
     explicit winEinstaklingur(QWidget* parent = nullptr);
     ~winEinstaklingur() override;
 
-    // A new editor on a stored person: true when OK saved it. Every entry of the main window's
-    // people list with the person's id is then the edited person.
+    // A new editor on a stored person: true when OK saved it. OK then also makes every entry of
+    // the main window's people list with the person's id the edited person.
     static bool editPerson(const EtPersonPtr& person, QWidget* over = nullptr);
     // A new editor on a new person: the person once saved (with the id of its own insert), or
     // nothing after Cancel.
