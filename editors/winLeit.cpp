@@ -114,6 +114,10 @@ void winLeit::folkGrid_Open() {
     folkGrid->setHeading(1, Tungumal::kName());
     folkGrid->setHeading(2, Tungumal::kBirthday());
     folkGrid->setHeading(3, Tungumal::kBirthPlace());
+    // The columns share the grid's width (the design sets none): the name takes the most.
+    folkGrid->setColumnWidth1(1, 280);
+    folkGrid->setColumnWidth1(2, 140);
+    folkGrid->setColumnWidth1(3, 190);
 }
 
 void winLeit::folkGrid_CellDblClick() { Skilapersonu(); }

@@ -12,6 +12,9 @@
 #include "editors/Editors.h"
 #include "editors/ParentLinks.h"
 #include "editors/winEinstaklingur.h"
+#include "editors/winLeit.h"
+#include "widgets/CGridSort.h"
+#include "widgets/ifkSearchField.h"
 #include "mainwindow/Window1.h"
 #include "mainwindow/Window1Links.h"
 #include "model/EtPerson.h"
@@ -395,6 +398,32 @@ TEST_F(PersonEditorTest, NewParentFromANestedEditor) {
     ASSERT_GT(newFather, 0);
     EXPECT_EQ(dump(newFather).at("f_nafn"), "Nyr");
     EXPECT_FALSE(list->getById2(newFather));
+}
+
+// "Search" in a parent menu opens the real picker on top of the editor.
+TEST_F(PersonEditorTest, SearchedParentFromThePickerOnTop) {
+    Module1::activePerson = load(id);
+    const int mother = addPerson("Ketilrid", "Modir");
+    const int child = addPerson("Barn", "Jonsson");
+    bool pickerOver = false;
+    whenModal([&](QWidget* modal) {
+        auto* outer = qobject_cast<winEinstaklingur*>(modal);
+        whenModal([&](QWidget* pickerModal) {
+            auto* picker = qobject_cast<winLeit*>(pickerModal);
+            ASSERT_TRUE(picker);
+            pickerOver = picker->parentWidget() == outer && outer->isVisible();
+            picker->ifkSearchField1->setText("Ketilrid");
+            picker->ifkSearchField1_TextChanged();
+            picker->folkGrid->selectRow0(0);
+            picker->pbOK->click();
+        });
+        outer->cmMotherMenu_Action("Search");
+        EXPECT_EQ(outer->efModir->text(), "Ketilrid Modir");
+        outer->pbOK->click();
+    });
+    ASSERT_TRUE(winEinstaklingur::editPerson(load(child)));
+    EXPECT_TRUE(pickerOver);
+    EXPECT_EQ(dump(child).at("modir"), QString::number(mother));
 }
 
 TEST_F(PersonEditorTest, ParentsThatWouldMakeACycleAreRefused) {
