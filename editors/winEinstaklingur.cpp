@@ -1,0 +1,358 @@
+// The person editor's behaviour: entry operations, the form's data flow and the handlers.
+#include "editors/winEinstaklingur.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+
+#include "editors/ParentLinks.h"
+#include "editors/winLeit.h"
+#include "framework/TextUtil.h"
+#include "framework/Thread.h"
+#include "framework/UiServices.h"
+#include "mainwindow/Window1.h"
+#include "model/EtPersonuListi.h"
+#include "resources/Module1.h"
+#include "resources/Tungumal.h"
+#include "widgets/SegmentViewPiece.h"
+#include "widgets/UtilityButton.h"
+#include "widgets/ifkSegmentView.h"
+
+namespace {
+
+bool same(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+// A day or month as its list shows it: the item of its number; a stored text the list has no item
+// for is shown as it stands (and, unless the user changes it, kept as it stands).
+void showListValue(QComboBox* box, const QString& stored) {
+    const int n = stored.isEmpty() ? 0 : framework::Val(stored);
+    if (n >= 0 && n < box->count()) {
+        box->setCurrentIndex(n);
+    } else {
+        box->setCurrentIndex(0);
+        box->setEditText(stored);
+    }
+}
+
+// The month a month box holds: the index of the item whose text it shows (letter case ignored), 0
+// for an empty box, -1 for a text that names no month.
+int monthOf(const QComboBox* box) {
+    const QString text = box->currentText();
+    if (text.isEmpty()) return 0;
+    for (int i = 0; i < box->count(); ++i)
+        if (same(box->itemText(i), text)) return i;
+    return -1;
+}
+
+QWidget* mainWindowIfVisible() {
+    Window1* w = Window1::existing();
+    return w && w->isVisible() ? w : nullptr;
+}
+
+} // namespace
+
+// The texts the form showed once filled, read back from the controls (so a stored text a control
+// cannot hold whole, such as a suffix longer than five characters, counts as unchanged).
+struct winEinstaklingur::Shown {
+    QString fNafn, SNafn, fDagur, fManudur, fAr, fStadur, ddagur, dManudur, dAr, dStadur, texti;
+    QString suffix, maidenName, nickName, nobilityTitle, phone, gsm, pager, workEmail, email;
+    int fadir = 0, modir = 0;
+};
+
+winEinstaklingur::winEinstaklingur(QWidget* parent) : QDialog(parent), m_shown(std::make_unique<Shown>()) {
+    Layout();
+    CreateControls();
+    cmFatherMenu_Open();
+    cmMotherMenu_Open();
+    UtilityButton1->open();
+    UtilityButton2->open();
+    fillForm(EtPerson()); // the design state, remembered as shown
+}
+
+winEinstaklingur::~winEinstaklingur() = default;
+
+// ---------------------------------------------------------------------------------------------
+// Entry operations
+
+bool winEinstaklingur::editPerson(const EtPersonPtr& p, QWidget* over) {
+    if (!p) return false;
+    QPointer<winEinstaklingur> window = new winEinstaklingur(over ? over : mainWindowIfVisible());
+    const bool saved = window->init(p);
+    delete window.data();
+    return saved;
+}
+
+EtPersonPtr winEinstaklingur::createPerson(QWidget* over) {
+    QPointer<winEinstaklingur> window = new winEinstaklingur(over ? over : mainWindowIfVisible());
+    EtPersonPtr created = window->newPerson();
+    delete window.data();
+    return created;
+}
+
+bool winEinstaklingur::init(const EtPersonPtr& p) {
+    if (!p) return false;
+    person = p;
+    ok = false;
+    fillForm(*p);
+    showModally();
+    close();
+    return ok;
+}
+
+EtPersonPtr winEinstaklingur::newPerson() {
+    person = std::make_shared<EtPerson>();
+    ok = false;
+    fillForm(*person);
+    showModally();
+    close();
+    return ok ? person : nullptr;
+}
+
+void winEinstaklingur::showModally() {
+    // Within the main window while it is visible; over anything else (another editor) on top of
+    // it, blocking the whole application.
+    QWidget* over = parentWidget();
+    const bool withinMain = over && over == Window1::existing() && over->isVisible();
+    setWindowModality(withinMain ? Qt::WindowModal : Qt::ApplicationModal);
+    exec();
+}
+
+// Every entry of the main window's people list that holds the person's id now holds the edited
+// person. The list's id index tells whether the person is listed at all; only then are the
+// entries looked for, in one pass over the list's array.
+void winEinstaklingur::replaceInPeopleList() const {
+    const auto list = Module1::personulisti();
+    if (!list || !person) return;
+    const int id = person->getId();
+    if (!list->getById2(id)) return;
+    const auto persons = list->getListi();
+    for (size_t i = 0; i < persons->size(); ++i) {
+        const EtPersonPtr& entry = (*persons)[i];
+        if (entry && entry != person && entry->getId() == id) list->replaceInList(int(i + 1), person);
+    }
+    framework::yieldToEventLoop();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The form and the person
+
+void winEinstaklingur::fillForm(const EtPerson& p) {
+    EtPerson s(p); // the getters of the years tidy a stored "0" in the person they read
+    m_personId = s.getId();
+    m_isNew = m_personId == 0;
+    m_fadir = s.getFadir();
+    m_modir = s.getModir();
+
+    StaticText13->setText(QString::number(s.getId()));
+    fNafn->setText(s.getFNafn());
+    SNafn->setText(s.getSNafn());
+    showListValue(fDagur, s.getFDagur());
+    showListValue(fManudur, s.getFManudur());
+    fAr->setText(s.getFAr());
+    fStadur->setText(s.getFStadur());
+    showListValue(ddagur, s.getDDagur());
+    showListValue(dManudur, s.getDManudur());
+    dAr->setText(s.getDAr());
+    dStadur->setText(s.getDStadur());
+    texti->setPlainText(s.getMemo());
+    auto father = m_fadir > 0 ? s.getFadirObj() : nullptr;
+    efFadir->setText(father ? father->getFulltNafn() : QString());
+    auto mother = m_modir > 0 ? s.getModirObj() : nullptr;
+    efModir->setText(mother ? mother->getFulltNafn() : QString());
+    efSuffix->setText(s.suffix);
+    efMaidenName->setText(s.maidenName());
+    efNickname->setText(s.nickName());
+    efNobilityTitle->setText(s.nobilityTitle());
+    efPhone->setText(s.phoneNumber());
+    efgsm->setText(s.gsmNumber());
+    efpager->setText(s.pagerNumber());
+    efworkemail->setText(s.emailwork());
+    efemail->setText(s.emailprivate());
+
+    Shown& w = *m_shown;
+    w.fNafn = fNafn->text();
+    w.SNafn = SNafn->text();
+    w.fDagur = fDagur->currentText();
+    w.fManudur = fManudur->currentText();
+    w.fAr = fAr->text();
+    w.fStadur = fStadur->text();
+    w.ddagur = ddagur->currentText();
+    w.dManudur = dManudur->currentText();
+    w.dAr = dAr->text();
+    w.dStadur = dStadur->text();
+    w.texti = texti->toPlainText();
+    w.suffix = efSuffix->text();
+    w.maidenName = efMaidenName->text();
+    w.nickName = efNickname->text();
+    w.nobilityTitle = efNobilityTitle->text();
+    w.phone = efPhone->text();
+    w.gsm = efgsm->text();
+    w.pager = efpager->text();
+    w.workEmail = efworkemail->text();
+    w.email = efemail->text();
+    w.fadir = m_fadir;
+    w.modir = m_modir;
+}
+
+void winEinstaklingur::writeBack(EtPerson& p) const {
+    const Shown& w = *m_shown;
+    // A new person takes the whole form; a stored person only what the user changed.
+    auto changed = [this](const QString& now, const QString& shown) { return m_isNew || now != shown; };
+    auto month = [this](const QComboBox* box) {
+        const int m = monthOf(box);
+        // A text that names no month: a new person has none, a stored person keeps the stored one.
+        return m >= 0 ? QString::number(m) : (m_isNew ? QStringLiteral("0") : QString());
+    };
+
+    if (changed(fNafn->text(), w.fNafn)) p.setFNafn(fNafn->text());
+    if (changed(SNafn->text(), w.SNafn)) p.setSNafn(SNafn->text());
+    if (changed(fDagur->currentText(), w.fDagur)) p.setFDagur(fDagur->currentText());
+    if (changed(fManudur->currentText(), w.fManudur)) {
+        const QString m = month(fManudur);
+        if (!m.isEmpty()) p.setFManudur(m);
+    }
+    if (changed(fAr->text(), w.fAr)) p.setFAr(fAr->text());
+    if (changed(fStadur->text(), w.fStadur)) p.setFStadur(fStadur->text());
+    if (changed(dAr->text(), w.dAr)) p.setDAr(dAr->text());
+    if (changed(dStadur->text(), w.dStadur)) p.setDStadur(dStadur->text());
+    if (changed(dManudur->currentText(), w.dManudur)) {
+        const QString m = month(dManudur);
+        if (!m.isEmpty()) p.setDManudur(m);
+    }
+    if (changed(texti->toPlainText(), w.texti)) p.setMemo(texti->toPlainText());
+    if (changed(efNickname->text(), w.nickName)) p.setNickName(efNickname->text());
+    if (changed(efNobilityTitle->text(), w.nobilityTitle)) p.setNobilityTitle(efNobilityTitle->text());
+    if (changed(efMaidenName->text(), w.maidenName)) p.setMaidenName(efMaidenName->text());
+    if (changed(efSuffix->text(), w.suffix)) p.suffix = efSuffix->text();
+    if (changed(efemail->text(), w.email)) p.setEmailprivate(efemail->text());
+    if (changed(efgsm->text(), w.gsm)) p.setGsmNumber(efgsm->text());
+    if (changed(efworkemail->text(), w.workEmail)) p.setEmailwork(efworkemail->text());
+    if (changed(efpager->text(), w.pager)) p.setPagerNumber(efpager->text());
+    if (changed(efPhone->text(), w.phone)) p.setPhoneNumber(efPhone->text());
+    if (changed(ddagur->currentText(), w.ddagur)) p.setDDagur(ddagur->currentText());
+    if (m_fadir != w.fadir) p.setFadir(m_fadir);
+    if (m_modir != w.modir) p.setModir(m_modir);
+}
+
+// ---------------------------------------------------------------------------------------------
+// OK and Cancel
+
+void winEinstaklingur::pbOK_Action() {
+    if (fNafn->text().isEmpty()) {
+        // A person needs a first name: the dialog stays open with what the user typed.
+        ok = false;
+        framework::ui().beep();
+        return;
+    }
+    if (!person) person = std::make_shared<EtPerson>();
+    writeBack(*person);
+    person->save();
+    if (person->getId() <= 0) {
+        // The new person's insert failed (the save has said why): nothing was stored, and the
+        // dialog stays open with the input.
+        ok = false;
+        return;
+    }
+    ok = true;
+    if (!m_isNew) replaceInPeopleList();
+    accept();
+}
+
+void winEinstaklingur::PushButton2_Action() {
+    person = nullptr;
+    ok = false;
+    QDialog::reject();
+}
+
+void winEinstaklingur::reject() { PushButton2_Action(); }
+
+// ---------------------------------------------------------------------------------------------
+// Parents
+
+winEinstaklingur::PersonChooser& winEinstaklingur::newPersonChooser() {
+    static PersonChooser chooser = [](QWidget* over) { return createPerson(over); };
+    return chooser;
+}
+
+winEinstaklingur::PersonChooser& winEinstaklingur::searchChooser() {
+    static PersonChooser chooser = [](QWidget* over) { return winLeit::init(over); };
+    return chooser;
+}
+
+void winEinstaklingur::UtilityButton1_Action() {
+    if (!Module1::activePerson || Module1::activePerson->getId() == 0) return;
+    cmFatherMenu->popup(UtilityButton1->mapToGlobal(QPoint(0, UtilityButton1->height())));
+}
+
+void winEinstaklingur::UtilityButton2_Action() {
+    if (!Module1::activePerson || Module1::activePerson->getId() == 0) return;
+    cmMotherMenu->popup(UtilityButton2->mapToGlobal(QPoint(0, UtilityButton2->height())));
+}
+
+void winEinstaklingur::cmFatherMenu_Open() {
+    cmFatherMenu->addAction(Tungumal::kNewPerson());
+    cmFatherMenu->addAction(Tungumal::kSearch());
+}
+
+void winEinstaklingur::cmMotherMenu_Open() {
+    cmMotherMenu->addAction(Tungumal::kNewPerson());
+    cmMotherMenu->addAction(Tungumal::kSearch());
+}
+
+void winEinstaklingur::cmFatherMenu_Action(const QString& item) { parentMenuAction(item, true); }
+
+void winEinstaklingur::cmMotherMenu_Action(const QString& item) { parentMenuAction(item, false); }
+
+// "New person" creates a person in an editor opened on top of this one; "Search" picks a stored
+// person. Either becomes the parent in this editor only: the person gets the link when OK saves.
+void winEinstaklingur::parentMenuAction(const QString& item, bool father) {
+    EtPersonPtr chosen;
+    if (same(item, Tungumal::kNewPerson()))
+        chosen = newPersonChooser()(this);
+    else if (same(item, Tungumal::kSearch()))
+        chosen = searchChooser()(this);
+    else
+        return;
+    if (chosen) setParent(chosen, father);
+}
+
+void winEinstaklingur::setParent(const EtPersonPtr& parent, bool father) {
+    // Never the person itself, a person not stored, or one of the person's descendants.
+    if (!ParentLinks::mayBeParent(m_personId, parent->getId())) {
+        framework::ui().beep();
+        return;
+    }
+    if (father) {
+        m_fadir = parent->getId();
+        efFadir->setText(parent->getFulltNafn());
+    } else {
+        m_modir = parent->getId();
+        efModir->setText(parent->getFulltNafn());
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pages
+
+void winEinstaklingur::ifkSegmentView1_Open() {
+    ifkSegmentView1->AddSegment(Tungumal::kPerson());
+    ifkSegmentView1->AddSegment(Tungumal::kOtherMenu());
+    ifkSegmentView1->AddSegment(Tungumal::kParents());
+    ifkSegmentView1->AddSegment(Tungumal::kMemo());
+}
+
+void winEinstaklingur::ifkSegmentView1_Action(const std::shared_ptr<SegmentViewPiece>& segment) {
+    if (!segment) return;
+    const QString captions[] = {Tungumal::kPerson(), Tungumal::kOtherMenu(), Tungumal::kParents(), Tungumal::kMemo()};
+    for (int page = 0; page < 4; ++page) {
+        if (same(segment->Caption, captions[page])) {
+            PagePanel1->setCurrentIndex(page);
+            return;
+        }
+    }
+}
