@@ -12,6 +12,7 @@
 #include "framework/FolderItem.h"
 #include "model/EtDB.h"
 #include "resources/Module1.h"
+#include "generator_facts.h"
 
 namespace benchgen {
 namespace {
@@ -25,10 +26,6 @@ const char* const kFemale[] = {"Gudrun",    "Anna",      "Sigridur", "Kristin", 
                                "Asta",      "Bergthora", "Dora",     "Edda",    "Fjola",   "Hanna",      "Ingunn",
                                "Jona",      "Lilja",     "Olof",     "Rakel",   "Sara",    "Solveig",    "Una",
                                "Vigdis",    "Yrsa",      "Thora",    "Erla"};
-const char* const kPlaces[] = {
-    "Reykjavik", "Akureyri",       "Isafjordur",    "Seydisfjordur", "Vik",      "Hofn",  "Selfoss",   "Borgarnes",
-    "Husavik",   "Egilsstadir",    "Stykkisholmur", "Grindavik",     "Keflavik", "Hella", "Blonduos",  "Saudarkrokur",
-    "Olafsvik",  "Patreksfjordur", "Dalvik",        "Copenhagen",    "Winnipeg", "Oslo",  "Edinburgh", "Bergen"};
 const char* const kFamilyNames[] = {"Thorarensen", "Briem", "Hansen",   "Thors",  "Blondal", "Kvaran",
                                     "Olsen",       "Zoega", "Hafstein", "Laxdal", "Nordal",  "Vidalin"};
 
@@ -37,12 +34,16 @@ const char* pick(const char* const (&arr)[N], std::mt19937& rng) {
     return arr[std::uniform_int_distribution<size_t>(0, N - 1)(rng)];
 }
 
+using detail::kPlaces;
+
 struct Person {
     int id = 0;
     bool male = false;
     int year = 0;
     int father = 0, mother = 0;
     QString first, last;
+    int died = 0; // year, 0 while alive
+    QString birthPlace, deathPlace;
 };
 
 class Writer {
@@ -65,7 +66,8 @@ public:
     }
     bool ok() const { return m_person && m_marriage; }
 
-    bool person(const Person& p, std::mt19937& rng) {
+    // Writes the person and fills in its death year and its places of birth and death.
+    bool person(Person& p, std::mt19937& rng) {
         std::uniform_int_distribution<int> day(1, 28), month(1, 12), life(1, 95), coin(0, 99);
         const bool dead = p.year < 1935 || coin(rng) < 5;
         const int deathYear = std::min(p.year + life(rng), 2024);
@@ -82,8 +84,11 @@ public:
         text(m_person, i++, dead ? QString::number(deathYear) : QString());
         sqlite3_bind_int(m_person, i++, p.mother);
         sqlite3_bind_int(m_person, i++, p.father);
-        text(m_person, i++, QString::fromLatin1(pick(kPlaces, rng)));
-        text(m_person, i++, dead ? QString::fromLatin1(pick(kPlaces, rng)) : QString());
+        p.died = dead ? deathYear : 0;
+        p.birthPlace = QString::fromLatin1(pick(kPlaces, rng));
+        text(m_person, i++, p.birthPlace);
+        p.deathPlace = dead ? QString::fromLatin1(pick(kPlaces, rng)) : QString();
+        text(m_person, i++, p.deathPlace);
         text(m_person, i++,
              coin(rng) < 10 ? QStringLiteral("Farmer and fisherman; letters kept by the family.") : QString());
         text(m_person, i++, coin(rng) < 5 ? p.first.left(3) : QString());
@@ -138,7 +143,8 @@ Summary generateDatabase(const QString& path, int persons, unsigned seed) {
     sqlite3* h = Module1::db->handle();
     Module1::db->begin();
     Writer w(h);
-    if (!w.ok()) {
+    detail::FactWriter facts(h, seed);
+    if (!w.ok() || !facts.ok()) {
         s.error = QString::fromUtf8(sqlite3_errmsg(h));
         Module1::db->rollback();
         return s;
@@ -161,6 +167,14 @@ Summary generateDatabase(const QString& path, int persons, unsigned seed) {
         }
         if (!w.person(p, rng) && s.error.isEmpty()) s.error = QString::fromUtf8(sqlite3_errmsg(h));
         ++s.persons;
+        detail::Life life{p.id, p.male, p.year, p.died, p.father, p.mother};
+        life.fatherDied = father ? father->died : 0;
+        life.motherDied = mother ? mother->died : 0;
+        life.first = p.first;
+        life.last = p.last;
+        life.birthPlace = p.birthPlace;
+        life.deathPlace = p.deathPlace;
+        if (!facts.write(life, s) && s.error.isEmpty()) s.error = QString::fromUtf8(sqlite3_errmsg(h));
         return p;
     };
 

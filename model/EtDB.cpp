@@ -180,6 +180,29 @@ void EtDB::BuaTilToflur() {
     if (!createTable("pictures", "create table pictures (id integer primary key, name varchar(200), picture text)"))
         framework::ui().messageBox(failureText());
 
+    // Lookups of a person's facts (marriages from either side, residences, sources, information items,
+    // media items and picture tags, and the tags of a media item) and of persons by birth year or by
+    // birthday; an older file gains them the first time it is opened. A table that could not be
+    // created above has no index made (its failure was reported already).
+    static const std::pair<const char*, const char*> kLookupIndexes[] = {
+        {"giftingar", "create index if not exists idx_giftingar_person on giftingar (person)"},
+        {"giftingar", "create index if not exists idx_giftingar_maki on giftingar (maki)"},
+        {"buseta", "create index if not exists idx_buseta_persid on buseta (persid)"},
+        {"heimildir", "create index if not exists idx_heimildir_persid on heimildir (persid)"},
+        {"upplysingar", "create index if not exists idx_upplysingar_persid on upplysingar (persid)"},
+        {"midill", "create index if not exists idx_midill_perstengsl on midill (perstengsl)"},
+        {"personinpicture", "create index if not exists idx_personinpicture_personid on personinpicture (personid)"},
+        {"personinpicture", "create index if not exists idx_personinpicture_mediaid on personinpicture (mediaid)"},
+        {"person", "create index if not exists idx_person_f_ar on person (f_ar)"},
+        {"person", "create index if not exists idx_person_birthday on person (f_manudur, f_dagur)"},
+    };
+    const QSet<QString> tablesNow = tablesOf(db);
+    for (const auto& [table, sql] : kLookupIndexes) {
+        if (!tablesNow.contains(QString::fromLatin1(table))) continue;
+        if (!db.execute(sql) || db.errorCode() != 0)
+            framework::ui().messageBox(Tungumal::kCantCreateTable() + failureText());
+    }
+
     // Columns added since the first version of the file, in the order they were introduced; only the
     // missing ones are added, so a current file is left untouched.
     static const std::pair<const char*, const char*> kAdded[] = {

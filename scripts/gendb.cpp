@@ -1,5 +1,6 @@
-// eyk_gendb FILE [PERSONS] [SEED]: writes a synthetic family database of PERSONS persons
-// (default 1000) to FILE, replacing it, for benchmarks, screenshots and trying the program out.
+// eyk_gendb [--gedcom] FILE [PERSONS] [SEED]: writes a synthetic family database of PERSONS persons
+// (default 1000) and their facts to FILE, replacing it, for benchmarks, screenshots and trying the
+// program out; with --gedcom a GEDCOM 5.5 file of the same persons instead.
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <cstdio>
@@ -26,9 +27,11 @@ private:
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    QStringList args = app.arguments();
+    const bool gedcom = args.size() > 1 && args[1] == QLatin1String("--gedcom");
+    if (gedcom) args.removeAt(1);
     if (args.size() < 2 || args.size() > 4) {
-        std::fprintf(stderr, "usage: %s FILE [PERSONS] [SEED]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--gedcom] FILE [PERSONS] [SEED]\n", argv[0]);
         return 2;
     }
     bool okN = true, okSeed = true;
@@ -41,13 +44,17 @@ int main(int argc, char** argv) {
     ConsoleUi ui;
     framework::setUi(&ui);
     const QString path = QFileInfo(args[1]).absoluteFilePath();
-    const auto s = benchgen::generateDatabase(path, persons, seed);
+    const auto s =
+        gedcom ? benchgen::generateGedcom(path, persons, seed) : benchgen::generateDatabase(path, persons, seed);
     if (Module1::db) Module1::db->close(); // the file stands alone (no -wal file left)
     framework::setUi(nullptr);
     if (!s.ok) {
         std::fprintf(stderr, "failed: %s\n", qPrintable(s.error));
         return 1;
     }
-    std::printf("%s: %d persons, %d marriages\n", qPrintable(path), s.persons, s.marriages);
+    std::printf(
+        "%s: %d persons, %d marriages, %d residences, %d sources, %d information items, %d media items, "
+        "%d picture tags\n",
+        qPrintable(path), s.persons, s.marriages, s.residences, s.sources, s.information, s.media, s.tags);
     return 0;
 }

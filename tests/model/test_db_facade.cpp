@@ -36,6 +36,21 @@ const QStringList kFirstSchema = {
     "insert into heimildir (id, persid, heimild) values (2, 5, 'Parish book')",
 };
 
+// Every index of a current file, by name.
+const QStringList kAllIndexes = {"idx_buseta_persid",
+                                 "idx_fadir_id",
+                                 "idx_giftingar_maki",
+                                 "idx_giftingar_person",
+                                 "idx_heimildir_persid",
+                                 "idx_midill_perstengsl",
+                                 "idx_modir_id",
+                                 "idx_person_birthday",
+                                 "idx_person_f_ar",
+                                 "idx_person_id",
+                                 "idx_personinpicture_mediaid",
+                                 "idx_personinpicture_personid",
+                                 "idx_upplysingar_persid"};
+
 QByteArray fileBytes(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -57,8 +72,8 @@ TEST_F(EtDBSchema, NewFileGetsTheWholeSchemaSilently) {
     EXPECT_EQ(column("select name from sqlite_master where type = 'table' order by name"),
               (QStringList{"buseta", "giftingar", "heimildir", "midill", "person", "personinpicture", "pictures",
                            "upplysingar"}));
-    EXPECT_EQ(column("select name from sqlite_master where type = 'index' and tbl_name = 'person' order by name"),
-              (QStringList{"idx_fadir_id", "idx_modir_id", "idx_person_id"}));
+    EXPECT_EQ(column("select name from sqlite_master where type = 'index' and name not like 'sqlite_%' order by name"),
+              kAllIndexes);
     EXPECT_EQ(column("select name from pragma_table_info('person')"), kPersonColumns);
     EXPECT_EQ(column("select name from pragma_table_info('heimildir')"),
               (QStringList{"id", "persid", "heimild", "field_name", "areydanleiki"}));
@@ -92,8 +107,7 @@ TEST_F(EtDBSchema, FirstVersionFileIsUpgradedAndKeepsItsRows) {
     EXPECT_EQ(column("select name from pragma_table_info('buseta')").last(), "current");
     for (const char* t : {"upplysingar", "personinpicture", "pictures"})
         EXPECT_EQ(scalar(QString("select count(*) from sqlite_master where name = '%1'").arg(t)), "1") << t;
-    EXPECT_EQ(column("select name from sqlite_master where type = 'index' order by name"),
-              (QStringList{"idx_fadir_id", "idx_modir_id", "idx_person_id"}));
+    EXPECT_EQ(column("select name from sqlite_master where type = 'index' order by name"), kAllIndexes);
 
     EXPECT_EQ(scalar("select f_nafn || ' ' || s_nafn from person where id = 5"), "Jon Jonsson");
     EXPECT_TRUE(scalar("select nobilitytitle from person where id = 5").isNull());
@@ -113,6 +127,39 @@ TEST_F(EtDBSchema, PartlyUpgradedFileGainsOnlyWhatItLacks) {
     EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join("|").toStdString();
     EXPECT_EQ(column("select name from pragma_table_info('person')"), kPersonColumns);
     EXPECT_EQ(scalar("select count(*) from pictures"), "1");
+}
+
+// The per-person and per-item selects of the panes, editors and lists search through an index, not
+// through the whole table, in a file that was made before the indexes existed.
+TEST_F(EtDBSchema, LookupsOfAnUpgradedFileUseTheIndexes) {
+    makeSqliteFile(path("old.eyk"), kFirstSchema);
+    open("old.eyk");
+    ASSERT_TRUE(ui.messages.isEmpty()) << ui.messages.join("|").toStdString();
+    const std::pair<const char*, QStringList> cases[] = {
+        {"select * from giftingar where person = 5 or maki = 5", {"idx_giftingar_person", "idx_giftingar_maki"}},
+        {"select * from buseta where persid=5", {"idx_buseta_persid"}},
+        {"select * from heimildir where persid=5", {"idx_heimildir_persid"}},
+        {"select * from upplysingar where persid=5", {"idx_upplysingar_persid"}},
+        {"select * from midill where perstengsl = 5 order by tegund", {"idx_midill_perstengsl"}},
+        {"select * from personinpicture where personid=5", {"idx_personinpicture_personid"}},
+        {"select * from personinpicture where mediaid=5", {"idx_personinpicture_mediaid"}},
+        {"select * from person where f_ar = '1900' order by f_nafn", {"idx_person_f_ar"}},
+        {"select * from person where f_ar is null or f_ar = ''", {"idx_person_f_ar"}},
+        {"select * from person where (f_manudur='3' and f_dagur > 0) order by f_dagur", {"idx_person_birthday"}},
+    };
+    for (const auto& [sql, indexes] : cases) {
+        SCOPED_TRACE(sql);
+        auto rs = Module1::db->select(QStringLiteral("explain query plan ") + sql);
+        ASSERT_TRUE(rs);
+        const int detail = rs->columnIndex("detail");
+        ASSERT_GE(detail, 0);
+        QStringList plan;
+        for (int r = 0; r < rs->recordCount(); ++r) plan << rs->cell(r, detail);
+        const QString text = plan.join(" | ");
+        for (const QString& step : plan) EXPECT_FALSE(step.startsWith("SCAN")) << text.toStdString();
+        for (const QString& index : indexes)
+            EXPECT_TRUE(text.contains("USING INDEX " + index + " ")) << text.toStdString();
+    }
 }
 
 // Files that are not ours are never written to: they count as a failed connection.
