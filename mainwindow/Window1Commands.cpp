@@ -27,8 +27,6 @@
 
 namespace {
 
-bool prefIsTrue(const QString& key) { return preferenceIs(key, QStringLiteral("true")); }
-
 struct Command {
     bool (Window1::*handler)();
     // Whether the window behind the command exists in this build.
@@ -333,7 +331,7 @@ void Window1::openDataBase() {
     if (path.isEmpty()) return;
     Module1::lndvdb = std::make_shared<framework::FolderItem>(path);
     Module1::setPersonulisti(nullptr);
-    if (prefIsTrue("loadFromDB"))
+    if (EtPreferences::current().loadFromDB())
         Module1::setPersonulisti(std::make_shared<EtPersonuListi>("select * from person"));
     else
         Module1::setPersonulisti(std::make_shared<EtPersonuListi>());
@@ -354,7 +352,7 @@ void Window1::newDBFromGedcom() {
     Module1::activePerson = nullptr;
     Module1::dictNotes = std::make_shared<framework::ObjectDictionary>();
     window1Links().gedcomImport();
-    if (prefIsTrue("loadFromDB"))
+    if (EtPreferences::current().loadFromDB())
         Module1::setPersonulisti(std::make_shared<EtPersonuListi>("select * from person"));
     else
         Module1::setPersonulisti(std::make_shared<EtPersonuListi>());

@@ -102,10 +102,7 @@ QString EtPerson::getDAr() {
 QString EtPerson::getFDagur() const { return dayWithZero(f_dagur); }
 QString EtPerson::getDDagur() const { return dayWithZero(d_dagur); }
 
-QString EtPerson::getFulltNafn() const {
-    return fullName(preferenceIs(QStringLiteral("displayNames"), QStringLiteral("firstNameLastName"),
-                                 QStringLiteral("firstNameLastName")));
-}
+QString EtPerson::getFulltNafn() const { return fullName(EtPreferences::current().firstNameFirst()); }
 
 QString EtPerson::fullName(bool firstNameFirst) const {
     if (firstNameFirst) return f_nafn + QLatin1Char(' ') + s_nafn;

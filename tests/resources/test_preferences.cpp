@@ -197,17 +197,98 @@ TEST_F(PreferencesTest, SaveThatCannotReplaceTheFileIsSilentAndLeavesNoTemporary
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
-TEST_F(PreferencesTest, ReadersGetTheFallbackUntilPreferencesAreLoaded) {
+TEST_F(PreferencesTest, ReadersGetTheDefaultsUntilPreferencesAreLoaded) {
     const auto saved = Module1::preferences;
     Module1::preferences.reset();
-    EXPECT_EQ(preferenceValue("year", "fallback"), "fallback");
-    EXPECT_TRUE(preferenceIs("year", "FALSE", "false"));
+    const EtPreferences& none = EtPreferences::current();
+    EXPECT_TRUE(none.loadFromDB());
+    EXPECT_TRUE(none.firstNameFirst());
+    EXPECT_TRUE(none.birthInPeopleGrid());
+    EXPECT_FALSE(none.yearOnly());
+    EXPECT_EQ(none.colourText(EtPreferences::Colour::Father), "&c3399ff");
+    EXPECT_FALSE(none.windowPlace(EtPreferences::WindowPlace::Width));
+    EXPECT_FALSE(QFile::exists(prefsPath())) << "the stand-in store reads and writes no file";
 
     Module1::preferences = std::make_shared<EtPreferences>();
     Module1::preferences->items.setValue("Year", "True");
-    EXPECT_EQ(preferenceValue("year", "false"), "True");
-    EXPECT_TRUE(preferenceIs("YEAR", "true"));
-    EXPECT_FALSE(preferenceIs("year", "false", "false"));
-    EXPECT_FALSE(preferenceIs("noSuchKey", "true")) << "a missing key is the empty fallback";
+    EXPECT_TRUE(EtPreferences::current().yearOnly()) << "the loaded store is read";
     Module1::preferences = saved;
+}
+
+// Each setting read back from the text the file holds for it: letter case is ignored, an unknown
+// text is the setting's default, and a missing key is the default too.
+TEST_F(PreferencesTest, TypedSettingsReadTheirTexts) {
+    struct Case {
+        const char* key;
+        const char* text; // nullptr: the key is missing
+        bool (EtPreferences::*read)() const;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"loadFromDB", "true", &EtPreferences::loadFromDB, true},
+        {"loadFromDB", "TRUE", &EtPreferences::loadFromDB, true},
+        {"loadFromDB", "False", &EtPreferences::loadFromDB, false},
+        {"loadFromDB", "1", &EtPreferences::loadFromDB, false},
+        {"loadFromDB", "", &EtPreferences::loadFromDB, false},
+        {"loadFromDB", nullptr, &EtPreferences::loadFromDB, true},
+        {"displayNames", "firstNameLastName", &EtPreferences::firstNameFirst, true},
+        {"displayNames", "FIRSTNAMELASTNAME", &EtPreferences::firstNameFirst, true},
+        {"displayNames", "lastnameFirstname", &EtPreferences::firstNameFirst, false},
+        {"displayNames", "bogus", &EtPreferences::firstNameFirst, true},
+        {"displayNames", nullptr, &EtPreferences::firstNameFirst, true},
+        {"peoplegrid", "fullNameBirthYear", &EtPreferences::birthInPeopleGrid, true},
+        {"peoplegrid", "FULLNAMEBIRTHPLACE", &EtPreferences::birthInPeopleGrid, false},
+        {"peoplegrid", "bogus", &EtPreferences::birthInPeopleGrid, true},
+        {"peoplegrid", nullptr, &EtPreferences::birthInPeopleGrid, true},
+        {"year", "True", &EtPreferences::yearOnly, true},
+        {"year", "yes", &EtPreferences::yearOnly, false},
+        {"year", nullptr, &EtPreferences::yearOnly, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + (c.text ? c.text : "(missing)"));
+        EtPreferences prefs = EtPreferences::defaultsOnly();
+        if (c.text)
+            prefs.items.setValue(c.key, c.text);
+        else
+            prefs.items.remove(c.key);
+        EXPECT_EQ((prefs.*c.read)(), c.expected);
+    }
+}
+
+TEST_F(PreferencesTest, TypedSettersWriteTheTextsTheFileHasAlwaysHeld) {
+    EtPreferences prefs = EtPreferences::defaultsOnly();
+    prefs.setLoadFromDB(false);
+    prefs.setFirstNameFirst(false);
+    prefs.setBirthInPeopleGrid(false);
+    prefs.setYearOnly(true);
+    prefs.setColourText(EtPreferences::Colour::Mother, "&c010203");
+    prefs.setWindowPlace(EtPreferences::WindowPlace::Top, -40);
+    prefs.saveFile();
+    EXPECT_EQ(readFile(), QByteArray("displayNames;lastnameFirstname\npeoplegrid;fullNameBirthPlace\nloadFromDB;False\n"
+                                     "backgroundColor;&cEDF3FF\nfatherColor;&c3399ff\nmotherColor;&c010203\n"
+                                     "informationColor;&c33ff33\nyear;true\ntoppur;-40\n"));
+    EtPreferences reread;
+    EXPECT_FALSE(reread.loadFromDB());
+    EXPECT_FALSE(reread.firstNameFirst());
+    EXPECT_FALSE(reread.birthInPeopleGrid());
+    EXPECT_TRUE(reread.yearOnly());
+    EXPECT_EQ(reread.colour(EtPreferences::Colour::Mother), QColor(1, 2, 3));
+    EXPECT_EQ(reread.windowPlace(EtPreferences::WindowPlace::Top), -40);
+    EXPECT_FALSE(reread.windowPlace(EtPreferences::WindowPlace::Left));
+}
+
+TEST_F(PreferencesTest, ColoursAndWindowPlaceFallBackToTheirDefaults) {
+    using Colour = EtPreferences::Colour;
+    EtPreferences prefs = EtPreferences::defaultsOnly();
+    EXPECT_EQ(prefs.colour(Colour::Background), QColor(237, 243, 255));
+    prefs.setColourText(Colour::Father, "not a colour");
+    EXPECT_EQ(prefs.colourText(Colour::Father), "not a colour");
+    EXPECT_EQ(prefs.colour(Colour::Father), QColor(0x33, 0x99, 0xff));
+    prefs.setColourText(Colour::Mother, "");
+    EXPECT_EQ(prefs.colourText(Colour::Mother), "") << "an empty value is a value";
+    prefs.items.remove("informationColor");
+    EXPECT_EQ(prefs.colourText(Colour::Information), "&c33ff33");
+
+    prefs.items.setValue("haed", "abc");
+    EXPECT_EQ(prefs.windowPlace(EtPreferences::WindowPlace::Height), 0) << "not a number reads as 0";
 }
