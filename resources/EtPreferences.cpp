@@ -164,16 +164,19 @@ void EtPreferences::loadFile() {
     framework::FolderItemPtr f = file();
     if (!f || !f->exists()) return;
 
+    // Only a regular file of a sane size: a link to a device, a FIFO or a huge file leaves the
+    // defaults (and the file as it is) rather than hanging or filling the memory.
     QStringList lines;
-    if (!f->readLines(lines)) return;
+    if (!f->readLines(lines, kMaxFileSize)) return;
 
     bool fileHasFatherColour = false;
     for (const QString& line : lines) {
         framework::yieldToEventLoop();
-        const QStringList fields = line.split(QLatin1Char(';'));
-        if (fields.size() < 2 || fields[0].isEmpty()) continue; // no value on this line
-        const QString& key = fields[0];
-        const QString& value = fields[1];
+        // Split at the first ";" only, so a value holding ";" reads back whole.
+        const qsizetype semicolon = line.indexOf(QLatin1Char(';'));
+        if (semicolon <= 0) continue; // no value, or no key, on this line
+        const QString key = line.left(semicolon);
+        const QString value = line.mid(semicolon + 1);
         if (isColourKey(key)) {
             QColor c;
             if (!framework::parseColorText(value, c)) continue;

@@ -60,7 +60,9 @@ public:
     // Program code uses the accessors above; tests look here for what the file holds.
     framework::Dictionary<QString> items;
 
-    // Fills `items`: the defaults first, then every "key;value" line of the file over them. A file
+    // Fills `items`: the defaults first, then every "key;value" line of the file over them (split at
+    // the first ";", so a value may hold ";"). Only a regular file (links followed) of at most
+    // kMaxFileSize bytes is read; anything else leaves the defaults and the file untouched. A file
     // without "fatherColor" gets the four colours fixed up and is saved again at once.
     void loadFile();
     // Rewrites the file from `items` (through a temporary file, so an interrupted save leaves the
@@ -71,6 +73,8 @@ public:
 
     // The preferences file "lindvar.prefs" in the preferences folder.
     static framework::FolderItemPtr file();
+    // The largest preferences file that is read: the settings take a few hundred bytes.
+    static constexpr qint64 kMaxFileSize = 1024 * 1024;
 
 private:
     struct NoFile {};

@@ -1,7 +1,11 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <fcntl.h>
+#include <functional>
+#include <future>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "resources/EtPreferences.h"
@@ -73,7 +77,8 @@ TEST_F(PreferencesTest, FileLinesOverrideDefaults) {
         const char* expected;
     };
     const Case cases[] = {
-        {"peoplegrid;fullNameBirthPlace;more;text", "peoplegrid", "fullNameBirthPlace"}, // after a 2nd ";" dropped
+        {"peoplegrid;fullNameBirthPlace;more;text", "peoplegrid", "fullNameBirthPlace;more;text"}, // first ";" only
+        {"note;a;b;;c;", "note", "a;b;;c;"},
         {"loadFromDB;false", "loadFromDB", "false"},
         {"vidd;900", "vidd", "1020"},
         {"vidd;1019.5", "vidd", "1020"},
@@ -160,6 +165,62 @@ TEST_F(PreferencesTest, SaveWritesKeySemicolonValueLinesInDictionaryOrderAndRead
     EtPreferences reread;
     EXPECT_EQ(reread.items.keys(), prefs.items.keys());
     for (const QString& k : prefs.items.keys()) EXPECT_EQ(reread.items.value(k), prefs.items.value(k));
+}
+
+TEST_F(PreferencesTest, ValueWithSemicolonsReadsBackWhole) {
+    EtPreferences prefs;
+    prefs.items.setValue("note", "one;two;;three");
+    prefs.setColourText(EtPreferences::Colour::Father, "&c010203");
+    prefs.saveFile();
+    EXPECT_TRUE(readFile().contains("note;one;two;;three\n"));
+    EtPreferences reread;
+    EXPECT_EQ(reread.items.value("note"), "one;two;;three");
+    EXPECT_EQ(reread.colourText(EtPreferences::Colour::Father), "&c010203");
+}
+
+// Something at the file's place that is no preferences file (a link to an endless device, a FIFO
+// with no writer, a huge file) leaves the defaults at once, and is left as it is.
+TEST_F(PreferencesTest, OnlyARegularFileOfASaneSizeIsRead) {
+    const QByteArray path = QFile::encodeName(prefsPath());
+    QByteArray huge = kColours + "haed;700\n";
+    huge += QByteArray(EtPreferences::kMaxFileSize + 1 - huge.size(), '\n');
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        bool (*intact)(const QString&);
+    };
+    const Case cases[] = {
+        {"link to /dev/zero", [&] { ASSERT_TRUE(QFile::link("/dev/zero", prefsPath())); },
+         [](const QString& p) { return QFileInfo(p).isSymLink(); }},
+        {"FIFO", [&] { ASSERT_EQ(::mkfifo(path.constData(), 0600), 0); },
+         [](const QString& p) {
+             struct stat st {};
+             return ::lstat(QFile::encodeName(p).constData(), &st) == 0 && S_ISFIFO(st.st_mode);
+         }},
+        {"file one byte too large", [&] { writeFile(huge); },
+         [](const QString& p) { return QFileInfo(p).size() == EtPreferences::kMaxFileSize + 1; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(prefsPath());
+        c.make();
+        // Loaded on another thread, so that a load that blocks fails the test instead of hanging it.
+        auto load = std::async(std::launch::async, [] { return EtPreferences().items.keys().join(","); });
+        if (load.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            ADD_FAILURE() << "loading blocked";
+            const int writer = ::open(path.constData(), O_WRONLY | O_NONBLOCK); // lets a blocked open return
+            if (writer >= 0) ::close(writer);
+        }
+        EXPECT_EQ(load.get(), kDefaultKeys.join(","));
+        EXPECT_TRUE(c.intact(prefsPath()));
+    }
+
+    // A file of exactly the largest size is read.
+    QFile::remove(prefsPath());
+    writeFile(huge.chopped(1));
+    EtPreferences prefs;
+    EXPECT_EQ(prefs.windowPlace(EtPreferences::WindowPlace::Height), 700);
+    EXPECT_EQ(readFile().size(), EtPreferences::kMaxFileSize) << "a file with every colour is not rewritten";
 }
 
 TEST_F(PreferencesTest, SaveReplacesTheFileAtomicallyAndKeepsLinesWhole) {
