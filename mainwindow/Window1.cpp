@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QDrag>
 #include <QFileDialog>
 #include <QMenu>
@@ -189,6 +190,13 @@ bool Window1::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_content && event->type() == QEvent::Resize) {
         layoutContent();
         Event_Resized();
+    }
+    // The menu's Select All does nothing, so the grid with the focus takes its key first, as a text
+    // field does, and selects all its rows.
+    if (watched == folkGrid && event->type() == QEvent::ShortcutOverride &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::SelectAll)) {
+        event->accept();
+        return true;
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -35,6 +35,7 @@ std::shared_ptr<EtPerson> personOfRow(const framework::StyleGrid* grid, int row0
 } // namespace
 
 void Window1::bindControls() {
+    folkGrid->installEventFilter(this); // its Select All key (Window1::eventFilter)
     folkGrid->MouseDown = [this](int x, int y) { return folkGrid_MouseDown(x, y); };
     folkGrid->MouseDrag = [this](int x, int y) { return folkGrid_MouseDrag(x, y); };
     folkGrid->MouseUp = [this](int x, int y) { folkGrid_MouseUp(x, y); };
