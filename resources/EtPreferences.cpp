@@ -185,9 +185,10 @@ void EtPreferences::loadFile() {
         items.setValue(key, value);
     }
 
-    if (items.hasKey("vidd") && framework::ValReal(items.value("vidd")) < 1020.0) items.setValue("vidd", "1020");
+    const QString width = QLatin1String(placeKey(WindowPlace::Width));
+    if (items.hasKey(width) && framework::ValReal(items.value(width)) < 1020.0) items.setValue(width, "1020");
 
-    if (!items.hasKey("year")) items.setValue("year", "false");
+    if (!items.hasKey(kYear)) items.setValue(kYear, "false");
 
     if (!fileHasFatherColour) {
         items.setValue("fatherColor", colourFormOf(kDefaultFather));
