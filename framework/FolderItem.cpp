@@ -8,6 +8,10 @@
 #include <QStandardPaths>
 #include <QStringDecoder>
 
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace framework {
@@ -99,19 +103,14 @@ bool FolderItem::copyTo(const FolderItemPtr& destination) const {
     return out.commit();
 }
 
-bool FolderItem::readAllText(QString& out) const {
-    QFile f(m_path);
-    if (!f.open(QIODevice::ReadOnly)) return false;
-    QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) return false;
+namespace {
+QString decodeUtf8(const QByteArray& bytes) {
     QStringDecoder dec(QStringDecoder::Utf8); // drops a leading byte order mark
-    out = dec.decode(bytes);
-    return true;
+    return dec.decode(bytes);
 }
 
-bool FolderItem::readLines(QStringList& out) const {
-    QString text;
-    if (!readAllText(text)) return false;
+// Lines without their line ends ("\n", "\r\n", "\r").
+void splitLines(const QString& text, QStringList& out) {
     out.clear();
     const int n = int(text.size());
     int start = 0;
@@ -124,7 +123,65 @@ bool FolderItem::readLines(QStringList& out) const {
         }
     }
     if (start < n) out << text.mid(start);
+}
+
+} // namespace
+
+bool FolderItem::readAllText(QString& out) const {
+    QFile f(m_path);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) return false;
+    out = decodeUtf8(bytes);
     return true;
+}
+
+bool FolderItem::readLines(QStringList& out) const {
+    QString text;
+    if (!readAllText(text)) return false;
+    splitLines(text, out);
+    return true;
+}
+
+bool FolderItem::readLines(QStringList& out, qint64 maxBytes) const {
+    QByteArray bytes;
+    if (!readRegularFile(bytes, maxBytes)) return false;
+    splitLines(decodeUtf8(bytes), out);
+    return true;
+}
+
+bool FolderItem::readRegularFile(QByteArray& out, qint64 maxBytes) const {
+    // Opened without blocking (a FIFO would wait for a writer) and then checked on the open file
+    // itself, so nothing put in its place between a check and the open can be read.
+    const QByteArray path = QFile::encodeName(m_path);
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= maxBytes;
+    QByteArray bytes;
+    if (ok) {
+        // Read to the end, but never more than one byte past the limit (the file may grow meanwhile).
+        bytes.resize(qsizetype(st.st_size) + 1);
+        qsizetype got = 0;
+        for (;;) {
+            if (got == bytes.size()) {
+                if (got > maxBytes) break;
+                bytes.resize(qsizetype(std::min<qint64>(maxBytes + 1, qint64(got) * 2 + 4096)));
+            }
+            const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                ok = n == 0;
+                break;
+            }
+            got += n;
+        }
+        if (got > maxBytes) ok = false;
+        bytes.truncate(got);
+    }
+    ::close(fd);
+    if (ok) out = std::move(bytes);
+    return ok;
 }
 
 bool FolderItem::writeLinesAtomically(const QStringList& lines, const QString& lineEnd) const {

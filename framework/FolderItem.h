@@ -35,6 +35,10 @@ public:
     // Whole-file and line-based text access (UTF-8). Lines lose their line ends ("\n", "\r\n", "\r").
     bool readAllText(QString& out) const;
     bool readLines(QStringList& out) const;
+    // The same from a regular file (links followed) of at most `maxBytes` bytes only: false, without
+    // blocking or reading past the limit, for a FIFO, a device, a folder or a larger file.
+    bool readLines(QStringList& out, qint64 maxBytes) const;
+    bool readRegularFile(QByteArray& out, qint64 maxBytes) const;
     // Writes to a temporary file in the same folder and renames it over the target, so a failed or
     // interrupted write never leaves a truncated file.
     bool writeLinesAtomically(const QStringList& lines, const QString& lineEnd = "\n") const;

@@ -20,10 +20,8 @@ void App::Event_Open() {
     if (!Module1::lndvdb) Module1::lndvdb = framework::documentsFolder()->child("lindvar.eyk");
     if (!Module1::personulisti()) Module1::setPersonulisti(std::make_shared<EtPersonuListi>());
 
-    auto& items = Module1::preferences->items;
-    if (items.lookup("loadFromDB", QString()).compare("true", Qt::CaseInsensitive) == 0) {
-        const bool bySurname =
-            items.lookup("displayNames", QString()).compare("lastNameFirstName", Qt::CaseInsensitive) == 0;
+    if (Module1::preferences->loadFromDB()) {
+        const bool bySurname = !Module1::preferences->firstNameFirst();
         const QString sql = bySurname ? "select * from person order by s_nafn" : "select * from person order by f_nafn";
         // The first data operation: connects to (or creates) the requested file and so creates the
         // main window through its title before the loaded list is stored.

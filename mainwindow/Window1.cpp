@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QDrag>
 #include <QFileDialog>
 #include <QMenu>
@@ -190,6 +191,13 @@ bool Window1::eventFilter(QObject* watched, QEvent* event) {
         layoutContent();
         Event_Resized();
     }
+    // The menu's Select All does nothing, so the grid with the focus takes its key first, as a text
+    // field does, and selects all its rows.
+    if (watched == folkGrid && event->type() == QEvent::ShortcutOverride &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::SelectAll)) {
+        event->accept();
+        return true;
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -230,14 +238,14 @@ void Window1::Event_Open() {
 void Window1::Event_Activate() {
     if (byrjun) return;
     if (Module1::preferences) {
-        auto& items = Module1::preferences->items;
+        using Place = EtPreferences::WindowPlace;
         int values[4] = {m_content->width(), m_content->height(), y(), x()};
-        const char* keys[4] = {"vidd", "haed", "toppur", "vinstri"};
+        const Place places[4] = {Place::Width, Place::Height, Place::Top, Place::Left};
         for (int i = 0; i < 4; ++i) {
-            if (items.hasKey(keys[i]))
-                values[i] = framework::Val(items.value(keys[i]));
+            if (const std::optional<int> stored = Module1::preferences->windowPlace(places[i]))
+                values[i] = *stored;
             else
-                items.setValue(keys[i], QString::number(values[i]));
+                Module1::preferences->setWindowPlace(places[i], values[i]);
         }
         int w = std::clamp(values[0], kMinWidth, 32000);
         int h = std::clamp(values[1], kMinHeight, 32000);
@@ -275,12 +283,13 @@ void Window1::Event_Resized() {
 
 void Window1::Event_Close() {
     if (Module1::preferences) {
-        auto& items = Module1::preferences->items;
-        items.setValue("vidd", QString::number(m_content->width()));
-        items.setValue("haed", QString::number(m_content->height()));
-        items.setValue("toppur", QString::number(y()));
-        items.setValue("vinstri", QString::number(x()));
-        Module1::preferences->saveFile();
+        using Place = EtPreferences::WindowPlace;
+        EtPreferences& prefs = *Module1::preferences;
+        prefs.setWindowPlace(Place::Width, m_content->width());
+        prefs.setWindowPlace(Place::Height, m_content->height());
+        prefs.setWindowPlace(Place::Top, y());
+        prefs.setWindowPlace(Place::Left, x());
+        prefs.saveFile();
     }
     framework::ui().quit();
 }

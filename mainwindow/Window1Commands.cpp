@@ -27,8 +27,6 @@
 
 namespace {
 
-bool prefIsTrue(const QString& key) { return preferenceIs(key, QStringLiteral("true")); }
-
 struct Command {
     bool (Window1::*handler)();
     // Whether the window behind the command exists in this build.
@@ -55,10 +53,9 @@ const QHash<QString, Command>& commands() {
             linked(&Window1Links::gedcomExport));
         add("SkraLokaGlugga", &Window1::_SkraLokaGlugga_Action, always);
         add("FileQuit", &Window1::_FileQuit_Action, always);
-        // Two commands that do nothing stay disabled, so their items do not pretend to act (and
-        // Select All's shortcut reaches the text field or grid that has the focus).
-        auto never = [] { return false; };
-        add("BreytaVeljaallt", &Window1::_BreytaVeljaallt_Action, never);
+        // Select All and Remove > Children are the main window's items, so they are enabled while
+        // it is in front; they do nothing and report the item unhandled.
+        add("BreytaVeljaallt", &Window1::_BreytaVeljaallt_Action, always);
         add("BreytaFinna", &Window1::_BreytaFinna_Action, linked(&Window1Links::find));
         add("finnaHofud", &Window1::_finnaHofud_Action, always);
         add("BreytaSkrFjlskyldu", &Window1::_BreytaSkrFjlskyldu_Action,
@@ -72,7 +69,7 @@ const QHash<QString, Command>& commands() {
         add("kRemovekParents", &Window1::_kRemovekParents_Action, always);
         add("TakaburtFur", &Window1::_TakaburtFur_Action, always);
         add("TakaburtMur", &Window1::_TakaburtMur_Action, always);
-        add("TakaburtAfkvmi", &Window1::_TakaburtAfkvmi_Action, never);
+        add("TakaburtAfkvmi", &Window1::_TakaburtAfkvmi_Action, always);
         add("AnnaAfmli", &Window1::_AnnaAfmli_Action, linked(&Window1Links::birthdays));
         add("TungumalkOtherMenukSources", &Window1::_TungumalkOtherMenukSources_Action,
             [] { return window1Links().pickSource && window1Links().editSource; });
@@ -333,7 +330,7 @@ void Window1::openDataBase() {
     if (path.isEmpty()) return;
     Module1::lndvdb = std::make_shared<framework::FolderItem>(path);
     Module1::setPersonulisti(nullptr);
-    if (prefIsTrue("loadFromDB"))
+    if (EtPreferences::current().loadFromDB())
         Module1::setPersonulisti(std::make_shared<EtPersonuListi>("select * from person"));
     else
         Module1::setPersonulisti(std::make_shared<EtPersonuListi>());
@@ -354,7 +351,7 @@ void Window1::newDBFromGedcom() {
     Module1::activePerson = nullptr;
     Module1::dictNotes = std::make_shared<framework::ObjectDictionary>();
     window1Links().gedcomImport();
-    if (prefIsTrue("loadFromDB"))
+    if (EtPreferences::current().loadFromDB())
         Module1::setPersonulisti(std::make_shared<EtPersonuListi>("select * from person"));
     else
         Module1::setPersonulisti(std::make_shared<EtPersonuListi>());

@@ -23,11 +23,7 @@
 
 namespace {
 
-bool yearLayout() {
-    QString value;
-    if (Module1::preferences) value = Module1::preferences->items.lookup("peoplegrid", QString());
-    return value.compare("fullNameBirthYear", Qt::CaseInsensitive) == 0;
-}
+bool yearLayout() { return EtPreferences::current().birthInPeopleGrid(); }
 
 std::shared_ptr<EtPerson> personOfRow(const framework::StyleGrid* grid, int row0) {
     if (row0 < 0 || row0 >= grid->rowCount()) return nullptr;
@@ -39,6 +35,7 @@ std::shared_ptr<EtPerson> personOfRow(const framework::StyleGrid* grid, int row0
 } // namespace
 
 void Window1::bindControls() {
+    folkGrid->installEventFilter(this); // its Select All key (Window1::eventFilter)
     folkGrid->MouseDown = [this](int x, int y) { return folkGrid_MouseDown(x, y); };
     folkGrid->MouseDrag = [this](int x, int y) { return folkGrid_MouseDrag(x, y); };
     folkGrid->MouseUp = [this](int x, int y) { folkGrid_MouseUp(x, y); };

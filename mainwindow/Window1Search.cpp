@@ -15,11 +15,6 @@
 
 namespace {
 
-QString pref(const QString& key) {
-    if (!Module1::preferences) return QString();
-    return Module1::preferences->items.lookup(key, QString());
-}
-
 bool same(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 // Holds a replaced people list until the event is handled and deleted. It is posted below the
@@ -65,7 +60,7 @@ void Window1::ifkSearchField1_Open() {
         a->setCheckable(true);
         m_scopeItems.push_back(a);
     }
-    QAction* initial = same(pref("displayNames"), "lastNameFirstName") ? m_scopeItems[2] : m_scopeItems[1];
+    QAction* initial = !EtPreferences::current().firstNameFirst() ? m_scopeItems[2] : m_scopeItems[1];
     ifkSearchField1->setMenu(m_scopeMenu);
     ifkSearchField1->setSelectedMenuItem(initial);
     ifkSearchField1->setUseLiveSearch(true);
@@ -79,11 +74,11 @@ void Window1::ifkSearchField1_TextChanged() {
         search(text);
         return; // search refills the grid
     }
-    if (text.isEmpty() && same(pref("loadFromDB"), "true")) {
+    if (text.isEmpty() && EtPreferences::current().loadFromDB()) {
         ++m_searchSerial; // an older search still running must not overwrite this list
         const int serial = m_searchSerial;
-        const QString sql = same(pref("displayNames"), "firstNameLastName") ? "select * from person order by f_nafn"
-                                                                            : "select * from person order by s_nafn";
+        const QString sql = EtPreferences::current().firstNameFirst() ? "select * from person order by f_nafn"
+                                                                      : "select * from person order by s_nafn";
         auto list = std::make_shared<EtPersonuListi>(sql);
         if (serial != m_searchSerial) return;
         auto previous = Module1::personulisti();

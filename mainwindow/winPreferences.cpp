@@ -18,13 +18,6 @@
 
 namespace {
 
-bool sameText(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
-
-QString storeValue(const framework::Dictionary<QString>& values, const QString& key) {
-    return values.lookup(key, QString());
-}
-
-
 QFont smallFont(QFont f) {
     f.setPixelSize(12);
     return f;
@@ -135,35 +128,30 @@ winPreferences::winPreferences(QWidget* parent) : QDialog(parent) {
 }
 
 void winPreferences::prefListAllItems_Open() {
-    if (preferenceIs("loadFromDB", "true")) prefListAllItems->setChecked(true);
+    if (EtPreferences::current().loadFromDB()) prefListAllItems->setChecked(true);
 }
 
 void winPreferences::rbFullnameAndBirthYear_Open() {
-    if (preferenceIs("peoplegrid", "fullNameBirthYear")) rbFullnameAndBirthYear->setChecked(true);
+    if (EtPreferences::current().birthInPeopleGrid()) rbFullnameAndBirthYear->setChecked(true);
 }
 
 void winPreferences::rbfullnameAndBirthPlace_Open() {
-    if (preferenceIs("peoplegrid", "fullNameBirthPlace")) rbfullnameAndBirthPlace->setChecked(true);
+    if (!EtPreferences::current().birthInPeopleGrid()) rbfullnameAndBirthPlace->setChecked(true);
 }
 
 void winPreferences::prefYear_Open() {
-    if (preferenceIs("year", "true")) prefYear->setChecked(true);
+    if (EtPreferences::current().yearOnly()) prefYear->setChecked(true);
 }
 
 void winPreferences::rbFirstNameLastName_Open() {
-    if (preferenceIs("displayNames", "firstNameLastName")) rbFirstNameLastName->setChecked(true);
+    if (EtPreferences::current().firstNameFirst()) rbFirstNameLastName->setChecked(true);
 }
 
 void winPreferences::rbLastnameFirstName_Open() {
-    if (preferenceIs("displayNames", "lastNameFirstName")) rbLastnameFirstName->setChecked(true);
+    if (!EtPreferences::current().firstNameFirst()) rbLastnameFirstName->setChecked(true);
 }
 
-void winPreferences::Event_Open() {
-    if (Module1::preferences)
-        teiknaGlugga(Module1::preferences->items);
-    else
-        teiknaGlugga(framework::Dictionary<QString>());
-}
+void winPreferences::Event_Open() { teiknaGlugga(EtPreferences::current()); }
 
 void winPreferences::showColour(QLineEdit* field, const QString& text) {
     field->setText(text);
@@ -177,13 +165,14 @@ void winPreferences::showColour(QLineEdit* field, const QString& text) {
     }
 }
 
-void winPreferences::teiknaGlugga(const framework::Dictionary<QString>& values) {
-    prefListAllItems->setChecked(sameText(storeValue(values, "loadFromDB"), "true"));
-    showColour(efBackground, storeValue(values, "backgroundColor"));
-    showColour(efFadir, storeValue(values, "fatherColor"));
-    showColour(efMother, storeValue(values, "motherColor"));
-    showColour(efInformation, storeValue(values, "informationColor"));
-    prefYear->setChecked(sameText(storeValue(values, "year"), "true"));
+void winPreferences::teiknaGlugga(const EtPreferences& values) {
+    using Colour = EtPreferences::Colour;
+    prefListAllItems->setChecked(values.loadFromDB());
+    showColour(efBackground, values.colourText(Colour::Background));
+    showColour(efFadir, values.colourText(Colour::Father));
+    showColour(efMother, values.colourText(Colour::Mother));
+    showColour(efInformation, values.colourText(Colour::Information));
+    prefYear->setChecked(values.yearOnly());
 }
 
 bool winPreferences::chooseColour(QLineEdit* field) {
@@ -216,28 +205,22 @@ bool winPreferences::eventFilter(QObject* watched, QEvent* event) {
 
 void winPreferences::BevelButton1_Action() {
     // Show the defaults without touching the store: only OK writes them.
-    framework::Dictionary<QString> defaults;
-    if (Module1::preferences) {
-        const framework::Dictionary<QString> saved = Module1::preferences->items;
-        Module1::preferences->setDefaults();
-        defaults = Module1::preferences->items;
-        Module1::preferences->items = saved;
-    }
-    teiknaGlugga(defaults);
+    teiknaGlugga(EtPreferences::defaultsOnly());
 }
 
 void winPreferences::pbOk_Action() {
     if (Module1::preferences) {
-        auto& items = Module1::preferences->items;
-        items.setValue("loadFromDB", prefListAllItems->isChecked() ? "true" : "False");
-        items.setValue("displayNames", rbFirstNameLastName->isChecked() ? "firstNameLastName" : "lastnameFirstname");
-        items.setValue("peoplegrid", rbFullnameAndBirthYear->isChecked() ? "fullNameBirthYear" : "fullNameBirthPlace");
-        items.setValue("backgroundColor", efBackground->text());
-        items.setValue("fatherColor", efFadir->text());
-        items.setValue("motherColor", efMother->text());
-        items.setValue("informationColor", efInformation->text());
-        items.setValue("year", prefYear->isChecked() ? "true" : "false");
-        Module1::preferences->saveFile();
+        using Colour = EtPreferences::Colour;
+        EtPreferences& prefs = *Module1::preferences;
+        prefs.setLoadFromDB(prefListAllItems->isChecked());
+        prefs.setFirstNameFirst(rbFirstNameLastName->isChecked());
+        prefs.setBirthInPeopleGrid(rbFullnameAndBirthYear->isChecked());
+        prefs.setColourText(Colour::Background, efBackground->text());
+        prefs.setColourText(Colour::Father, efFadir->text());
+        prefs.setColourText(Colour::Mother, efMother->text());
+        prefs.setColourText(Colour::Information, efInformation->text());
+        prefs.setYearOnly(prefYear->isChecked());
+        prefs.saveFile();
     }
     accept();
 }

@@ -3,8 +3,7 @@
 #include <QDialog>
 #include <functional>
 
-#include "framework/Dictionary.h"
-
+class EtPreferences;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -66,7 +65,7 @@ public:
     void Event_Open();
     // Shows the check-box and colour values of `values` (the store when the window opens, the
     // defaults after the defaults button).
-    void teiknaGlugga(const framework::Dictionary<QString>& values);
+    void teiknaGlugga(const EtPreferences& values);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -6,6 +6,7 @@
 #include "framework/StyleGrid.h"
 #include "framework/TextUtil.h"
 #include "framework/Thread.h"
+#include "model/DateText.h"
 #include "model/EtDB.h"
 #include "model/MonthNames.h"
 #include "model/EtPersonuListi.h"
@@ -27,15 +28,9 @@ QString byId(int id) { return QStringLiteral("select * from person where id=") +
 EtGifting::EtGifting() : manudir(MonthNames::fullNames()) {}
 
 QString EtGifting::fullDate(QString& day, QString& month, QString& year) const {
-    const QLatin1String zero("0");
-    if (day == zero) day.clear();
-    if (month == zero) month.clear();
-    if (year == zero) year.clear();
-    if (day.isEmpty() && month.isEmpty() && year.isEmpty()) return QString();
-    QString text = day;
-    if (auto name = manudir->find(month)) text += QLatin1Char(' ') + *name;
-    if (!year.isEmpty()) text += QLatin1Char(' ') + year;
-    return text;
+    for (QString* part : {&day, &month, &year})
+        if (*part == QLatin1String("0")) part->clear();
+    return DateText::fromTexts(day, month, year, *manudir);
 }
 
 QString EtGifting::getFullanGDag() { return fullDate(g_dagur, g_manudur, g_ar); }

@@ -2,6 +2,7 @@
 
 #include "framework/Database.h"
 #include "framework/Thread.h"
+#include "model/DateText.h"
 #include "model/EtDB.h"
 #include "model/MonthNames.h"
 
@@ -15,10 +16,7 @@ void EtInformation::Delete() {
 }
 
 QString EtInformation::fullDate(int day, int month, int year) const {
-    QString s = QString::number(day) + " ";
-    if (auto name = manudir.find(QString::number(month))) s += *name;
-    s += " " + QString::number(year);
-    return s == QLatin1String("0 0 0") ? QString() : s;
+    return DateText::fromNumbers(day, month, year, manudir);
 }
 
 QString EtInformation::getFullaFraDagsetningu() const { return fullDate(mFdagur, mFmanudur, mFar); }

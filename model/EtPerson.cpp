@@ -11,6 +11,7 @@
 #include "model/EtGifting.h"
 #include "model/EtMidill.h"
 #include "model/EtPersonuListi.h"
+#include "model/DateText.h"
 #include "model/MonthNames.h"
 #include "resources/EtPreferences.h"
 #include "resources/Module1.h"
@@ -102,10 +103,7 @@ QString EtPerson::getDAr() {
 QString EtPerson::getFDagur() const { return dayWithZero(f_dagur); }
 QString EtPerson::getDDagur() const { return dayWithZero(d_dagur); }
 
-QString EtPerson::getFulltNafn() const {
-    return fullName(preferenceIs(QStringLiteral("displayNames"), QStringLiteral("firstNameLastName"),
-                                 QStringLiteral("firstNameLastName")));
-}
+QString EtPerson::getFulltNafn() const { return fullName(EtPreferences::current().firstNameFirst()); }
 
 QString EtPerson::fullName(bool firstNameFirst) const {
     if (firstNameFirst) return f_nafn + QLatin1Char(' ') + s_nafn;
@@ -116,9 +114,6 @@ QString EtPerson::fullName(bool firstNameFirst) const {
 
 QString EtPerson::fullDate(int daySlot, int monthSlot, int yearSlot, const QString& infoType) {
     const QLatin1String zero("0");
-    QString& day = this->*kTextFields[daySlot];
-    QString& month = this->*kTextFields[monthSlot];
-    QString& year = this->*kTextFields[yearSlot];
     for (int slot : {daySlot, yearSlot, monthSlot}) {
         QString& part = this->*kTextFields[slot];
         if (part == zero) {
@@ -126,10 +121,8 @@ QString EtPerson::fullDate(int daySlot, int monthSlot, int yearSlot, const QStri
             part.clear();
         }
     }
-    QString text;
-    if (!day.isEmpty()) text = day;
-    if (auto name = manudir->find(month)) text += QLatin1Char(' ') + *name;
-    if (!year.isEmpty()) text += QLatin1Char(' ') + year;
+    const QString text = DateText::fromTexts(this->*kTextFields[daySlot], this->*kTextFields[monthSlot],
+                                             this->*kTextFields[yearSlot], *manudir);
     if (!text.isEmpty()) return text;
 
     // No date parts: the text of the person's information item of that type, if any.

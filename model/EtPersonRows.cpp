@@ -60,11 +60,6 @@ framework::StyleGridRowPtr newRow(framework::StyleGrid* grid, const framework::O
     row->itemData = item;
     return row;
 }
-bool yearColumn() { return preferenceIs(QStringLiteral("year"), QStringLiteral("true"), QStringLiteral("false")); }
-bool birthYearInPeopleGrid() {
-    return preferenceIs(QStringLiteral("peoplegrid"), QStringLiteral("fullNameBirthYear"),
-                        QStringLiteral("fullNameBirthYear"));
-}
 } // namespace
 
 framework::StyleGridRowPtr EtPerson::getLeitarRow(framework::StyleGrid* grid) {
@@ -83,7 +78,7 @@ framework::StyleGridRowPtr EtPerson::getNafnFaedingStadurDaudiStadurRow(framewor
                                                                         const EtPersonPtr& item) {
     auto row = newRow(grid, item);
     row->cell(1).text = getFulltNafn();
-    row->cell(2).text = yearColumn() ? getFAr() : getFullanFDag();
+    row->cell(2).text = EtPreferences::current().yearOnly() ? getFAr() : getFullanFDag();
     row->cell(3).text = f_stadur;
     return row;
 }
@@ -105,9 +100,9 @@ framework::StyleGridRowPtr EtPerson::getNafnFDagurFStadurSystkyniRow(framework::
 
 EtPerson::PeopleGridStyle EtPerson::PeopleGridStyle::current() {
     PeopleGridStyle style;
-    style.firstNameFirst = preferenceIs(QStringLiteral("displayNames"), QStringLiteral("firstNameLastName"),
-                                        QStringLiteral("firstNameLastName"));
-    style.birthYear = birthYearInPeopleGrid();
+    const EtPreferences& prefs = EtPreferences::current();
+    style.firstNameFirst = prefs.firstNameFirst();
+    style.birthYear = prefs.birthInPeopleGrid();
     return style;
 }
 
@@ -137,7 +132,7 @@ framework::StyleGridRowPtr EtPerson::getNafnFArCells1(framework::StyleGrid* grid
     pic.pictureOffsetX = 5;
     pic.pictureOffsetY = 2;
     row->cell(2).text = QStringLiteral("\n") + getFulltNafn();
-    row->cell(3).text = birthYearInPeopleGrid() ? f_ar : f_stadur;
+    row->cell(3).text = EtPreferences::current().birthInPeopleGrid() ? f_ar : f_stadur;
     const int age = aldur();
     row->cell(4).text = age >= 1 ? QString::number(age) : QString();
     return row;

@@ -38,16 +38,109 @@ QString oneLine(QString s) {
 
 } // namespace
 
-QString preferenceValue(const QString& key, const QString& fallback) {
-    if (!Module1::preferences) return fallback;
-    return Module1::preferences->items.lookup(key, fallback);
-}
-
-bool preferenceIs(const QString& key, const QString& expected, const QString& fallback) {
-    return preferenceValue(key, fallback).compare(expected, Qt::CaseInsensitive) == 0;
-}
-
 EtPreferences::EtPreferences() { loadFile(); }
+
+EtPreferences::EtPreferences(NoFile) { setDefaults(); }
+
+EtPreferences EtPreferences::defaultsOnly() { return EtPreferences(NoFile{}); }
+
+const EtPreferences& EtPreferences::current() {
+    if (Module1::preferences) return *Module1::preferences;
+    static const EtPreferences defaults(NoFile{});
+    return defaults;
+}
+
+// ---------------------------------------------------------------- the settings
+
+namespace {
+
+const char* const kLoadFromDB = "loadFromDB";
+const char* const kDisplayNames = "displayNames";
+const char* const kPeopleGrid = "peoplegrid";
+const char* const kYear = "year";
+
+bool sameText(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
+
+const char* colourKey(EtPreferences::Colour which) {
+    switch (which) {
+    case EtPreferences::Colour::Background: return "backgroundColor";
+    case EtPreferences::Colour::Father: return "fatherColor";
+    case EtPreferences::Colour::Mother: return "motherColor";
+    case EtPreferences::Colour::Information: return "informationColor";
+    }
+    return "";
+}
+
+QString colourDefault(EtPreferences::Colour which) {
+    switch (which) {
+    case EtPreferences::Colour::Background: return backgroundDefault();
+    case EtPreferences::Colour::Father: return QString::fromLatin1(kDefaultFather);
+    case EtPreferences::Colour::Mother: return QString::fromLatin1(kDefaultMother);
+    case EtPreferences::Colour::Information: return QString::fromLatin1(kDefaultInformation);
+    }
+    return QString();
+}
+
+const char* placeKey(EtPreferences::WindowPlace which) {
+    switch (which) {
+    case EtPreferences::WindowPlace::Width: return "vidd";
+    case EtPreferences::WindowPlace::Height: return "haed";
+    case EtPreferences::WindowPlace::Top: return "toppur";
+    case EtPreferences::WindowPlace::Left: return "vinstri";
+    }
+    return "";
+}
+
+} // namespace
+
+bool EtPreferences::loadFromDB() const { return sameText(items.lookup(kLoadFromDB, "true"), "true"); }
+// "False" with a capital, as the preferences window has always written it.
+void EtPreferences::setLoadFromDB(bool on) { items.setValue(kLoadFromDB, on ? "true" : "False"); }
+
+bool EtPreferences::firstNameFirst() const {
+    return !sameText(items.lookup(kDisplayNames, "firstNameLastName"), "lastNameFirstName");
+}
+void EtPreferences::setFirstNameFirst(bool firstNameFirst) {
+    // "lastnameFirstname" in that spelling, as the preferences window has always written it.
+    items.setValue(kDisplayNames, firstNameFirst ? "firstNameLastName" : "lastnameFirstname");
+}
+
+bool EtPreferences::birthInPeopleGrid() const {
+    return !sameText(items.lookup(kPeopleGrid, "fullNameBirthYear"), "fullNameBirthPlace");
+}
+void EtPreferences::setBirthInPeopleGrid(bool birth) {
+    items.setValue(kPeopleGrid, birth ? "fullNameBirthYear" : "fullNameBirthPlace");
+}
+
+bool EtPreferences::yearOnly() const { return sameText(items.lookup(kYear, "false"), "true"); }
+void EtPreferences::setYearOnly(bool yearOnly) { items.setValue(kYear, yearOnly ? "true" : "false"); }
+
+QString EtPreferences::colourText(Colour which) const {
+    return items.lookup(QLatin1String(colourKey(which)), colourDefault(which));
+}
+
+QColor EtPreferences::colour(Colour which) const {
+    QColor c;
+    if (framework::parseColorText(colourText(which), c)) return c;
+    framework::parseColorText(colourDefault(which), c);
+    return c;
+}
+
+void EtPreferences::setColourText(Colour which, const QString& text) {
+    items.setValue(QLatin1String(colourKey(which)), text);
+}
+
+std::optional<int> EtPreferences::windowPlace(WindowPlace which) const {
+    const std::optional<QString> text = items.find(QLatin1String(placeKey(which)));
+    if (!text) return std::nullopt;
+    return framework::Val(*text);
+}
+
+void EtPreferences::setWindowPlace(WindowPlace which, int value) {
+    items.setValue(QLatin1String(placeKey(which)), QString::number(value));
+}
+
+// ---------------------------------------------------------------- the store and its file
 
 framework::FolderItemPtr EtPreferences::file() {
     framework::FolderItemPtr folder = framework::preferencesFolder();
@@ -55,14 +148,12 @@ framework::FolderItemPtr EtPreferences::file() {
 }
 
 void EtPreferences::setDefaults() {
-    items.setValue("displayNames", "firstNameLastName");
-    items.setValue("peoplegrid", "fullNameBirthYear");
-    items.setValue("loadFromDB", "true");
-    items.setValue("backgroundColor", backgroundDefault());
-    items.setValue("fatherColor", QString::fromLatin1(kDefaultFather));
-    items.setValue("motherColor", QString::fromLatin1(kDefaultMother));
-    items.setValue("informationColor", QString::fromLatin1(kDefaultInformation));
-    items.setValue("year", "false");
+    items.setValue(kDisplayNames, "firstNameLastName");
+    items.setValue(kPeopleGrid, "fullNameBirthYear");
+    items.setValue(kLoadFromDB, "true");
+    for (Colour c : {Colour::Background, Colour::Father, Colour::Mother, Colour::Information})
+        setColourText(c, colourDefault(c));
+    items.setValue(kYear, "false");
 }
 
 void EtPreferences::loadFile() {
@@ -73,16 +164,19 @@ void EtPreferences::loadFile() {
     framework::FolderItemPtr f = file();
     if (!f || !f->exists()) return;
 
+    // Only a regular file of a sane size: a link to a device, a FIFO or a huge file leaves the
+    // defaults (and the file as it is) rather than hanging or filling the memory.
     QStringList lines;
-    if (!f->readLines(lines)) return;
+    if (!f->readLines(lines, kMaxFileSize)) return;
 
     bool fileHasFatherColour = false;
     for (const QString& line : lines) {
         framework::yieldToEventLoop();
-        const QStringList fields = line.split(QLatin1Char(';'));
-        if (fields.size() < 2 || fields[0].isEmpty()) continue; // no value on this line
-        const QString& key = fields[0];
-        const QString& value = fields[1];
+        // Split at the first ";" only, so a value holding ";" reads back whole.
+        const qsizetype semicolon = line.indexOf(QLatin1Char(';'));
+        if (semicolon <= 0) continue; // no value, or no key, on this line
+        const QString key = line.left(semicolon);
+        const QString value = line.mid(semicolon + 1);
         if (isColourKey(key)) {
             QColor c;
             if (!framework::parseColorText(value, c)) continue;
@@ -91,9 +185,10 @@ void EtPreferences::loadFile() {
         items.setValue(key, value);
     }
 
-    if (items.hasKey("vidd") && framework::ValReal(items.value("vidd")) < 1020.0) items.setValue("vidd", "1020");
+    const QString width = QLatin1String(placeKey(WindowPlace::Width));
+    if (items.hasKey(width) && framework::ValReal(items.value(width)) < 1020.0) items.setValue(width, "1020");
 
-    if (!items.hasKey("year")) items.setValue("year", "false");
+    if (!items.hasKey(kYear)) items.setValue(kYear, "false");
 
     if (!fileHasFatherColour) {
         items.setValue("fatherColor", colourFormOf(kDefaultFather));

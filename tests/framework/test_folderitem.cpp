@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include "FolderItem.h"
 
@@ -152,6 +153,35 @@ TEST(FolderItem, ReadsLinesWithAnyLineEnd) {
     QString text;
     EXPECT_FALSE(FolderItem(dir.filePath("missing")).readLines(none));
     EXPECT_FALSE(FolderItem(dir.filePath("missing")).readAllText(text));
+}
+
+// The bounded read takes a regular file, through links, up to the limit and no further; anything
+// else is refused at once (a FIFO without a writer would block an ordinary open for ever).
+TEST(FolderItem, BoundedReadTakesOnlyRegularFilesUpToTheLimit) {
+    QTemporaryDir dir;
+    const QString small = dir.filePath("small");
+    writeBytes(small, "a\nb\r\n");
+    writeBytes(dir.filePath("limit"), QByteArray(100, 'x'));
+    writeBytes(dir.filePath("over"), QByteArray(101, 'x'));
+    ASSERT_TRUE(QFile::link(small, dir.filePath("link")));
+    ASSERT_TRUE(QFile::link("/dev/zero", dir.filePath("zero")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("fifo")).constData(), 0600), 0);
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
+    struct Case {
+        const char* name;
+        bool readable;
+        int bytes;
+    } cases[] = {{"small", true, 5}, {"limit", true, 100}, {"over", false, 0},   {"link", true, 5},
+                 {"zero", false, 0}, {"fifo", false, 0},   {"folder", false, 0}, {"missing", false, 0}};
+    for (const Case& c : cases) {
+        QByteArray bytes("stale");
+        EXPECT_EQ(FolderItem(dir.filePath(c.name)).readRegularFile(bytes, 100), c.readable) << c.name;
+        if (c.readable) EXPECT_EQ(bytes.size(), c.bytes) << c.name;
+    }
+    QStringList lines;
+    ASSERT_TRUE(FolderItem(dir.filePath("link")).readLines(lines, 100));
+    EXPECT_EQ(lines, (QStringList{"a", "b"}));
+    EXPECT_FALSE(FolderItem(dir.filePath("fifo")).readLines(lines, 100));
 }
 
 TEST(FolderItem, WritesLinesAndReadsThemBack) {

@@ -1,8 +1,11 @@
 // Menu commands, database files, person and family commands, deleting and unlinking.
 #include <QApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QTest>
 
+#include "framework/Menu.h"
 #include "mainwindow/Toolbar1.h"
 #include "mainwindow/Window1.h"
 #include "mainwindow/Window1Links.h"
@@ -14,6 +17,7 @@
 #include "resources/Module1.h"
 #include "resources/Tungumal.h"
 #include "widgets/SegmentViewPiece.h"
+#include "widgets/ifkSearchField.h"
 #include "widgets/ifkSegmentView.h"
 
 namespace {
@@ -38,16 +42,16 @@ TEST_F(MainWindowTest, CommandsWhoseWindowIsMissingAreDisabled) {
     for (const char* name : {"FileBtavi", "NrgagnagrunnurFrGEDCOMskr", "FlytjaUtHtml", "TungumalkFileMenukExportGedcom",
                              "BreytaFinna", "BreytaSkrFjlskyldu", "EinstaklingurBreyta", "EinstaklingurRekja",
                              "EinstaklingurNijar", "EinstaklingurForfeur", "AnnaAfmli", "TungumalkOtherMenukSources",
-                             "ForFedraSkyrsla", "AfkomendaSkyrsla", "aettartala",
-                             // these two do nothing at all
-                             "BreytaVeljaallt", "TakaburtAfkvmi"}) {
+                             "ForFedraSkyrsla", "AfkomendaSkyrsla", "aettartala"}) {
         QAction* a = menuItem(w, name);
         ASSERT_TRUE(a) << name;
         EXPECT_FALSE(a->isEnabled()) << name;
     }
     for (const char* name : {"SkrOpna", "NrgagnagrunnurLindvarGagnagrunnur", "SkraLokaGlugga", "FileQuit", "finnaHofud",
                              "TungumalkEditMenuPreferences", "EinstaklingurEya", "kRemovekParents", "TakaburtFur",
-                             "TakaburtMur", "AppleUmLindvar", "WindowMinimize", "WindowZoom", "WindowHide"}) {
+                             "TakaburtMur", "AppleUmLindvar", "WindowMinimize", "WindowZoom", "WindowHide",
+                             // these two do nothing at all
+                             "BreytaVeljaallt", "TakaburtAfkvmi"}) {
         QAction* a = menuItem(w, name);
         ASSERT_TRUE(a) << name;
         EXPECT_TRUE(a->isEnabled()) << name;
@@ -76,6 +80,38 @@ TEST_F(MainWindowTest, ReturnValuesOfTheHandlers) {
     EXPECT_FALSE(w->isMinimized());
     EXPECT_TRUE(w->_WindowHide_Action());
     EXPECT_TRUE(w->isMinimized());
+}
+
+// Select All and Remove > Children are enabled, do nothing when chosen and report the item unhandled;
+// Ctrl+A still selects within the search field or the grid that has the focus.
+TEST_F(MainWindowTest, SelectAllAndRemoveChildrenAreEnabledAndDoNothing) {
+    const std::vector<int> ids = addPersons({{"Anna", "A"}, {"Bjorn", "B"}, {"Child", "C"}});
+    Window1* w = startApp();
+    w->activateWindow();
+    QApplication::processEvents();
+    ASSERT_EQ(w->folkGrid->rowCount(), 3);
+    Module1::activePerson = EtPersonuListi("select * from person where id = " + QString::number(ids[0])).get(1);
+    for (const char* name : {"BreytaVeljaallt", "TakaburtAfkvmi"}) {
+        QAction* a = menuItem(w, name);
+        ASSERT_TRUE(a) << name;
+        EXPECT_TRUE(a->isEnabled()) << name;
+        EXPECT_FALSE(framework::dispatchMenuItem(w, name)) << name << " is reported unhandled";
+        a->trigger();
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(w->folkGrid->rowCount(), 3);
+    EXPECT_EQ(EtPersonuListi("select * from person").count(), 3);
+    EXPECT_TRUE(w->folkGrid->selectionModel()->selectedRows().size() <= 1);
+
+    w->folkGrid->setFocus();
+    QTest::keyClick(w->folkGrid, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(w->folkGrid->selectionModel()->selectedRows().size(), 3) << "Ctrl+A selects the grid's rows";
+    QLineEdit* field = w->ifkSearchField1->editField();
+    field->setFocus();
+    field->setText("abc");
+    field->deselect();
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(field->selectedText(), "abc") << "Ctrl+A selects the field's text";
 }
 
 TEST_F(MainWindowTest, FindHeadOfFamilyListsPersonsWithoutParents) {

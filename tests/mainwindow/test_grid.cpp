@@ -139,6 +139,19 @@ TEST_F(MainWindowTest, ColumnHeadersFollowLayoutAndFill) {
     EXPECT_EQ(grid->columnWidth1(1), int(grid->width() * 0.65));
 }
 
+TEST_F(MainWindowTest, HeadingAndCellsAgreeWithoutPreferences) {
+    addPerson({"Anna", "A", "1901", "Hof"});
+    Window1* w = startApp();
+    auto* grid = w->folkGrid;
+    Module1::preferences = nullptr; // nothing loaded: both take the one default, the birth
+    w->reloadFolkGrid();
+    EXPECT_EQ(grid->gridModel()->heading(2), Tungumal::kBirthYear());
+    EXPECT_EQ(grid->cellText(0, 2), "1901");
+    w->folkGrid_ControlResized();
+    EXPECT_EQ(grid->gridModel()->heading(2), Tungumal::kBirth());
+    EXPECT_EQ(grid->columnWidth1(1), int(grid->width() * 0.7));
+}
+
 TEST_F(MainWindowTest, GridDrawsVerticalLinesOnly) {
     addPersons({{"Anna", "A", "1901"}, {"Bjarni", "B", "1902"}, {"Dora", "D", "1903"}});
     Window1* w = startApp();

@@ -101,14 +101,14 @@ TEST_F(SearchTest, EmptyingTheFieldReloadsByPreference) {
     const QStringList byFirst{"Anna", "Bjorn", "Cecilia", "Dan", "Eva"};
     const QStringList bySurname{"Bjorn", "Eva", "Cecilia", "Anna", "Dan"}; // Annason, Berg, Berg, Jons.., O'H..
     for (const Case& c : {Case{"true", "firstNameLastName", byFirst}, Case{"true", "lastNameFirstName", bySurname},
-                          Case{"true", "other", bySurname}, Case{"false", "firstNameLastName", {"Anna", "Dan"}}}) {
+                          Case{"true", "other", byFirst}, Case{"false", "firstNameLastName", {"Anna", "Dan"}}}) {
         Window1* w = start();
         type(w, "an");
         Module1::preferences->items.setValue("loadFromDB", c.loadFromDB);
         Module1::preferences->items.setValue("displayNames", c.displayNames);
         clear(w);
         QStringList got = firstNames();
-        if (QString(c.displayNames) != "firstNameLastName") {
+        if (QString(c.displayNames) == "lastNameFirstName") {
             // Two Bergs: their order between themselves is the database's.
             got.sort();
             QStringList want = c.expected;

@@ -50,8 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
                       OrderCase{"TRUE", "firstNameLastName", {"Anna Cesson", "Bjorn Aason", "Cecilia Baason"}},
                       OrderCase{"true", "lastNameFirstName", {"Aason, Bjorn", "Baason, Cecilia", "Cesson, Anna"}},
                       OrderCase{"true", "LASTNAMEFIRSTNAME", {"Aason, Bjorn", "Baason, Cecilia", "Cesson, Anna"}},
-                      // Any other text orders by first name.
-                      OrderCase{"true", "somethingElse", {"Cesson, Anna", "Aason, Bjorn", "Baason, Cecilia"}},
+                      // Any other text is the default, for the order and the names alike.
+                      OrderCase{"true", "somethingElse", {"Anna Cesson", "Bjorn Aason", "Cecilia Baason"}},
                       OrderCase{"false", "firstNameLastName", {}}, OrderCase{"yes", "firstNameLastName", {}}));
 
 TEST_F(MainWindowTest, MissingPreferencesFileUsesDefaultsAndCreatesDatabase) {

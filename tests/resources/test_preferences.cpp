@@ -1,7 +1,11 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <fcntl.h>
+#include <functional>
+#include <future>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "resources/EtPreferences.h"
@@ -73,7 +77,8 @@ TEST_F(PreferencesTest, FileLinesOverrideDefaults) {
         const char* expected;
     };
     const Case cases[] = {
-        {"peoplegrid;fullNameBirthPlace;more;text", "peoplegrid", "fullNameBirthPlace"}, // after a 2nd ";" dropped
+        {"peoplegrid;fullNameBirthPlace;more;text", "peoplegrid", "fullNameBirthPlace;more;text"}, // first ";" only
+        {"note;a;b;;c;", "note", "a;b;;c;"},
         {"loadFromDB;false", "loadFromDB", "false"},
         {"vidd;900", "vidd", "1020"},
         {"vidd;1019.5", "vidd", "1020"},
@@ -162,6 +167,62 @@ TEST_F(PreferencesTest, SaveWritesKeySemicolonValueLinesInDictionaryOrderAndRead
     for (const QString& k : prefs.items.keys()) EXPECT_EQ(reread.items.value(k), prefs.items.value(k));
 }
 
+TEST_F(PreferencesTest, ValueWithSemicolonsReadsBackWhole) {
+    EtPreferences prefs;
+    prefs.items.setValue("note", "one;two;;three");
+    prefs.setColourText(EtPreferences::Colour::Father, "&c010203");
+    prefs.saveFile();
+    EXPECT_TRUE(readFile().contains("note;one;two;;three\n"));
+    EtPreferences reread;
+    EXPECT_EQ(reread.items.value("note"), "one;two;;three");
+    EXPECT_EQ(reread.colourText(EtPreferences::Colour::Father), "&c010203");
+}
+
+// Something at the file's place that is no preferences file (a link to an endless device, a FIFO
+// with no writer, a huge file) leaves the defaults at once, and is left as it is.
+TEST_F(PreferencesTest, OnlyARegularFileOfASaneSizeIsRead) {
+    const QByteArray path = QFile::encodeName(prefsPath());
+    QByteArray huge = kColours + "haed;700\n";
+    huge += QByteArray(EtPreferences::kMaxFileSize + 1 - huge.size(), '\n');
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        bool (*intact)(const QString&);
+    };
+    const Case cases[] = {
+        {"link to /dev/zero", [&] { ASSERT_TRUE(QFile::link("/dev/zero", prefsPath())); },
+         [](const QString& p) { return QFileInfo(p).isSymLink(); }},
+        {"FIFO", [&] { ASSERT_EQ(::mkfifo(path.constData(), 0600), 0); },
+         [](const QString& p) {
+             struct stat st {};
+             return ::lstat(QFile::encodeName(p).constData(), &st) == 0 && S_ISFIFO(st.st_mode);
+         }},
+        {"file one byte too large", [&] { writeFile(huge); },
+         [](const QString& p) { return QFileInfo(p).size() == EtPreferences::kMaxFileSize + 1; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(prefsPath());
+        c.make();
+        // Loaded on another thread, so that a load that blocks fails the test instead of hanging it.
+        auto load = std::async(std::launch::async, [] { return EtPreferences().items.keys().join(","); });
+        if (load.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            ADD_FAILURE() << "loading blocked";
+            const int writer = ::open(path.constData(), O_WRONLY | O_NONBLOCK); // lets a blocked open return
+            if (writer >= 0) ::close(writer);
+        }
+        EXPECT_EQ(load.get(), kDefaultKeys.join(","));
+        EXPECT_TRUE(c.intact(prefsPath()));
+    }
+
+    // A file of exactly the largest size is read.
+    QFile::remove(prefsPath());
+    writeFile(huge.chopped(1));
+    EtPreferences prefs;
+    EXPECT_EQ(prefs.windowPlace(EtPreferences::WindowPlace::Height), 700);
+    EXPECT_EQ(readFile().size(), EtPreferences::kMaxFileSize) << "a file with every colour is not rewritten";
+}
+
 TEST_F(PreferencesTest, SaveReplacesTheFileAtomicallyAndKeepsLinesWhole) {
     writeFile(kColours + "haed;1\n");
     EtPreferences prefs;
@@ -197,17 +258,98 @@ TEST_F(PreferencesTest, SaveThatCannotReplaceTheFileIsSilentAndLeavesNoTemporary
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
-TEST_F(PreferencesTest, ReadersGetTheFallbackUntilPreferencesAreLoaded) {
+TEST_F(PreferencesTest, ReadersGetTheDefaultsUntilPreferencesAreLoaded) {
     const auto saved = Module1::preferences;
     Module1::preferences.reset();
-    EXPECT_EQ(preferenceValue("year", "fallback"), "fallback");
-    EXPECT_TRUE(preferenceIs("year", "FALSE", "false"));
+    const EtPreferences& none = EtPreferences::current();
+    EXPECT_TRUE(none.loadFromDB());
+    EXPECT_TRUE(none.firstNameFirst());
+    EXPECT_TRUE(none.birthInPeopleGrid());
+    EXPECT_FALSE(none.yearOnly());
+    EXPECT_EQ(none.colourText(EtPreferences::Colour::Father), "&c3399ff");
+    EXPECT_FALSE(none.windowPlace(EtPreferences::WindowPlace::Width));
+    EXPECT_FALSE(QFile::exists(prefsPath())) << "the stand-in store reads and writes no file";
 
     Module1::preferences = std::make_shared<EtPreferences>();
     Module1::preferences->items.setValue("Year", "True");
-    EXPECT_EQ(preferenceValue("year", "false"), "True");
-    EXPECT_TRUE(preferenceIs("YEAR", "true"));
-    EXPECT_FALSE(preferenceIs("year", "false", "false"));
-    EXPECT_FALSE(preferenceIs("noSuchKey", "true")) << "a missing key is the empty fallback";
+    EXPECT_TRUE(EtPreferences::current().yearOnly()) << "the loaded store is read";
     Module1::preferences = saved;
+}
+
+// Each setting read back from the text the file holds for it: letter case is ignored, an unknown
+// text is the setting's default, and a missing key is the default too.
+TEST_F(PreferencesTest, TypedSettingsReadTheirTexts) {
+    struct Case {
+        const char* key;
+        const char* text; // nullptr: the key is missing
+        bool (EtPreferences::*read)() const;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"loadFromDB", "true", &EtPreferences::loadFromDB, true},
+        {"loadFromDB", "TRUE", &EtPreferences::loadFromDB, true},
+        {"loadFromDB", "False", &EtPreferences::loadFromDB, false},
+        {"loadFromDB", "1", &EtPreferences::loadFromDB, false},
+        {"loadFromDB", "", &EtPreferences::loadFromDB, false},
+        {"loadFromDB", nullptr, &EtPreferences::loadFromDB, true},
+        {"displayNames", "firstNameLastName", &EtPreferences::firstNameFirst, true},
+        {"displayNames", "FIRSTNAMELASTNAME", &EtPreferences::firstNameFirst, true},
+        {"displayNames", "lastnameFirstname", &EtPreferences::firstNameFirst, false},
+        {"displayNames", "bogus", &EtPreferences::firstNameFirst, true},
+        {"displayNames", nullptr, &EtPreferences::firstNameFirst, true},
+        {"peoplegrid", "fullNameBirthYear", &EtPreferences::birthInPeopleGrid, true},
+        {"peoplegrid", "FULLNAMEBIRTHPLACE", &EtPreferences::birthInPeopleGrid, false},
+        {"peoplegrid", "bogus", &EtPreferences::birthInPeopleGrid, true},
+        {"peoplegrid", nullptr, &EtPreferences::birthInPeopleGrid, true},
+        {"year", "True", &EtPreferences::yearOnly, true},
+        {"year", "yes", &EtPreferences::yearOnly, false},
+        {"year", nullptr, &EtPreferences::yearOnly, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + (c.text ? c.text : "(missing)"));
+        EtPreferences prefs = EtPreferences::defaultsOnly();
+        if (c.text)
+            prefs.items.setValue(c.key, c.text);
+        else
+            prefs.items.remove(c.key);
+        EXPECT_EQ((prefs.*c.read)(), c.expected);
+    }
+}
+
+TEST_F(PreferencesTest, TypedSettersWriteTheTextsTheFileHasAlwaysHeld) {
+    EtPreferences prefs = EtPreferences::defaultsOnly();
+    prefs.setLoadFromDB(false);
+    prefs.setFirstNameFirst(false);
+    prefs.setBirthInPeopleGrid(false);
+    prefs.setYearOnly(true);
+    prefs.setColourText(EtPreferences::Colour::Mother, "&c010203");
+    prefs.setWindowPlace(EtPreferences::WindowPlace::Top, -40);
+    prefs.saveFile();
+    EXPECT_EQ(readFile(), QByteArray("displayNames;lastnameFirstname\npeoplegrid;fullNameBirthPlace\nloadFromDB;False\n"
+                                     "backgroundColor;&cEDF3FF\nfatherColor;&c3399ff\nmotherColor;&c010203\n"
+                                     "informationColor;&c33ff33\nyear;true\ntoppur;-40\n"));
+    EtPreferences reread;
+    EXPECT_FALSE(reread.loadFromDB());
+    EXPECT_FALSE(reread.firstNameFirst());
+    EXPECT_FALSE(reread.birthInPeopleGrid());
+    EXPECT_TRUE(reread.yearOnly());
+    EXPECT_EQ(reread.colour(EtPreferences::Colour::Mother), QColor(1, 2, 3));
+    EXPECT_EQ(reread.windowPlace(EtPreferences::WindowPlace::Top), -40);
+    EXPECT_FALSE(reread.windowPlace(EtPreferences::WindowPlace::Left));
+}
+
+TEST_F(PreferencesTest, ColoursAndWindowPlaceFallBackToTheirDefaults) {
+    using Colour = EtPreferences::Colour;
+    EtPreferences prefs = EtPreferences::defaultsOnly();
+    EXPECT_EQ(prefs.colour(Colour::Background), QColor(237, 243, 255));
+    prefs.setColourText(Colour::Father, "not a colour");
+    EXPECT_EQ(prefs.colourText(Colour::Father), "not a colour");
+    EXPECT_EQ(prefs.colour(Colour::Father), QColor(0x33, 0x99, 0xff));
+    prefs.setColourText(Colour::Mother, "");
+    EXPECT_EQ(prefs.colourText(Colour::Mother), "") << "an empty value is a value";
+    prefs.items.remove("informationColor");
+    EXPECT_EQ(prefs.colourText(Colour::Information), "&c33ff33");
+
+    prefs.items.setValue("haed", "abc");
+    EXPECT_EQ(prefs.windowPlace(EtPreferences::WindowPlace::Height), 0) << "not a number reads as 0";
 }
