@@ -1,6 +1,9 @@
 // The #include lines of every source folder follow the dependency order; a planted breach fails.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QRegularExpression>
+
 #include "include_rules.h"
 
 using layering::IncludeLine;
@@ -64,6 +67,23 @@ TEST(Layering, PlantedBreachesAreReported) {
             << c.line.file.toStdString() << " includes " << c.line.target.toStdString() << ": "
             << breaches.join('\n').toStdString();
     }
+}
+
+// The files the rules count as framework's controls are the ones its build puts in eyk_framework_ui.
+TEST(Layering, ControlsOfFrameworkAreTheOnesItsBuildLinksWithWidgets) {
+    QFile cmake(QStringLiteral(EYK_SOURCE_DIR "/framework/CMakeLists.txt"));
+    ASSERT_TRUE(cmake.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(cmake.readAll());
+    const auto m = QRegularExpression(QStringLiteral(R"(set\(_ui_sources([^)]*)\))")).match(text);
+    ASSERT_TRUE(m.hasMatch());
+    QStringList built;
+    for (const QString& f : m.captured(1).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+        built << "framework/" + f.section('.', 0, 0);
+    built.removeDuplicates();
+    built.sort();
+    QStringList ruled = layering::projectRules().frameworkUi;
+    ruled.sort();
+    EXPECT_EQ(built, ruled);
 }
 
 TEST(Layering, LayersOfFiles) {
