@@ -5,7 +5,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 
-#include "Thread.h"
+#include "framework/Thread.h"
 
 namespace {
 

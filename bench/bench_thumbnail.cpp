@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <memory>
 
-#include "EtDB.h"
+#include "model/EtDB.h"
 #include "bench_util.h"
 #include "framework/FolderItem.h"
 #include "framework/JpegCodec.h"

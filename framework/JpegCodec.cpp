@@ -1,6 +1,6 @@
 #include "JpegCodec.h"
 
-#include "plugins/jpeg/JpegData.h"
+#include "JpegData.h"
 
 namespace framework {
 

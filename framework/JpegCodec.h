@@ -49,7 +49,7 @@ public:
     void SaveToFile(const PicturePtr& image, const FolderItemPtr& f);
     void SaveToStream(const PicturePtr& image, const ObjectPtr& stream);
 
-    // Result of the last save: 0, or one of the kJpegStatus values of plugins/jpeg/JpegData.h.
+    // Result of the last save: 0, or one of the kJpegStatus values of framework/JpegData.h.
     int status() const;
 
     int Quality() const;

@@ -69,7 +69,8 @@ public:
     QStringList itemNames() const;
 
     // A new QMenuBar for `window` whose items route to `windowHandler` (may be null) and then to the
-    // application. The handler must live as long as the bar (it is usually the window itself).
+    // application (built by the controls' library, eyk_framework_ui, as are installOn and
+    // refreshMenuBar). The handler must live as long as the bar (it is usually the window itself).
     QMenuBar* createMenuBar(QWidget* window, MenuHandler* windowHandler) const;
     // Creates the bar and makes it the main window's menu bar.
     void installOn(QMainWindow* window, MenuHandler* windowHandler) const;

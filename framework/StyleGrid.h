@@ -12,54 +12,13 @@
 
 #include "Object.h"
 #include "Picture.h"
+#include "StyleGridRow.h"
 
 class QToolButton;
 
 namespace framework {
 
 class StyleGrid;
-
-// One cell of a styled grid row. Kind: text (with an optional picture beside it), a picture cell,
-// or a bar cell (a horizontal bar filled to barValue of barMaximum).
-struct StyleGridCell {
-    enum Kind { Text = 0, PictureCell = 1, Bar = 2 };
-    int kind = Text;
-    QString text;
-    int leftIndent = 0;
-    int rightIndent = 0;
-    int alignment = 0; // 0 default (left), 1 left, 2 centre, 3 right; other codes: left
-    PicturePtr picture;
-    int pictureOffsetX = 0;
-    int pictureOffsetY = 0;
-    double barValue = 0;
-    double barMinimum = 0;
-    double barMaximum = 100;
-    QColor textColor; // invalid: the grid's default
-    QColor backColor; // invalid: none
-    bool bold = false;
-    bool italic = false;
-};
-
-// A row made for a given grid: cells addressed by column number from 1, and item data (the record).
-class StyleGridRow : public Object {
-public:
-    explicit StyleGridRow(StyleGrid* grid = nullptr);
-    StyleGrid* grid() const { return m_grid; }
-    StyleGridCell& cell(int column1); // grows the row as needed
-    const StyleGridCell* cellIfAny(int column1) const;
-    int cellCount() const { return int(m_cells.size()); }
-    // The text of a cell; empty for a cell the row does not have.
-    const QString& cellText(int column1) const;
-    // Replaces a cell by a fresh one of the given kind (0 text, 1 picture, 2 bar).
-    StyleGridCell& recreateCell(int column1, int kind);
-    ObjectPtr itemData;
-    int height = -1; // -1: the grid's default row height
-
-private:
-    StyleGrid* m_grid;
-    std::vector<StyleGridCell> m_cells;
-};
-using StyleGridRowPtr = std::shared_ptr<StyleGridRow>;
 
 // The table model behind a styled grid: a vector of rows and column headings.
 //
@@ -143,7 +102,7 @@ private:
 //
 // Drawing can be switched off during bulk changes (setDrawingEnabled(false) / setLockDrawing(true)):
 // rows added meanwhile are shown in one model change when drawing is switched on again.
-class StyleGrid : public QTableView {
+class StyleGrid : public QTableView, public StyleGridRowSink {
     Q_OBJECT
 public:
     explicit StyleGrid(QWidget* parent = nullptr);
@@ -154,11 +113,11 @@ public:
     void setColumnCount(int n);
     int columnCount() const { return m_model->columnCount(); }
     void setHeading(int column1, const QString& text) { m_model->setHeading(column1, text); }
-    void appendRow(StyleGridRowPtr row);
+    void appendRow(StyleGridRowPtr row) override;
     void appendRows(std::vector<StyleGridRowPtr> rows);
     void insertRow(int row0, StyleGridRowPtr row);
     void removeRow(int row0);
-    void removeAllRows();
+    void removeAllRows() override;
     void setRows(std::vector<StyleGridRowPtr> rows);
     StyleGridRowPtr row(int row0) const { return m_model->row(row0); }
     QString cellText(int row0, int column1) const;
@@ -167,7 +126,7 @@ public:
     // Tells the grid that the cells of a row were changed in place.
     void rowChanged(int row0) { m_model->rowChanged(row0); }
 
-    void setDrawingEnabled(bool on);
+    void setDrawingEnabled(bool on) override;
     bool drawingEnabled() const { return m_drawing; }
     void setLockDrawing(bool on) { setDrawingEnabled(!on); }
     bool lockDrawing() const { return !m_drawing; }
@@ -180,7 +139,7 @@ public:
     void setColumnMinWidth(int column1, int width);
     // The column's cell factory: 20 numbers (sorted numerically), other values texts.
     int columnCellFactoryID(int column1) const;
-    void setColumnCellFactoryID(int column1, int id);
+    void setColumnCellFactoryID(int column1, int id) override;
 
     // Selected rows (0-based) in ascending order; the first selected row or -1.
     std::vector<int> selectedRows() const;

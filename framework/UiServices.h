@@ -1,8 +1,6 @@
 #pragma once
 #include <QString>
 
-class QWidget;
-
 namespace framework {
 
 // The few services the model layer asks of the user interface. The application installs a real
@@ -17,16 +15,20 @@ public:
     virtual QString mainWindowTitle() const = 0;
 };
 
-// The installed services; a default (QMessageBox / QApplication::beep / quit, title kept in memory)
-// is used until something else is installed. setUi(nullptr) restores the default.
+// The installed services; the default ones are used until something else is installed.
+// setUi(nullptr) restores the default.
 UiServices& ui();
 void setUi(UiServices* services);
 
-// The main window registers itself here so the default services can title it (and parent their
-// message boxes on it); the title kept so far is applied at once. The window may be destroyed
-// later without unregistering. The default quit() leaves the running event loops
-// (QCoreApplication::exit, no window is asked to close) or, with no loop running yet, ends the
-// program.
-void setMainWindowForTitle(QWidget* window);
+// The default services. Without windows (a program with no widget application) messages go to
+// standard error, beeps are silent and the title is kept in memory; a program with windows makes
+// framework::widgetUi() (WidgetUi.h) the default. The default quit() leaves the running event
+// loops (QCoreApplication::exit, no window is asked to close) or, with no loop running yet, ends
+// the program. setDefaultUi(nullptr) restores the services without windows.
+UiServices& defaultUi();
+void setDefaultUi(UiServices* services);
+
+// The default quit(), for services that quit the same way.
+void quitEventLoops();
 
 } // namespace framework

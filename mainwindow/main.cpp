@@ -9,6 +9,7 @@
 #include "editors/Editors.h"
 #include "framework/FolderItem.h"
 #include "framework/PluginHost.h"
+#include "framework/WidgetUi.h"
 #include "resources/FileTypes.h"
 #include "resources/Module1.h"
 
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     // Only the application name: a display name would be appended to every window title.
     QApplication::setApplicationName("Eyk");
+    framework::setDefaultUi(&framework::widgetUi());
 
     // The plug-in classes are bound before anything else, then the file types are registered.
     framework::loadPlugins();
@@ -41,6 +43,7 @@ int main(int argc, char** argv) {
     ui.setShuttingDown(true);
     Window1::destroyInstance();
     framework::setUi(nullptr);
+    framework::setDefaultUi(nullptr);
     Module1::releaseAll();
     return rc;
 }

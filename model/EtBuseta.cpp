@@ -9,7 +9,7 @@ void EtBuseta::Delete() {
     db.deleteRecord("buseta", mId);
 }
 
-framework::StyleGridRowPtr EtBuseta::getRow(framework::StyleGrid* grid) {
+framework::StyleGridRowPtr EtBuseta::getRow(framework::StyleGridRowSink* grid) {
     auto row = std::make_shared<framework::StyleGridRow>(grid);
     row->itemData = shared_from_this();
     row->cell(1).text = mStadur;

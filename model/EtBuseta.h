@@ -5,7 +5,7 @@
 
 #include "framework/Dictionary.h"
 #include "framework/Object.h"
-#include "framework/StyleGrid.h"
+#include "framework/StyleGridRow.h"
 
 // One residence of one person: a row of table `buseta` (a place, free "from" and "to" texts, a memo).
 class EtBuseta : public framework::Object {
@@ -27,7 +27,7 @@ public:
     // Deletes the residence's row (no "commit" follows).
     virtual void Delete();
     // A new grid row: place, from and to in cells 1 to 3; the row's item data is this residence.
-    virtual framework::StyleGridRowPtr getRow(framework::StyleGrid* grid);
+    virtual framework::StyleGridRowPtr getRow(framework::StyleGridRowSink* grid);
     // Writes the row (delete and insert again in one transaction). A new residence gets the id of
     // its own insert; when the insert fails its id stays 0 and a saved row stays as it was.
     virtual void save();

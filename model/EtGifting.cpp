@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "framework/Database.h"
-#include "framework/StyleGrid.h"
+#include "framework/StyleGridRow.h"
 #include "framework/TextUtil.h"
 #include "framework/Thread.h"
 #include "model/DateText.h"
@@ -41,7 +41,7 @@ EtPersonPtr EtGifting::getPerson() const { return firstPerson(byId(person)); }
 EtPersonPtr EtGifting::getmakiObj() const { return onlyPerson(byId(maki)); }
 EtPersonPtr EtGifting::getPersonObj() const { return onlyPerson(byId(person)); }
 
-framework::StyleGridRowPtr EtGifting::getNafnGDagSDagRow(framework::StyleGrid* grid, const EtPersonPtr& who) {
+framework::StyleGridRowPtr EtGifting::getNafnGDagSDagRow(framework::StyleGridRowSink* grid, const EtPersonPtr& who) {
     auto row = std::make_shared<framework::StyleGridRow>(grid);
     auto me = weak_from_this().lock(); // a marriage not held by a shared pointer travels as a copy
     row->itemData = me ? me : std::make_shared<EtGifting>(*this);

@@ -9,7 +9,7 @@
 #include "model/EtPerson.h"
 
 namespace framework {
-class StyleGrid;
+class StyleGridRowSink;
 class StyleGridRow;
 using StyleGridRowPtr = std::shared_ptr<StyleGridRow>;
 } // namespace framework
@@ -31,7 +31,7 @@ public:
     int getMakiId() const { return maki; }
     EtPersonPtr getmakiObj() const;
     QString getMemo() const { return memo; }
-    framework::StyleGridRowPtr getNafnGDagSDagRow(framework::StyleGrid* grid, const EtPersonPtr& person);
+    framework::StyleGridRowPtr getNafnGDagSDagRow(framework::StyleGridRowSink* grid, const EtPersonPtr& person);
     EtPersonPtr getPerson() const;
     int getPersonId() const { return person; }
     EtPersonPtr getPersonObj() const;

@@ -9,7 +9,7 @@ void EtHeimild::Delete() {
     db.deleteRecord("heimildir", mId);
 }
 
-framework::StyleGridRowPtr EtHeimild::getRow(framework::StyleGrid* grid) {
+framework::StyleGridRowPtr EtHeimild::getRow(framework::StyleGridRowSink* grid) {
     auto row = std::make_shared<framework::StyleGridRow>(grid);
     row->itemData = shared_from_this();
     row->cell(1).text = QString::number(mId);
@@ -22,7 +22,7 @@ framework::StyleGridRowPtr EtHeimild::getRow(framework::StyleGrid* grid) {
     return row;
 }
 
-framework::StyleGridRowPtr EtHeimild::getRowWithoutId(framework::StyleGrid* grid) {
+framework::StyleGridRowPtr EtHeimild::getRowWithoutId(framework::StyleGridRowSink* grid) {
     auto row = std::make_shared<framework::StyleGridRow>(grid);
     row->itemData = shared_from_this();
     row->cell(1).text = mTexti;

@@ -5,7 +5,7 @@
 
 #include "framework/Dictionary.h"
 #include "framework/Object.h"
-#include "framework/StyleGrid.h"
+#include "framework/StyleGridRow.h"
 
 // One source cited for one person: a row of table `heimildir` (its text and its reliability).
 class EtHeimild : public framework::Object {
@@ -23,9 +23,9 @@ public:
     // Deletes the source's row (no "commit" follows).
     virtual void Delete();
     // A new grid row: id, text and a reliability bar (maximum 100); item data is this source.
-    virtual framework::StyleGridRowPtr getRow(framework::StyleGrid* grid);
+    virtual framework::StyleGridRowPtr getRow(framework::StyleGridRowSink* grid);
     // A new grid row with the text alone in cell 1; item data is this source.
-    virtual framework::StyleGridRowPtr getRowWithoutId(framework::StyleGrid* grid);
+    virtual framework::StyleGridRowPtr getRowWithoutId(framework::StyleGridRowSink* grid);
     // Writes the row (delete and insert again in one transaction). A new source gets the id of its
     // own insert; when the insert fails its id stays 0 and a saved row stays as it was.
     virtual void save();

@@ -23,7 +23,7 @@ QString EtInformation::getFullaFraDagsetningu() const { return fullDate(mFdagur,
 
 QString EtInformation::getFullaTilDagsetningu() const { return fullDate(mTdagur, mTmanudur, mTar); }
 
-framework::StyleGridRowPtr EtInformation::getRow(framework::StyleGrid* grid) {
+framework::StyleGridRowPtr EtInformation::getRow(framework::StyleGridRowSink* grid) {
     auto row = std::make_shared<framework::StyleGridRow>(grid);
     row->itemData = shared_from_this();
     row->cell(1).text = mInfo;

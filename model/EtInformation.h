@@ -6,7 +6,7 @@
 
 #include "framework/Dictionary.h"
 #include "framework/Object.h"
-#include "framework/StyleGrid.h"
+#include "framework/StyleGridRow.h"
 
 // One information item of one person (education, job, baptism, burial, ...): a row of table
 // `upplysingar` with a type text, a free text and a from and a to date of three integers each.
@@ -47,7 +47,7 @@ public:
     virtual QString getFullaTilDagsetningu() const;
     // A new grid row: type, from date, to date and (alignment code 10) the text; item data is
     // this item.
-    virtual framework::StyleGridRowPtr getRow(framework::StyleGrid* grid);
+    virtual framework::StyleGridRowPtr getRow(framework::StyleGridRowSink* grid);
     // Writes the row (delete and insert again in one transaction). A new item gets the id of its
     // own insert; when the insert fails its id stays 0 and a saved row stays as it was.
     virtual void save();

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "framework/Database.h"
-#include "framework/StyleGrid.h"
+#include "framework/StyleGridRow.h"
 #include "framework/TextUtil.h"
 #include "framework/Thread.h"
 #include "model/EtDB.h"
@@ -43,7 +43,7 @@ QString EtMidill::getTegundString(int code) {
     }
 }
 
-framework::StyleGridRowPtr EtMidill::getRow(framework::StyleGrid* grid) {
+framework::StyleGridRowPtr EtMidill::getRow(framework::StyleGridRowSink* grid) {
     auto row = std::make_shared<framework::StyleGridRow>(grid);
     auto me = weak_from_this().lock(); // an item not held by a shared pointer travels as a copy
     row->itemData = me ? me : std::make_shared<EtMidill>(*this);

@@ -7,7 +7,7 @@
 #include "framework/Object.h"
 
 namespace framework {
-class StyleGrid;
+class StyleGridRowSink;
 class StyleGridRow;
 using StyleGridRowPtr = std::shared_ptr<StyleGridRow>;
 } // namespace framework
@@ -25,7 +25,7 @@ public:
     int getMaxX() const { return maxX; }
     int getMaxY() const { return maxY; }
     int getPersTengsl() const { return persTengsl; }
-    framework::StyleGridRowPtr getRow(framework::StyleGrid* grid);
+    framework::StyleGridRowPtr getRow(framework::StyleGridRowSink* grid);
     QString getSkra() const { return skra; }
     int getStaerdX() const { return staerdX; }
     int getStaerdY() const { return staerdY; }

@@ -4,7 +4,7 @@
 
 #include "framework/Database.h"
 #include "framework/FolderItem.h"
-#include "framework/StyleGrid.h"
+#include "framework/StyleGridRow.h"
 #include "framework/TextUtil.h"
 #include "framework/Thread.h"
 #include "model/EtDB.h"

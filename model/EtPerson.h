@@ -11,7 +11,7 @@
 #include "framework/Picture.h"
 
 namespace framework {
-class StyleGrid;
+class StyleGridRowSink;
 class StyleGridRow;
 using StyleGridRowPtr = std::shared_ptr<StyleGridRow>;
 } // namespace framework
@@ -129,10 +129,10 @@ public:
     QString eyda();
 
     // ---- grid rows ----
-    framework::StyleGridRowPtr getLeitarRow(framework::StyleGrid* grid);
-    framework::StyleGridRowPtr getNafnFaedingStadurDaudiStadurRow(framework::StyleGrid* grid,
+    framework::StyleGridRowPtr getLeitarRow(framework::StyleGridRowSink* grid);
+    framework::StyleGridRowPtr getNafnFaedingStadurDaudiStadurRow(framework::StyleGridRowSink* grid,
                                                                   const std::shared_ptr<EtPerson>& item);
-    framework::StyleGridRowPtr getNafnFArCells(framework::StyleGrid* grid);
+    framework::StyleGridRowPtr getNafnFArCells(framework::StyleGridRowSink* grid);
     // The settings the people grid's rows follow ("displayNames" and "peoplegrid"), read once for a
     // refill of many rows instead of once per row.
     struct PeopleGridStyle {
@@ -140,13 +140,13 @@ public:
         bool birthYear = true;
         static PeopleGridStyle current();
     };
-    framework::StyleGridRowPtr getNafnFArCells(framework::StyleGrid* grid, const PeopleGridStyle& style);
-    framework::StyleGridRowPtr getNafnFArCells1(framework::StyleGrid* grid);
-    framework::StyleGridRowPtr getNafnFDagurFStadurRow(framework::StyleGrid* grid);
-    framework::StyleGridRowPtr getNafnFDagurFStadurSystkyniRow(framework::StyleGrid* grid, int kind);
-    framework::StyleGridRowPtr getRow(framework::StyleGrid* grid);
-    void getOmmurOgAfarRows(framework::StyleGrid* grid);
-    void getBarnaBornGrid(framework::StyleGrid* grid);
+    framework::StyleGridRowPtr getNafnFArCells(framework::StyleGridRowSink* grid, const PeopleGridStyle& style);
+    framework::StyleGridRowPtr getNafnFArCells1(framework::StyleGridRowSink* grid);
+    framework::StyleGridRowPtr getNafnFDagurFStadurRow(framework::StyleGridRowSink* grid);
+    framework::StyleGridRowPtr getNafnFDagurFStadurSystkyniRow(framework::StyleGridRowSink* grid, int kind);
+    framework::StyleGridRowPtr getRow(framework::StyleGridRowSink* grid);
+    void getOmmurOgAfarRows(framework::StyleGridRowSink* grid);
+    void getBarnaBornGrid(framework::StyleGridRowSink* grid);
 
     // ---- main picture ----
     QString getMainPic() const;

@@ -3,7 +3,7 @@
 
 #include "framework/FolderItem.h"
 #include "framework/Picture.h"
-#include "framework/StyleGrid.h"
+#include "framework/StyleGridRow.h"
 #include "framework/Thread.h"
 #include "model/EtMidill.h"
 #include "model/EtPersonuListi.h"
@@ -55,14 +55,14 @@ framework::PicturePtr EtPerson::getMainPictureResized(int /*size*/) const {
 // ---------------------------------------------------------------- grid rows
 
 namespace {
-framework::StyleGridRowPtr newRow(framework::StyleGrid* grid, const framework::ObjectPtr& item) {
+framework::StyleGridRowPtr newRow(framework::StyleGridRowSink* grid, const framework::ObjectPtr& item) {
     auto row = std::make_shared<framework::StyleGridRow>(grid);
     row->itemData = item;
     return row;
 }
 } // namespace
 
-framework::StyleGridRowPtr EtPerson::getLeitarRow(framework::StyleGrid* grid) {
+framework::StyleGridRowPtr EtPerson::getLeitarRow(framework::StyleGridRowSink* grid) {
     auto row = newRow(grid, self());
     row->cell(1).text = getFulltNafn();
     row->cell(2).text = getFullanFDag();
@@ -70,11 +70,11 @@ framework::StyleGridRowPtr EtPerson::getLeitarRow(framework::StyleGrid* grid) {
     return row;
 }
 
-framework::StyleGridRowPtr EtPerson::getNafnFDagurFStadurRow(framework::StyleGrid* grid) {
+framework::StyleGridRowPtr EtPerson::getNafnFDagurFStadurRow(framework::StyleGridRowSink* grid) {
     return getNafnFaedingStadurDaudiStadurRow(grid, self());
 }
 
-framework::StyleGridRowPtr EtPerson::getNafnFaedingStadurDaudiStadurRow(framework::StyleGrid* grid,
+framework::StyleGridRowPtr EtPerson::getNafnFaedingStadurDaudiStadurRow(framework::StyleGridRowSink* grid,
                                                                         const EtPersonPtr& item) {
     auto row = newRow(grid, item);
     row->cell(1).text = getFulltNafn();
@@ -83,7 +83,7 @@ framework::StyleGridRowPtr EtPerson::getNafnFaedingStadurDaudiStadurRow(framewor
     return row;
 }
 
-framework::StyleGridRowPtr EtPerson::getNafnFDagurFStadurSystkyniRow(framework::StyleGrid* grid, int kind) {
+framework::StyleGridRowPtr EtPerson::getNafnFDagurFStadurSystkyniRow(framework::StyleGridRowSink* grid, int kind) {
     auto row = getNafnFDagurFStadurRow(grid);
     framework::PicturePtr icon;
     switch (kind) {
@@ -106,11 +106,11 @@ EtPerson::PeopleGridStyle EtPerson::PeopleGridStyle::current() {
     return style;
 }
 
-framework::StyleGridRowPtr EtPerson::getNafnFArCells(framework::StyleGrid* grid) {
+framework::StyleGridRowPtr EtPerson::getNafnFArCells(framework::StyleGridRowSink* grid) {
     return getNafnFArCells(grid, PeopleGridStyle::current());
 }
 
-framework::StyleGridRowPtr EtPerson::getNafnFArCells(framework::StyleGrid* grid, const PeopleGridStyle& style) {
+framework::StyleGridRowPtr EtPerson::getNafnFArCells(framework::StyleGridRowSink* grid, const PeopleGridStyle& style) {
     auto row = newRow(grid, self());
     auto& second = row->cell(2); // both cells made at once
     auto& name = row->cell(1);
@@ -125,7 +125,7 @@ framework::StyleGridRowPtr EtPerson::getNafnFArCells(framework::StyleGrid* grid,
     return row;
 }
 
-framework::StyleGridRowPtr EtPerson::getNafnFArCells1(framework::StyleGrid* grid) {
+framework::StyleGridRowPtr EtPerson::getNafnFArCells1(framework::StyleGridRowSink* grid) {
     auto row = newRow(grid, self());
     auto& pic = row->cell(1);
     pic.picture = getMainPictureResized(40);
@@ -138,7 +138,7 @@ framework::StyleGridRowPtr EtPerson::getNafnFArCells1(framework::StyleGrid* grid
     return row;
 }
 
-framework::StyleGridRowPtr EtPerson::getRow(framework::StyleGrid* grid) {
+framework::StyleGridRowPtr EtPerson::getRow(framework::StyleGridRowSink* grid) {
     auto row = newRow(grid, self());
     row->cell(1).text = getFulltNafn();
     row->cell(2).text = getFullanFDag();
@@ -148,7 +148,7 @@ framework::StyleGridRowPtr EtPerson::getRow(framework::StyleGrid* grid) {
     return row;
 }
 
-void EtPerson::getOmmurOgAfarRows(framework::StyleGrid* grid) {
+void EtPerson::getOmmurOgAfarRows(framework::StyleGridRowSink* grid) {
     if (!grid) return;
     for (const auto& parent : {getFadirObj(), getModirObj()}) {
         if (!parent) continue;
@@ -157,7 +157,7 @@ void EtPerson::getOmmurOgAfarRows(framework::StyleGrid* grid) {
     }
 }
 
-void EtPerson::getBarnaBornGrid(framework::StyleGrid* grid) {
+void EtPerson::getBarnaBornGrid(framework::StyleGridRowSink* grid) {
     if (!grid) return;
     auto children = getAfkvaemi();
     if (!children || children->count() == 0) {

@@ -25,7 +25,7 @@ std::shared_ptr<EtMidill> EtPersonaIMynd::getPicture() const {
     return list.count() < 1 ? nullptr : list.get(1);
 }
 
-framework::StyleGridRowPtr EtPersonaIMynd::getRow(framework::StyleGrid* grid) {
+framework::StyleGridRowPtr EtPersonaIMynd::getRow(framework::StyleGridRowSink* grid) {
     if (grid) grid->setColumnCellFactoryID(1, 1);
     auto row = std::make_shared<framework::StyleGridRow>(grid);
     auto media = getPicture();

@@ -5,7 +5,7 @@
 
 #include "framework/Dictionary.h"
 #include "framework/Object.h"
-#include "framework/StyleGrid.h"
+#include "framework/StyleGridRow.h"
 
 class EtPerson;
 class EtMidill;
@@ -26,7 +26,7 @@ public:
     virtual std::shared_ptr<EtMidill> getPicture() const;
     // A new grid row for the tagged media item: its type icon in cell 1 and its file's name in cell
     // 2 (or "not found") on a light cyan background; the row's item data is the media item.
-    virtual framework::StyleGridRowPtr getRow(framework::StyleGrid* grid);
+    virtual framework::StyleGridRowPtr getRow(framework::StyleGridRowSink* grid);
     // Writes the tag when it names a person (delete and insert again in one transaction). A new
     // tag gets the id of its own insert; when the insert fails its id stays 0.
     virtual void save();

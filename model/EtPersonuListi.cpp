@@ -402,20 +402,20 @@ void EtPersonuListi::sql(const QString& statement, const QVariantList& params) {
     }
     const auto grids = stylegridPeopleList;
     for (const auto& g : grids) {
-        if (g) updatePeopleList(g);
+        if (!g.alive.expired()) updatePeopleList(g.grid);
         framework::yieldToEventLoop();
     }
 }
 
-void EtPersonuListi::subscribePeopleList(framework::StyleGrid* grid) {
+void EtPersonuListi::subscribePeopleList(framework::StyleGridRowSink* grid) {
     if (!grid) return;
-    stylegridPeopleList.emplace_back(grid);
+    stylegridPeopleList.push_back({grid, grid->lifetime()});
     updatePeopleList(grid);
 }
 
-void EtPersonuListi::updatePeopleList(framework::StyleGrid* grid) {
+void EtPersonuListi::updatePeopleList(framework::StyleGridRowSink* grid) {
     if (!grid) return;
-    QPointer<framework::StyleGrid> guard(grid);
+    const std::weak_ptr<const void> guard = grid->lifetime();
     grid->setDrawingEnabled(false);
     grid->removeAllRows();
     const auto persons = m_listi; // the list may be replaced while this yields
@@ -423,7 +423,7 @@ void EtPersonuListi::updatePeopleList(framework::StyleGrid* grid) {
         if (!p) break;
         grid->appendRow(p->getNafnFDagurFStadurRow(grid));
         framework::yieldToEventLoop();
-        if (!guard) return;
+        if (guard.expired()) return;
     }
     grid->setDrawingEnabled(true);
 }

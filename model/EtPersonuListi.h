@@ -1,6 +1,5 @@
 #pragma once
 #include <QHash>
-#include <QPointer>
 #include <QString>
 #include <QStringView>
 #include <QVariant>
@@ -8,7 +7,7 @@
 #include <vector>
 
 #include "framework/Object.h"
-#include "framework/StyleGrid.h"
+#include "framework/StyleGridRow.h"
 #include "model/EtPerson.h"
 
 class PersonValues;
@@ -38,8 +37,8 @@ public:
 
     // Grids subscribed to the list: sql reloads the list and refills them.
     void sql(const QString& statement, const QVariantList& params = {});
-    void subscribePeopleList(framework::StyleGrid* grid);
-    void updatePeopleList(framework::StyleGrid* grid);
+    void subscribePeopleList(framework::StyleGridRowSink* grid);
+    void updatePeopleList(framework::StyleGridRowSink* grid);
     int subscribedGridCount() const { return int(stylegridPeopleList.size()); }
 
     // Compares two texts as SQLite's BINARY collation compares their UTF-8 forms (code point
@@ -50,7 +49,11 @@ public:
     static EtPersonPtr personFromRow(const PersonValues& row);
 
     // The subscribed grids, in order of subscription (a grid that has been destroyed is skipped).
-    std::vector<QPointer<framework::StyleGrid>> stylegridPeopleList;
+    struct Subscriber {
+        framework::StyleGridRowSink* grid;
+        std::weak_ptr<const void> alive;
+    };
+    std::vector<Subscriber> stylegridPeopleList;
 
 private:
     // Person by id. Persons appended to the list (from position m_indexed on) are put in when the

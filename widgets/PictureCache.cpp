@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "EtDB.h"
-#include "EtPerson.h"
+#include "model/EtDB.h"
+#include "model/EtPerson.h"
 #include "ReflectionCanvas.h"
 #include "framework/Database.h"
 #include "framework/FolderItem.h"

@@ -5,8 +5,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "JpegData.h"
-#include "pluginapi.h"
+#include "framework/JpegData.h"
+#include "framework/pluginapi.h"
 
 // Host services resolved when the plug-in registers.
 extern EResolver gResolver;

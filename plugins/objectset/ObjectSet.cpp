@@ -7,7 +7,7 @@
 #include <cstring>
 #include <new>
 
-#include "pluginapi.h"
+#include "framework/pluginapi.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "UiServices.h"
+#include "framework/WidgetUi.h"
 
 using framework::ui;
 

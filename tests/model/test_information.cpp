@@ -5,7 +5,7 @@
 
 #include "db_fixtures.h"
 #include "framework/Localization.h"
-#include "framework/StyleGrid.h"
+#include "model/row_list.h"
 #include "model/EtDB.h"
 #include "model/EtInformation.h"
 #include "resources/Module1.h"
@@ -82,7 +82,7 @@ TEST(InformationDates, MonthNamesFollowALanguageChange) {
 }
 
 TEST(InformationRow, CellsAndItemData) {
-    framework::StyleGrid grid;
+    modeltest::RowList grid;
     grid.setColumnCount(4);
     auto u = item(1, "Education", "University\nof Iceland");
     u->setFAr(1990);

@@ -2,7 +2,7 @@
 // by column name.
 #include <gtest/gtest.h>
 
-#include "framework/StyleGrid.h"
+#include "model/row_list.h"
 #include "model/EtDB.h"
 #include "model/EtGifting.h"
 #include "model/EtPerson.h"
@@ -65,7 +65,7 @@ TEST(Marriage, PartiesAndSpouseRow) {
     EXPECT_EQ(g.getmakiObj()->getFNafn(), "Bjorn");
 
     auto shared = std::make_shared<EtGifting>(g);
-    framework::StyleGrid grid;
+    modeltest::RowList grid;
     auto load = [](int id) { return EtPersonuListi("select * from person where id=" + QString::number(id)).get(1); };
     auto row = shared->getNafnGDagSDagRow(&grid, load(anna));
     EXPECT_EQ(row->itemData, shared);

@@ -4,7 +4,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-#include "framework/StyleGrid.h"
+#include "model/row_list.h"
 #include "model/EtDB.h"
 #include "model/EtMidill.h"
 #include "model/EtPerson.h"
@@ -158,7 +158,7 @@ TEST(MediaRows, FilesAreTestedLinksAreNot) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("movie bytes");
     }
-    framework::StyleGrid grid;
+    modeltest::RowList grid;
     struct Case {
         const char* kind;
         QString path;
@@ -255,7 +255,7 @@ TEST(MainPicture, NoneMissingAndCached) {
 
 TEST(MediaDelete, ANewItemThatGetsADeletedItemsIdShowsItsOwnThumbnail) {
     TempDatabase db;
-    framework::StyleGrid grid;
+    modeltest::RowList grid;
     const QString wide = writePicture(db.folder(), "wide.png", 400, 300); // thumbnail 53 x 40
     const QString narrow = writePicture(db.folder(), "narrow.png", 10, 100); // thumbnail 4 x 40
 

@@ -2,7 +2,7 @@
 // the person's grid rows.
 #include <gtest/gtest.h>
 
-#include "framework/StyleGrid.h"
+#include "model/row_list.h"
 #include "model/EtDB.h"
 #include "model/EtPerson.h"
 #include "model/EtPersonuListi.h"
@@ -29,7 +29,7 @@ QStringList names(const EtPersonuListi& list) {
     return out;
 }
 
-QStringList column(const framework::StyleGrid& grid, int col) {
+QStringList column(const modeltest::RowList& grid, int col) {
     QStringList out;
     for (int r = 0; r < grid.rowCount(); ++r) {
         auto c = grid.row(r)->cellIfAny(col);
@@ -114,7 +114,7 @@ TEST(PeopleListGrid, SubscribeRefillAndReload) {
     addPerson({"Anna", "A", "5", "3", "1950", 0, 0, "Vik"});
     addPerson({"Bera", "B", "", "", "1960", 0, 0, "Hof"});
     auto list = std::make_shared<EtPersonuListi>("select * from person order by f_nafn");
-    framework::StyleGrid g1, g2;
+    modeltest::RowList g1, g2;
     list->subscribePeopleList(&g1);
     list->subscribePeopleList(&g2);
     EXPECT_EQ(column(g1, 1), QStringList({"Anna A", "Bera B"}));
@@ -136,7 +136,7 @@ TEST(PeopleListGrid, SubscribeRefillAndReload) {
     EXPECT_EQ(g1.rowCount(), 3);
     {
         // A grid that is gone is skipped.
-        auto g3 = std::make_unique<framework::StyleGrid>();
+        auto g3 = std::make_unique<modeltest::RowList>();
         list->subscribePeopleList(g3.get());
     }
     list->sql("select * from person");
@@ -161,7 +161,7 @@ TEST(PersonRows, PeopleGridRowFollowsPreferences) {
     const int id = addPerson({"Anna", "Berg", "5", "3", "0", 0, 0, "Vik"});
     auto p = EtPersonuListi("select * from person").get(1);
     ASSERT_TRUE(p);
-    framework::StyleGrid grid;
+    modeltest::RowList grid;
     setPref("peoplegrid", "fullNameBirthYear");
     auto row = p->getNafnFArCells(&grid);
     EXPECT_EQ(row->itemData, p);
@@ -191,7 +191,7 @@ TEST(PersonRows, SiblingIconsAndThumbnailRow) {
     TempDatabase db;
     addPerson({"Anna", "Berg", "", "", "1950"});
     auto p = EtPersonuListi("select * from person").get(1);
-    framework::StyleGrid grid;
+    modeltest::RowList grid;
     struct Case {
         int kind;
         framework::PicturePtr icon;
@@ -220,15 +220,15 @@ TEST(PersonRows, GrandparentsAndGrandchildren) {
     TempDatabase db;
     Family fam = tree();
     auto load = [](int id) { return EtPersonuListi("select * from person where id=" + QString::number(id)).get(1); };
-    framework::StyleGrid up;
+    modeltest::RowList up;
     load(fam["c1"])->getOmmurOgAfarRows(&up);
     EXPECT_EQ(column(up, 1), QStringList({"Jon Gudmundsson", "Anna Wife", "Bjarni Husband", "Sigga Gudmundsdottir"}));
     EXPECT_EQ(std::dynamic_pointer_cast<EtPerson>(up.row(0)->itemData)->getId(), fam["g1"]);
-    framework::StyleGrid half;
+    modeltest::RowList half;
     load(fam["f"])->getOmmurOgAfarRows(&half); // f has no mother's parents recorded (w1 has none)
     EXPECT_EQ(column(half, 1), QStringList({"Gudmundur Eldri", "Gudrun Eldri"}));
 
-    framework::StyleGrid down;
+    modeltest::RowList down;
     load(fam["m"])->getBarnaBornGrid(&down);
     // Children of m by birth-year text: c2 (none), c3 (1890), c1 (1950), hm (1955).
     EXPECT_EQ(column(down, 1), QStringList({"Hanna Tomasdottir", "Fjola Aradottir", "Gisli Arason"}));

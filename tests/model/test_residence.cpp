@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "db_fixtures.h"
-#include "framework/StyleGrid.h"
+#include "model/row_list.h"
 #include "model/EtBuseta.h"
 #include "model/EtDB.h"
 #include "resources/Module1.h"
@@ -105,7 +105,7 @@ TEST_F(Residence, ListsAddAndReplaceTheirPositions) {
 }
 
 TEST_F(Residence, RowShowsPlaceFromAndToWithTheRecordAsItemData) {
-    framework::StyleGrid grid;
+    modeltest::RowList grid;
     grid.setColumnCount(5);
     auto b = residence(1, "Akureyri", "1990", "1995", "memo");
     auto row = b->getRow(&grid);

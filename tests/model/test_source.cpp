@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "db_fixtures.h"
-#include "framework/StyleGrid.h"
+#include "model/row_list.h"
 #include "model/EtDB.h"
 #include "model/EtHeimild.h"
 #include "resources/Module1.h"
@@ -93,7 +93,7 @@ TEST_F(Source, MissingKeysGiveNothing) {
 }
 
 TEST_F(Source, RowsShowIdTextAndReliabilityBar) {
-    framework::StyleGrid grid;
+    modeltest::RowList grid;
     grid.setColumnCount(3);
     auto h = source(1, "Census 1703", 60);
     h->setId(12);

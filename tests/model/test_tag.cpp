@@ -3,7 +3,7 @@
 #include <QFile>
 
 #include "db_fixtures.h"
-#include "framework/StyleGrid.h"
+#include "model/row_list.h"
 #include "model/EtDB.h"
 #include "model/EtMidill.h"
 #include "model/EtPerson.h"
@@ -131,7 +131,7 @@ TEST_F(Tag, RowShowsTheMediaItemsIconAndFileName) {
     exec(QString("insert into midill (id, perstengsl, skra, tegund) values (2, 4, '%1', '0')").arg(path("gone.jpg")));
     exec(QString("insert into midill (id, perstengsl, skra, tegund) values (3, 4, '%1', '4')").arg(file));
 
-    framework::StyleGrid grid;
+    modeltest::RowList grid;
     grid.setColumnCount(2);
     struct Case {
         int media;

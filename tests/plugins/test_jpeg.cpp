@@ -12,7 +12,7 @@
 #include "framework/JpegCodec.h"
 #include "jpeg_fixtures.h"
 #include "plugin_fixtures.h"
-#include "plugins/jpeg/JpegData.h"
+#include "framework/JpegData.h"
 
 using framework::FolderItem;
 using framework::JpegExporter;

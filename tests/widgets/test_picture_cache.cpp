@@ -7,8 +7,8 @@
 
 #include <memory>
 
-#include "EtDB.h"
-#include "EtPerson.h"
+#include "model/EtDB.h"
+#include "model/EtPerson.h"
 #include "framework/FolderItem.h"
 #include "framework/JpegCodec.h"
 #include "framework/PluginHost.h"

@@ -1,0 +1,72 @@
+#include "WidgetUi.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QWidget>
+
+#include <cstdio>
+
+namespace framework {
+
+namespace {
+
+QPointer<QWidget>& registeredMainWindow() {
+    static QPointer<QWidget> w;
+    return w;
+}
+
+bool haveWidgets() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
+
+class WidgetUi : public UiServices {
+public:
+    void messageBox(const QString& text) override {
+        if (!haveWidgets()) {
+            std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+            std::fflush(stderr);
+            return;
+        }
+        QString title = QGuiApplication::applicationDisplayName();
+        if (title.isEmpty()) title = QCoreApplication::applicationName();
+        QWidget* parent = registeredMainWindow();
+        if (parent && !parent->isVisible()) parent = nullptr;
+        QMessageBox::information(parent, title, text);
+    }
+
+    void beep() override {
+        if (haveWidgets()) QApplication::beep();
+    }
+
+    void quit() override { quitEventLoops(); }
+
+    void setMainWindowTitle(const QString& title) override {
+        if (title == m_title) return;
+        m_title = title;
+        if (QWidget* w = registeredMainWindow()) w->setWindowTitle(title);
+    }
+
+    QString mainWindowTitle() const override { return m_title; }
+
+    void windowRegistered(QWidget* w) {
+        if (w && !m_title.isEmpty()) w->setWindowTitle(m_title);
+    }
+
+private:
+    QString m_title;
+};
+
+WidgetUi& theWidgetUi() {
+    static WidgetUi d;
+    return d;
+}
+
+} // namespace
+
+UiServices& widgetUi() { return theWidgetUi(); }
+
+void setMainWindowForTitle(QWidget* window) {
+    registeredMainWindow() = window;
+    theWidgetUi().windowRegistered(window);
+}
+
+} // namespace framework
