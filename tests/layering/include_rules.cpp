@@ -14,9 +14,11 @@ namespace {
 const QString kFrameworkUi = QStringLiteral("framework-ui");
 
 // The folders above the main window: each builds on the main window and what lies below it, and on
-// the tree canvas; they reach one another only through the entry points they register.
+// the tree canvas; the panes and windows also open the record editors and the person picker. Apart
+// from that they reach one another only through the entry points they register.
 const QStringList kUpper = {"editors", "personview", "kinpanes", "factpanes",
                             "search",  "treeviewer", "reports",  "imports"};
+const QString kEditors = QStringLiteral("editors");
 
 QStringList upperRule() {
     return {"mainwindow", "widgets", "treecanvas", "model", "resources", "framework-ui", "framework"};
@@ -33,7 +35,11 @@ Rules makeRules() {
         {"mainwindow", {"widgets", "model", "resources", "framework-ui", "framework"}},
         {"treecanvas", {"model", "resources", "framework"}},
     };
-    for (const QString& folder : kUpper) r.layers.push_back({folder, upperRule()});
+    for (const QString& folder : kUpper) {
+        QStringList uses = upperRule();
+        if (folder != kEditors) uses.prepend(kEditors);
+        r.layers.push_back({folder, uses});
+    }
     // A plug-in is built apart from the program: it sees the plug-in interface and the instance
     // data the program's proxies share with it.
     for (const QString& plugin : {QStringLiteral("plugins/jpeg"), QStringLiteral("plugins/objectset")})
