@@ -7,7 +7,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <sqlite3.h>
+#include <chrono>
+#include <thread>
 
 #include "db_fixtures.h"
 #include "framework/Database.h"
@@ -15,6 +18,7 @@
 #include "model/EtPersonuListi.h"
 #include "resources/Module1.h"
 #include "resources/Tungumal.h"
+#include "unprivileged_files.h"
 
 namespace {
 
@@ -169,5 +173,104 @@ TEST_F(EtDBOpen, OnlyFilesWithOurTablesAndColumnsAreTakenAsOurs) {
         EXPECT_FALSE(Module1::db->isConnected());
         Module1::db.reset(); // no connection of ours is left open on it
         EXPECT_EQ(FileStamp::of(path(c.name)), before);
+    }
+}
+
+namespace {
+
+// A second connection, as another program would hold the file.
+class OtherProgram {
+public:
+    explicit OtherProgram(const QString& file) { sqlite3_open(file.toUtf8().constData(), &m_h); }
+    ~OtherProgram() { sqlite3_close(m_h); }
+    int run(const char* sql) { return sqlite3_exec(m_h, sql, nullptr, nullptr, nullptr); }
+
+private:
+    sqlite3* m_h = nullptr;
+};
+
+} // namespace
+
+// Another program's lock is waited for a few seconds; one held longer is called what it is, and
+// the file is left alone.
+TEST_F(EtDBOpen, LockedFileIsWaitedForAndThenCalledInUse) {
+    struct Case {
+        const char* name;
+        int releaseAfterMs; // -1: held throughout
+    };
+    for (const Case& c : {Case{"released.eyk", 400}, Case{"held.eyk", -1}}) {
+        SCOPED_TRACE(c.name);
+        ui = RecordingUi();
+        Module1::db.reset();
+        Module1::dbfile.reset();
+        const QString file = path(c.name);
+        makeFamilyFile(file, 20, "delete");
+        OtherProgram other(file);
+        ASSERT_EQ(other.run("begin exclusive"), SQLITE_OK);
+        ASSERT_EQ(other.run("update person set memo = 'pending' where id = 1"), SQLITE_OK);
+        std::thread release;
+        if (c.releaseAfterMs >= 0)
+            release = std::thread([&other, c] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(c.releaseAfterMs));
+                other.run("commit");
+            });
+        const FileStamp before = FileStamp::of(file);
+        open(c.name);
+        if (release.joinable()) release.join();
+        if (c.releaseAfterMs >= 0) {
+            EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join("|").toStdString();
+            EXPECT_EQ(ui.quits, 0);
+            EXPECT_EQ(scalar("select memo from person where id = 1"), "pending");
+            continue;
+        }
+        EXPECT_EQ(ui.messages, QStringList{EtDB::fileInUseText()});
+        EXPECT_EQ(ui.quits, 1);
+        other.run("rollback");
+        EXPECT_EQ(FileStamp::of(file), before);
+    }
+}
+
+// A file that cannot be written, or a file in a folder where its log cannot be made, opens for
+// reading and says so once; a save is then refused with a clear message, and the file stays as it was.
+TEST_F(EtDBOpen, ReadOnlyFileOpensForReadingAndRefusesSaves) {
+    struct Case {
+        const char* name;
+        bool fileWritable, folderWritable;
+    };
+    for (const Case& c : {Case{"read-only file", false, true}, Case{"read-only folder", true, false}}) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        const QString file = folder.filePath("family.eyk");
+        Module1::lndvdb = std::make_shared<framework::FolderItem>(file);
+        { EtDB create; }
+        exec("insert into person (id, f_nafn, s_nafn) values (1, 'Anna', 'Jonsdottir')");
+        Module1::db.reset(); // closed: the file stands alone, in write-ahead-log mode
+        Module1::dbfile.reset();
+        ui = RecordingUi();
+        ASSERT_TRUE(UnprivilegedFiles::setFile(file, c.fileWritable));
+        ASSERT_TRUE(UnprivilegedFiles::setFolder(folder.path(), c.folderWritable));
+        const FileStamp before = FileStamp::of(file);
+        {
+            UnprivilegedFiles guard;
+            Module1::lndvdb = std::make_shared<framework::FolderItem>(file);
+            EtPersonuListi list("select * from person");
+            EXPECT_EQ(ui.messages, QStringList{EtDB::readOnlyFileText()});
+            EXPECT_EQ(ui.quits, 0);
+            ASSERT_TRUE(Module1::db->isReadOnly());
+            ASSERT_EQ(list.count(), 1);
+            { EtDB again; }
+            EXPECT_EQ(ui.messages.size(), 1) << "told once";
+
+            auto anna = list.get(1);
+            anna->setFNafn("Anne");
+            anna->save();
+            ASSERT_GE(ui.messages.size(), 2);
+            for (qsizetype i = 1; i < ui.messages.size(); ++i) EXPECT_EQ(ui.messages[i], EtDB::writeRefusedText());
+            EXPECT_EQ(scalar("select f_nafn from person where id = 1"), "Anna");
+            Module1::db.reset();
+            Module1::dbfile.reset();
+        }
+        EXPECT_EQ(FileStamp::of(file), before);
+        UnprivilegedFiles::setFolder(folder.path(), true);
     }
 }
