@@ -9,6 +9,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <chrono>
 #include <thread>
 
@@ -272,5 +273,22 @@ TEST_F(EtDBOpen, ReadOnlyFileOpensForReadingAndRefusesSaves) {
         }
         EXPECT_EQ(FileStamp::of(file), before);
         UnprivilegedFiles::setFolder(folder.path(), true);
+    }
+}
+
+// A pipe or a device asked for as the database is refused without being opened (a pipe would
+// wait for a writer for ever).
+TEST_F(EtDBOpen, PipesAndDevicesAreNoDatabase) {
+    ASSERT_EQ(mkfifo(path("pipe.eyk").toUtf8().constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link("/dev/null", path("device.eyk")));
+    for (const char* name : {"pipe.eyk", "device.eyk"}) {
+        SCOPED_TRACE(name);
+        ui = RecordingUi();
+        Module1::db.reset();
+        Module1::dbfile.reset();
+        open(name);
+        EXPECT_EQ(ui.messages, QStringList{Tungumal::kCantConnectToDatabase()});
+        EXPECT_EQ(ui.quits, 1);
+        EXPECT_FALSE(Module1::db->isConnected());
     }
 }
