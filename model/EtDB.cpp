@@ -10,10 +10,8 @@
 #include <string>
 #include <QStringList>
 
-#include "framework/FolderItem.h"
 #include "framework/UiServices.h"
 #include "resources/Module1.h"
-#include "resources/NamedPictures.h"
 #include "resources/Tungumal.h"
 
 namespace {
