@@ -11,6 +11,10 @@
 #include <vector>
 
 #include "framework/Database.h"
+#include "framework/FolderItem.h"
+#include "framework/UiServices.h"
+#include "model/EtDB.h"
+#include "resources/Module1.h"
 
 namespace {
 
@@ -158,6 +162,45 @@ void BM_InsertRecordsInTransaction(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 10000);
 }
 BENCHMARK(BM_InsertRecordsInTransaction)->Unit(benchmark::kMillisecond);
+
+// Connecting to the file of kRows persons: the connection alone, and the facade's connect, which
+// first looks at the file through a read-only connection (our tables, SQLite's quick check of
+// every page) and then brings the schema up to date.
+void BM_ConnectOnly(benchmark::State& state) {
+    const QString path = databasePath();
+    for (auto _ : state) {
+        framework::Database db(path);
+        if (!db.connect()) state.SkipWithError("no connection");
+    }
+}
+BENCHMARK(BM_ConnectOnly)->Unit(benchmark::kMillisecond);
+
+struct SilentUi : framework::UiServices {
+    void messageBox(const QString& text) override { messages << text; }
+    void beep() override {}
+    void quit() override {}
+    void setMainWindowTitle(const QString& t) override { title = t; }
+    QString mainWindowTitle() const override { return title; }
+    QStringList messages;
+    QString title;
+};
+
+void BM_FacadeConnect(benchmark::State& state) {
+    const QString path = databasePath();
+    SilentUi ui;
+    framework::setUi(&ui);
+    for (auto _ : state) {
+        Module1::db.reset(); // closed, as when another file is opened
+        Module1::lndvdb = std::make_shared<framework::FolderItem>(path);
+        EtDB connect;
+        if (!Module1::db->isConnected() || !ui.messages.isEmpty()) state.SkipWithError("not connected silently");
+    }
+    Module1::db.reset();
+    Module1::dbfile.reset();
+    Module1::lndvdb.reset();
+    framework::setUi(nullptr);
+}
+BENCHMARK(BM_FacadeConnect)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,7 +1,9 @@
 #include "Database.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 
 #include "TextUtil.h"
 #include <sqlite3.h>
@@ -12,6 +14,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace framework {
 
@@ -156,14 +161,49 @@ void Database::setSqliteError(int rc) {
     setError(rc & 0xff, m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc)));
 }
 
-bool Database::open(bool create) {
+namespace {
+
+// Whether this process may write `path` (the effective ids decide, or the file-system ids where
+// they differ, as they do for open()).
+bool mayWrite(const QString& path, int mode) {
+    return faccessat(AT_FDCWD, QFile::encodeName(path).constData(), mode, AT_EACCESS) == 0;
+}
+
+} // namespace
+
+bool canWriteDatabaseFile(const QString& path) {
+    const QFileInfo info(path);
+    if (!mayWrite(info.absolutePath(), W_OK | X_OK)) return false;
+    return !info.exists() || mayWrite(info.absoluteFilePath(), W_OK);
+}
+
+int openReadOnlyHandle(const QString& path, sqlite3** out) {
+    *out = nullptr;
+    const QFileInfo info(path);
+    int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX;
+    QByteArray name = path.toUtf8();
+    if (!mayWrite(info.absolutePath(), W_OK | X_OK) && !QFileInfo::exists(path + QStringLiteral("-wal"))) {
+        flags |= SQLITE_OPEN_URI;
+        name = "file:" + QUrl::toPercentEncoding(info.absoluteFilePath(), "/") + "?immutable=1";
+    }
+    const int rc = sqlite3_open_v2(name.constData(), out, flags, nullptr);
+    if (*out) sqlite3_busy_timeout(*out, kBusyTimeoutMs);
+    return rc;
+}
+
+QString Database::readOnlyRefusal() {
+    return QStringLiteral("the database file is open read-only: nothing can be changed in it");
+}
+
+bool Database::open(OpenMode mode) {
     close();
+    m_readOnly = false;
     if (m_path.isEmpty()) {
         setError(SQLITE_CANTOPEN, QStringLiteral("no database file given"));
         return false;
     }
     QFileInfo info(m_path);
-    if (!create && !info.isFile()) {
+    if (mode != OpenMode::Create && !info.isFile()) {
         setError(SQLITE_CANTOPEN, QStringLiteral("unable to open database file"));
         return false;
     }
@@ -172,10 +212,15 @@ bool Database::open(bool create) {
         return false;
     }
     sqlite3* db = nullptr;
-    // One connection is only ever used from the GUI thread (cooperative threads included), so it
-    // needs no mutex of its own: every column read would otherwise lock one.
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
-    int rc = sqlite3_open_v2(m_path.toUtf8().constData(), &db, flags, nullptr);
+    int rc;
+    if (mode == OpenMode::ReadOnly) {
+        rc = openReadOnlyHandle(m_path, &db);
+    } else {
+        // One connection is only ever used from the GUI thread (cooperative threads included), so
+        // it needs no mutex of its own: every column read would otherwise lock one.
+        int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (mode == OpenMode::Create ? SQLITE_OPEN_CREATE : 0);
+        rc = sqlite3_open_v2(m_path.toUtf8().constData(), &db, flags, nullptr);
+    }
     if (rc != SQLITE_OK) {
         QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close(db);
@@ -183,6 +228,7 @@ bool Database::open(bool create) {
         return false;
     }
     m_db = db;
+    m_readOnly = mode == OpenMode::ReadOnly;
     static quint64 nextSerial = 0;
     m_serial = ++nextSerial;
     sqlite3_update_hook(m_db, &Database::rowWritten, this);
@@ -196,10 +242,12 @@ bool Database::open(bool create) {
         setError(rc & 0xff, msg);
         return false;
     }
-    // WAL: a commit costs no fsync and a crash never corrupts the file. A file on a medium that
-    // cannot hold WAL keeps its journal mode; that is not an error.
-    sqlite3_exec(m_db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-    sqlite3_exec(m_db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    if (!m_readOnly) {
+        // WAL: a commit costs no fsync and a crash never corrupts the file. A file on a medium that
+        // cannot hold WAL keeps its journal mode; that is not an error.
+        sqlite3_exec(m_db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+        sqlite3_exec(m_db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    }
     // A page cache that holds a large family's file, so repeated list loads do not read it again.
     sqlite3_exec(m_db, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
     m_txDepth = 0;
@@ -208,9 +256,11 @@ bool Database::open(bool create) {
     return true;
 }
 
-bool Database::createDatabaseFile() { return open(true); }
+bool Database::createDatabaseFile() { return open(OpenMode::Create); }
 
-bool Database::connect() { return open(false); }
+bool Database::connect() { return open(OpenMode::Existing); }
+
+bool Database::connectReadOnly() { return open(OpenMode::ReadOnly); }
 
 void Database::close() {
     if (!m_db) return;
@@ -222,7 +272,7 @@ void Database::close() {
     // Fold the write-ahead log back into the file, so the file stands alone once closed. Another
     // connection busy with the same file must not make closing wait: it checkpoints when it closes.
     sqlite3_busy_timeout(m_db, 0);
-    sqlite3_exec(m_db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+    if (!m_readOnly) sqlite3_exec(m_db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
     sqlite3_close_v2(m_db);
     m_db = nullptr;
 }
@@ -518,6 +568,10 @@ bool Database::prepare(const QString& sql, const QVariantList& params, Statement
         }
         out.st = st;
         out.cached = cacheStatement(sql, st);
+    }
+    if (m_readOnly && !sqlite3_stmt_readonly(st)) {
+        setError(SQLITE_READONLY, readOnlyRefusal());
+        return false;
     }
     const int wanted = sqlite3_bind_parameter_count(st);
     if (wanted != params.size()) {

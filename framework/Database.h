@@ -124,7 +124,12 @@ public:
     const QString& path() const { return m_path; }
     bool createDatabaseFile(); // creates (or opens an existing) file and connects
     bool connect(); // opens an existing file; false when it is missing or unreadable
+    // Opens an existing file for reading only (see openReadOnlyHandle). Every statement that would
+    // write is then refused before it runs, with SQLITE_READONLY and readOnlyRefusal() as message.
+    bool connectReadOnly();
     bool isConnected() const { return m_db != nullptr; }
+    bool isReadOnly() const { return m_db && m_readOnly; }
+    static QString readOnlyRefusal();
     void close();
 
     // A failed select gives an empty record set and sets the error.
@@ -175,7 +180,8 @@ private:
     FileVersions readVersions();
     void setError(int code, const QString& message);
     void setSqliteError(int rc);
-    bool open(bool create);
+    enum class OpenMode { Existing, Create, ReadOnly };
+    bool open(OpenMode mode);
     // A prepared statement taken for one call: from the cache of statements prepared before, or
     // prepared anew; given back (reset) or finalized when the call ends.
     class Statement;
@@ -191,6 +197,7 @@ private:
     int m_errorCode = 0;
     QString m_errorMessage;
     int m_txDepth = 0;
+    bool m_readOnly = false;
     bool m_outerIsSavepoint = false; // the outermost level joined a transaction begun by a raw statement
     qint64 m_lastRowId = 0;
     quint64 m_serial = 0;
@@ -209,5 +216,15 @@ private:
     int m_nextWatchToken = 1;
 };
 using DatabasePtr = std::shared_ptr<Database>;
+
+// Whether this process may write the file at `path` and make the files SQLite keeps beside it (the
+// journal or write-ahead log) in its folder. A file for which this is false opens read-only.
+bool canWriteDatabaseFile(const QString& path);
+
+// Opens a connection to an existing file that reads only and waits a few seconds for another
+// program's lock; SQLite's code, *out set (to be closed by the caller) even on failure. A file in a
+// folder where nothing can be made, and with no write-ahead log beside it, cannot be changed by
+// any connection: it is read as it stands, as SQLite cannot make the log's index there.
+int openReadOnlyHandle(const QString& path, sqlite3** out);
 
 } // namespace framework

@@ -1,8 +1,10 @@
 #include "App.h"
 
 #include <QFileInfo>
+#include <cstdio>
 
 #include "Window1.h"
+#include "framework/UiServices.h"
 #include "model/EtPersonuListi.h"
 #include "resources/EtPreferences.h"
 #include "resources/FileTypes.h"
@@ -69,6 +71,18 @@ bool App::menuItemAction(const QString& name) {
     return false;
 }
 
+bool App::takeArguments(const QStringList& arguments) {
+    QString error;
+    const QString document = documentFromArguments(arguments, &error);
+    if (!error.isEmpty()) {
+        std::fprintf(stderr, "eyk: %s\n", qPrintable(error));
+        framework::ui().messageBox(error);
+        return false;
+    }
+    if (!document.isEmpty()) Event_OpenDocument(std::make_shared<framework::FolderItem>(document));
+    return true;
+}
+
 QString App::documentFromArguments(const QStringList& arguments, QString* error) {
     if (arguments.size() < 2) return QString();
     if (arguments.size() > 2) {
@@ -81,7 +95,7 @@ QString App::documentFromArguments(const QStringList& arguments, QString* error)
         return QString();
     }
     QFileInfo info(arg);
-    if (info.exists() && !info.isFile()) {
+    if (info.exists() && !info.isFile()) { // a folder, a pipe, a device
         if (error) *error = QString("Not a file: %1").arg(arg);
         return QString();
     }

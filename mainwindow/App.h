@@ -21,6 +21,11 @@ public:
     bool handlesMenuItem(const QString& name) const override;
     bool menuItemAction(const QString& name) override;
 
+    // Takes the program's arguments: the document they name is handed over (Event_OpenDocument).
+    // A bad argument is told to the user in a message box (and on standard error); false then,
+    // and the program is to quit without opening or creating any database file.
+    bool takeArguments(const QStringList& arguments);
+
     // The database file named by the program's arguments (the desktop hands a document over as the
     // one argument): an absolute path ending in ".eyk", or empty (with a note in `error`).
     static QString documentFromArguments(const QStringList& arguments, QString* error = nullptr);

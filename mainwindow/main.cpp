@@ -1,13 +1,11 @@
 #include <QApplication>
 #include <QTimer>
-#include <cstdio>
 
 #include "App.h"
 #include "MainUiServices.h"
 #include "Window1.h"
 #include "Window1Links.h"
 #include "editors/Editors.h"
-#include "framework/FolderItem.h"
 #include "framework/PluginHost.h"
 #include "framework/WidgetUi.h"
 #include "resources/FileTypes.h"
@@ -31,14 +29,13 @@ int main(int argc, char** argv) {
 
     App app;
 
-    // A document handed over by the desktop arrives as the one argument.
-    QString error;
-    const QString document = App::documentFromArguments(QApplication::arguments(), &error);
-    if (!error.isEmpty()) std::fprintf(stderr, "eyk: %s\n", qPrintable(error));
-    if (!document.isEmpty()) app.Event_OpenDocument(std::make_shared<framework::FolderItem>(document));
-
-    QTimer::singleShot(0, &app, [&app] { app.Event_Open(); });
-    const int rc = application.exec();
+    // A document handed over by the desktop arrives as the one argument; with a bad one the program
+    // says so and ends, opening nothing.
+    int rc = 1;
+    if (app.takeArguments(QApplication::arguments())) {
+        QTimer::singleShot(0, &app, [&app] { app.Event_Open(); });
+        rc = application.exec();
+    }
 
     ui.setShuttingDown(true);
     Window1::destroyInstance();

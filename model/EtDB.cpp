@@ -10,58 +10,11 @@
 #include <string>
 #include <QStringList>
 
-#include "framework/FolderItem.h"
 #include "framework/UiServices.h"
 #include "resources/Module1.h"
-#include "resources/NamedPictures.h"
 #include "resources/Tungumal.h"
 
 namespace {
-
-// The database file is checked with a connection of its own before the facade's database object
-// touches it, so a file that is not ours (not SQLite at all, or somebody else's SQLite database) is
-// never written to. An empty file and a file with our `person` table pass. The check reads through
-// a read-only connection; only a file that SQLite must first recover (a journal left behind by a
-// crash) is read through a writable one, since reading it means rolling that journal back.
-int listTables(const QString& path, int flags, bool* person, int* tables) {
-    sqlite3* h = nullptr;
-    const QByteArray p = path.toUtf8();
-    int rc = sqlite3_open_v2(p.constData(), &h, flags, nullptr);
-    sqlite3_stmt* st = nullptr;
-    if (rc == SQLITE_OK)
-        rc = sqlite3_prepare_v2(h, "select name from sqlite_master where type = 'table'", -1, &st, nullptr);
-    if (rc == SQLITE_OK) {
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-            const QString n = QString::fromUtf8(name ? name : "");
-            if (n.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive)) continue;
-            ++*tables;
-            if (n.compare(QLatin1String("person"), Qt::CaseInsensitive) == 0) *person = true;
-        }
-        if (rc == SQLITE_DONE) rc = SQLITE_OK;
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(h);
-    return rc;
-}
-
-bool looksLikeOurDatabase(const QString& path) {
-    bool person = false;
-    int tables = 0;
-    int rc = listTables(path, SQLITE_OPEN_READONLY, &person, &tables);
-    if ((rc & 0xff) == SQLITE_READONLY || (rc & 0xff) == SQLITE_CANTOPEN) {
-        person = false;
-        tables = 0;
-        rc = listTables(path, SQLITE_OPEN_READWRITE, &person, &tables);
-    }
-    return rc == SQLITE_OK && (tables == 0 || person);
-}
-
-void failAndQuit(const QString& message) {
-    framework::ui().beep();
-    framework::ui().messageBox(message);
-    framework::ui().quit();
-}
 
 // The first column of every row of a select, case-folded; empty when the select fails.
 QSet<QString> foldedNames(framework::Database& db, const QString& sql, const QVariantList& params = {}) {
@@ -81,6 +34,10 @@ QSet<QString> tablesOf(framework::Database& db) {
     return foldedNames(db, "select name from sqlite_master where type = 'table'");
 }
 
+bool refusedAsReadOnly(const framework::Database& db) {
+    return db.isReadOnly() && (db.errorCode() & 0xff) == SQLITE_READONLY;
+}
+
 } // namespace
 
 EtDB::EtDB() {
@@ -90,33 +47,6 @@ EtDB::EtDB() {
         const QString title = Tungumal::kNameOfSoftware() + " - " + Module1::dbfile->displayName();
         if (framework::ui().mainWindowTitle() != title) framework::ui().setMainWindowTitle(title);
     }
-}
-
-void EtDB::connectRequestedFile() {
-    auto cache = std::make_shared<framework::ObjectDictionary>();
-    if (auto noperson = x_noperson()) {
-        if (auto small = Module1::resizePic(noperson, 40)) cache->setValue("noperson", small);
-    }
-    Module1::cachecontrol = cache;
-
-    Module1::db = std::make_shared<framework::Database>(Module1::lndvdb->path());
-    Module1::dbfile = Module1::lndvdb;
-    auto& db = *Module1::db;
-
-    if (!Module1::dbfile->exists()) {
-        if (!db.createDatabaseFile()) {
-            failAndQuit(Tungumal::kCantCreateDatabase());
-            return;
-        }
-    } else if (!looksLikeOurDatabase(Module1::dbfile->path())) {
-        failAndQuit(Tungumal::kCantConnectToDatabase());
-        return;
-    }
-    if (!db.isConnected() && !db.connect()) {
-        failAndQuit(Tungumal::kCantConnectToDatabase());
-        return;
-    }
-    BuaTilToflur();
 }
 
 void EtDB::BuaTilToflur() {
@@ -228,7 +158,10 @@ void EtDB::BuaTilToflur() {
 framework::RecordSetPtr EtDB::getQuery(const QString& sql, const QVariantList& params) {
     if (!Module1::db || !Module1::db->isConnected()) return nullptr;
     auto rs = Module1::db->select(sql, params);
-    if (Module1::db->errorCode() != 0) return nullptr;
+    if (Module1::db->errorCode() != 0) {
+        reportReadFailure(*Module1::db);
+        return nullptr;
+    }
     return rs;
 }
 
@@ -241,7 +174,10 @@ QString EtDB::setQuery(const QString& sql, const QVariantList& params) {
     auto& db = *Module1::db; // one that failed to connect reports that as its error
     db.execute(sql, params);
     const int code = db.errorCode();
-    if (code != 0) framework::ui().messageBox(QString::number(code) + " " + db.errorMessage());
+    if (code != 0 && refusedAsReadOnly(db))
+        framework::ui().messageBox(writeRefusedText());
+    else if (code != 0)
+        framework::ui().messageBox(QString::number(code) + " " + db.errorMessage());
     return code <= 0 ? QStringLiteral("0") : db.errorMessage();
 }
 
@@ -253,7 +189,7 @@ qint64 EtDB::insertRecord(const QString& table, const framework::DatabaseRecord&
     auto& db = *Module1::db;
     const bool ok = db.insertRecord(table, rec);
     if (!ok || db.errorCode() != 0) {
-        framework::ui().messageBox(db.errorMessage());
+        framework::ui().messageBox(refusedAsReadOnly(db) ? writeRefusedText() : db.errorMessage());
         return 0;
     }
     return db.lastRowId();
@@ -287,6 +223,10 @@ qint64 EtDB::saveRecord(const QString& table, qint64 id, const framework::Databa
     // The save ends with "commit"; inside an enclosing transaction that one commits instead.
     if (db && db->isConnected() && !db->inTransaction()) db->execute("commit");
     return saved;
+}
+
+QString EtDB::writeRefusedText() {
+    return QStringLiteral("The database file is open read-only: the change was not saved.");
 }
 
 bool EtDB::tableExists(const QString& table) {

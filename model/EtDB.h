@@ -22,14 +22,17 @@ public:
     virtual void BuaTilToflur();
 
     // Runs a select; text values from outside go in `params` and are bound, never spliced.
-    // Returns nothing when the select fails (no message is shown).
+    // Returns nothing when the select fails: quietly when the statement does not fit the file (a
+    // table or column an older file lacks), through reportReadFailure when the file cannot be read.
     virtual framework::RecordSetPtr getQuery(const QString& sql, const QVariantList& params = {});
 
     // Runs a statement that returns no rows. Returns "0" on success, otherwise the database's
-    // error message, after showing "<code> <message>" in a message box.
+    // error message, after showing "<code> <message>" in a message box (a write refused by a file
+    // open read-only shows writeRefusedText() instead).
     virtual QString setQuery(const QString& sql, const QVariantList& params = {});
 
-    // Inserts one row of named columns. Shows the database's message when the insert fails.
+    // Inserts one row of named columns. Shows the database's message when the insert fails (or
+    // writeRefusedText() for a file open read-only).
     // Returns the id of the inserted row, or 0 when the insert failed (the id is read right after
     // this insert, so it is never another row's id).
     virtual qint64 insertRecord(const QString& table, const framework::DatabaseRecord& rec);
@@ -70,6 +73,19 @@ public:
     static int intField(const framework::RecordSet& rs, int position1); // by 1-based column position
     static void requireColumns(const framework::RecordSet& rs, std::initializer_list<const char*> columns);
 
+    // Tells the user that a select failed because the file could not be read (damaged, locked, out
+    // of memory, an input/output error), once per connection and kind of failure; a select that
+    // failed for its statement alone is not told.
+    static void reportReadFailure(const framework::Database& db);
+    // The message of a write refused because the file is open read-only.
+    static QString writeRefusedText();
+    // The messages of connecting: a damaged file, a file another program holds, a file opened
+    // read-only.
+    static QString damagedFileText();
+    static QString fileInUseText();
+    static QString readOnlyFileText();
+
 private:
+    // Connects to Module1::lndvdb, after looking at what the file is (EtDBOpen.cpp).
     void connectRequestedFile();
 };

@@ -224,7 +224,7 @@ int EtPersonuListi::compareBinary(QStringView a, QStringView b) {
 // Runs the select (connecting first, as every database use does) and makes one person per row.
 // The statement is stepped to its end before anything yields, so no statement stays open across
 // a yield. Whole person rows are kept in memory, so a later list of persons read before is made
-// from there. False when the select fails.
+// from there. False when the select fails (told to the user when the file could not be read).
 bool EtPersonuListi::readPersons(const QString& sql, const QVariantList& params, Array& out) {
     EtDB connect;
     const std::shared_ptr<framework::Database> db = Module1::db;
@@ -259,7 +259,10 @@ bool EtPersonuListi::readPersons(const QString& sql, const QVariantList& params,
         } else {
             ok = db->selectEach(sql, params, onRow, &versions);
         }
-        if (!ok) return false;
+        if (!ok) {
+            EtDB::reportReadFailure(*db);
+            return false;
+        }
         rows.reserve(fresh.size());
         std::vector<qint64> ids;
         const bool keep = shape.wholeRows && cache.sync(db, versions);

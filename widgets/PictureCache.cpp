@@ -56,7 +56,9 @@ framework::PicturePtr readCache(const QString& key) {
         found = jpeg.isEmpty() ? nullptr : importer.OpenFromString(jpeg);
         if (!found && importer.isAvailable()) broken.push_back(rs->fieldInt(QStringLiteral("id")));
     }
-    for (qint64 id : broken) db.setQuery(QStringLiteral("delete from pictures where id = ?"), {id});
+    // A file open read-only keeps its rows: the cache is a convenience, not worth a message.
+    if (!Module1::db->isReadOnly())
+        for (qint64 id : broken) db.setQuery(QStringLiteral("delete from pictures where id = ?"), {id});
     return found;
 }
 
@@ -126,7 +128,7 @@ void EtTeiknaACanvas::run() {
     if (!p2) {
         // Miss: the main picture file, or the no-person picture. A file that is missing or cannot be
         // read shows the no-person picture but is not cached, so it is found once it is back.
-        bool cacheable = true;
+        bool cacheable = !(Module1::db && Module1::db->isReadOnly()); // nothing is stored in such a file
         QSize own; // the picture's own size (a JPEG may be decoded at a reduced scale)
         p = nullptr;
         if (framework::isExistingAbsoluteFile(mainPic)) {

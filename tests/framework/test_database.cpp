@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "Database.h"
+#include "unprivileged_files.h"
 
 using framework::Database;
 using framework::DatabaseRecord;
@@ -135,6 +136,60 @@ TEST(DatabaseOpen, ClosingDoesNotWaitForAnotherConnection) {
     ASSERT_TRUE(writer.commit());
     writer.close();
     EXPECT_FALSE(QFileInfo::exists(path + "-wal"));
+}
+
+// A file this process may not write, or one in a folder where its journal or log cannot be made,
+// opens read-only: it reads as it stands, and every write is refused before it runs, with the
+// same clear message, leaving the file as it was.
+TEST(DatabaseOpen, ReadOnlyFilesReadAndRefuseWrites) {
+    struct Case {
+        const char* name;
+        bool fileWritable, folderWritable;
+    };
+    for (const Case& c :
+         {Case{"read-only file", false, true}, Case{"read-only folder", true, false}, Case{"both", false, false}}) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("family.eyk");
+        {
+            Database db(path);
+            ASSERT_TRUE(db.createDatabaseFile());
+            ASSERT_TRUE(db.execute("create table t (v text)"));
+            ASSERT_TRUE(db.execute("insert into t values ('kept')"));
+        } // a write-ahead-log file, standing alone after close
+        ASSERT_TRUE(UnprivilegedFiles::setFile(path, c.fileWritable));
+        ASSERT_TRUE(UnprivilegedFiles::setFolder(dir.path(), c.folderWritable));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray before = f.readAll();
+        f.close();
+        {
+            UnprivilegedFiles guard;
+            EXPECT_FALSE(framework::canWriteDatabaseFile(path));
+            Database db(path);
+            ASSERT_TRUE(db.connectReadOnly()) << db.errorMessage().toStdString();
+            EXPECT_TRUE(db.isReadOnly());
+            EXPECT_EQ(db.select("select v from t")->field(1), "kept");
+            EXPECT_FALSE(db.execute("insert into t values ('new')"));
+            EXPECT_EQ(db.errorCode(), 8); // SQLITE_READONLY
+            EXPECT_EQ(db.errorMessage(), Database::readOnlyRefusal());
+            DatabaseRecord r;
+            r.setColumn("v", "new");
+            EXPECT_FALSE(db.insertRecord("t", r));
+            EXPECT_EQ(db.errorMessage(), Database::readOnlyRefusal());
+            EXPECT_EQ(db.lastRowId(), 0);
+            // Reading in a transaction and the harmless "commit" still work.
+            EXPECT_TRUE(db.begin());
+            EXPECT_EQ(db.select("select count(*) from t")->fieldInt(1), 1);
+            EXPECT_TRUE(db.commit());
+            EXPECT_TRUE(db.execute("commit"));
+        }
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), before);
+        UnprivilegedFiles::setFolder(dir.path(), true);
+    }
+    QTemporaryDir dir;
+    EXPECT_TRUE(framework::canWriteDatabaseFile(dir.filePath("new.eyk")));
 }
 
 TEST_F(DatabaseTest, HostileTextIsBoundNeverSpliced) {

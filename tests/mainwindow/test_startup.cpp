@@ -1,7 +1,9 @@
 // Start-up, documents handed over by the desktop, the application's Window menu handlers.
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <sys/stat.h>
 
 #include "mainwindow/App.h"
 #include "mainwindow/Window1.h"
@@ -110,6 +112,44 @@ TEST(AppArguments, OneDatabaseFileBecomesTheDocument) {
         EXPECT_EQ(App::documentFromArguments(b.args, &error), QString()) << qPrintable(b.args.join(' '));
         EXPECT_FALSE(error.isEmpty());
     }
+}
+
+// A bad argument is told in a message box, and the program ends without opening or creating any
+// database file (not the default one either).
+TEST_F(MainWindowTest, BadArgumentIsToldAndNothingIsOpened) {
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir("folder.eyk"));
+    ASSERT_EQ(mkfifo(tempPath("pipe.eyk").toUtf8().constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link("/dev/null", tempPath("device.eyk")));
+    const QString defaultFile = framework::documentsFolder()->child("lindvar.eyk")->path();
+    struct Bad {
+        QStringList args;
+    };
+    for (const Bad& b : {Bad{{"eyk", tempPath("folder.eyk")}}, Bad{{"eyk", tempPath("pipe.eyk")}},
+                         Bad{{"eyk", tempPath("device.eyk")}}, Bad{{"eyk", "/dev/null"}},
+                         Bad{{"eyk", tempPath("a.eyk"), tempPath("b.eyk")}}}) {
+        SCOPED_TRACE(b.args.join(' ').toStdString());
+        ui.messages.clear();
+        Module1::lndvdb = nullptr;
+        App app;
+        EXPECT_FALSE(app.takeArguments(b.args));
+        ASSERT_EQ(ui.messages.size(), 1);
+        QString error;
+        App::documentFromArguments(b.args, &error);
+        EXPECT_EQ(ui.messages[0], error);
+        EXPECT_FALSE(Module1::lndvdb);
+        EXPECT_FALSE(Module1::db);
+        EXPECT_FALSE(Window1::existing());
+        EXPECT_FALSE(QFile::exists(defaultFile));
+        EXPECT_FALSE(QFile::exists(tempPath("a.eyk")));
+    }
+    // A good one is handed over, and nothing is told.
+    ui.messages.clear();
+    App app;
+    EXPECT_TRUE(app.takeArguments({"eyk", tempPath("good.eyk")}));
+    ASSERT_TRUE(Module1::lndvdb);
+    EXPECT_EQ(Module1::lndvdb->path(), tempPath("good.eyk"));
+    EXPECT_TRUE(app.takeArguments({"eyk"}));
+    EXPECT_TRUE(ui.messages.isEmpty());
 }
 
 TEST_F(MainWindowTest, ApplicationWindowMenuHandlers) {

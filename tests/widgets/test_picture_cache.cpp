@@ -19,6 +19,7 @@
 #include "widgets/PictureCache.h"
 #include "widgets/ReflectionCanvas.h"
 #include "widgets/pictureViewer.h"
+#include "unprivileged_files.h"
 
 namespace {
 
@@ -280,4 +281,44 @@ TEST_F(PictureCacheTest, ThumbnailOfAFileIsReducedAndScaled) {
     EXPECT_EQ(reduced->image().size(), QSize(200, 150)); // 1/8, still more than twice the size
     EXPECT_FALSE(Module1::thumbnailFromFile(dir.filePath("none.jpg"), 40));
     EXPECT_FALSE(Module1::thumbnailFromFile(path, 0));
+}
+
+// A file open read-only is only read: pictures are drawn, found in the cache when stored there
+// before, and nothing is stored or replaced (so no refused write shows a message).
+TEST_F(PictureCacheTest, ReadOnlyFileIsDrawnFromWithoutStoring) {
+    const QString stored = jpeg("stored.jpg", 400, 300);
+    const QString fresh = jpeg("fresh.jpg", 300, 400);
+    auto withStored = personWithPicture(stored);
+    auto withFresh = personWithPicture(fresh);
+    pictureViewer v;
+    draw(withStored, nullptr, &v);
+    ASSERT_EQ(rows(stored), 1);
+    // An undecodable row read before the good one: replaced in a writable file, kept here.
+    ASSERT_TRUE(Module1::db->execute(QStringLiteral("update pictures set id = 1000 where name = ?"), {stored}));
+    ASSERT_TRUE(Module1::db->execute(
+        QStringLiteral("insert into pictures (id, name, picture) values (999, ?, 'broken')"), {stored}));
+    const QString file = Module1::db->path();
+    Module1::db.reset();
+    Module1::dbfile.reset();
+    ASSERT_TRUE(UnprivilegedFiles::setFolder(dir.path(), true));
+    ASSERT_TRUE(UnprivilegedFiles::setFile(file, false));
+    {
+        UnprivilegedFiles guard;
+        Module1::lndvdb = std::make_shared<framework::FolderItem>(file);
+        EtDB connect;
+        ASSERT_TRUE(Module1::db->isReadOnly());
+        ui.messages.clear();
+        draw(withStored, nullptr, &v);
+        ASSERT_TRUE(v.picture());
+        EXPECT_EQ(v.picture()->width(), 137);
+        draw(withFresh, nullptr, &v);
+        ASSERT_TRUE(v.picture());
+        EXPECT_EQ(v.picture()->width(), 137);
+        EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join("|").toStdString();
+        EXPECT_EQ(rows(fresh), 0);
+        EXPECT_EQ(rows(stored), 2);
+        Module1::db.reset();
+        Module1::dbfile.reset();
+    }
+    UnprivilegedFiles::setFile(file, true);
 }

@@ -1,0 +1,249 @@
+// Connecting to the requested file: what it is found to be before anything writes to it.
+#include "EtDB.h"
+
+#include <sqlite3.h>
+
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <QStringList>
+#include <functional>
+
+#include "framework/FolderItem.h"
+#include "framework/UiServices.h"
+#include "resources/Module1.h"
+#include "resources/NamedPictures.h"
+#include "resources/Tungumal.h"
+
+namespace {
+
+// What a look at an existing file through a read-only connection of its own tells.
+enum class FileState {
+    Ours, // our tables, and SQLite's check of the whole file passed
+    New, // a database with nothing in it (an empty file too): ours to fill
+    NotOurs, // not SQLite at all, or somebody else's SQLite database
+    Damaged, // ours, but SQLite finds the file damaged
+    InUse, // another program held a lock for longer than the connection waits
+};
+
+// The tables every file of ours has had from its first version, with their first columns. A
+// file is ours when it has `person`, and each of these it has is a table with these columns (a
+// first schema whose making was cut short between two tables is still ours).
+struct CoreTable {
+    const char* name;
+    QStringList columns;
+};
+const CoreTable kCoreTables[] = {
+    {"person",
+     {"id", "f_nafn", "s_nafn", "f_dagur", "f_manudur", "f_ar", "d_dagur", "d_manudur", "d_ar", "modir", "fadir",
+      "f_stadur", "d_stadur", "memo"}},
+    {"giftingar", {"id", "person", "maki", "g_dagur", "g_manudur", "g_ar", "s_dagur", "s_manudur", "s_ar", "memo"}},
+    {"midill",
+     {"id", "langsum", "maxX", "maxY", "perstengsl", "skra", "staerdX", "staerdY", "tegund", "upplysingar",
+      "adalmynd"}},
+    {"buseta", {"id", "persid", "stadur", "fra", "til", "memo"}},
+    {"heimildir", {"id", "persid", "heimild"}},
+};
+
+struct Inspection {
+    int rc = SQLITE_OK; // SQLite's code when the look itself failed
+    FileState state = FileState::NotOurs;
+};
+
+// Steps `sql` (one text parameter when `param` is given) and hands each row to `onRow`.
+int eachRow(sqlite3* h, const char* sql, const QString* param, const std::function<void(sqlite3_stmt*)>& onRow) {
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(h, sql, -1, &st, nullptr);
+    if (rc == SQLITE_OK && param) {
+        const QByteArray p = param->toUtf8();
+        rc = sqlite3_bind_text(st, 1, p.constData(), int(p.size()), SQLITE_TRANSIENT);
+    }
+    if (rc == SQLITE_OK) {
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) onRow(st);
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    }
+    sqlite3_finalize(st);
+    return rc;
+}
+
+QString textOf(sqlite3_stmt* st, int column) {
+    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
+    return QString::fromUtf8(t ? t : "");
+}
+
+FileState stateOfFailure(int rc) {
+    switch (rc & 0xff) {
+    case SQLITE_CORRUPT: return FileState::Damaged;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return FileState::InUse;
+    default: return FileState::NotOurs;
+    }
+}
+
+// Reads the schema and checks the whole file, all in one read transaction of `h`.
+Inspection inspect(sqlite3* h) {
+    Inspection out;
+    auto failed = [&out](int rc) {
+        out.rc = rc;
+        out.state = stateOfFailure(rc);
+        return out;
+    };
+    if (int rc = sqlite3_exec(h, "begin", nullptr, nullptr, nullptr); rc != SQLITE_OK) return failed(rc);
+    QHash<QString, QString> types; // folded name -> type, of every object in the schema
+    int rc = eachRow(h, "select name, type from sqlite_master", nullptr,
+                     [&](sqlite3_stmt* st) { types.insert(textOf(st, 0).toCaseFolded(), textOf(st, 1)); });
+    if (rc == SQLITE_OK && types.isEmpty()) {
+        out.state = FileState::New;
+    } else if (rc == SQLITE_OK) {
+        bool ours = types.value(QStringLiteral("person")) == QLatin1String("table");
+        for (const CoreTable& t : kCoreTables) {
+            const QString name = QString::fromLatin1(t.name);
+            if (!ours || !types.contains(name)) continue;
+            if (types.value(name) != QLatin1String("table")) {
+                ours = false;
+                break;
+            }
+            QSet<QString> columns;
+            rc = eachRow(h, "select name from pragma_table_info(?)", &name,
+                         [&](sqlite3_stmt* st) { columns.insert(textOf(st, 0).toCaseFolded()); });
+            if (rc != SQLITE_OK) break;
+            for (const QString& c : t.columns) ours = ours && columns.contains(c.toCaseFolded());
+        }
+        if (rc == SQLITE_OK && ours) {
+            // The schema can read right while pages of rows are damaged: the whole file is checked.
+            QString verdict;
+            rc = eachRow(h, "pragma quick_check(1)", nullptr, [&](sqlite3_stmt* st) { verdict = textOf(st, 0); });
+            if (rc == SQLITE_OK) out.state = verdict == QLatin1String("ok") ? FileState::Ours : FileState::Damaged;
+        }
+    }
+    sqlite3_exec(h, "rollback", nullptr, nullptr, nullptr);
+    return rc == SQLITE_OK ? out : failed(rc);
+}
+
+Inspection inspectWith(const QString& path, bool readOnly) {
+    sqlite3* h = nullptr;
+    int rc;
+    if (readOnly) {
+        rc = framework::openReadOnlyHandle(path, &h);
+    } else {
+        rc = sqlite3_open_v2(path.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+        if (h) sqlite3_busy_timeout(h, 5000);
+    }
+    Inspection out;
+    if (rc != SQLITE_OK) {
+        out.rc = rc;
+        out.state = stateOfFailure(rc);
+    } else {
+        out = inspect(h);
+    }
+    sqlite3_close(h);
+    return out;
+}
+
+// The file is looked at before the facade's database object touches it, so a file that is not
+// ours, damaged or held by another program is never written to. The look reads through a
+// read-only connection; only a file that SQLite must first recover (a journal left behind by a
+// crash) is read through a writable one, since reading it means rolling that journal back.
+Inspection inspectFile(const QString& path, bool writable) {
+    Inspection out = inspectWith(path, true);
+    const int primary = out.rc & 0xff;
+    if (writable && (primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN)) out = inspectWith(path, false);
+    return out;
+}
+
+void failAndQuit(const QString& message) {
+    framework::ui().beep();
+    framework::ui().messageBox(message);
+    framework::ui().quit();
+}
+
+} // namespace
+
+void EtDB::connectRequestedFile() {
+    auto cache = std::make_shared<framework::ObjectDictionary>();
+    if (auto noperson = x_noperson()) {
+        if (auto small = Module1::resizePic(noperson, 40)) cache->setValue("noperson", small);
+    }
+    Module1::cachecontrol = cache;
+
+    Module1::db = std::make_shared<framework::Database>(Module1::lndvdb->path());
+    Module1::dbfile = Module1::lndvdb;
+    auto& db = *Module1::db;
+    const QString path = Module1::dbfile->path();
+
+    if (!Module1::dbfile->exists()) {
+        if (!db.createDatabaseFile())
+            failAndQuit(Tungumal::kCantCreateDatabase());
+        else
+            BuaTilToflur();
+        return;
+    }
+    // A folder, a pipe or a device is no database (and opening a pipe would wait for a writer).
+    if (!QFileInfo(path).isFile()) {
+        failAndQuit(Tungumal::kCantConnectToDatabase());
+        return;
+    }
+    const bool writable = framework::canWriteDatabaseFile(path);
+    switch (inspectFile(path, writable).state) {
+    case FileState::NotOurs: failAndQuit(Tungumal::kCantConnectToDatabase()); return;
+    case FileState::Damaged: failAndQuit(damagedFileText()); return;
+    case FileState::InUse: failAndQuit(fileInUseText()); return;
+    case FileState::New:
+        if (!writable) {
+            failAndQuit(Tungumal::kCantCreateDatabase());
+            return;
+        }
+        break;
+    case FileState::Ours:
+        if (!writable) {
+            // Nothing can be added to the file: it is shown as it is, its schema not brought up to date.
+            if (!db.connectReadOnly()) {
+                failAndQuit(Tungumal::kCantConnectToDatabase());
+                return;
+            }
+            framework::ui().messageBox(readOnlyFileText());
+            return;
+        }
+        break;
+    }
+    if (!db.connect()) {
+        failAndQuit((db.errorCode() & 0xff) == SQLITE_BUSY ? fileInUseText() : Tungumal::kCantConnectToDatabase());
+        return;
+    }
+    BuaTilToflur();
+}
+
+QString EtDB::damagedFileText() {
+    return QStringLiteral(
+        "The database file is damaged: it was not opened, and nothing was written to it. "
+        "Quitting...");
+}
+
+QString EtDB::fileInUseText() {
+    return QStringLiteral(
+        "The database file is in use by another program, which did not let it go within a few "
+        "seconds. Nothing was written to it. Quitting...");
+}
+
+QString EtDB::readOnlyFileText() {
+    return QStringLiteral(
+        "The database file is read-only: it is open for reading, and no change can be saved "
+        "in it.");
+}
+
+void EtDB::reportReadFailure(const framework::Database& db) {
+    // A statement the file cannot answer (a table or column an older file lacks) fails quietly;
+    // a file that cannot be read is told, once per connection and kind of failure, since a walk
+    // over the family runs many selects.
+    static quint64 connection = 0;
+    static QSet<int> told;
+    const int code = db.errorCode() & 0xff;
+    if (code == SQLITE_OK || code == SQLITE_ERROR || code == SQLITE_MISUSE || code == SQLITE_RANGE) return;
+    if (connection != db.connectionSerial()) {
+        connection = db.connectionSerial();
+        told.clear();
+    }
+    if (told.contains(code)) return;
+    told.insert(code);
+    framework::ui().messageBox(QStringLiteral("The database file could not be read: ") + db.errorMessage());
+}

@@ -1,0 +1,294 @@
+// What the facade finds a file to be before it writes to it: damaged, somebody else's, held by
+// another program, read-only.
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <chrono>
+#include <thread>
+
+#include "db_fixtures.h"
+#include "framework/Database.h"
+#include "model/EtDB.h"
+#include "model/EtPersonuListi.h"
+#include "resources/Module1.h"
+#include "resources/Tungumal.h"
+#include "unprivileged_files.h"
+
+namespace {
+
+const QString kPersonTable =
+    "create table person (id integer primary key, f_nafn varchar, s_nafn varchar, f_dagur varchar, "
+    "f_manudur varchar, f_ar varchar, d_dagur varchar, d_manudur varchar, d_ar varchar, modir integer, "
+    "fadir integer, f_stadur varchar, d_stadur varchar, memo text)";
+
+// A file of ours with `count` persons, in the journal mode given.
+void makeFamilyFile(const QString& file, int count, const QString& journalMode = "wal") {
+    makeSqliteFile(file, {"pragma journal_mode = " + journalMode, kPersonTable,
+                          QString("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
+                                  "insert into person (id, f_nafn, s_nafn, f_ar, memo) "
+                                  "select i, 'Given' || i, 'Family' || (i % 97), 1800 + i % 200, "
+                                  "hex(randomblob(40)) from n")
+                              .arg(count)});
+}
+
+// What must stay exactly as it was in a file nobody may write: its bytes and modification time.
+struct FileStamp {
+    QByteArray hash;
+    QDateTime modified;
+    qint64 size = -1;
+    static FileStamp of(const QString& path) {
+        FileStamp s;
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly)) s.hash = QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+        const QFileInfo info(path);
+        s.modified = info.lastModified();
+        s.size = info.size();
+        return s;
+    }
+    bool operator==(const FileStamp& o) const { return hash == o.hash && modified == o.modified && size == o.size; }
+};
+
+// Overwrites page `page` (1-based) of an SQLite file with random bytes.
+void damagePage(const QString& file, int page, int pageSize = 4096) {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_GE(f.size(), qint64(page) * pageSize);
+    QByteArray noise(pageSize, '\0');
+    QRandomGenerator random(1234);
+    for (char& c : noise) c = char(random.bounded(256));
+    ASSERT_TRUE(f.seek(qint64(page - 1) * pageSize));
+    ASSERT_EQ(f.write(noise), pageSize);
+}
+
+} // namespace
+
+using EtDBOpen = DbTest;
+
+// One page of a family's file overwritten: the file is reported damaged and never written, rather
+// than opened as an empty or partial family.
+TEST_F(EtDBOpen, DamagedFileIsReportedAndNeverWritten) {
+    const QString file = path("damaged.eyk");
+    makeFamilyFile(file, 3000);
+    const qint64 pages = QFileInfo(file).size() / 4096;
+    ASSERT_GT(pages, 20);
+    damagePage(file, int(pages / 2));
+    const FileStamp before = FileStamp::of(file);
+
+    open("damaged.eyk");
+    EXPECT_EQ(ui.messages, QStringList{EtDB::damagedFileText()});
+    EXPECT_EQ(ui.quits, 1);
+    EXPECT_EQ(FileStamp::of(file), before);
+    EXPECT_LE(QFileInfo(file + "-wal").size(), 0); // the look that found it damaged wrote no log either
+    EXPECT_FALSE(Module1::db->isConnected());
+    // The list stays empty, and nothing can be saved into the file.
+    EtPersonuListi list("select * from person");
+    EXPECT_EQ(list.count(), 0);
+    EtDB db;
+    framework::DatabaseRecord rec;
+    rec.setColumn("f_nafn", "Late");
+    EXPECT_EQ(db.insertRecord("person", rec), 0);
+    EXPECT_EQ(FileStamp::of(file), before);
+}
+
+// A file damaged after it was opened: the list load that cannot read it says so (once for the
+// connection), and gives no rows rather than a part of them.
+TEST_F(EtDBOpen, ListLoadThatCannotReadTheFileIsReported) {
+    const QString file = path("later.eyk");
+    makeFamilyFile(file, 3000);
+    open("later.eyk");
+    ASSERT_TRUE(ui.messages.isEmpty()) << ui.messages.join("|").toStdString();
+    const qint64 pages = QFileInfo(file).size() / 4096;
+    damagePage(file, int(pages / 2));
+    // Another program writes: the connection drops the pages it kept and reads the file again.
+    makeSqliteFile(file, {"pragma user_version = 7"});
+
+    EtPersonuListi list("select * from person order by s_nafn");
+    EXPECT_EQ(list.count(), 0);
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_TRUE(ui.messages[0].startsWith("The database file could not be read: ")) << ui.messages[0].toStdString();
+    EXPECT_TRUE(ui.messages[0].contains("malformed")) << ui.messages[0].toStdString();
+
+    // Further reads fail the same way without a message each.
+    EtDB db;
+    EXPECT_EQ(db.getQuery("select count(*), max(memo) from person"), nullptr);
+    EtPersonuListi again("select * from person");
+    EXPECT_EQ(again.count(), 0);
+    EXPECT_EQ(ui.messages.size(), 1);
+    // A statement that does not fit the file stays quiet, as before.
+    EXPECT_EQ(db.getQuery("select * from nosuchtable"), nullptr);
+    EXPECT_EQ(ui.messages.size(), 1);
+}
+
+// SQLite files that are not ours are refused before anything is written: bytes, modification time
+// and journal mode stay as they were. Files of ours whose first schema was cut short still open.
+TEST_F(EtDBOpen, OnlyFilesWithOurTablesAndColumnsAreTakenAsOurs) {
+    struct Case {
+        const char* name;
+        QStringList statements;
+        bool ours;
+    };
+    const QString giftingar =
+        "create table giftingar (id integer primary key, person integer, maki integer, "
+        "g_dagur varchar, g_manudur varchar, g_ar varchar, s_dagur varchar, s_manudur varchar, "
+        "s_ar varchar, memo text)";
+    const std::vector<Case> cases = {
+        {"other-person.db",
+         {"create table person (handle text primary key, given_name text, surname text, birth text)",
+          "insert into person values ('I1', 'Ann', 'Smith', '1900')"},
+         false},
+        {"other-person-wal.db",
+         {"pragma journal_mode = wal", "create table person (id integer primary key, given_name text)",
+          "insert into person (given_name) values ('Ann')"},
+         false},
+        {"person-view.db", {"create view person as select 1 as id, 'x' as f_nafn"}, false},
+        {"view-only.db", {"create view family as select 1 as id"}, false},
+        {"emptied.eyk", {"create table notes (a)", "drop table notes"}, true},
+        {"marriages-a-view.db", {kPersonTable, "create view giftingar as select 1 as id"}, false},
+        {"marriages-lack-columns.db", {kPersonTable, "create table giftingar (id integer primary key, person)"}, false},
+        {"cut-short.eyk", {kPersonTable, "insert into person (id, f_nafn) values (3, 'Jon')"}, true},
+        {"cut-short-later.eyk", {kPersonTable, giftingar}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui = RecordingUi();
+        Module1::db.reset();
+        Module1::dbfile.reset();
+        makeSqliteFile(path(c.name), c.statements);
+        const FileStamp before = FileStamp::of(path(c.name));
+        open(c.name);
+        if (c.ours) {
+            EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join("|").toStdString();
+            EXPECT_EQ(ui.quits, 0);
+            EXPECT_EQ(tablesOf(path(c.name)).size(), 8) << tablesOf(path(c.name)).join(",").toStdString();
+            continue;
+        }
+        EXPECT_EQ(ui.messages, QStringList{Tungumal::kCantConnectToDatabase()});
+        EXPECT_EQ(ui.quits, 1);
+        EXPECT_FALSE(Module1::db->isConnected());
+        Module1::db.reset(); // no connection of ours is left open on it
+        EXPECT_EQ(FileStamp::of(path(c.name)), before);
+    }
+}
+
+namespace {
+
+// A second connection, as another program would hold the file.
+class OtherProgram {
+public:
+    explicit OtherProgram(const QString& file) { sqlite3_open(file.toUtf8().constData(), &m_h); }
+    ~OtherProgram() { sqlite3_close(m_h); }
+    int run(const char* sql) { return sqlite3_exec(m_h, sql, nullptr, nullptr, nullptr); }
+
+private:
+    sqlite3* m_h = nullptr;
+};
+
+} // namespace
+
+// Another program's lock is waited for a few seconds; one held longer is called what it is, and
+// the file is left alone.
+TEST_F(EtDBOpen, LockedFileIsWaitedForAndThenCalledInUse) {
+    struct Case {
+        const char* name;
+        int releaseAfterMs; // -1: held throughout
+    };
+    for (const Case& c : {Case{"released.eyk", 400}, Case{"held.eyk", -1}}) {
+        SCOPED_TRACE(c.name);
+        ui = RecordingUi();
+        Module1::db.reset();
+        Module1::dbfile.reset();
+        const QString file = path(c.name);
+        makeFamilyFile(file, 20, "delete");
+        OtherProgram other(file);
+        ASSERT_EQ(other.run("begin exclusive"), SQLITE_OK);
+        ASSERT_EQ(other.run("update person set memo = 'pending' where id = 1"), SQLITE_OK);
+        std::thread release;
+        if (c.releaseAfterMs >= 0)
+            release = std::thread([&other, c] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(c.releaseAfterMs));
+                other.run("commit");
+            });
+        const FileStamp before = FileStamp::of(file);
+        open(c.name);
+        if (release.joinable()) release.join();
+        if (c.releaseAfterMs >= 0) {
+            EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join("|").toStdString();
+            EXPECT_EQ(ui.quits, 0);
+            EXPECT_EQ(scalar("select memo from person where id = 1"), "pending");
+            continue;
+        }
+        EXPECT_EQ(ui.messages, QStringList{EtDB::fileInUseText()});
+        EXPECT_EQ(ui.quits, 1);
+        other.run("rollback");
+        EXPECT_EQ(FileStamp::of(file), before);
+    }
+}
+
+// A file that cannot be written, or a file in a folder where its log cannot be made, opens for
+// reading and says so once; a save is then refused with a clear message, and the file stays as it was.
+TEST_F(EtDBOpen, ReadOnlyFileOpensForReadingAndRefusesSaves) {
+    struct Case {
+        const char* name;
+        bool fileWritable, folderWritable;
+    };
+    for (const Case& c : {Case{"read-only file", false, true}, Case{"read-only folder", true, false}}) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        const QString file = folder.filePath("family.eyk");
+        Module1::lndvdb = std::make_shared<framework::FolderItem>(file);
+        { EtDB create; }
+        exec("insert into person (id, f_nafn, s_nafn) values (1, 'Anna', 'Jonsdottir')");
+        Module1::db.reset(); // closed: the file stands alone, in write-ahead-log mode
+        Module1::dbfile.reset();
+        ui = RecordingUi();
+        ASSERT_TRUE(UnprivilegedFiles::setFile(file, c.fileWritable));
+        ASSERT_TRUE(UnprivilegedFiles::setFolder(folder.path(), c.folderWritable));
+        const FileStamp before = FileStamp::of(file);
+        {
+            UnprivilegedFiles guard;
+            Module1::lndvdb = std::make_shared<framework::FolderItem>(file);
+            EtPersonuListi list("select * from person");
+            EXPECT_EQ(ui.messages, QStringList{EtDB::readOnlyFileText()});
+            EXPECT_EQ(ui.quits, 0);
+            ASSERT_TRUE(Module1::db->isReadOnly());
+            ASSERT_EQ(list.count(), 1);
+            { EtDB again; }
+            EXPECT_EQ(ui.messages.size(), 1) << "told once";
+
+            auto anna = list.get(1);
+            anna->setFNafn("Anne");
+            anna->save();
+            ASSERT_GE(ui.messages.size(), 2);
+            for (qsizetype i = 1; i < ui.messages.size(); ++i) EXPECT_EQ(ui.messages[i], EtDB::writeRefusedText());
+            EXPECT_EQ(scalar("select f_nafn from person where id = 1"), "Anna");
+            Module1::db.reset();
+            Module1::dbfile.reset();
+        }
+        EXPECT_EQ(FileStamp::of(file), before);
+        UnprivilegedFiles::setFolder(folder.path(), true);
+    }
+}
+
+// A pipe or a device asked for as the database is refused without being opened (a pipe would
+// wait for a writer for ever).
+TEST_F(EtDBOpen, PipesAndDevicesAreNoDatabase) {
+    ASSERT_EQ(mkfifo(path("pipe.eyk").toUtf8().constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link("/dev/null", path("device.eyk")));
+    for (const char* name : {"pipe.eyk", "device.eyk"}) {
+        SCOPED_TRACE(name);
+        ui = RecordingUi();
+        Module1::db.reset();
+        Module1::dbfile.reset();
+        open(name);
+        EXPECT_EQ(ui.messages, QStringList{Tungumal::kCantConnectToDatabase()});
+        EXPECT_EQ(ui.quits, 1);
+        EXPECT_FALSE(Module1::db->isConnected());
+    }
+}
