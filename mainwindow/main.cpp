@@ -6,6 +6,9 @@
 #include "Window1.h"
 #include "Window1Links.h"
 #include "editors/Editors.h"
+#include "imports/Imports.h"
+#include "personview/PersonView.h"
+#include "reports/Reports.h"
 #include "framework/PluginHost.h"
 #include "framework/WidgetUi.h"
 #include "resources/FileTypes.h"
@@ -23,6 +26,9 @@ int main(int argc, char** argv) {
 
     // The windows and panes built above the main window register their entry points.
     registerEditors(window1Links());
+    registerPersonView(window1Links());
+    registerReports(window1Links());
+    registerImports(window1Links());
 
     MainUiServices ui;
     framework::setUi(&ui);

@@ -1,0 +1,5 @@
+#include "imports/Imports.h"
+
+#include "mainwindow/Window1Links.h"
+
+void registerImports(Window1Links& links) { (void)links; }

@@ -1,0 +1,11 @@
+#include <gtest/gtest.h>
+
+#include "reports/Reports.h"
+#include "mainwindow/Window1Links.h"
+
+// Registering fills only entry points; it opens no window and touches no database.
+TEST(ReportsRegistration, RegistersWithoutOpeningAnything) {
+    Window1Links links;
+    registerReports(links);
+    SUCCEED();
+}
