@@ -256,9 +256,7 @@ qint64 EtDB::saveRecord(const QString& table, qint64 id, const framework::Databa
         if (saved <= 0) {
             tx.rollback(); // the deleted row comes back
         } else if (tx.active() && !tx.commit()) {
-            // The database undid the save while finishing it: the row is as it was before.
-            framework::ui().messageBox(db->errorMessage());
-            saved = 0;
+            saved = 0; // undone while finishing (and told): the row is as it was before
         }
     }
     // The save ends with "commit"; inside an enclosing transaction that one commits instead.
@@ -286,7 +284,11 @@ EtDB::Transaction::~Transaction() {
 bool EtDB::Transaction::commit() {
     if (!m_active) return false;
     m_active = false;
-    return m_db->commit();
+    if (m_db->commit()) return true;
+    // Undone by the database while finishing (a full disk, a deferred constraint): the user hears
+    // of it here, whoever grouped the writes.
+    framework::ui().messageBox(m_db->errorMessage());
+    return false;
 }
 
 void EtDB::Transaction::rollback() {

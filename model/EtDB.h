@@ -36,7 +36,8 @@ public:
 
     // The save of every record class: in one transaction, delete the row `id` of `table` (when
     // id > 0) and insert `columns` again with that id (or without an id when id is 0), then
-    // "commit". When the insert fails the transaction is rolled back, so the old row stays.
+    // "commit". The save stops at its first failed step (one message): when the delete or the
+    // insert fails the transaction is rolled back, so the old row stays.
     // Returns the saved row's id (the given id, or the new one for id 0), or 0 on failure.
     qint64 saveRecord(const QString& table, qint64 id, const framework::DatabaseRecord& columns);
 
@@ -47,7 +48,8 @@ public:
     QString deleteRecord(const QString& table, qint64 id);
 
     // Groups several writes in one transaction; rolled back on destruction unless commit() was
-    // called. Nests: an inner transaction joins the outer one.
+    // called. Nests: an inner transaction joins the outer one. A commit that fails (the database
+    // undid the writes) shows the database's message and gives false.
     class Transaction {
     public:
         Transaction();

@@ -94,7 +94,7 @@ framework::StyleGridRowPtr EtMidill::getRow(framework::StyleGrid* grid) {
     return row;
 }
 
-void EtMidill::save() {
+bool EtMidill::save() {
     if (tegund == QLatin1String("2") && !hasScheme(skra)) skra = QStringLiteral("http://") + skra;
     framework::DatabaseRecord rec;
     rec.setColumn(QStringLiteral("langsum"), QString::number(langsum));
@@ -115,15 +115,16 @@ void EtMidill::save() {
                          QString::number(persTengsl)) == QLatin1String("0");
     qint64 saved = 0;
     if (ok) saved = db.saveRecord(QStringLiteral("midill"), id, rec);
-    if (saved > 0)
-        tx.commit();
-    else
+    if (saved <= 0)
         tx.rollback();
+    else if (tx.active() && !tx.commit())
+        saved = 0; // undone while finishing (and told): no row holds that id
     if (id == 0 && saved > 0 && saved <= std::numeric_limits<int>::max()) id = int(saved);
+    return saved > 0;
 }
 
-void EtMidill::eyda() {
-    if (id == 0) return;
+bool EtMidill::eyda() {
+    if (id == 0) return true;
     EtDB db;
     EtDB::Transaction tx;
     const QString n = QString::number(id);
@@ -137,6 +138,7 @@ void EtMidill::eyda() {
     if (ok) forgetThumbnail(id);
     // The closing "commit" of a delete; inside a caller's transaction the caller commits.
     if (Module1::db && !Module1::db->inTransaction()) Module1::db->execute(QStringLiteral("commit"));
+    return ok;
 }
 
 // ---------------------------------------------------------------- list

@@ -18,8 +18,9 @@ class EtMidill : public framework::Object {
 public:
     int adalmynd = 0; // 1: the owner's main picture
 
-    // Deletes the row and the person tags of the item (one transaction).
-    void eyda();
+    // Deletes the row and the person tags of the item (one transaction). False when nothing was
+    // deleted (the user was told).
+    bool eyda();
     int getId() const { return id; }
     int getLangsum() const { return langsum; }
     int getMaxX() const { return maxX; }
@@ -32,8 +33,9 @@ public:
     QString getTegund() const { return tegund; }
     static QString getTegundString(int code);
     QString getUpplysingar() const { return upplysingar; }
-    // Writes the row (one transaction); a new item gets the id of its own insert.
-    void save();
+    // Writes the row (one transaction); a new item gets the id of its own insert. False when the
+    // row was not written (the user was told; a new item keeps id 0).
+    bool save();
     void setAdalmynd(int v) { adalmynd = v; }
     void setId(int v) { id = v; }
     void setLangsum(int v) { langsum = v; }

@@ -302,6 +302,7 @@ QVariant EtPerson::getFromDictionary(const QString& key) {
 // pictures, its residences, information items and sources. A person created later with the same
 // id inherits nothing.
 QString EtPerson::eyda() {
+    QString failure;
     if (id != 0) {
         EtDB db;
         const QString n = QString::number(id);
@@ -337,22 +338,26 @@ QString EtPerson::eyda() {
                     mediaIds.push_back(EtDB::intField(*rs, QStringLiteral("id")));
         }
         EtDB::Transaction tx;
-        bool ok = true;
+        const auto database = Module1::db; // the one the transaction is on
         for (const auto& s : steps) {
             if (!present.value(QLatin1String(s.table))) continue;
-            if (db.setQuery(s.sql) != QLatin1String("0")) {
-                ok = false;
+            const QString result = db.setQuery(s.sql); // shows the message when it fails
+            if (result != QLatin1String("0")) {
+                failure = result;
                 break;
             }
         }
-        if (ok)
-            ok = !tx.active() || tx.commit();
-        else
+        if (!failure.isNull())
             tx.rollback();
-        if (ok)
+        else if (tx.active() && !tx.commit()) // shows the message when it fails
+            failure = database->errorMessage();
+        if (failure.isNull()) {
             for (int m : mediaIds) EtMidill::forgetThumbnail(m);
+        } else if (failure.isEmpty()) {
+            failure = QStringLiteral("not deleted"); // a failure is never the empty text
+        }
     }
     // The closing "commit" of a delete; inside a caller's transaction the caller commits.
     if (Module1::db && !Module1::db->inTransaction()) Module1::db->execute(QStringLiteral("commit"));
-    return QString();
+    return failure;
 }

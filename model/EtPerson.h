@@ -126,6 +126,8 @@ public:
                      const std::shared_ptr<framework::ObjectDictionary>& collection);
     QVariant getFromDictionary(const QString& key);
     // Deletes the person's row and everything that refers to the person, in one transaction.
+    // Gives the empty text when the delete committed, otherwise the database's message (the user
+    // was told, and the file still holds the person).
     QString eyda();
 
     // ---- grid rows ----
