@@ -251,8 +251,11 @@ qint64 EtDB::saveRecord(const QString& table, qint64 id, const framework::Databa
     qint64 saved = 0;
     {
         Transaction tx;
-        if (id > 0) setQuery("delete from " + table + " where id = " + QString::number(id));
-        saved = insertRecord(table, rec);
+        // The save stops at its first failed step: an insert after a failed delete could only
+        // fail again on the row still there, and say something unrelated.
+        const bool deleted =
+            id <= 0 || setQuery("delete from " + table + " where id = " + QString::number(id)) == QLatin1String("0");
+        if (deleted) saved = insertRecord(table, rec);
         if (saved <= 0) {
             tx.rollback(); // the deleted row comes back
         } else if (tx.active() && !tx.commit()) {

@@ -122,6 +122,33 @@ TEST(MediaDelete, DeleteUndoneAtCommitIsTold) {
     EXPECT_FALSE(Module1::db->transactionOpen());
 }
 
+// A save replaces the row by a delete and an insert: when the delete cannot be done, the insert is
+// not tried (it could only fail on the row still there), and the user hears of the first failure.
+TEST(SaveSteps, StopAtTheFirstFailedStepWithOneMessage) {
+    for (bool locked : {false, true}) {
+        SCOPED_TRACE(locked ? "locked by another program" : "refusing writes");
+        TempDatabase db;
+        const int id = addPerson({"Old", "Row"});
+        auto p = load(id);
+        p->setFNafn("New");
+        std::unique_ptr<OtherWriter> other;
+        if (locked)
+            other = std::make_unique<OtherWriter>(db.path());
+        else
+            db.exec("pragma query_only = 1");
+        recorder().reset();
+        p->save();
+        ASSERT_EQ(recorder().messages.size(), 1) << recorder().messages.join("|").toStdString();
+        EXPECT_FALSE(recorder().messages[0].contains("UNIQUE", Qt::CaseInsensitive));
+        EXPECT_TRUE(recorder().messages[0].contains(locked ? "locked" : "readonly", Qt::CaseInsensitive))
+            << recorder().messages[0].toStdString();
+        other.reset();
+        db.exec("pragma query_only = 0");
+        EXPECT_EQ(db.text("select f_nafn from person where id = ?", {id}), "Old");
+        EXPECT_FALSE(Module1::db->transactionOpen());
+    }
+}
+
 TEST(SaveSteps, TagsOfAPictureStopAtTheFirstFailedStep) {
     TempDatabase db;
     const int m = addMedia(1, "/x/a.jpg", "0");
