@@ -236,7 +236,7 @@ qint64 EtDB::insertRecord(const QString& table, const framework::DatabaseRecord&
     return db.lastRowId();
 }
 
-qint64 EtDB::saveRecord(const QString& table, qint64 id, const framework::DatabaseRecord& columns) {
+qint64 EtDB::saveRecord(const QString& table, qint64 id, const framework::DatabaseRecord& columns, RowGuard* guard) {
     framework::DatabaseRecord rec;
     if (id > 0) rec.setIntegerColumn("id", id);
     for (const auto& [name, value] : columns.columns()) {
@@ -251,10 +251,18 @@ qint64 EtDB::saveRecord(const QString& table, qint64 id, const framework::Databa
     qint64 saved = 0;
     {
         Transaction tx;
+        bool current = true;
+        if (guard && db && db->isConnected()) {
+            // Read within the transaction, the versions hold until it ends.
+            guard->versions = db->fileVersions();
+            guard->changed = !guard->stillAsRead(*db, guard->versions);
+            current = !guard->changed;
+        }
         // The save stops at its first failed step: an insert after a failed delete could only
         // fail again on the row still there, and say something unrelated.
         const bool deleted =
-            id <= 0 || setQuery("delete from " + table + " where id = " + QString::number(id)) == QLatin1String("0");
+            current &&
+            (id <= 0 || setQuery("delete from " + table + " where id = " + QString::number(id)) == QLatin1String("0"));
         if (deleted) saved = insertRecord(table, rec);
         if (saved <= 0) {
             tx.rollback(); // the deleted row comes back
