@@ -251,13 +251,7 @@ qint64 EtDB::saveRecord(const QString& table, qint64 id, const framework::Databa
     qint64 saved = 0;
     {
         Transaction tx;
-        bool current = true;
-        if (guard && db && db->isConnected()) {
-            // Read within the transaction, the versions hold until it ends.
-            guard->versions = db->fileVersions();
-            guard->changed = !guard->stillAsRead(*db, guard->versions);
-            current = !guard->changed;
-        }
+        const bool current = !guard || stillAsRead(*guard);
         // The save stops at its first failed step: an insert after a failed delete could only
         // fail again on the row still there, and say something unrelated.
         const bool deleted =
@@ -273,6 +267,15 @@ qint64 EtDB::saveRecord(const QString& table, qint64 id, const framework::Databa
     // The save ends with "commit"; inside an enclosing transaction that one commits instead.
     if (db && db->isConnected() && !db->inTransaction()) db->execute("commit");
     return saved;
+}
+
+bool EtDB::stillAsRead(RowGuard& guard) {
+    auto db = Module1::db;
+    if (!db || !db->isConnected()) return true;
+    // Read within the caller's transaction, the versions hold until it ends.
+    guard.versions = db->fileVersions();
+    guard.changed = !guard.stillAsRead(*db, guard.versions);
+    return !guard.changed;
 }
 
 bool EtDB::tableExists(const QString& table) {

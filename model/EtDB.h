@@ -57,6 +57,9 @@ public:
         framework::Database::FileVersions versions;
         bool changed = false;
     };
+    // The check a guarded save makes first, for a caller that writes more in the same transaction
+    // before its save: run it inside that transaction, before those writes (and save unguarded).
+    bool stillAsRead(RowGuard& guard);
 
     // True when the open database has the table (an older file may lack the optional ones).
     bool tableExists(const QString& table);

@@ -109,8 +109,11 @@ bool EtMidill::save() {
     rec.setColumn(QStringLiteral("adalmynd"), QString::number(adalmynd));
     EtDB db;
     EtDB::Transaction tx;
-    bool ok = true;
-    if (adalmynd > 0)
+    // The item's row is checked before the main-picture marks of its owner are cleared (which may
+    // change that very row).
+    StoredRow::Guard guard(m_storedRow, QStringLiteral("midill"), id);
+    bool ok = db.stillAsRead(guard);
+    if (ok && adalmynd > 0)
         ok = db.setQuery(QStringLiteral("update midill set adalmynd=0 where perstengsl=") +
                          QString::number(persTengsl)) == QLatin1String("0");
     qint64 saved = 0;
@@ -120,6 +123,13 @@ bool EtMidill::save() {
     else if (tx.active() && !tx.commit())
         saved = 0; // undone while finishing (and told): no row holds that id
     if (id == 0 && saved > 0 && saved <= std::numeric_limits<int>::max()) id = int(saved);
+    if (saved > 0) {
+        m_storedRow.rememberWritten(rec, saved, guard.versions);
+    } else if (guard.changed) {
+        // Not written over another program's change: the item takes the row as it is now.
+        if (auto now = EtMidlalisti(QStringLiteral("select * from midill where id = ?"), {id}).get(1)) *this = *now;
+        guard.tell();
+    }
     return saved > 0;
 }
 
@@ -145,6 +155,7 @@ bool EtMidill::eyda() {
 
 EtMidlalisti::EtMidlalisti(const QString& sql, const QVariantList& params) {
     EtDB db;
+    const auto stamp = StoredRow::stampNow();
     auto rs = db.getQuery(sql, params);
     if (!rs) return;
     auto col = [&](const char* n) { return rs->columnIndex(QLatin1String(n)); };
@@ -167,6 +178,7 @@ EtMidlalisti::EtMidlalisti(const QString& sql, const QVariantList& params) {
         m->setTegund(text(cTegund));
         m->setUpplysingar(text(cUppl));
         m->setAdalmynd(number(cAdal));
+        m->setStoredRow(StoredRow(rs, r, stamp));
         if (m->getId() > 0) add(m);
         framework::yieldToEventLoop();
     }

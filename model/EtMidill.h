@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "framework/Object.h"
+#include "model/StoredRow.h"
 
 namespace framework {
 class StyleGrid;
@@ -55,6 +56,10 @@ public:
     // same id shows its own picture.
     static void forgetThumbnail(int id);
 
+    // The row as read by the list that made this record (or as last saved): its save compares it
+    // with the file's row once another program has written (see StoredRow).
+    void setStoredRow(StoredRow row) { m_storedRow = std::move(row); }
+
 protected:
     int id = 0;
     int langsum = 0;
@@ -66,6 +71,9 @@ protected:
     int staerdY = 0;
     QString tegund;
     QString upplysingar;
+
+private:
+    StoredRow m_storedRow;
 };
 using EtMidillPtr = std::shared_ptr<EtMidill>;
 

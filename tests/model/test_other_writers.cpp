@@ -5,7 +5,12 @@
 #include <sqlite3.h>
 
 #include "framework/Database.h"
+#include "model/EtBuseta.h"
 #include "model/EtDB.h"
+#include "model/EtGifting.h"
+#include "model/EtHeimild.h"
+#include "model/EtInformation.h"
+#include "model/EtMidill.h"
 #include "model/EtPerson.h"
 #include "model/EtPersonuListi.h"
 #include "model/fixtures.h"
@@ -106,4 +111,111 @@ TEST(OtherWriters, ChangesElsewhereDoNotStopASave) {
     fresh->setSNafn("Person");
     EXPECT_FALSE(fresh->save());
     EXPECT_EQ(db.text("select f_nafn from person where id = ?", {fresh->getId()}), "Renamed");
+}
+
+// The other records are guarded alike: a marriage, a media item, a residence, a source and an
+// information item, each read by its list, changed in memory and saved.
+TEST(OtherWriters, EveryRecordKindKeepsAnotherProgramsChange) {
+    // A record read by its list: `save` changes its own column and saves it; `column` is the
+    // record's value of the column the other program changes.
+    struct Loaded {
+        std::function<bool()> save;
+        std::function<QString()> column;
+    };
+    struct Kind {
+        const char* table;
+        const char* insert; // row 1
+        const char* column; // changed by the other program to 'theirs'
+        std::function<Loaded()> load;
+    };
+    const Kind kinds[] = {
+        {"giftingar", "insert into giftingar (id, person, maki, memo) values (1, 1, 2, 'old')", "memo",
+         [] {
+             auto g = EtGiftingaListi("select * from giftingar").get(1);
+             return Loaded{[g] {
+                               g->setGAr("1999");
+                               g->save();
+                               return true;
+                           },
+                           [g] { return g->getMemo(); }};
+         }},
+        {"midill", "insert into midill (id, perstengsl, skra, tegund, adalmynd) values (1, 1, '/x/a.jpg', '0', 1)",
+         "upplysingar",
+         [] {
+             auto m = EtMidlalisti("select * from midill").get(1);
+             return Loaded{[m] {
+                               m->setSkra("/x/ours.jpg");
+                               return m->save();
+                           },
+                           [m] { return m->getUpplysingar(); }};
+         }},
+        {"buseta", "insert into buseta (id, persid, stadur, memo) values (1, 1, 'Farm', 'old')", "memo",
+         [] {
+             auto b = EtBusetuListi("select * from buseta").get(1);
+             return Loaded{[b] {
+                               b->setStadur("Town");
+                               b->save();
+                               return true;
+                           },
+                           [b] { return b->memo(); }};
+         }},
+        {"heimildir", "insert into heimildir (id, persid, heimild, areydanleiki) values (1, 1, 'Book', '50')",
+         "heimild",
+         [] {
+             auto h = EtHeimildaListi("select * from heimildir").get(1);
+             return Loaded{[h] {
+                               h->areydanleiki = 90;
+                               h->save();
+                               return true;
+                           },
+                           [h] { return h->texti(); }};
+         }},
+        {"upplysingar", "insert into upplysingar (id, persid, info, texti) values (1, 1, 'Job', 'Smith')", "texti",
+         [] {
+             auto u = EtInformationList("select * from upplysingar").get(1);
+             return Loaded{[u] {
+                               u->setInfo("Work");
+                               u->save();
+                               return true;
+                           },
+                           [u] { return u->texti(); }};
+         }},
+    };
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.table);
+        for (const char* other : {"change", "delete", "elsewhere"}) {
+            SCOPED_TRACE(other);
+            TempDatabase db;
+            db.exec(k.insert);
+            Loaded record = k.load();
+            const QString theirs =
+                QString(other) == "change" ? QString("update %1 set %2 = 'theirs' where id = 1").arg(k.table, k.column)
+                : QString(other) == "delete" ? QString("delete from %1 where id = 1").arg(k.table)
+                                             : QString("insert into %1 (id) values (2)").arg(k.table);
+            otherProgram(db.path(), theirs);
+            recorder().reset();
+            record.save();
+            const qint64 rows = db.scalar(QString("select count(*) from %1 where id = 1").arg(k.table));
+            if (QString(other) == "elsewhere") {
+                EXPECT_EQ(rows, 1);
+                // The row as saved is what the next save compares with.
+                otherProgram(db.path(), QString("delete from %1 where id = 2").arg(k.table));
+                record.save();
+                EXPECT_TRUE(recorder().messages.isEmpty()) << recorder().messages.join("|").toStdString();
+                continue;
+            }
+            EXPECT_EQ(recorder().messages.size(), 1) << recorder().messages.join("|").toStdString();
+            EXPECT_FALSE(Module1::db->transactionOpen());
+            if (QString(other) == "delete") {
+                EXPECT_EQ(rows, 0) << "the row came back";
+                continue;
+            }
+            EXPECT_EQ(db.text(QString("select %1 from %2 where id = 1").arg(k.column, k.table)), "theirs");
+            EXPECT_EQ(record.column(), "theirs") << "the record was read again";
+            recorder().reset();
+            record.save(); // now it is the row as read
+            EXPECT_TRUE(recorder().messages.isEmpty()) << recorder().messages.join("|").toStdString();
+            EXPECT_EQ(db.text(QString("select %1 from %2 where id = 1").arg(k.column, k.table)), "theirs");
+        }
+    }
 }
