@@ -177,6 +177,36 @@ void BM_SavePersonsOneByOne(benchmark::State& state) {
 }
 BENCHMARK(BM_SavePersonsOneByOne)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// Saving persons read from the file, as an editor saves them, one by one in a database of 1,000:
+// each save first makes sure no other program changed the person's row since it was read. With
+// range 1 another program writes to the file before each round, so every stored row is compared
+// with the row as read.
+void BM_SaveReadPersonsOneByOne(benchmark::State& state) {
+    const bool othersWrote = state.range(0) == 1;
+    const QString path = scratch().filePath(QStringLiteral("saveread.eyk"));
+    benchgen::generateDatabase(path, 1000, 3);
+    Module1::lndvdb = std::make_shared<framework::FolderItem>(path);
+    EtPersonuListi list(QStringLiteral("select * from person"));
+    int n = 0;
+    for (auto _ : state) {
+        if (othersWrote) {
+            state.PauseTiming();
+            sqlite3* other = nullptr;
+            sqlite3_open(path.toUtf8().constData(), &other);
+            sqlite3_exec(other, "update person set memo = 'theirs' where id = 1", nullptr, nullptr, nullptr);
+            sqlite3_close(other);
+            state.ResumeTiming();
+        }
+        for (int i = 2; i <= list.count(); ++i) {
+            list.get(i)->setMemo(QStringLiteral("Saved %1").arg(++n));
+            list.get(i)->save();
+        }
+    }
+    state.counters["messages"] = g_ui.messages;
+    state.SetItemsProcessed(state.iterations() * (list.count() - 1));
+}
+BENCHMARK(BM_SaveReadPersonsOneByOne)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv) {

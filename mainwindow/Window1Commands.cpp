@@ -470,7 +470,12 @@ void Window1::eydaPersonu() {
     }
     if (victims.empty()) return;
 
+    // A person leaves the list and the grid only once its delete committed. A failed delete was
+    // told to the user; the ones after it would fail alike, so the deleting stops there.
+    size_t deleted = 0;
     for (const auto& [row, person] : victims) {
+        if (!person->eyda().isEmpty()) break;
+        ++deleted;
         if (auto list = Module1::personulisti()) {
             const int n = list->count();
             for (int i = 1; i <= n; ++i) {
@@ -482,9 +487,10 @@ void Window1::eydaPersonu() {
                 framework::yieldToEventLoop();
             }
         }
-        person->eyda();
         framework::yieldToEventLoop();
     }
+    if (deleted == 0) return;
+    victims.resize(deleted);
 
     Module1::activePerson = nullptr;
     drawActivePerson();

@@ -265,8 +265,9 @@ void Window1::ContextualMenu1_Action(const QString& item) {
             fresh->setFadir(parentId);
         else
             fresh->setModir(parentId);
-        fresh->save();
-        // The object the caller holds shows the new link too.
+        // The object the caller holds shows the new link too, once the file holds it (a failed
+        // save was told to the user).
+        if (!fresh->save()) return;
         if (father)
             who->setFadir(parentId);
         else

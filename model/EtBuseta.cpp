@@ -26,14 +26,23 @@ void EtBuseta::save() {
     rec.setColumn("til", mTil);
     rec.setColumn("memo", mMemo);
     EtDB db;
-    const qint64 saved = db.saveRecord("buseta", mId, rec);
+    StoredRow::Guard guard(m_storedRow, "buseta", mId);
+    const qint64 saved = db.saveRecord("buseta", mId, rec, &guard);
     if (mId <= 0 && saved > 0) mId = int(saved);
+    if (saved > 0) {
+        m_storedRow.rememberWritten(rec, saved, guard.versions);
+    } else if (guard.changed) {
+        // Not written over another program's change: the record takes the row as it is now.
+        if (auto now = EtBusetuListi("select * from buseta where id = ?", {mId}).get(1)) *this = *now;
+        guard.tell();
+    }
 }
 
 EtBusetuListi::EtBusetuListi() : listi(std::make_shared<framework::ObjectDictionary>()) {}
 
 EtBusetuListi::EtBusetuListi(const QString& sql, const QVariantList& params) : EtBusetuListi() {
     EtDB db;
+    const auto stamp = StoredRow::stampNow();
     auto rs = db.getQuery(sql, params);
     if (!rs) return;
     EtDB::requireColumns(*rs, {"stadur", "til", "fra", "memo"});
@@ -49,6 +58,7 @@ EtBusetuListi::EtBusetuListi(const QString& sql, const QVariantList& params) : E
         b->setTil(rs->field(til));
         b->setFra(rs->field(fra));
         b->setMemo(rs->field(memo));
+        b->setStoredRow(StoredRow(rs, rs->currentRow(), stamp));
         add(b);
         framework::yieldToEventLoop();
     }

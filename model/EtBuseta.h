@@ -6,6 +6,7 @@
 #include "framework/Dictionary.h"
 #include "framework/Object.h"
 #include "framework/StyleGridRow.h"
+#include "model/StoredRow.h"
 
 // One residence of one person: a row of table `buseta` (a place, free "from" and "to" texts, a memo).
 class EtBuseta : public framework::Object {
@@ -31,8 +32,12 @@ public:
     // Writes the row (delete and insert again in one transaction). A new residence gets the id of
     // its own insert; when the insert fails its id stays 0 and a saved row stays as it was.
     virtual void save();
+    // The row as read by the list that made this record (or as last saved): its save compares it
+    // with the file's row once another program has written (see StoredRow).
+    void setStoredRow(StoredRow row) { m_storedRow = std::move(row); }
 
 private:
+    StoredRow m_storedRow;
     QString mFra;
     int mId = 0;
     QString mMemo;

@@ -195,7 +195,7 @@ qint64 EtDB::insertRecord(const QString& table, const framework::DatabaseRecord&
     return db.lastRowId();
 }
 
-qint64 EtDB::saveRecord(const QString& table, qint64 id, const framework::DatabaseRecord& columns) {
+qint64 EtDB::saveRecord(const QString& table, qint64 id, const framework::DatabaseRecord& columns, RowGuard* guard) {
     framework::DatabaseRecord rec;
     if (id > 0) rec.setIntegerColumn("id", id);
     for (const auto& [name, value] : columns.columns()) {
@@ -210,14 +210,17 @@ qint64 EtDB::saveRecord(const QString& table, qint64 id, const framework::Databa
     qint64 saved = 0;
     {
         Transaction tx;
-        if (id > 0) setQuery("delete from " + table + " where id = " + QString::number(id));
-        saved = insertRecord(table, rec);
+        const bool current = !guard || stillAsRead(*guard);
+        // The save stops at its first failed step: an insert after a failed delete could only
+        // fail again on the row still there, and say something unrelated.
+        const bool deleted =
+            current &&
+            (id <= 0 || setQuery("delete from " + table + " where id = " + QString::number(id)) == QLatin1String("0"));
+        if (deleted) saved = insertRecord(table, rec);
         if (saved <= 0) {
             tx.rollback(); // the deleted row comes back
         } else if (tx.active() && !tx.commit()) {
-            // The database undid the save while finishing it: the row is as it was before.
-            framework::ui().messageBox(db->errorMessage());
-            saved = 0;
+            saved = 0; // undone while finishing (and told): the row is as it was before
         }
     }
     // The save ends with "commit"; inside an enclosing transaction that one commits instead.
@@ -227,6 +230,15 @@ qint64 EtDB::saveRecord(const QString& table, qint64 id, const framework::Databa
 
 QString EtDB::writeRefusedText() {
     return QStringLiteral("The database file is open read-only: the change was not saved.");
+}
+
+bool EtDB::stillAsRead(RowGuard& guard) {
+    auto db = Module1::db;
+    if (!db || !db->isConnected()) return true;
+    // Read within the caller's transaction, the versions hold until it ends.
+    guard.versions = db->fileVersions();
+    guard.changed = !guard.stillAsRead(*db, guard.versions);
+    return !guard.changed;
 }
 
 bool EtDB::tableExists(const QString& table) {
@@ -249,7 +261,11 @@ EtDB::Transaction::~Transaction() {
 bool EtDB::Transaction::commit() {
     if (!m_active) return false;
     m_active = false;
-    return m_db->commit();
+    if (m_db->commit()) return true;
+    // Undone by the database while finishing (a full disk, a deferred constraint): the user hears
+    // of it here, whoever grouped the writes.
+    framework::ui().messageBox(m_db->errorMessage());
+    return false;
 }
 
 void EtDB::Transaction::rollback() {

@@ -39,9 +39,30 @@ public:
 
     // The save of every record class: in one transaction, delete the row `id` of `table` (when
     // id > 0) and insert `columns` again with that id (or without an id when id is 0), then
-    // "commit". When the insert fails the transaction is rolled back, so the old row stays.
+    // "commit". The save stops at its first failed step (one message): when the delete or the
+    // insert fails the transaction is rolled back, so the old row stays.
     // Returns the saved row's id (the given id, or the new one for id 0), or 0 on failure.
-    qint64 saveRecord(const QString& table, qint64 id, const framework::DatabaseRecord& columns);
+    // With a guard, the row about to be replaced is checked first (see RowGuard).
+    class RowGuard;
+    qint64 saveRecord(const QString& table, qint64 id, const framework::DatabaseRecord& columns,
+                      RowGuard* guard = nullptr);
+
+    // What a record that remembers the row it was read as gives its save, so that a change another
+    // program made to the row since (or its delete) is not written over blindly. The save asks
+    // stillAsRead inside its own transaction, before anything is written, with the file's versions
+    // as of that transaction (they stay so until it ends: a write after another program's commit
+    // fails instead); when it says no the save writes nothing, shows nothing and gives 0.
+    class RowGuard {
+    public:
+        virtual ~RowGuard() = default;
+        virtual bool stillAsRead(framework::Database& db, const framework::Database::FileVersions& now) = 0;
+        // The versions stillAsRead was given, and whether it said no.
+        framework::Database::FileVersions versions;
+        bool changed = false;
+    };
+    // The check a guarded save makes first, for a caller that writes more in the same transaction
+    // before its save: run it inside that transaction, before those writes (and save unguarded).
+    bool stillAsRead(RowGuard& guard);
 
     // True when the open database has the table (an older file may lack the optional ones).
     bool tableExists(const QString& table);
@@ -50,7 +71,8 @@ public:
     QString deleteRecord(const QString& table, qint64 id);
 
     // Groups several writes in one transaction; rolled back on destruction unless commit() was
-    // called. Nests: an inner transaction joins the outer one.
+    // called. Nests: an inner transaction joins the outer one. A commit that fails (the database
+    // undid the writes) shows the database's message and gives false.
     class Transaction {
     public:
         Transaction();

@@ -67,8 +67,17 @@ QString EtGifting::save() {
     rec.setColumn(QStringLiteral("s_ar"), s_ar);
     rec.setColumn(QStringLiteral("memo"), memo);
     EtDB db;
-    const qint64 saved = db.saveRecord(QStringLiteral("giftingar"), id, rec);
+    StoredRow::Guard guard(m_storedRow, QStringLiteral("giftingar"), id);
+    const qint64 saved = db.saveRecord(QStringLiteral("giftingar"), id, rec, &guard);
     if (id == 0 && saved > 0 && saved <= std::numeric_limits<int>::max()) id = int(saved);
+    if (saved > 0) {
+        m_storedRow.rememberWritten(rec, saved, guard.versions);
+    } else if (guard.changed) {
+        // Not written over another program's change: the record takes the row as it is now.
+        if (auto now = EtGiftingaListi(QStringLiteral("select * from giftingar where id = ?"), {id}).get(1))
+            *this = *now;
+        guard.tell();
+    }
     return QString();
 }
 
@@ -89,6 +98,7 @@ EtGiftingaListi::EtGiftingaListi() : m_listi(std::make_shared<Array>()) {}
 
 EtGiftingaListi::EtGiftingaListi(const QString& sql, const QVariantList& params) : m_listi(std::make_shared<Array>()) {
     EtDB db;
+    const auto stamp = StoredRow::stampNow();
     auto rs = db.getQuery(sql, params);
     if (!rs) return;
     const int cId = rs->columnIndex(QStringLiteral("id")), cPerson = rs->columnIndex(QStringLiteral("person")),
@@ -112,6 +122,7 @@ EtGiftingaListi::EtGiftingaListi(const QString& sql, const QVariantList& params)
         g->setSDagur(text(cSDagur));
         g->setSManudur(text(cSManudur));
         g->setmemo(text(cMemo));
+        g->setStoredRow(StoredRow(rs, r, stamp));
         if (g->getId() > 0) add(g);
         framework::yieldToEventLoop();
     }

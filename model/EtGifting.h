@@ -7,6 +7,7 @@
 #include "framework/Dictionary.h"
 #include "framework/Object.h"
 #include "model/EtPerson.h"
+#include "model/StoredRow.h"
 
 namespace framework {
 class StyleGridRowSink;
@@ -54,6 +55,10 @@ public:
     // Month number text ("1".."12") to the full month name; shared by all marriages.
     std::shared_ptr<const framework::Dictionary<QString>> manudir;
 
+    // The row as read by the list that made this record (or as last saved): its save compares it
+    // with the file's row once another program has written (see StoredRow).
+    void setStoredRow(StoredRow row) { m_storedRow = std::move(row); }
+
 protected:
     QString g_ar, g_dagur, g_manudur;
     int id = 0;
@@ -64,6 +69,7 @@ protected:
 
 private:
     QString fullDate(QString& day, QString& month, QString& year) const;
+    StoredRow m_storedRow;
 };
 using EtGiftingPtr = std::shared_ptr<EtGifting>;
 

@@ -35,8 +35,16 @@ void EtHeimild::save() {
     rec.setColumn("heimild", mTexti);
     rec.setColumn("areydanleiki", QString::number(areydanleiki));
     EtDB db;
-    const qint64 saved = db.saveRecord("heimildir", mId, rec);
+    StoredRow::Guard guard(m_storedRow, "heimildir", mId);
+    const qint64 saved = db.saveRecord("heimildir", mId, rec, &guard);
     if (mId <= 0 && saved > 0) mId = int(saved);
+    if (saved > 0) {
+        m_storedRow.rememberWritten(rec, saved, guard.versions);
+    } else if (guard.changed) {
+        // Not written over another program's change: the record takes the row as it is now.
+        if (auto now = EtHeimildaListi("select * from heimildir where id = ?", {mId}).get(1)) *this = *now;
+        guard.tell();
+    }
 }
 
 EtHeimildaListi::EtHeimildaListi()
@@ -45,6 +53,7 @@ EtHeimildaListi::EtHeimildaListi()
 
 EtHeimildaListi::EtHeimildaListi(const QString& sql, const QVariantList& params) : EtHeimildaListi() {
     EtDB db;
+    const auto stamp = StoredRow::stampNow();
     auto rs = db.getQuery(sql, params);
     if (!rs) return;
     EtDB::requireColumns(*rs, {"heimild"});
@@ -57,6 +66,7 @@ EtHeimildaListi::EtHeimildaListi(const QString& sql, const QVariantList& params)
         if (persid) h->setPersId(EtDB::intField(*rs, persid));
         h->setTexti(rs->field(heimild));
         if (reliability) h->areydanleiki = EtDB::intField(*rs, reliability);
+        h->setStoredRow(StoredRow(rs, rs->currentRow(), stamp));
         if (!h->texti().isEmpty()) add(h);
         framework::yieldToEventLoop();
     }

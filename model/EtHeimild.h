@@ -6,6 +6,7 @@
 #include "framework/Dictionary.h"
 #include "framework/Object.h"
 #include "framework/StyleGridRow.h"
+#include "model/StoredRow.h"
 
 // One source cited for one person: a row of table `heimildir` (its text and its reliability).
 class EtHeimild : public framework::Object {
@@ -29,8 +30,12 @@ public:
     // Writes the row (delete and insert again in one transaction). A new source gets the id of its
     // own insert; when the insert fails its id stays 0 and a saved row stays as it was.
     virtual void save();
+    // The row as read by the list that made this record (or as last saved): its save compares it
+    // with the file's row once another program has written (see StoredRow).
+    void setStoredRow(StoredRow row) { m_storedRow = std::move(row); }
 
 private:
+    StoredRow m_storedRow;
     int mId = 0;
     int mPersid = 0;
     QString mTexti;

@@ -46,14 +46,23 @@ void EtInformation::save() {
     rec.setIntegerColumn("tmanudur", mTmanudur);
     rec.setIntegerColumn("tar", mTar);
     EtDB db;
-    const qint64 saved = db.saveRecord("upplysingar", mId, rec);
+    StoredRow::Guard guard(m_storedRow, "upplysingar", mId);
+    const qint64 saved = db.saveRecord("upplysingar", mId, rec, &guard);
     if (mId <= 0 && saved > 0) mId = int(saved);
+    if (saved > 0) {
+        m_storedRow.rememberWritten(rec, saved, guard.versions);
+    } else if (guard.changed) {
+        // Not written over another program's change: the record takes the row as it is now.
+        if (auto now = EtInformationList("select * from upplysingar where id = ?", {mId}).get(1)) *this = *now;
+        guard.tell();
+    }
 }
 
 EtInformationList::EtInformationList() : listi(std::make_shared<framework::ObjectDictionary>()) {}
 
 EtInformationList::EtInformationList(const QString& sql, const QVariantList& params) : EtInformationList() {
     EtDB db;
+    const auto stamp = StoredRow::stampNow();
     auto rs = db.getQuery(sql, params);
     if (!rs) return;
     EtDB::requireColumns(*rs, {"texti", "info", "tdagur", "tmanudur", "tar", "fdagur", "fmanudur", "far"});
@@ -74,6 +83,7 @@ EtInformationList::EtInformationList(const QString& sql, const QVariantList& par
         u->setFDagur(EtDB::intField(*rs, fdagur));
         u->setFManudur(EtDB::intField(*rs, fmanudur));
         u->setFAr(EtDB::intField(*rs, far));
+        u->setStoredRow(StoredRow(rs, rs->currentRow(), stamp));
         if (u->id() > 0) add(u);
         framework::yieldToEventLoop();
     }

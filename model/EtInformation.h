@@ -7,6 +7,7 @@
 #include "framework/Dictionary.h"
 #include "framework/Object.h"
 #include "framework/StyleGridRow.h"
+#include "model/StoredRow.h"
 
 // One information item of one person (education, job, baptism, burial, ...): a row of table
 // `upplysingar` with a type text, a free text and a from and a to date of three integers each.
@@ -51,8 +52,12 @@ public:
     // Writes the row (delete and insert again in one transaction). A new item gets the id of its
     // own insert; when the insert fails its id stays 0 and a saved row stays as it was.
     virtual void save();
+    // The row as read by the list that made this record (or as last saved): its save compares it
+    // with the file's row once another program has written (see StoredRow).
+    void setStoredRow(StoredRow row) { m_storedRow = std::move(row); }
 
 private:
+    StoredRow m_storedRow;
     QString fullDate(int day, int month, int year) const;
 
     int mFar = 0;

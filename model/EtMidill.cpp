@@ -94,7 +94,7 @@ framework::StyleGridRowPtr EtMidill::getRow(framework::StyleGridRowSink* grid) {
     return row;
 }
 
-void EtMidill::save() {
+bool EtMidill::save() {
     if (tegund == QLatin1String("2") && !hasScheme(skra)) skra = QStringLiteral("http://") + skra;
     framework::DatabaseRecord rec;
     rec.setColumn(QStringLiteral("langsum"), QString::number(langsum));
@@ -109,21 +109,32 @@ void EtMidill::save() {
     rec.setColumn(QStringLiteral("adalmynd"), QString::number(adalmynd));
     EtDB db;
     EtDB::Transaction tx;
-    bool ok = true;
-    if (adalmynd > 0)
+    // The item's row is checked before the main-picture marks of its owner are cleared (which may
+    // change that very row).
+    StoredRow::Guard guard(m_storedRow, QStringLiteral("midill"), id);
+    bool ok = db.stillAsRead(guard);
+    if (ok && adalmynd > 0)
         ok = db.setQuery(QStringLiteral("update midill set adalmynd=0 where perstengsl=") +
                          QString::number(persTengsl)) == QLatin1String("0");
     qint64 saved = 0;
     if (ok) saved = db.saveRecord(QStringLiteral("midill"), id, rec);
-    if (saved > 0)
-        tx.commit();
-    else
+    if (saved <= 0)
         tx.rollback();
+    else if (tx.active() && !tx.commit())
+        saved = 0; // undone while finishing (and told): no row holds that id
     if (id == 0 && saved > 0 && saved <= std::numeric_limits<int>::max()) id = int(saved);
+    if (saved > 0) {
+        m_storedRow.rememberWritten(rec, saved, guard.versions);
+    } else if (guard.changed) {
+        // Not written over another program's change: the item takes the row as it is now.
+        if (auto now = EtMidlalisti(QStringLiteral("select * from midill where id = ?"), {id}).get(1)) *this = *now;
+        guard.tell();
+    }
+    return saved > 0;
 }
 
-void EtMidill::eyda() {
-    if (id == 0) return;
+bool EtMidill::eyda() {
+    if (id == 0) return true;
     EtDB db;
     EtDB::Transaction tx;
     const QString n = QString::number(id);
@@ -137,12 +148,14 @@ void EtMidill::eyda() {
     if (ok) forgetThumbnail(id);
     // The closing "commit" of a delete; inside a caller's transaction the caller commits.
     if (Module1::db && !Module1::db->inTransaction()) Module1::db->execute(QStringLiteral("commit"));
+    return ok;
 }
 
 // ---------------------------------------------------------------- list
 
 EtMidlalisti::EtMidlalisti(const QString& sql, const QVariantList& params) {
     EtDB db;
+    const auto stamp = StoredRow::stampNow();
     auto rs = db.getQuery(sql, params);
     if (!rs) return;
     auto col = [&](const char* n) { return rs->columnIndex(QLatin1String(n)); };
@@ -165,6 +178,7 @@ EtMidlalisti::EtMidlalisti(const QString& sql, const QVariantList& params) {
         m->setTegund(text(cTegund));
         m->setUpplysingar(text(cUppl));
         m->setAdalmynd(number(cAdal));
+        m->setStoredRow(StoredRow(rs, r, stamp));
         if (m->getId() > 0) add(m);
         framework::yieldToEventLoop();
     }

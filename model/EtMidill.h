@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "framework/Object.h"
+#include "model/StoredRow.h"
 
 namespace framework {
 class StyleGridRowSink;
@@ -18,8 +19,9 @@ class EtMidill : public framework::Object {
 public:
     int adalmynd = 0; // 1: the owner's main picture
 
-    // Deletes the row and the person tags of the item (one transaction).
-    void eyda();
+    // Deletes the row and the person tags of the item (one transaction). False when nothing was
+    // deleted (the user was told).
+    bool eyda();
     int getId() const { return id; }
     int getLangsum() const { return langsum; }
     int getMaxX() const { return maxX; }
@@ -32,8 +34,9 @@ public:
     QString getTegund() const { return tegund; }
     static QString getTegundString(int code);
     QString getUpplysingar() const { return upplysingar; }
-    // Writes the row (one transaction); a new item gets the id of its own insert.
-    void save();
+    // Writes the row (one transaction); a new item gets the id of its own insert. False when the
+    // row was not written (the user was told; a new item keeps id 0).
+    bool save();
     void setAdalmynd(int v) { adalmynd = v; }
     void setId(int v) { id = v; }
     void setLangsum(int v) { langsum = v; }
@@ -53,6 +56,10 @@ public:
     // same id shows its own picture.
     static void forgetThumbnail(int id);
 
+    // The row as read by the list that made this record (or as last saved): its save compares it
+    // with the file's row once another program has written (see StoredRow).
+    void setStoredRow(StoredRow row) { m_storedRow = std::move(row); }
+
 protected:
     int id = 0;
     int langsum = 0;
@@ -64,6 +71,9 @@ protected:
     int staerdY = 0;
     QString tegund;
     QString upplysingar;
+
+private:
+    StoredRow m_storedRow;
 };
 using EtMidillPtr = std::shared_ptr<EtMidill>;
 

@@ -1,12 +1,14 @@
 #include "model/EtPerson.h"
 
 #include <limits>
+#include <optional>
 
 #include "framework/Database.h"
 #include "framework/FolderItem.h"
 #include "framework/StyleGridRow.h"
 #include "framework/TextUtil.h"
 #include "framework/Thread.h"
+#include "framework/UiServices.h"
 #include "model/EtDB.h"
 #include "model/EtGifting.h"
 #include "model/EtMidill.h"
@@ -33,6 +35,11 @@ const char* const kIntColumnNames[3] = {"id", "fadir", "modir"};
 bool sameText(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 QString dayWithZero(const QString& d) { return d.size() == 1 ? QStringLiteral("0") + d : d; }
+
+const char* const kChangedElsewhere =
+    "Another program has changed this person since it was read, so it was not saved. The person now shows "
+    "what the file holds; make your changes again.";
+const char* const kDeletedElsewhere = "Another program has deleted this person, so it was not saved again.";
 } // namespace
 
 EtPerson::EtPerson() : manudir(MonthNames::shortNames()) {}
@@ -237,7 +244,79 @@ void EtPerson::setModir(int v) {
 
 // ---------------------------------------------------------------- save
 
-void EtPerson::save() {
+void EtPerson::takeStoredRow(const PersonValues& r, quint64 serial, qint64 othersVersion) {
+    setId(r.number(PersonValues::Id));
+    setFNafn(r.text(PersonValues::FNafn));
+    setSNafn(r.text(PersonValues::SNafn));
+    setFDagur(r.text(PersonValues::FDagur));
+    setFManudur(r.text(PersonValues::FManudur));
+    setFAr(r.text(PersonValues::FAr));
+    setDDagur(r.text(PersonValues::DDagur));
+    setDManudur(r.text(PersonValues::DManudur));
+    setDAr(r.text(PersonValues::DAr));
+    setModir(r.number(PersonValues::Modir));
+    setFadir(r.number(PersonValues::Fadir));
+    setFStadur(r.text(PersonValues::FStadur));
+    setDStadur(r.text(PersonValues::DStadur));
+    setMemo(r.text(PersonValues::Memo));
+    setNobilityTitle(r.text(PersonValues::NobilityTitle));
+    setNickName(r.text(PersonValues::NickName));
+    setMaidenName(r.text(PersonValues::MaidenName));
+    suffix = r.text(PersonValues::Suffix);
+    setEmailprivate(r.text(PersonValues::EmailPrivate));
+    setEmailwork(r.text(PersonValues::EmailWork));
+    setPhoneNumber(r.text(PersonValues::PhoneNumber));
+    setGsmNumber(r.text(PersonValues::GsmNumber));
+    setPagerNumber(r.text(PersonValues::PagerNumber));
+    setSex(r.number(PersonValues::Sex));
+    m_storedSerial = serial;
+    if (serial == 0) return;
+    m_storedRow = r;
+    m_storedVersion = othersVersion;
+}
+
+// The row just written, as the file gives it back: the texts saved (a null one as empty) and the
+// numbers.
+void EtPerson::rememberWrittenRow(quint64 serial, qint64 othersVersion) {
+    const QString* const texts[PersonValues::TextCount] = {
+        &f_nafn, &s_nafn,        &f_dagur,    &f_manudur,    &f_ar,           &d_dagur,     &d_manudur,
+        &d_ar,   &f_stadur,      &d_stadur,   &memo,         &mNobilitytitle, &mNickname,   &mMaidenname,
+        &suffix, &memailprivate, &memailwork, &mphoneNumber, &mgsmNumber,     &mpagerNumber};
+    const int numbers[PersonValues::NumberCount] = {id, modir, fadir, msex};
+    m_storedRow = PersonValues(id, texts, numbers);
+    m_storedSerial = serial;
+    m_storedVersion = othersVersion;
+}
+
+// Another program's writes show in the file's `others` version. While it is the one the row was
+// read at (through the same connection) the row is as read; otherwise the stored row is compared.
+class EtPerson::StoredRowGuard : public EtDB::RowGuard {
+public:
+    explicit StoredRowGuard(const EtPerson& person) : m_person(person) {}
+    bool stillAsRead(framework::Database& db, const framework::Database::FileVersions& now) override {
+        const EtPerson& p = m_person;
+        if (p.id <= 0 || p.m_storedSerial == 0) return true; // nothing known to compare with
+        if (p.m_storedSerial == db.connectionSerial() && now.known() && now.others == p.m_storedVersion) return true;
+        std::optional<PersonValues::Columns> cols;
+        const bool read =
+            db.selectEach(QStringLiteral("select * from person where id = ?"), {p.id}, [&](framework::RowReader& row) {
+                if (!cols) cols.emplace(row);
+                stored.emplace(row, *cols);
+            });
+        if (!read) { // unknown: not written blindly
+            failure = QString::number(db.errorCode()) + QLatin1Char(' ') + db.errorMessage();
+            return false;
+        }
+        return stored && *stored == p.m_storedRow;
+    }
+    std::optional<PersonValues> stored; // the row as the file holds it, when it was read
+    QString failure; // the stored row could not be read
+
+private:
+    const EtPerson& m_person;
+};
+
+bool EtPerson::save() {
     if (memo == QLatin1String("'")) {
         keepRecordedText(cMemo);
         memo.clear();
@@ -267,8 +346,29 @@ void EtPerson::save() {
     rec.setColumn(QStringLiteral("pagernumber"), mpagerNumber);
     rec.setColumn(QStringLiteral("sex"), QString::number(msex));
     EtDB db;
-    const qint64 saved = db.saveRecord(QStringLiteral("person"), id, rec);
-    if (id == 0 && saved > 0 && saved <= std::numeric_limits<int>::max()) setId(int(saved));
+    const auto database = Module1::db; // the one the save runs on
+    StoredRowGuard guard(*this);
+    const qint64 saved = db.saveRecord(QStringLiteral("person"), id, rec, &guard);
+    if (saved > 0) {
+        if (id == 0 && saved <= std::numeric_limits<int>::max()) setId(int(saved));
+        if (database && guard.versions.known())
+            rememberWrittenRow(database->connectionSerial(), guard.versions.others);
+        else
+            m_storedSerial = 0; // the row as written is not known: the next save does not check
+        return true;
+    }
+    if (guard.changed) {
+        // Another program changed or deleted the row since it was read: nothing was written.
+        if (!guard.failure.isEmpty()) {
+            framework::ui().messageBox(guard.failure);
+        } else if (guard.stored) {
+            takeStoredRow(*guard.stored, database->connectionSerial(), guard.versions.others);
+            framework::ui().messageBox(kChangedElsewhere);
+        } else {
+            framework::ui().messageBox(kDeletedElsewhere);
+        }
+    }
+    return false;
 }
 
 QVariant EtPerson::getFromDictionary(const QString& key) {
@@ -295,6 +395,7 @@ QVariant EtPerson::getFromDictionary(const QString& key) {
 // pictures, its residences, information items and sources. A person created later with the same
 // id inherits nothing.
 QString EtPerson::eyda() {
+    QString failure;
     if (id != 0) {
         EtDB db;
         const QString n = QString::number(id);
@@ -330,22 +431,26 @@ QString EtPerson::eyda() {
                     mediaIds.push_back(EtDB::intField(*rs, QStringLiteral("id")));
         }
         EtDB::Transaction tx;
-        bool ok = true;
+        const auto database = Module1::db; // the one the transaction is on
         for (const auto& s : steps) {
             if (!present.value(QLatin1String(s.table))) continue;
-            if (db.setQuery(s.sql) != QLatin1String("0")) {
-                ok = false;
+            const QString result = db.setQuery(s.sql); // shows the message when it fails
+            if (result != QLatin1String("0")) {
+                failure = result;
                 break;
             }
         }
-        if (ok)
-            ok = !tx.active() || tx.commit();
-        else
+        if (!failure.isNull())
             tx.rollback();
-        if (ok)
+        else if (tx.active() && !tx.commit()) // shows the message when it fails
+            failure = database->errorMessage();
+        if (failure.isNull()) {
             for (int m : mediaIds) EtMidill::forgetThumbnail(m);
+        } else if (failure.isEmpty()) {
+            failure = QStringLiteral("not deleted"); // a failure is never the empty text
+        }
     }
     // The closing "commit" of a delete; inside a caller's transaction the caller commits.
     if (Module1::db && !Module1::db->inTransaction()) Module1::db->execute(QStringLiteral("commit"));
-    return QString();
+    return failure;
 }

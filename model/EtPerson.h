@@ -9,6 +9,7 @@
 #include "framework/Dictionary.h"
 #include "framework/Object.h"
 #include "framework/Picture.h"
+#include "model/PersonRowCache.h"
 
 namespace framework {
 class StyleGridRowSink;
@@ -111,7 +112,16 @@ public:
     static QString sqldagur(int year, int month, int day);
 
     // Writes the person's row (one transaction). A new person (id 0) gets the id of its own insert.
-    virtual void save();
+    // A person that remembers its row as read (or last saved) is not written over a change
+    // another program made to that row since, nor brought back when it deleted the row: the user is
+    // told, the person takes the row as the file now holds it, and the save gives false. False
+    // too when the write failed (the user was told).
+    virtual bool save();
+
+    // Takes the fields of a row of table `person` read through the connection `serial` when the
+    // file's `others` version was `othersVersion`, and remembers the row as read (a select of
+    // whole rows only: a save compares the stored row with it once another program has written).
+    void takeStoredRow(const PersonValues& row, quint64 serial, qint64 othersVersion);
 
     // ---- relations (each reads the database anew) ----
     std::shared_ptr<EtPerson> getFadirObj() const;
@@ -126,6 +136,8 @@ public:
                      const std::shared_ptr<framework::ObjectDictionary>& collection);
     QVariant getFromDictionary(const QString& key);
     // Deletes the person's row and everything that refers to the person, in one transaction.
+    // Gives the empty text when the delete committed, otherwise the database's message (the user
+    // was told, and the file still holds the person).
     QString eyda();
 
     // ---- grid rows ----
@@ -172,6 +184,14 @@ private:
     QString mMaidenname, mNickname, mNobilitytitle, mpagerNumber, mphoneNumber;
     int msex = 0;
     QString mtelephone;
+
+    // The row as the file held it when the person was read or last saved, the connection it was
+    // read through (0: unknown, the save does not check) and the file's `others` version then.
+    PersonValues m_storedRow;
+    quint64 m_storedSerial = 0;
+    qint64 m_storedVersion = -1;
+    class StoredRowGuard;
+    void rememberWrittenRow(quint64 serial, qint64 othersVersion);
 
     // What the set operations recorded: texts of the eleven text columns, integers of id, fadir
     // and modir, and which of the fourteen were set. A text slot's value is its field's (see

@@ -60,14 +60,15 @@ framework::StyleGridRowPtr EtPersonaIMynd::getRow(framework::StyleGridRowSink* g
     return row;
 }
 
-void EtPersonaIMynd::save() {
-    if (mPersonId == 0) return;
+bool EtPersonaIMynd::save() {
+    if (mPersonId == 0) return true;
     framework::DatabaseRecord rec;
     rec.setIntegerColumn("personId", mPersonId);
     rec.setIntegerColumn("mediaid", mmediaId);
     EtDB db;
     const qint64 saved = db.saveRecord("personinpicture", mid, rec);
     if (mid <= 0 && saved > 0) mid = int(saved);
+    return saved > 0;
 }
 
 EtPersonaIMyndListi::EtPersonaIMyndListi() : listi(std::make_shared<framework::ObjectDictionary>()) {}
@@ -99,23 +100,26 @@ EtPersonaIMyndPtr EtPersonaIMyndListi::get(int position) const {
 void EtPersonaIMyndListi::saveList(int mediaId) {
     EtDB db;
     // The media item's tags are replaced as a whole: either the new set is stored or, when the
-    // work is cut short, the old set stays.
-    const auto database = Module1::db; // the one the transaction is on
+    // work is cut short, the old set stays. The work stops at its first failed step, which has
+    // told the user already.
     EtDB::Transaction tx;
-    db.setQuery("delete from personinpicture where mediaid=" + QString::number(mediaId));
+    bool ok =
+        db.setQuery("delete from personinpicture where mediaid=" + QString::number(mediaId)) == QLatin1String("0");
     std::vector<EtPersonaIMyndPtr> added; // tags that get their ids from this save
-    for (int i = 1; i <= count(); ++i) {
+    for (int i = 1; ok && i <= count(); ++i) {
         auto tag = get(i);
         if (!tag) continue;
         if (tag->id() <= 0) added.push_back(tag);
         tag->setMediaId(mediaId);
-        tag->save();
+        ok = tag->save();
         framework::yieldToEventLoop();
     }
-    if (tx.active() && !tx.commit()) {
-        // Undone as a whole: the new tags' rows are gone, so their ids (which later rows may get)
-        // are no longer theirs.
+    if (ok)
+        ok = !tx.active() || tx.commit();
+    else
+        tx.rollback();
+    // Undone as a whole: the new tags' rows are gone, so their ids (which later rows may get) are
+    // no longer theirs.
+    if (!ok)
         for (const auto& tag : added) tag->setId(0);
-        framework::ui().messageBox(database->errorMessage());
-    }
 }

@@ -28,8 +28,9 @@ public:
     // 2 (or "not found") on a light cyan background; the row's item data is the media item.
     virtual framework::StyleGridRowPtr getRow(framework::StyleGridRowSink* grid);
     // Writes the tag when it names a person (delete and insert again in one transaction). A new
-    // tag gets the id of its own insert; when the insert fails its id stays 0.
-    virtual void save();
+    // tag gets the id of its own insert; when the insert fails its id stays 0. False when the
+    // tag was not written (the user was told).
+    virtual bool save();
 
 private:
     int mid = 0;

@@ -18,32 +18,9 @@
 
 // A person made of one row's values, through the set operations (so the column-value dictionary
 // holds them as read).
-EtPersonPtr EtPersonuListi::personFromRow(const PersonValues& r) {
+EtPersonPtr EtPersonuListi::personFromRow(const PersonValues& r, quint64 serial, qint64 othersVersion) {
     auto p = std::make_shared<EtPerson>();
-    p->setId(r.number(PersonValues::Id));
-    p->setFNafn(r.text(PersonValues::FNafn));
-    p->setSNafn(r.text(PersonValues::SNafn));
-    p->setFDagur(r.text(PersonValues::FDagur));
-    p->setFManudur(r.text(PersonValues::FManudur));
-    p->setFAr(r.text(PersonValues::FAr));
-    p->setDDagur(r.text(PersonValues::DDagur));
-    p->setDManudur(r.text(PersonValues::DManudur));
-    p->setDAr(r.text(PersonValues::DAr));
-    p->setModir(r.number(PersonValues::Modir));
-    p->setFadir(r.number(PersonValues::Fadir));
-    p->setFStadur(r.text(PersonValues::FStadur));
-    p->setDStadur(r.text(PersonValues::DStadur));
-    p->setMemo(r.text(PersonValues::Memo));
-    p->setNobilityTitle(r.text(PersonValues::NobilityTitle));
-    p->setNickName(r.text(PersonValues::NickName));
-    p->setMaidenName(r.text(PersonValues::MaidenName));
-    p->suffix = r.text(PersonValues::Suffix);
-    p->setEmailprivate(r.text(PersonValues::EmailPrivate));
-    p->setEmailwork(r.text(PersonValues::EmailWork));
-    p->setPhoneNumber(r.text(PersonValues::PhoneNumber));
-    p->setGsmNumber(r.text(PersonValues::GsmNumber));
-    p->setPagerNumber(r.text(PersonValues::PagerNumber));
-    p->setSex(r.number(PersonValues::Sex));
+    p->takeStoredRow(r, serial, othersVersion);
     return p;
 }
 
@@ -114,9 +91,9 @@ using RowList = std::vector<const PersonValues*>;
 // the same condition, then each row from memory, the few not kept there read by id. False when
 // too many rows are missing (reading whole rows is cheaper then) or a select fails.
 bool rowsByIdFirst(const std::shared_ptr<framework::Database>& db, PersonRowCache& cache, const Shape& shape,
-                   const QVariantList& params, RowList& rows, std::vector<PersonValues>& unkept) {
+                   const QVariantList& params, RowList& rows, std::vector<PersonValues>& unkept,
+                   framework::Database::FileVersions& versions) {
     std::vector<qint64> ids;
-    framework::Database::FileVersions versions;
     if (!db->selectEach(
             QStringLiteral("select id from person") + shape.where + QStringLiteral(" order by rowid"), params,
             [&](framework::RowReader& row) { ids.push_back(row.integer(0)); }, &versions))
@@ -233,14 +210,16 @@ bool EtPersonuListi::readPersons(const QString& sql, const QVariantList& params,
     PersonRowCache& cache = PersonRowCache::instance();
     RowList rows;
     std::vector<PersonValues> unkept; // rows read but not kept in memory
+    // The file's versions when the rows were read: rows kept in memory are as of these too, and
+    // rows read after them (in a later statement) are no older.
+    framework::Database::FileVersions versions;
     bool read = false;
     if (shape.sortField >= 0 && cache.mayServe(db)) {
-        read = rowsByIdFirst(db, cache, shape, params, rows, unkept);
+        read = rowsByIdFirst(db, cache, shape, params, rows, unkept, versions);
         if (!read) rows.clear();
     }
     if (!read) {
         std::vector<PersonValues> fresh;
-        framework::Database::FileVersions versions;
         std::optional<PersonValues::Columns> cols;
         auto onRow = [&](framework::RowReader& row) {
             if (!cols) cols.emplace(row);
@@ -288,6 +267,8 @@ bool EtPersonuListi::readPersons(const QString& sql, const QVariantList& params,
     // A long list is made by a few threads side by side: making a person touches nothing shared
     // but the month-name table, which is brought up to date here first.
     MonthNames::shortNames();
+    // Persons of whole rows remember them as read, so their saves can tell another program's change.
+    const quint64 serial = shape.wholeRows && versions.known() ? db->connectionSerial() : 0;
     const size_t first = out.size();
     out.resize(first + rows.size());
     framework::parallelRanges(rows.size(), 8192, [&](size_t from, size_t to) {
@@ -296,7 +277,7 @@ bool EtPersonuListi::readPersons(const QString& sql, const QVariantList& params,
         for (size_t i = from; i < to; ++i) {
             if (i + 2 * kAhead < to) __builtin_prefetch(rows[i + 2 * kAhead]);
             if (i + kAhead < to) rows[i + kAhead]->prefetchTexts();
-            out[first + i] = personFromRow(*rows[i]);
+            out[first + i] = personFromRow(*rows[i], serial, versions.others);
         }
     });
     return true;

@@ -45,8 +45,9 @@ public:
     // order, a text before any longer text it begins): <0, 0 or >0.
     static int compareBinary(QStringView a, QStringView b);
 
-    // Builds one person from the values of one row.
-    static EtPersonPtr personFromRow(const PersonValues& row);
+    // Builds one person from the values of one row; with a connection serial, the row is a whole
+    // row read when the file's `others` version was `othersVersion` (see EtPerson::takeStoredRow).
+    static EtPersonPtr personFromRow(const PersonValues& row, quint64 serial = 0, qint64 othersVersion = -1);
 
     // The subscribed grids, in order of subscription (a grid that has been destroyed is skipped).
     struct Subscriber {

@@ -37,8 +37,35 @@ PersonValues::PersonValues(framework::RowReader& row, const Columns& c) : m_rowi
         texts[n++] = std::move(t);
     }
     if (n == 0) return;
-    m_texts = std::make_unique<QString[]>(size_t(n));
-    for (int i = 0; i < n; ++i) m_texts[i] = std::move(texts[i]);
+    auto kept = std::make_shared<QString[]>(size_t(n));
+    for (int i = 0; i < n; ++i) kept[i] = std::move(texts[i]);
+    m_texts = std::move(kept);
+}
+
+PersonValues::PersonValues(qint64 rowid, const QString* const texts[TextCount], const int numbers[NumberCount])
+    : m_rowid(rowid), m_nonNull((1u << TextCount) - 1) {
+    for (int f = 0; f < NumberCount; ++f) m_numbers[f] = numbers[f];
+    int n = 0;
+    for (int f = 0; f < TextCount; ++f)
+        if (!texts[f]->isEmpty()) {
+            m_nonEmpty |= 1u << f;
+            ++n;
+        }
+    if (n == 0) return;
+    auto kept = std::make_shared<QString[]>(size_t(n));
+    n = 0;
+    for (int f = 0; f < TextCount; ++f)
+        if (!texts[f]->isEmpty()) kept[n++] = *texts[f];
+    m_texts = std::move(kept);
+}
+
+bool PersonValues::operator==(const PersonValues& o) const {
+    if (m_rowid != o.m_rowid || m_nonNull != o.m_nonNull || m_nonEmpty != o.m_nonEmpty) return false;
+    if (!std::equal(m_numbers, m_numbers + NumberCount, o.m_numbers)) return false;
+    const int n = std::popcount(m_nonEmpty);
+    for (int i = 0; i < n; ++i)
+        if (m_texts[i] != o.m_texts[i]) return false;
+    return true;
 }
 
 const QString& PersonValues::text(int field) const {

@@ -47,6 +47,17 @@ public:
 
     PersonValues() = default;
     PersonValues(framework::RowReader& row, const Columns& columns);
+    // The values a row written with these texts and numbers reads back as (a null text is written
+    // as the empty one).
+    PersonValues(qint64 rowid, const QString* const texts[TextCount], const int numbers[NumberCount]);
+
+    // Copies share the texts (they are never changed once made).
+    PersonValues(const PersonValues&) = default;
+    PersonValues& operator=(const PersonValues&) = default;
+    PersonValues(PersonValues&&) noexcept = default;
+    PersonValues& operator=(PersonValues&&) noexcept = default;
+    // The same values: row id, numbers, and texts (NULL and empty told apart).
+    bool operator==(const PersonValues& other) const;
 
     const QString& text(int field) const;
     int number(int field) const { return m_numbers[field]; }
@@ -65,7 +76,7 @@ private:
     int m_numbers[NumberCount] = {};
     quint32 m_nonNull = 0; // bit per text field: the cell was not NULL
     quint32 m_nonEmpty = 0; // bit per text field: the text has characters, kept in m_texts
-    std::unique_ptr<QString[]> m_texts; // the non-empty texts, in field order
+    std::shared_ptr<const QString[]> m_texts; // the non-empty texts, in field order
 };
 
 // Person rows of the open database kept in memory by id, so a list of persons whose rows were

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QTest>
+#include <sqlite3.h>
 
 #include "framework/Menu.h"
 #include "mainwindow/Toolbar1.h"
@@ -440,3 +441,47 @@ TEST_F(MainWindowTest, RemovingParents) {
     EXPECT_FALSE(w->_kRemovekParents_Action());
     EXPECT_EQ(personCount(), 2);
 }
+
+// A delete that fails is told, and only persons whose delete committed leave the list and the grid;
+// the deleting stops at the first failure (the next ones would fail alike).
+class FailedDelete : public MainWindowTest {
+protected:
+    void deleteAnnaCeciliaAndDan(bool locked) {
+        addPersons({{"Anna", "A"}, {"Bjorn", "B"}, {"Cecilia", "C"}, {"Dan", "D"}});
+        Window1* w = startApp();
+        sqlite3* other = nullptr;
+        if (locked) {
+            ASSERT_EQ(sqlite3_open(dbPath().toUtf8().constData(), &other), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(other, "begin immediate", nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_busy_timeout(Module1::db->handle(), 20);
+        } else {
+            ASSERT_TRUE(
+                Module1::db->execute("create trigger keep before delete on person when old.f_nafn = "
+                                     "'Cecilia' begin select raise(abort, 'kept'); end"));
+        }
+        for (int r : {0, 2, 3})
+            w->folkGrid->selectionModel()->select(w->folkGrid->model()->index(r, 0),
+                                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        Window1::confirmDialog() = [](QWidget*, const QString&) { return true; };
+        w->eydaPersonu();
+        if (other) {
+            sqlite3_exec(other, "rollback", nullptr, nullptr, nullptr);
+            sqlite3_close(other);
+        }
+        EXPECT_EQ(ui.messages.size(), 1) << ui.messages.join("|").toStdString();
+        const QStringList expected = locked ? QStringList{"Anna A", "Bjorn B", "Cecilia C", "Dan D"}
+                                            : QStringList{"Bjorn B", "Cecilia C", "Dan D"};
+        EXPECT_EQ(gridNames(), expected);
+        QStringList inList;
+        for (int i = 1; i <= Module1::personulisti()->count(); ++i)
+            inList << Module1::personulisti()->get(i)->getFulltNafn();
+        inList.sort();
+        EXPECT_EQ(inList, expected);
+        EXPECT_EQ(personCount(), expected.size());
+        EXPECT_EQ(w->ifkFolkgridOperations->Segment[3]->Caption, QString("%1 People").arg(expected.size()));
+    }
+};
+
+TEST_F(FailedDelete, StopsAtTheRefusedOneAndKeepsItListed) { deleteAnnaCeciliaAndDan(false); }
+
+TEST_F(FailedDelete, UnderAnotherProgramsLockNothingLeavesTheGrid) { deleteAnnaCeciliaAndDan(true); }

@@ -282,6 +282,15 @@ TEST_F(MainWindowTest, RelationCommandsWriteTheLinks) {
     relationItem(w, Tungumal::ksetActivepersonasSpouse())->trigger();
     EXPECT_EQ(marriageCount(), 2);
     EXPECT_EQ(ui.beeps, 0);
+
+    // A link the file refuses is told and shown nowhere.
+    ASSERT_TRUE(Module1::db->execute("create trigger refuse before insert on person when new.id = " +
+                                     QString::number(ids[1]) + " begin select raise(abort, 'refused'); end"));
+    w->folkGrid->selectRow0(1);
+    relationItem(w, Tungumal::kSetActivePersonAsMother())->trigger();
+    EXPECT_EQ(ui.messages, QStringList{"refused"});
+    EXPECT_EQ(stored(ids[1])->getModir(), 0);
+    EXPECT_EQ(Module1::personulisti()->getById2(ids[1])->getModir(), 0);
 }
 
 TEST_F(MainWindowTest, RelationLinkNeverWritesBackStaleFields) {
