@@ -15,6 +15,14 @@ public:
     virtual void quit() = 0;
     virtual void setMainWindowTitle(const QString& title) = 0;
     virtual QString mainWindowTitle() const = 0;
+
+    // The dialogs of the editors. The defaults show Qt's dialogs; tests answer them instead.
+    // A message dialog with the caution icon: true when the action button was pressed.
+    virtual bool confirm(QWidget* parent, const QString& message, const QString& explanation,
+                         const QString& actionCaption, const QString& cancelCaption);
+    // An open-file dialog with a Qt name filter ("png (*.png);;gif (*.gif)"): the chosen file's
+    // absolute path, or "" when the user cancelled.
+    virtual QString chooseFile(QWidget* parent, const QString& title, const QString& nameFilter);
 };
 
 // The installed services; a default (QMessageBox / QApplication::beep / quit, title kept in memory)

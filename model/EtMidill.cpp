@@ -94,7 +94,7 @@ framework::StyleGridRowPtr EtMidill::getRow(framework::StyleGrid* grid) {
     return row;
 }
 
-void EtMidill::save() {
+bool EtMidill::save() {
     if (tegund == QLatin1String("2") && !hasScheme(skra)) skra = QStringLiteral("http://") + skra;
     framework::DatabaseRecord rec;
     rec.setColumn(QStringLiteral("langsum"), QString::number(langsum));
@@ -120,6 +120,7 @@ void EtMidill::save() {
     else
         tx.rollback();
     if (id == 0 && saved > 0 && saved <= std::numeric_limits<int>::max()) id = int(saved);
+    return saved > 0;
 }
 
 void EtMidill::eyda() {

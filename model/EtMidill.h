@@ -32,8 +32,9 @@ public:
     QString getTegund() const { return tegund; }
     static QString getTegundString(int code);
     QString getUpplysingar() const { return upplysingar; }
-    // Writes the row (one transaction); a new item gets the id of its own insert.
-    void save();
+    // Writes the row (one transaction); a new item gets the id of its own insert. False when the
+    // row could not be written (the stored row, if any, stays as it was).
+    bool save();
     void setAdalmynd(int v) { adalmynd = v; }
     void setId(int v) { id = v; }
     void setLangsum(int v) { langsum = v; }
