@@ -14,8 +14,8 @@ class EtPerson;
 namespace EditorForms {
 
 // The dialog frame every editor shares: a fixed content size, a title, no close or zoom button
-// (a minimise button only when asked), application-modal. The entry operations that create an
-// editor make it free itself when it closes.
+// (a minimise button only when asked), application-modal. The entry operations free the editor
+// once it has closed.
 void dialogFrame(QDialog* dialog, const QString& name, const QString& title, int width, int height,
                  bool minimiseButton = false);
 

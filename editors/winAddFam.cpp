@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <memory>
 #include <algorithm>
 
 #include "editors/EditorForms.h"
@@ -95,15 +96,13 @@ winAddFam::winAddFam(QWidget* parent) : QDialog(parent) {
 }
 
 bool winAddFam::run() {
-    auto* dialog = new winAddFam;
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    auto dialog = std::make_unique<winAddFam>(); // freed once it has closed
     return dialog->init();
 }
 
 bool winAddFam::runWithFamily(const std::shared_ptr<EtPerson>& child, const std::shared_ptr<EtPerson>& mother,
                               const std::shared_ptr<EtPerson>& father) {
-    auto* dialog = new winAddFam;
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    auto dialog = std::make_unique<winAddFam>(); // freed once it has closed
     return dialog->initWithFamily(child, mother, father);
 }
 
@@ -267,29 +266,44 @@ void winAddFam::decideRoles() {
 
 void winAddFam::pbOk_Action() {
     decideRoles();
+    if (!linksAllowed()) {
+        framework::ui().beep();
+        return;
+    }
     if (!framework::ui().confirm(this, Tungumal::kYouCanNotUndoThisOperation(),
                                  Tungumal::kThisOperationOverwritesInformation(), Tungumal::kSave(),
                                  Tungumal::kCancel()))
         return;
-    if (!writeBack()) return;
+    writeFamily();
     ok = true;
     QDialog::accept();
 }
 
-bool winAddFam::writeBack() {
-    decideRoles();
+bool winAddFam::linksAllowed() const {
     const int fatherId = fadir ? fadir->getId() : 0;
     const int motherId = modir ? modir->getId() : 0;
-    // Every link is checked before anything is written.
     for (int i = 1; born && i <= born->count(); ++i) {
         const int childId = born->get(i)->getId();
         if ((fadir && !ParentCheck::canHaveParent(childId, fatherId)) ||
-            (modir && !ParentCheck::canHaveParent(childId, motherId))) {
-            framework::ui().beep();
+            (modir && !ParentCheck::canHaveParent(childId, motherId)))
             return false;
-        }
     }
+    return true;
+}
 
+bool winAddFam::writeBack() {
+    decideRoles();
+    if (!linksAllowed()) {
+        framework::ui().beep();
+        return false;
+    }
+    writeFamily();
+    return true;
+}
+
+void winAddFam::writeFamily() {
+    const int fatherId = fadir ? fadir->getId() : 0;
+    const int motherId = modir ? modir->getId() : 0;
     EtDB::Transaction tx;
     // A role left unnamed keeps each child's link as it was.
     for (int i = 1; born && i <= born->count(); ++i) {
@@ -300,6 +314,7 @@ bool winAddFam::writeBack() {
         framework::yieldToEventLoop();
     }
     if (fadir && modir) {
+        // The couple's own marriage, in either direction; other marriages of either parent don't count.
         EtGiftingaListi couple(QStringLiteral("select * from giftingar where (person = ? and maki = ?) or "
                                               "(person = ? and maki = ?)"),
                                {fatherId, motherId, motherId, fatherId});
@@ -311,7 +326,6 @@ bool winAddFam::writeBack() {
         }
     }
     if (tx.active()) tx.commit();
-    return true;
 }
 
 void winAddFam::pbCancel_Action() {

@@ -97,6 +97,9 @@ private:
     void parentMenuAction(const QString& item, std::shared_ptr<EtPerson>& person, QLabel* label);
     void popUp(QMenu* menu, QWidget* under);
     void decideRoles();
+    // Whether every listed child may take the decided parents.
+    bool linksAllowed() const;
+    void writeFamily();
     // The entry of `born` (0-based) that each grid row shows; rows keep their entry when sorted.
     std::unordered_map<const framework::StyleGridRow*, int> m_rowEntry;
 };

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <memory>
 
 #include "editors/EditorForms.h"
 #include "framework/TextUtil.h"
@@ -102,20 +103,17 @@ winAddGifting::winAddGifting(QWidget* parent) : QDialog(parent) {
 }
 
 void winAddGifting::run(const std::shared_ptr<EtPerson>& p) {
-    auto* editor = new winAddGifting;
-    editor->setAttribute(Qt::WA_DeleteOnClose);
+    auto editor = std::make_unique<winAddGifting>(); // freed once it has closed
     editor->init(p);
 }
 
 void winAddGifting::run(const std::shared_ptr<EtPerson>& p, const std::shared_ptr<EtGifting>& g) {
-    auto* editor = new winAddGifting;
-    editor->setAttribute(Qt::WA_DeleteOnClose);
+    auto editor = std::make_unique<winAddGifting>(); // freed once it has closed
     editor->init(p, g);
 }
 
 void winAddGifting::run(const std::shared_ptr<EtGifting>& g) {
-    auto* editor = new winAddGifting;
-    editor->setAttribute(Qt::WA_DeleteOnClose);
+    auto editor = std::make_unique<winAddGifting>(); // freed once it has closed
     editor->init(g);
 }
 

@@ -11,6 +11,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <memory>
 #include <QUrl>
 #include <algorithm>
 
@@ -102,8 +103,7 @@ winAddMedia::winAddMedia(QWidget* parent) : QDialog(parent) {
 }
 
 void winAddMedia::run(const std::shared_ptr<EtMidill>& item) {
-    auto* editor = new winAddMedia;
-    editor->setAttribute(Qt::WA_DeleteOnClose);
+    auto editor = std::make_unique<winAddMedia>(); // freed once it has closed
     editor->init(item);
 }
 
