@@ -43,8 +43,6 @@ int EditorTest::person(const QString& first, const QString& last, int father, in
     return modeltest::addPerson(row);
 }
 
-void EditorTest::whenShown(std::function<void()> action) { QTimer::singleShot(0, action); }
-
 int EditorTest::liveWindows(const char* className) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     int n = 0;

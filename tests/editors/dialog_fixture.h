@@ -2,7 +2,9 @@
 // Fixture of the family, marriage and media editor tests: a database of its own per test, the
 // user's answers to confirmations, file dialogs and the person picker given in advance, and a way
 // to act inside a dialog's modal loop.
+#include <QApplication>
 #include <QString>
+#include <QTimer>
 #include <QStringList>
 #include <deque>
 #include <functional>
@@ -40,8 +42,17 @@ protected:
     static std::shared_ptr<EtPerson> stored(int id);
     static int person(const QString& first, const QString& last, int father = 0, int mother = 0,
                       const QString& year = {});
-    // Runs `action` as soon as the next modal loop is running (the dialog about to be shown).
-    static void whenShown(std::function<void()> action);
+    // Runs `action` on the dialog of class D as soon as it runs modally. (Reading records yields
+    // to the event loop, so the action waits for the dialog rather than for the next loop pass.)
+    template <typename D>
+    static void whenShown(std::function<void(D*)> action) {
+        QTimer::singleShot(0, [action] {
+            if (auto* d = qobject_cast<D*>(QApplication::activeModalWidget()))
+                action(d);
+            else
+                whenShown<D>(action);
+        });
+    }
     // The top-level widgets of that class still alive after deferred deletions ran.
     static int liveWindows(const char* className);
 

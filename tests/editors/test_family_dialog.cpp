@@ -70,9 +70,7 @@ TEST_F(FamilyDialog, RegistersTwoParentsAndThreeChildrenOnce) {
     for (int round = 0; round < 2; ++round) {
         picks = {stored(dad), stored(mum), stored(kids[0]), stored(kids[1]), stored(kids[2])};
         bool sawRows = false;
-        whenShown([&] {
-            auto* d = qobject_cast<winAddFam*>(QApplication::activeModalWidget());
-            ASSERT_TRUE(d);
+        whenShown<winAddFam>([&](winAddFam* d) {
             d->ContextualMenu2_Action("search");
             d->ContextualMenu3_Action("SEARCH");
             for (int i = 0; i < 3; ++i) QTest::mouseClick(d->ubAddBarn, Qt::LeftButton);
@@ -180,9 +178,7 @@ TEST_F(FamilyDialog, RefusedConfirmationAndCancelWriteNothing) {
     EXPECT_EQ(d.fadirTexti->text(), QStringLiteral("Jon Sigurdsson"));
 
     // Cancel through the real loop: the caller's child object and the database stay as they were.
-    whenShown([] {
-        auto* shown = qobject_cast<winAddFam*>(QApplication::activeModalWidget());
-        ASSERT_TRUE(shown);
+    whenShown<winAddFam>([](winAddFam* shown) {
         shown->pmParent1->setCurrentIndex(1);
         QTest::keyClick(shown, Qt::Key_Escape);
     });
