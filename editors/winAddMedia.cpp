@@ -181,6 +181,7 @@ void winAddMedia::teiknaLanaGrid() {
 void winAddMedia::mediaType_Change() {
     const int n = mediaType->currentIndex();
     skra->setReadOnly(n <= 1);
+    skra->setAcceptDrops(true); // a read-only line edit would refuse the dropped picture files
     adalMynd->setEnabled(n == 0);
 }
 
