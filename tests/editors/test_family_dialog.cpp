@@ -6,7 +6,9 @@
 #include <QTest>
 
 #include "dialog_fixture.h"
+#include "editors/Editors.h"
 #include "editors/winAddFam.h"
+#include "mainwindow/Window1Links.h"
 #include "model/EtPerson.h"
 #include "model/EtPersonuListi.h"
 #include "resources/Tungumal.h"
@@ -232,4 +234,13 @@ TEST_F(FamilyDialog, RemovesTheSelectedChildren) {
     d.person1 = stored(dad);
     ASSERT_TRUE(d.writeBack());
     EXPECT_EQ(stored(kids[0])->getFadir(), 0);
+}
+
+// The main window's family commands get their entry points; registering opens nothing.
+TEST(FamilyEditorsRegistration, FillsTheFamilyEntryPoints) {
+    Window1Links links;
+    registerFamilyEditors(links);
+    EXPECT_TRUE(links.addFamily);
+    EXPECT_TRUE(links.addFamilyWith);
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), 0);
 }
