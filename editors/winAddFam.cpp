@@ -270,7 +270,7 @@ void winAddFam::pbOk_Action() {
         framework::ui().beep();
         return;
     }
-    if (!framework::ui().confirm(this, Tungumal::kYouCanNotUndoThisOperation(),
+    if (!framework::ui().confirm(Tungumal::kYouCanNotUndoThisOperation(),
                                  Tungumal::kThisOperationOverwritesInformation(), Tungumal::kSave(),
                                  Tungumal::kCancel()))
         return;

@@ -197,13 +197,13 @@ void winAddMedia::browse_Action() {
     QString path;
     QSize size(0, 0);
     if (sameText(caption, Tungumal::kPicture())) {
-        path = framework::ui().chooseFile(this, Tungumal::kChoosePicture(),
+        path = framework::ui().chooseFile(Tungumal::kChoosePicture(),
                                           FileTypeRegistry::dialogFilter(FileTypes::Tiff() + FileTypes::Png() +
                                                                          FileTypes::Gif() + FileTypes::jpeg()));
         if (!path.isEmpty()) size = pictureSize(path);
     } else if (sameText(caption, QStringLiteral("Quicktime"))) {
         // A movie's frame size is not read: it stays 0 x 0, and the path is kept.
-        path = framework::ui().chooseFile(this, Tungumal::kChoosePicture(),
+        path = framework::ui().chooseFile(Tungumal::kChoosePicture(),
                                           FileTypeRegistry::dialogFilter(FileTypes::Mpeg() + FileTypes::Avi()));
     }
     if (path.isEmpty()) return;

@@ -1,10 +1,7 @@
 #include "UiServices.h"
 
 #include <QApplication>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QPointer>
 #include <QThread>
 #include <QWidget>
@@ -81,32 +78,6 @@ UiServices*& installed() {
 }
 
 } // namespace
-
-bool UiServices::confirm(QWidget* parent, const QString& message, const QString& explanation,
-                         const QString& actionCaption, const QString& cancelCaption) {
-    if (!haveWidgets()) return false;
-    QMessageBox box(parent);
-    box.setIcon(QMessageBox::Warning);
-    box.setText(message);
-    box.setInformativeText(explanation);
-    QPushButton* action = box.addButton(actionCaption, QMessageBox::AcceptRole);
-    box.addButton(cancelCaption, QMessageBox::RejectRole);
-    box.setDefaultButton(action);
-    box.setWindowModality(Qt::ApplicationModal);
-    box.exec();
-    return box.clickedButton() == static_cast<QAbstractButton*>(action);
-}
-
-QString UiServices::chooseFile(QWidget* parent, const QString& title, const QString& nameFilter) {
-    if (!haveWidgets()) return QString();
-    QFileDialog dialog(parent, title);
-    dialog.setNameFilter(nameFilter);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setWindowModality(Qt::ApplicationModal);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
-    return QFileInfo(dialog.selectedFiles().first()).absoluteFilePath();
-}
 
 UiServices& ui() {
     UiServices* s = installed();

@@ -19,12 +19,12 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 
 class EditorUi : public modeltest::RecordingUi {
 public:
-    bool confirm(QWidget*, const QString& message, const QString& explanation, const QString& action,
+    bool confirm(const QString& message, const QString& explanation, const QString& action,
                  const QString& cancel) override {
         confirmations << message + "|" + explanation + "|" + action + "|" + cancel;
         return confirmAnswer;
     }
-    QString chooseFile(QWidget*, const QString& title, const QString& filter) override {
+    QString chooseFile(const QString& title, const QString& filter) override {
         fileDialogs << title + "|" + filter;
         return fileAnswer;
     }
