@@ -23,7 +23,6 @@
 #include "model/EtMidill.h"
 #include "model/EtPerson.h"
 #include "model/EtPersonaIMynd.h"
-#include "resources/EtPreferences.h"
 #include "resources/FileTypes.h"
 #include "resources/Tungumal.h"
 #include "widgets/UtilityButton.h"
@@ -35,7 +34,8 @@ namespace {
 
 bool sameText(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
-bool birthYearColumn() { return preferenceIs(QStringLiteral("peoplegrid"), QStringLiteral("fullNameBirthYear")); }
+// The second column: the birth year, or the place of birth (the preference "peoplegrid").
+bool birthYearColumn() { return EtPerson::PeopleGridStyle::current().birthYear; }
 
 QString pictureTypes() { return FileTypes::Png() + FileTypes::Gif() + FileTypes::Tiff() + FileTypes::jpeg(); }
 

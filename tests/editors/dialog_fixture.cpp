@@ -1,6 +1,7 @@
 #include "dialog_fixture.h"
 
 #include <QApplication>
+#include <QWidget>
 #include <QTimer>
 
 #include "editors/EditorForms.h"
