@@ -13,6 +13,17 @@ public:
     virtual void quit() = 0;
     virtual void setMainWindowTitle(const QString& title) = 0;
     virtual QString mainWindowTitle() const = 0;
+
+    // The dialogs of the record editors, shown on top of the window in front. Without windows
+    // nothing is confirmed and no file is chosen; the application's services show them.
+    // A message dialog with the caution icon: true when the action button was pressed.
+    virtual bool confirm(const QString& message, const QString& explanation, const QString& actionCaption,
+                         const QString& cancelCaption) {
+        return false;
+    }
+    // An open-file dialog with a Qt name filter ("png (*.png);;gif (*.gif)"): the chosen file's
+    // absolute path, or "" when the user cancelled.
+    virtual QString chooseFile(const QString& title, const QString& nameFilter) { return QString(); }
 };
 
 // The installed services; the default ones are used until something else is installed.

@@ -1,7 +1,10 @@
 #include "MainUiServices.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QThread>
 #include <cstdio>
 #include <cstdlib>
@@ -49,4 +52,37 @@ void MainUiServices::setMainWindowTitle(const QString& title) {
 QString MainUiServices::mainWindowTitle() const {
     if (Window1* w = Window1::existing()) return w->windowTitle();
     return m_title;
+}
+
+namespace {
+// The window the dialog belongs on: the modal dialog in front (an editor), else the main window.
+QWidget* frontWindow() {
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    QWidget* main = Window1::existing();
+    return main && main->isVisible() ? main : nullptr;
+}
+} // namespace
+
+bool MainUiServices::confirm(const QString& message, const QString& explanation, const QString& actionCaption,
+                             const QString& cancelCaption) {
+    QMessageBox box(frontWindow());
+    box.setIcon(QMessageBox::Warning);
+    box.setText(message);
+    box.setInformativeText(explanation);
+    QPushButton* action = box.addButton(actionCaption, QMessageBox::AcceptRole);
+    box.addButton(cancelCaption, QMessageBox::RejectRole);
+    box.setDefaultButton(action);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+    return box.clickedButton() == static_cast<QAbstractButton*>(action);
+}
+
+QString MainUiServices::chooseFile(const QString& title, const QString& nameFilter) {
+    QFileDialog dialog(frontWindow(), title);
+    dialog.setNameFilter(nameFilter);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+    return QFileInfo(dialog.selectedFiles().first()).absoluteFilePath();
 }

@@ -11,6 +11,9 @@ public:
     void quit() override;
     void setMainWindowTitle(const QString& title) override;
     QString mainWindowTitle() const override;
+    bool confirm(const QString& message, const QString& explanation, const QString& actionCaption,
+                 const QString& cancelCaption) override;
+    QString chooseFile(const QString& title, const QString& nameFilter) override;
 
     // After the event loop has ended no new main window is made: a late data operation (a thread
     // winding down) only has its title noted.

@@ -1,0 +1,105 @@
+#pragma once
+#include <QDialog>
+#include <memory>
+#include <unordered_map>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class CGridSort;
+class UtilityButton;
+class EtPerson;
+class EtPersonuListi;
+namespace framework {
+class StyleGridRow;
+}
+
+// The family dialog: two parents, each given the role of father or mother, and a list of
+// children. A confirmed OK writes the named parents into every listed child and stores a marriage
+// of the two parents when that couple has none. Nothing is written before that: Cancel leaves the
+// persons the caller passed as they were.
+class winAddFam : public QDialog {
+    Q_OBJECT
+public:
+    explicit winAddFam(QWidget* parent = nullptr);
+
+    // The entry operations of the main window and the panes: a new dialog, shown modally and freed
+    // when it closes; true when OK was confirmed.
+    static bool run();
+    static bool runWithFamily(const std::shared_ptr<EtPerson>& child, const std::shared_ptr<EtPerson>& mother,
+                              const std::shared_ptr<EtPerson>& father);
+
+    // ---- controls ----
+    QGroupBox* GroupBox1 = nullptr;
+    QLabel* fadirTexti = nullptr;
+    QLabel* modirTexti = nullptr;
+    UtilityButton* ubAddBarn = nullptr;
+    UtilityButton* ubDelBarn = nullptr;
+    UtilityButton* ubAdgerdir = nullptr;
+    QMenu* ContextualMenu1 = nullptr;
+    QComboBox* pmParent2 = nullptr;
+    QComboBox* pmParent1 = nullptr;
+    UtilityButton* ubAdgerdir1 = nullptr;
+    CGridSort* barnaGrid = nullptr;
+    UtilityButton* ubAdgerdir2 = nullptr;
+    QPushButton* pbOk = nullptr;
+    QPushButton* pbCancel = nullptr;
+    QMenu* ContextualMenu2 = nullptr;
+    QMenu* ContextualMenu3 = nullptr;
+
+    // ---- properties ----
+    std::shared_ptr<EtPersonuListi> born; // the children; nothing until the first is added
+    std::shared_ptr<EtPerson> fadir;
+    std::shared_ptr<EtPerson> modir;
+    bool ok = false;
+    std::shared_ptr<EtPerson> person1; // the first parent row
+    std::shared_ptr<EtPerson> person2; // the second parent row
+
+    // ---- handlers ----
+    void ubAddBarn_Action();
+    void ubDelBarn_Action();
+    void ubAdgerdir_Action();
+    void ContextualMenu1_Open();
+    void ContextualMenu1_Action(const QString& item);
+    void pmParent2_Change();
+    void pmParent1_Change();
+    void pmParent1_Open();
+    void ubAdgerdir1_Action();
+    void barnaGrid_ControlCreated();
+    void ubAdgerdir2_Action();
+    void pbOk_Action();
+    void pbCancel_Action();
+    void ContextualMenu2_Open();
+    void ContextualMenu2_Action(const QString& item);
+    void ContextualMenu3_Open();
+    void ContextualMenu3_Action(const QString& item);
+
+    // ---- operations ----
+    // Show the dialog modally until OK or Cancel; true when OK was confirmed.
+    bool init();
+    bool initWithFamily(const std::shared_ptr<EtPerson>& child, const std::shared_ptr<EtPerson>& mother,
+                        const std::shared_ptr<EtPerson>& father);
+    // The presets of initWithFamily without showing the dialog.
+    void fillForm(const std::shared_ptr<EtPerson>& child, const std::shared_ptr<EtPerson>& mother,
+                  const std::shared_ptr<EtPerson>& father);
+    // What a confirmed OK writes: the parents decided by the role pop-ups into every child, and the
+    // couple's marriage when it has none. False (with a beep, nothing written) when a named parent
+    // may not be a listed child's parent: the child itself, a person not stored, or a descendant.
+    bool writeBack();
+    void reloadgrid();
+
+protected:
+    void reject() override;
+
+private:
+    void parentMenuAction(const QString& item, std::shared_ptr<EtPerson>& person, QLabel* label);
+    void popUp(QMenu* menu, QWidget* under);
+    void decideRoles();
+    // Whether every listed child may take the decided parents.
+    bool linksAllowed() const;
+    void writeFamily();
+    // The entry of `born` (0-based) that each grid row shows; rows keep their entry when sorted.
+    std::unordered_map<const framework::StyleGridRow*, int> m_rowEntry;
+};

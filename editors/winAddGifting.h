@@ -1,0 +1,93 @@
+#pragma once
+#include <QDialog>
+#include <memory>
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class UtilityButton;
+class EtPerson;
+class EtGifting;
+
+// The marriage editor: a marriage of a person, with the spouse chosen in the person picker, the
+// day, month and year of the marriage and of the divorce, and a memo. OK writes the form into the
+// marriage and saves it; Cancel writes nothing.
+class winAddGifting : public QDialog {
+    Q_OBJECT
+public:
+    explicit winAddGifting(QWidget* parent = nullptr);
+
+    // The entry operations of the panes: a new editor, shown modally and freed when it closes.
+    static void run(const std::shared_ptr<EtPerson>& person);
+    static void run(const std::shared_ptr<EtPerson>& person, const std::shared_ptr<EtGifting>& marriage);
+    static void run(const std::shared_ptr<EtGifting>& marriage);
+
+    // ---- controls ----
+    QLabel* StaticText1 = nullptr;
+    QComboBox* gManudur = nullptr;
+    QLineEdit* gAr = nullptr;
+    QComboBox* sManudur = nullptr;
+    QLineEdit* sAr = nullptr;
+    QPushButton* vista = nullptr;
+    QLabel* StaticText3 = nullptr;
+    QLabel* StaticText4 = nullptr;
+    QLabel* StaticText5 = nullptr;
+    QLabel* StaticText6 = nullptr;
+    QLabel* StaticText7 = nullptr;
+    QLabel* StaticText8 = nullptr;
+    QPushButton* loka = nullptr;
+    QLabel* einstaklingur = nullptr;
+    QLabel* StaticText2 = nullptr;
+    QLabel* StaticText9 = nullptr;
+    QComboBox* gDagur = nullptr;
+    QComboBox* sDagur = nullptr;
+    QLabel* smaki = nullptr;
+    QFrame* Line1 = nullptr;
+    QFrame* Line2 = nullptr;
+    UtilityButton* ubAdgerdir1 = nullptr;
+    QMenu* ContextualMenu1 = nullptr;
+    QPlainTextEdit* memo = nullptr;
+
+    // ---- properties ----
+    std::shared_ptr<EtPerson> person;
+    std::shared_ptr<EtPerson> maki;
+    std::shared_ptr<EtGifting> gifting;
+
+    // ---- handlers ----
+    void vista_Action();
+    void loka_Action();
+    void ubAdgerdir1_Action();
+    void ContextualMenu1_Open();
+    void ContextualMenu1_Action(const QString& item);
+
+    // ---- operations: each fills the form and shows the editor modally until OK or Cancel ----
+    void init(const std::shared_ptr<EtPerson>& p);
+    void init(const std::shared_ptr<EtPerson>& p, const std::shared_ptr<EtGifting>& g);
+    void init(const std::shared_ptr<EtGifting>& g);
+    // Fills the form from `gifting`.
+    void teiknaGiftingu();
+    // The form without showing it: a marriage to edit, or a new one of `p` when `g` is nothing.
+    void fillForm(const std::shared_ptr<EtPerson>& p, const std::shared_ptr<EtGifting>& g);
+    // Writes the form into the marriage (made when there is none). A day or month popup the user
+    // left as the form showed it keeps the stored text, also one the popup cannot show.
+    void writeBack(EtGifting& g) const;
+
+protected:
+    void reject() override;
+
+private:
+    void showModal();
+    // The stored date texts as the form showed them, and the popup indexes they gave.
+    struct Shown {
+        QString text;
+        int index = 0;
+    };
+    Shown m_shown[4]; // gDagur, gManudur, sDagur, sManudur
+    bool m_filled = false; // the form shows a stored marriage
+    void showDatePart(int slot, QComboBox* popup, const QString& stored);
+    QString datePartText(int slot, const QComboBox* popup, bool day) const;
+};

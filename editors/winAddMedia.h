@@ -1,0 +1,89 @@
+#pragma once
+#include <QDialog>
+#include <QSize>
+#include <memory>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class UtilityButton;
+class EtMidill;
+class EtPersonaIMyndListi;
+namespace framework {
+class StyleGrid;
+}
+
+// The media item editor: a picture, movie, web link, e-mail address or sound file of a person,
+// with its path, size, memo, main-picture flag and, for pictures, the persons shown in it. The
+// form is written into the caller's item only by OK, which saves the item and its person tags.
+class winAddMedia : public QDialog {
+    Q_OBJECT
+public:
+    explicit winAddMedia(QWidget* parent = nullptr);
+
+    // The entry operation of the header and the panes: a new editor, shown modally and freed when
+    // it closes.
+    static void run(const std::shared_ptr<EtMidill>& item);
+
+    // The width and height in pixels of a picture file (0 x 0 when it can't be read as one).
+    static QSize pictureSize(const QString& path);
+
+    // ---- controls ----
+    QPushButton* vista = nullptr;
+    QPushButton* Loka = nullptr;
+    QLabel* StaticText1 = nullptr;
+    QLineEdit* skra = nullptr;
+    QComboBox* mediaType = nullptr;
+    QLabel* haed = nullptr;
+    QLabel* breidd = nullptr;
+    QLabel* StaticText6 = nullptr;
+    QCheckBox* adalMynd = nullptr;
+    UtilityButton* browse = nullptr;
+    QLabel* StaticText7 = nullptr;
+    QPlainTextEdit* minnisatridi = nullptr;
+    QLabel* StaticText8 = nullptr;
+    framework::StyleGrid* sgLanadMedia = nullptr;
+    UtilityButton* add = nullptr;
+    QLabel* StaticText4 = nullptr;
+    UtilityButton* adgerdir = nullptr;
+    UtilityButton* del = nullptr;
+
+    // ---- properties ----
+    std::shared_ptr<EtMidill> media;
+    std::shared_ptr<EtPersonaIMyndListi> lanadMedia; // the persons tagged, until OK writes them
+
+    // ---- handlers ----
+    void vista_Action();
+    void Loka_Action();
+    void skra_Open();
+    void skra_DropObject(const QString& path);
+    void mediaType_Change();
+    void browse_Action();
+    void sgLanadMedia_ControlCreated();
+    void add_Action();
+    void del_Action();
+
+    // ---- operations ----
+    // Fills the form from the item (a new empty one when given nothing) and shows the editor
+    // modally until OK or Cancel.
+    void init(const std::shared_ptr<EtMidill>& item);
+    // The filling of init without showing the editor.
+    void fillForm(const std::shared_ptr<EtMidill>& item);
+    void teiknaGlugga();
+    void teiknaLanaGrid();
+    // Writes the form into an item: path, height, width, type, memo, and the main-picture flag,
+    // which only a picture can carry.
+    void writeBack(EtMidill& item) const;
+
+protected:
+    void reject() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QString droppedPicture(const class QMimeData* data) const;
+    std::vector<int> m_rowTag; // the position in lanadMedia (from 1) that each grid row shows
+};
