@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QLabel>
 
+#include "editors/winLeit.h"
 #include "model/EtPerson.h"
 #include "resources/Tungumal.h"
 
@@ -59,7 +60,8 @@ QStringList monthItems() {
 }
 
 PersonChooser& choosePerson() {
-    static PersonChooser chooser = [](QWidget*) { return std::shared_ptr<EtPerson>(); };
+    // The person picker, opened on top of the dialog that asks; tests put their own chooser here.
+    static PersonChooser chooser = [](QWidget* over) { return winLeit::init(over); };
     return chooser;
 }
 

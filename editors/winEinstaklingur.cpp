@@ -10,13 +10,13 @@
 #include <QPushButton>
 #include <QStackedWidget>
 
-#include "editors/ParentLinks.h"
 #include "editors/winLeit.h"
 #include "framework/TextUtil.h"
 #include "framework/Thread.h"
 #include "framework/UiServices.h"
 #include "mainwindow/Window1.h"
 #include "model/EtPersonuListi.h"
+#include "model/ParentCheck.h"
 #include "resources/Module1.h"
 #include "resources/Tungumal.h"
 #include "widgets/SegmentViewPiece.h"
@@ -323,7 +323,7 @@ void winEinstaklingur::parentMenuAction(const QString& item, bool father) {
 
 void winEinstaklingur::setParent(const EtPersonPtr& parent, bool father) {
     // Never the person itself, a person not stored, or one of the person's descendants.
-    if (!ParentLinks::mayBeParent(m_personId, parent->getId())) {
+    if (parent->getId() <= 0 || !ParentCheck::canHaveParent(m_personId, parent->getId())) {
         framework::ui().beep();
         return;
     }

@@ -1,36 +1,47 @@
 #include "model/ParentCheck.h"
 
 #include <QSet>
-#include <limits>
 #include <vector>
 
+#include "framework/Database.h"
 #include "model/EtDB.h"
+#include "resources/Module1.h"
 
 namespace ParentCheck {
 
 bool canHaveParent(int personId, int parentId) {
     if (parentId == 0) return true;
     if (parentId < 0 || parentId == personId) return false;
+    EtDB connect; // connects to the requested file when needed
+    const framework::DatabasePtr db = Module1::db;
+    if (!db || !db->isConnected()) return false;
 
-    EtDB db;
-    QSet<int> visited;
-    std::vector<int> toVisit{parentId};
+    const QString sql = QStringLiteral("select fadir, modir from person where id = ?");
+    QSet<int> visited{parentId};
+    std::vector<int> pending{parentId};
     bool parentStored = false;
-    while (!toVisit.empty()) {
-        const int id = toVisit.back();
-        toVisit.pop_back();
-        if (visited.contains(id)) continue;
-        if (visited.size() >= kMaxAncestors) return false; // no verdict within the bound: refuse
-        visited.insert(id);
-        auto rs = db.getQuery(QStringLiteral("select fadir, modir from person where id = ?"), {id});
-        if (!rs || rs->recordCount() == 0) continue; // an ancestor id without a row ends that line
-        if (id == parentId) parentStored = true;
-        rs->moveFirst();
-        for (const char* column : {"fadir", "modir"}) {
-            const qint64 ancestor = rs->fieldInt(QLatin1String(column));
-            if (ancestor <= 0 || ancestor > std::numeric_limits<int>::max()) continue;
-            if (personId > 0 && ancestor == personId) return false;
-            toVisit.push_back(int(ancestor));
+    while (!pending.empty()) {
+        const int id = pending.back();
+        pending.pop_back();
+        bool found = false;
+        int links[2] = {0, 0};
+        if (!db->selectEach(sql, {id}, [&](framework::RowReader& row) {
+                found = true;
+                links[0] = int(row.integer(0));
+                links[1] = int(row.integer(1));
+            }))
+            return false; // the walk cannot be finished: nothing is linked on a guess
+        if (id == parentId) {
+            if (!found) return false; // no stored person has that id
+            parentStored = true;
+        }
+        for (int up : links) {
+            if (up <= 0) continue;
+            if (personId > 0 && up == personId) return false; // the parent descends from the person
+            if (visited.contains(up)) continue;
+            if (visited.size() >= kMaxAncestors) return false; // no verdict within the bound: refuse
+            visited.insert(up);
+            pending.push_back(up);
         }
     }
     return parentStored;

@@ -10,7 +10,7 @@
 #include <QTest>
 
 #include "editors/Editors.h"
-#include "editors/ParentLinks.h"
+#include "model/ParentCheck.h"
 #include "editors/winEinstaklingur.h"
 #include "editors/winLeit.h"
 #include "widgets/CGridSort.h"
@@ -485,10 +485,10 @@ TEST_F(PersonEditorTest, AncestorWalkRefusesDescendantsAndEndsOnCycles) {
     } cases[] = {
         {c, c, false}, {c, 9999, false}, {p, c, false}, {p, gc, false}, {gp, gc, false},
         {c, gp, true}, {c, p, true},     {c, u, true},  {0, u, true},   {0, 9999, false},
-        {0, 0, false}, {u, a, true},     {a, b, false}, {gc, a, true},
+        {0, 0, true},  {u, a, true},     {a, b, false}, {gc, a, true},
     };
     for (const auto& k : cases)
-        EXPECT_EQ(ParentLinks::mayBeParent(k.child, k.parent), k.may) << k.child << " <- " << k.parent;
+        EXPECT_EQ(ParentCheck::canHaveParent(k.child, k.parent), k.may) << k.child << " <- " << k.parent;
 }
 
 // The main window's Person > New and Edit open the editor within the main window.
