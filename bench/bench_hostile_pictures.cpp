@@ -1,6 +1,8 @@
 // What hostile picture files cost: a progressive JPEG that declares 16384 x 16384 pixels with 999
 // scans (the scan bomb) and a JPEG header that declares 65500 x 65500 (the huge header), each read
-// once by every way the program reads a picture, each in a process of its own. Printed per read:
+// once by every way the program reads a picture, each in a process of its own; also a grey one of
+// 4096 x 4096 pixels and 1000 scans, whose scans a stream (not walked beforehand) decodes up to the
+// limit on pixels times scans. Printed per read:
 // the wall time of the read, what the process held before it, and the process's peak resident
 // memory. A timed program (no Google Benchmark loop: one read is the cost).
 //   bench_hostile_pictures [folder]     (writes the two files there; default a scratch folder)
@@ -100,7 +102,7 @@ int child(int argc, char** argv) {
     t.start();
     const bool shown = readOnce(kind, file);
     const qint64 ms = t.elapsed();
-    std::printf("%-16s %-14s %8lld ms  %-8s  before %5ld MB", qPrintable(QFileInfo(file).fileName()), qPrintable(kind),
+    std::printf("%-18s %-14s %8lld ms  %-8s  before %5ld MB", qPrintable(QFileInfo(file).fileName()), qPrintable(kind),
                 static_cast<long long>(ms), shown ? "shown" : "refused", before / 1024);
     std::fflush(stdout);
     Module1::db.reset();
@@ -121,7 +123,8 @@ int main(int argc, char** argv) {
         const char* name;
         QByteArray data;
     } files[] = {{"scan-bomb.jpg", hostile::jpeg(16384, 16384, 999, true)},
-                 {"huge-header.jpg", hostile::jpeg(65500, 65500, 1, false)}};
+                 {"huge-header.jpg", hostile::jpeg(65500, 65500, 1, false)},
+                 {"grey-scan-bomb.jpg", hostile::jpeg(4096, 4096, 1000, true, 1)}};
     for (const auto& f : files) {
         QFile out(QDir(folder).filePath(f.name));
         if (!out.open(QIODevice::WriteOnly) || out.write(f.data) != f.data.size()) {
