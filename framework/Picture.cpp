@@ -28,7 +28,7 @@ bool jpegFileWithinLimits(const QString& path) {
 }
 
 // A reader of the file, by its content, that has checked the declared size and, for a JPEG, the
-// scans against the picture limits; nothing when the file passes them. `size` receives the
+// scans against the picture limits; nothing when the file does not keep to them. `size` receives the
 // declared size (invalid when the reader cannot tell it).
 std::unique_ptr<QImageReader> limitedReader(const QString& path, QSize* size) {
     auto reader = std::make_unique<QImageReader>(path);
