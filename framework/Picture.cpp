@@ -1,10 +1,47 @@
 #include "Picture.h"
 
+#include <QFile>
 #include <QImageReader>
+
+#include "PictureLimits.h"
 
 namespace framework {
 
 namespace {
+
+// Qt's own limit on one decoded image, in megabytes: the largest picture allowed at 32 bits per pixel.
+constexpr int kAllocationLimitMB = int(kMaxPicturePixels * 4 / (1024 * 1024));
+
+// Whether the file's markers pass the picture limits (walked without decoding; Qt's JPEG reader
+// has no limit of its own on the scans of a progressive file).
+bool jpegFileWithinLimits(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return true; // the reader cannot read it either
+    JpegMarkerWalk walk;
+    char buffer[64 * 1024];
+    while (!walk.ended()) {
+        const qint64 got = file.read(buffer, sizeof buffer);
+        if (got <= 0) break;
+        walk.feed(reinterpret_cast<const unsigned char*>(buffer), size_t(got));
+    }
+    return walk.withinLimits();
+}
+
+// A reader of the file, by its content, that has checked the declared size and, for a JPEG, the
+// scans against the picture limits; nothing when the file does not keep to them. `size` receives the
+// declared size (invalid when the reader cannot tell it).
+std::unique_ptr<QImageReader> limitedReader(const QString& path, QSize* size) {
+    auto reader = std::make_unique<QImageReader>(path);
+    reader->setDecideFormatFromContent(true);
+    // Scanned photographs easily pass Qt's default allocation limit; allow large ones.
+    reader->setAllocationLimit(kAllocationLimitMB);
+    const QSize full = reader->size();
+    if (size) *size = full;
+    if (full.isValid() && !pictureSizeAllowed(uint64_t(qMax(0, full.width())), uint64_t(qMax(0, full.height()))))
+        return nullptr;
+    if (reader->format().toLower().startsWith("jp") && !jpegFileWithinLimits(path)) return nullptr;
+    return reader;
+}
 
 QImage to32Bit(QImage image) {
     if (image.isNull()) return image;
@@ -77,30 +114,27 @@ QImage Picture::composed() const {
 
 PicturePtr Picture::open(const QString& path) {
     if (path.isEmpty()) return nullptr;
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    // Scanned photographs easily pass Qt's default allocation limit; allow large ones.
-    reader.setAllocationLimit(1024);
-    QImage img = reader.read();
+    std::unique_ptr<QImageReader> reader = limitedReader(path, nullptr);
+    if (!reader) return nullptr;
+    QImage img = reader->read();
     if (img.isNull()) return nullptr;
     return std::make_shared<Picture>(std::move(img));
 }
 
 PicturePtr Picture::openForSize(const QString& path, int width, int height, QSize* originalSize) {
     if (path.isEmpty()) return nullptr;
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    reader.setAllocationLimit(1024);
-    const QSize full = reader.size();
+    QSize full;
+    std::unique_ptr<QImageReader> reader = limitedReader(path, &full);
     if (originalSize) *originalSize = full;
-    if (full.isValid() && (width > 0 || height > 0) && reader.format().toLower().startsWith("jp")) {
+    if (!reader) return nullptr;
+    if (full.isValid() && (width > 0 || height > 0) && reader->format().toLower().startsWith("jp")) {
         int denom = 1;
         while (denom < 8 && full.width() / (denom * 2) >= 2 * width && full.height() / (denom * 2) >= 2 * height)
             denom *= 2;
         if (denom > 1)
-            reader.setScaledSize(QSize((full.width() + denom - 1) / denom, (full.height() + denom - 1) / denom));
+            reader->setScaledSize(QSize((full.width() + denom - 1) / denom, (full.height() + denom - 1) / denom));
     }
-    QImage img = reader.read();
+    QImage img = reader->read();
     if (img.isNull()) return nullptr;
     return std::make_shared<Picture>(std::move(img));
 }

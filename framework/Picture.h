@@ -38,11 +38,14 @@ public:
     // New pictures have the classic screen resolution of 72 dots per inch.
     static void setDefaultResolution(QImage& image);
 
-    // Reads a picture file (any format Qt reads, JPEG and TIFF included); nothing when it cannot.
+    // Reads a picture file (any format Qt reads, JPEG and TIFF included); nothing when it cannot, or
+    // when the file declares more pixels, or a JPEG more scans, than PictureLimits.h allows (such a
+    // file is refused before it is decoded).
     static PicturePtr open(const QString& path);
     // Like open, but a JPEG may be decoded at 1/2, 1/4 or 1/8 of its size as long as the result
     // keeps at least twice the wanted width and height (0: any), which is what thumbnails need.
-    // `originalSize`, when given, receives the file's own size.
+    // The same limits hold. `originalSize`, when given, receives the file's own size (also when the
+    // file is refused).
     static PicturePtr openForSize(const QString& path, int width, int height, QSize* originalSize = nullptr);
     // Bilinear scaling into a new picture (mask scaled alike); nothing for an empty picture or size.
     PicturePtr scaled(int width, int height) const;

@@ -9,14 +9,13 @@
 #include <unistd.h>
 
 #include "JpegLib.h"
+#include "framework/PictureLimits.h"
 
 namespace {
 
-// Limits against hostile data: no picture above 2^28 pixels (1 GB), no more library memory than
-// this, no more progressive scans than this.
-constexpr uint64_t kMaxPixels = uint64_t(1) << 28;
+// Limits against hostile data: the program's picture limits (pixels, and pixels times scans), and
+// no more library memory than this.
 constexpr long kMaxLibraryMemory = 1536L * 1024 * 1024;
-constexpr int kMaxScans = 1000;
 
 void unlockRef(EObject* o) {
     if (o && EUnlockObject) EUnlockObject(o);
@@ -183,10 +182,35 @@ void jpeg_advanchedio_src(j_decompress_ptr cinfo, int16_t forkRef) {
     src->forkRef = forkRef;
 }
 
-// Stops a progressive stream that never ends its scans.
+// Stops a multi-scan stream before the scan that would pass the limits (a stream, whose scans are not
+// known beforehand).
 void scanLimitMonitor(j_common_ptr cinfo) {
-    if (cinfo->is_decompressor && reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxScans)
+    if (!cinfo->is_decompressor) return;
+    auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+    const uint64_t pixels = uint64_t(d->image_width) * d->image_height;
+    if (d->input_scan_number > 0 && !framework::pictureScansAllowed(pixels, uint64_t(d->input_scan_number)))
         ERREXIT(cinfo, JERR_NOTIMPL);
+}
+
+// Whether the data of a string or a file passes the limits, walked without decoding before the
+// decoder starts; a stream is read once, so its scans are only counted as they come.
+bool inputWithinLimits(int16_t forkRef, EString* data) {
+    framework::JpegMarkerWalk walk;
+    if (data) {
+        walk.feed(reinterpret_cast<const unsigned char*>(EStringBytes(data)), size_t(EStringLength(data)));
+    } else if (forkRef) {
+        unsigned char buffer[kJpegBlockSize];
+        off_t at = lseek(forkRef, 0, SEEK_CUR);
+        if (at < 0) return true; // not a file that can be walked twice: counted as it is decoded
+        while (!walk.ended()) {
+            ssize_t got = pread(forkRef, buffer, sizeof buffer, at);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) break;
+            walk.feed(buffer, size_t(got));
+            at += got;
+        }
+    }
+    return walk.withinLimits();
 }
 
 void reportProgress(EObject* handler, EMethod* onProgress, int32_t value, int32_t total) {
@@ -221,6 +245,7 @@ EObject* JpegImporter_DecompressJpegImage(JpegImporterData* importer, int16_t fo
     EObject* volatile picture = nullptr;
     volatile bool locked = false;
 
+    if (!inputWithinLimits(forkRef, data)) return nullptr;
     cinfo.err = jpeg_std_error(&jerr.pub);
     jerr.pub.error_exit = JPEGErrorExit;
     jerr.pub.emit_message = JPEGEmitMessage;
@@ -246,8 +271,8 @@ EObject* JpegImporter_DecompressJpegImage(JpegImporterData* importer, int16_t fo
         jpeg_destroy_decompress(&cinfo);
         return nullptr;
     }
-    const uint64_t pixels = uint64_t(cinfo.image_width) * cinfo.image_height;
-    if (pixels == 0 || pixels > kMaxPixels) {
+    if (cinfo.image_width == 0 || cinfo.image_height == 0 ||
+        !framework::pictureSizeAllowed(cinfo.image_width, cinfo.image_height)) {
         jpeg_destroy_decompress(&cinfo);
         return nullptr;
     }
@@ -260,6 +285,9 @@ EObject* JpegImporter_DecompressJpegImage(JpegImporterData* importer, int16_t fo
     else if (direct)
         cinfo.out_color_space = JCS_EXT_XRGB;
 
+    // A multi-scan stream is read whole by the start, so one that passes the limits ends there,
+    // before its picture is made.
+    jpeg_start_decompress(&cinfo);
     picture = NewPicture(int32_t(cinfo.image_width), int32_t(cinfo.image_height), 32);
     if (!picture) {
         jpeg_destroy_decompress(&cinfo);
@@ -272,7 +300,6 @@ EObject* JpegImporter_DecompressJpegImage(JpegImporterData* importer, int16_t fo
     }
     locked = true;
 
-    jpeg_start_decompress(&cinfo);
     const uint32_t width = cinfo.output_width;
     const int comps = cinfo.output_components;
     JSAMPARRAY rowBuffer = nullptr;

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QTemporaryDir>
 
 #include "Picture.h"
+#include "framework/PictureLimits.h"
+#include "hostile_jpeg.h"
 
 using framework::Picture;
 using framework::PicturePtr;
@@ -139,6 +142,91 @@ TEST(Picture, CompatibleIsAnIndependent32BitCopy) {
     c->mask()->image().fill(qRgb(0, 0, 0));
     EXPECT_NE(p.image().pixel(0, 0), qRgb(1, 2, 3));
     EXPECT_EQ(p.mask()->image().pixel(0, 0), qRgb(255, 255, 255));
+}
+
+// The marker walk finds what the decoder will meet: a real progressive file from Qt's writer (ten
+// scans, restart markers and stuffed bytes in its entropy data), fed whole or byte by byte.
+TEST(PictureLimits, MarkerWalkCountsFrameAndScans) {
+    QByteArray real;
+    {
+        QBuffer buffer(&real);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setProgressiveScanWrite(true);
+        ASSERT_TRUE(writer.write(testImage(300, 200)));
+    }
+    struct Case {
+        const char* what;
+        QByteArray data;
+        bool frame;
+        uint32_t width, height, scans;
+        bool within;
+    };
+    const Case cases[] = {
+        {"progressive photograph", real, true, 300, 200, 10, true},
+        {"photograph with bytes after its end", real + hostile::jpeg(20, 20, 5, true), true, 300, 200, 10, true},
+        {"baseline at the pixel limit", hostile::jpeg(16384, 16384, 1, false), true, 16384, 16384, 1, true},
+        {"one row past the pixel limit", hostile::jpeg(16384, 16385, 1, false), true, 16384, 16385, 0, false},
+        {"declared 65500 square", hostile::jpeg(65500, 65500, 1, false), true, 65500, 65500, 0, false},
+        {"scans up to the limit", hostile::jpeg(1024, 1024, 999, true), true, 1024, 1024, 999, true},
+        {"scan bomb: stops at the first scan past the limit", hostile::jpeg(16384, 16384, 999, true), true, 16384,
+         16384, 9, false},
+        {"a tiny picture of too many scans", hostile::jpeg(8, 8, 1001, true), true, 8, 8, 1001, false},
+        {"not a JPEG", QByteArray("GIF89a not a jpeg at all"), false, 0, 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        for (bool piecewise : {false, true}) {
+            framework::JpegMarkerWalk walk;
+            const auto* bytes = reinterpret_cast<const unsigned char*>(c.data.constData());
+            if (piecewise)
+                for (qsizetype i = 0; i < c.data.size(); ++i) walk.feed(bytes + i, 1);
+            else
+                walk.feed(bytes, size_t(c.data.size()));
+            const std::string what = std::string(c.what) + (piecewise ? " (byte by byte)" : "");
+            EXPECT_TRUE(walk.ended()) << what;
+            EXPECT_EQ(walk.hasFrame(), c.frame) << what;
+            EXPECT_EQ(walk.width(), c.width) << what;
+            EXPECT_EQ(walk.height(), c.height) << what;
+            EXPECT_EQ(walk.scans(), c.scans) << what;
+            EXPECT_EQ(walk.withinLimits(), c.within) << what;
+        }
+    }
+}
+
+// Files that declare a huge size or endless scans are refused by both ways of reading a picture,
+// before any decoding: the reduced-scale reading of thumbnails included. Pictures within the limits
+// still open, whatever their scans.
+TEST(PictureLimits, HostileFilesAreRefusedOnEveryPath) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    struct Case {
+        const char* what;
+        QByteArray data;
+        QSize declared;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"huge header", hostile::jpeg(20000, 20000, 1, false), QSize(20000, 20000), false},
+        {"declared 65500 square", hostile::jpeg(65500, 65500, 1, false, 1), QSize(65500, 65500), false},
+        {"scan bomb", hostile::jpeg(4096, 4096, 200, true), QSize(4096, 4096), false},
+        {"too many scans", hostile::jpeg(16, 16, 1001, true), QSize(16, 16), false},
+        {"many scans of a small picture", hostile::jpeg(512, 512, 999, true, 1), QSize(512, 512), true},
+        {"ten scans", hostile::jpeg(600, 400, 10, true), QSize(600, 400), true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString path = dir.filePath(QString("hostile%1.jpg").arg(n++));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.data);
+        f.close();
+        EXPECT_EQ(bool(Picture::open(path)), c.opens) << c.what;
+        QSize declared;
+        PicturePtr thumb = Picture::openForSize(path, 40, 40, &declared);
+        EXPECT_EQ(bool(thumb), c.opens) << c.what;
+        EXPECT_EQ(declared, c.declared) << c.what;
+        if (thumb) EXPECT_LE(thumb->width(), c.declared.width() / 2) << c.what << ": read at a reduced scale";
+    }
 }
 
 } // namespace

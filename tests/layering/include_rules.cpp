@@ -43,7 +43,7 @@ Rules makeRules() {
     // A plug-in is built apart from the program: it sees the plug-in interface and the instance
     // data the program's proxies share with it.
     for (const QString& plugin : {QStringLiteral("plugins/jpeg"), QStringLiteral("plugins/objectset")})
-        r.layers.push_back({plugin, {"framework/pluginapi.h", "framework/JpegData.h"}});
+        r.layers.push_back({plugin, {"framework/pluginapi.h", "framework/JpegData.h", "framework/PictureLimits.h"}});
     r.frameworkUi = {"framework/StyleGrid", "framework/WidgetUi", "framework/MenuBarWidgets"};
     // The program's entry registers the windows of every library built on the main window.
     r.fileExceptions = {{"mainwindow/main.cpp", kUpper}};

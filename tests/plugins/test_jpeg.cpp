@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "framework/JpegCodec.h"
+#include "hostile_jpeg.h"
 #include "jpeg_fixtures.h"
 #include "plugin_fixtures.h"
 #include "framework/JpegData.h"
@@ -312,6 +313,49 @@ TEST_F(JpegTest, StreamAndFileGiveTheSamePicture) {
     EXPECT_EQ(i.OpenFromFile(std::make_shared<FolderItem>(dir.filePath("missing.jpg"))), nullptr);
     EXPECT_EQ(i.OpenFromFile(std::make_shared<FolderItem>(dir.path())), nullptr);
     EXPECT_EQ(i.OpenFromFile(nullptr), nullptr);
+}
+
+// The picture limits hold for strings, files and streams alike: a huge declared size, a progressive
+// stream of more pixels times scans than allowed, or too many scans give nothing. A stream, whose
+// scans are not known beforehand, is read no further than the first scan past the limits.
+TEST_F(JpegTest, HostileDataIsRefusedFromEverySource) {
+    struct Case {
+        const char* what;
+        QByteArray data;
+        bool opens;
+        bool streamStopsEarly;
+    };
+    const Case cases[] = {
+        {"huge header", hostile::jpeg(20000, 20000, 1, false), false, false},
+        {"declared 65500 square", hostile::jpeg(65500, 65500, 1, false, 1), false, false},
+        {"scan bomb", hostile::jpeg(4096, 4096, 1000, true, 1), false, true},
+        {"too many scans", hostile::jpeg(16, 16, 1001, true), false, false},
+        {"many scans of a small picture", hostile::jpeg(512, 512, 999, true, 1), true, false},
+        {"ten scans", hostile::jpeg(600, 400, 10, true), true, false},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    JpegImporter i;
+    for (const Case& c : cases) {
+        EXPECT_EQ(bool(i.OpenFromString(c.data)), c.opens) << c.what;
+
+        QFile f(dir.filePath("hostile.jpg"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.data);
+        f.close();
+        EXPECT_EQ(bool(i.OpenFromFile(std::make_shared<FolderItem>(f.fileName()))), c.opens) << c.what;
+
+        qsizetype pos = 0;
+        auto stream = std::make_shared<PluginMethodObject>();
+        stream->addMethod("EOF() as Boolean", [&](const auto&) -> PluginValue { return pos >= c.data.size(); });
+        stream->addMethod("Read(count as Integer) as String", [&](const auto& a) -> PluginValue {
+            QByteArray piece = c.data.mid(pos, framework::pluginInt(a[0]));
+            pos += piece.size();
+            return piece;
+        });
+        EXPECT_EQ(bool(i.OpenFromStream(stream)), c.opens) << c.what;
+        if (c.streamStopsEarly) EXPECT_LT(pos, c.data.size() / 2) << c.what;
+    }
 }
 
 TEST_F(JpegTest, ProgressIsReportedEveryFiftyRows) {

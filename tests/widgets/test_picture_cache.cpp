@@ -14,6 +14,7 @@
 #include "framework/PluginHost.h"
 #include "framework/TextUtil.h"
 #include "framework/UiServices.h"
+#include "hostile_jpeg.h"
 #include "resources/Module1.h"
 #include "resources/NamedPictures.h"
 #include "widgets/PictureCache.h"
@@ -207,6 +208,29 @@ TEST_F(PictureCacheTest, MissingOrUnreadableFilesAreNotCached) {
     draw(other, nullptr, &v);
     EXPECT_TRUE(v.picture());
     EXPECT_EQ(rows(garbage), 0);
+}
+
+// A main picture that declares a huge size or endless scans is refused before it is decoded: the
+// drawing shows the no-person picture at once, stores nothing for it, and makes no thumbnail of it.
+TEST_F(PictureCacheTest, HostilePictureFilesShowTheNoPersonPicture) {
+    const struct {
+        const char* name;
+        QByteArray data;
+    } files[] = {{"huge.jpg", hostile::jpeg(20000, 20000, 1, false)},
+                 {"scans.jpg", hostile::jpeg(4096, 4096, 200, true)}};
+    for (const auto& h : files) {
+        const QString path = dir.filePath(h.name);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(h.data);
+        f.close();
+        pictureViewer v;
+        draw(personWithPicture(path), nullptr, &v);
+        ASSERT_TRUE(v.picture()) << h.name;
+        EXPECT_EQ(v.picture()->width(), 137) << h.name; // the no-person picture
+        EXPECT_EQ(rows(path), 0) << h.name;
+        EXPECT_FALSE(Module1::thumbnailFromFile(path, 40)) << h.name;
+    }
 }
 
 TEST_F(PictureCacheTest, UndecodableRowsAreReplaced) {
