@@ -1,0 +1,36 @@
+#pragma once
+#include <QColor>
+#include <QString>
+
+namespace treecanvas {
+
+// Marks the time a paint or a rendering runs. While one is open, the yield points of the frame kit
+// (measuring, hit tests, connecting lines) do nothing, so no event is handled in the middle of a
+// paint. Scopes nest.
+class PaintScope {
+public:
+    PaintScope() { ++s_depth; }
+    ~PaintScope() { --s_depth; }
+    PaintScope(const PaintScope&) = delete;
+    PaintScope& operator=(const PaintScope&) = delete;
+    static bool active() { return s_depth > 0; }
+
+private:
+    static inline int s_depth = 0;
+};
+
+// The yield point of the frame kit's loops: the framework's yield to the event loop, or nothing
+// while a paint runs.
+void frameYield();
+
+// The colour of the "&cRRGGBB" preference `key`, read now; `fallback` when there are no
+// preferences, the key is missing or its text is not such a colour.
+QColor preferenceColour(const QString& key, const QColor& fallback);
+
+// The defaults of the colour preferences the kit reads.
+inline QColor defaultFatherColour() { return QColor(0x33, 0x99, 0xff); }
+inline QColor defaultMotherColour() { return QColor(0xff, 0x00, 0x00); }
+inline QColor defaultInformationColour() { return QColor(0x33, 0xff, 0x33); }
+inline QColor defaultBackgroundColour() { return QColor(237, 243, 255); }
+
+} // namespace treecanvas
