@@ -49,13 +49,29 @@ bool clipSegment(double& x1, double& y1, double& x2, double& y2, const QRectF& r
 
 qint64 floorOf(double v) { return qint64(std::floor(v)); }
 
+// The painter's state put back however the drawing ends.
+struct SavedState {
+    explicit SavedState(QPainter& p) : painter(p) { painter.save(); }
+    ~SavedState() { painter.restore(); }
+    QPainter& painter;
+};
+
+// The picture a box's source gives, or nothing when the source fails.
+framework::PicturePtr readPicture(const EtEinstaklingur& box) {
+    try {
+        return box.mainpicSource();
+    } catch (...) {
+        return nullptr;
+    }
+}
+
 } // namespace
 
 void FrameCanvas::draw2(QPainter& painter) {
     PaintScope painting;
     deildun = 1;
     const int W = width(), H = height();
-    painter.save();
+    SavedState saved(painter);
     // The picture of the tree lands one pixel right of and below the canvas's corner.
     painter.translate(1, 1);
     painter.setClipRect(QRect(0, 0, W, H));
@@ -75,7 +91,6 @@ void FrameCanvas::draw2(QPainter& painter) {
         g.foreColor = Qt::black;
         g.drawRect(0, 0, W, H);
     }
-    painter.restore();
 }
 
 void FrameCanvas::paintTree(QPainter& painter, qint64 originX, qint64 originY, const QRectF& area) {
@@ -113,7 +128,7 @@ void FrameCanvas::paintTree(QPainter& painter, qint64 originX, qint64 originY, c
             frame.graent = box->graent;
             frame.rautt = box->rautt;
             frame.mainpic = box->mainpic();
-            if (!frame.mainpic && box->mainpicSource) frame.mainpic = EtEinstaklingur::thumbnail(box->mainpicSource());
+            if (!frame.mainpic && box->mainpicSource) frame.mainpic = EtEinstaklingur::thumbnail(readPicture(*box));
             framework::PicturePtr pic = frame.data();
             if (!pic) return;
             image = &m_cache->store(box, colour, pic->composed());
@@ -133,7 +148,7 @@ void FrameCanvas::paintTree(QPainter& painter, qint64 originX, qint64 originY, c
         painter.drawLine(QPointF(x1, y1), QPointF(x2, y2));
     };
 
-    painter.save();
+    SavedState saved(painter);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     // Each box, then the lines of its list, in the order of the list: later boxes lie over earlier
@@ -153,5 +168,4 @@ void FrameCanvas::paintTree(QPainter& painter, qint64 originX, qint64 originY, c
         }
     }
     if (lastLines) Linur = lastLines;
-    painter.restore();
 }

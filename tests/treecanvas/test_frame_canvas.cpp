@@ -261,6 +261,20 @@ TEST_F(CanvasFixture, PaintNeverThrowsNorHandlesEvents) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(handled);
     EXPECT_TRUE(near(img.pixel(0, 0), kMagenta));
+    // the box whose picture could not be read is drawn without one, and the boxes after it too
+    EXPECT_GT(colouredIn(img, 1 + 10, 1 + 101, 1 + 400, 1 + 140, kFather), 5000);
+    EXPECT_GT(colouredIn(img, 1 + 400, 1 + 400, 1 + 590, 1 + 590, kFather), 5000);
+}
+
+// Shown on screen, the canvas paints itself through its paint event.
+TEST_F(CanvasFixture, PaintsWhenShown) {
+    boxes->append(box(100, 100));
+    canvas.setEinstaklingar(boxes);
+    canvas.show();
+    const QImage img = canvas.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    canvas.hide();
+    EXPECT_GT(colouredIn(img, 101, 101, 501, 140, kFather), 5000);
+    EXPECT_GT(colouredIn(img, 600, 300, 700, 400, QColor(237, 243, 255)), 9000);
 }
 
 TEST_F(CanvasFixture, DeclinesPresses) {
