@@ -94,7 +94,7 @@ qint64 statusKilobytes(const char* field) {
 
 void BM_TreePaintNewPosition(benchmark::State& state) {
     Tree& t = tree();
-    std::mt19937 random(7);
+    static std::mt19937 random(7); // one sequence over every run, so no position repeats
     std::uniform_int_distribution<qint64> xs(0, kColumns * kColumnStep - kWidth), ys(0, kRows * kRowStep - kHeight);
     const int readsBefore = g_pictureReads;
     for (auto _ : state) {

@@ -131,7 +131,7 @@ void FrameCanvas::paintTree(QPainter& painter, qint64 originX, qint64 originY, c
             if (!frame.mainpic && box->mainpicSource) frame.mainpic = EtEinstaklingur::thumbnail(readPicture(*box));
             framework::PicturePtr pic = frame.data();
             if (!pic) return;
-            image = &m_cache->store(box, colour, pic->composed());
+            image = &m_cache->store(box, colour, treecanvas::maskedImage(*pic));
         }
         painter.drawImage(QPointF(qreal(box->x - originX), qreal(box->y - originY)), *image);
     };

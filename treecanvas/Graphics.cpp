@@ -53,6 +53,45 @@ QStringList layoutLines(const QFont& font, const QString& text, qreal wrapWidth)
     return out;
 }
 
+namespace {
+
+// v * a / 255, rounded, for every opacity a and channel value v.
+struct Premultiply {
+    Premultiply() {
+        for (int a = 0; a < 256; ++a)
+            for (int v = 0; v < 256; ++v) table[a][v] = uchar((v * a + 127) / 255);
+    }
+    uchar table[256][256];
+};
+
+} // namespace
+
+QImage maskedImage(const framework::Picture& picture) {
+    const QImage& img = picture.image();
+    if (!picture.hasMask() || img.isNull()) return img;
+    framework::PicturePtr mask = const_cast<framework::Picture&>(picture).mask();
+    const QImage& mk = mask->image();
+    if (mk.size() != img.size() || mk.format() != QImage::Format_RGB32 || img.format() != QImage::Format_RGB32)
+        return picture.composed();
+    static const Premultiply premultiply;
+    QImage out(img.size(), QImage::Format_ARGB32_Premultiplied);
+    out.setDotsPerMeterX(img.dotsPerMeterX());
+    out.setDotsPerMeterY(img.dotsPerMeterY());
+    const int w = img.width(), h = img.height();
+    for (int y = 0; y < h; ++y) {
+        const QRgb* px = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        const QRgb* m = reinterpret_cast<const QRgb*>(mk.constScanLine(y));
+        QRgb* o = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const uint a = 255 - uint(qGray(m[x]));
+            const QRgb c = px[x];
+            const uchar* t = premultiply.table[a];
+            o[x] = (a << 24) | (uint(t[qRed(c)]) << 16) | (uint(t[qGreen(c)]) << 8) | t[qBlue(c)];
+        }
+    }
+    return out;
+}
+
 Graphics::Graphics(QImage& image) : m_own(std::in_place, &image), m_painter(&*m_own) {}
 
 Graphics::Graphics(QPainter& painter) : m_painter(&painter) {}
@@ -168,7 +207,7 @@ void Graphics::drawLine(qreal x1, qreal y1, qreal x2, qreal y2) {
 
 void Graphics::drawPicture(const framework::Picture& picture, qreal x, qreal y) {
     if (picture.image().isNull()) return;
-    m_painter->drawImage(QPointF(x, y), picture.composed());
+    m_painter->drawImage(QPointF(x, y), maskedImage(picture));
 }
 
 void Graphics::drawPicture(const framework::Picture& picture, qreal dx, qreal dy, qreal dw, qreal dh, qreal sx,
@@ -177,7 +216,7 @@ void Graphics::drawPicture(const framework::Picture& picture, qreal dx, qreal dy
     QPainter& p = *m_painter;
     p.save();
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    p.drawImage(QRectF(dx, dy, dw, dh), picture.composed(), QRectF(sx, sy, sw, sh));
+    p.drawImage(QRectF(dx, dy, dw, dh), maskedImage(picture), QRectF(sx, sy, sw, sh));
     p.restore();
 }
 

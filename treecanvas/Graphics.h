@@ -27,6 +27,10 @@ qreal textWidth(const QFont& font, const QString& text);
 // The height in whole pixels of the text wrapped to `wrapWidth`: its lines times the line height.
 int textHeight(const QFont& font, const QString& text, qreal wrapWidth);
 
+// The picture as drawing puts it on a surface: its image with the mask applied as alpha
+// (premultiplied), in one pass; the image itself when there is no mask.
+QImage maskedImage(const framework::Picture& picture);
+
 // A drawing context in the manner the frame kit expects: a pen colour, a pen width and height that
 // hang to the right of and below the coordinates (outlines fall inside their rectangle), and text
 // drawn from the first line's baseline. It draws on a picture's image or through a painter that
