@@ -123,6 +123,8 @@ bool ContentFrame::hit(qint64 x, qint64 y) {
 }
 
 void ContentFrame::drawLine(treecanvas::Graphics& g, qint64 v) {
+    // Lines are drawn with a painter at work, which no event may interrupt: the yields stay quiet.
+    treecanvas::PaintScope painting;
     for (const auto& parent : parents) {
         if (!parent) continue;
         const ContentFrame& P = *parent;

@@ -6,7 +6,8 @@ namespace treecanvas {
 
 // Marks the time a paint or a rendering runs. While one is open, the yield points of the frame kit
 // (measuring, hit tests, connecting lines) do nothing, so no event is handled in the middle of a
-// paint. Scopes nest.
+// paint. Scopes nest. The canvas, the frames' renderings and their connecting lines open one
+// themselves; another widget that measures or hits frames in its own paint handler opens one there.
 class PaintScope {
 public:
     PaintScope() { ++s_depth; }

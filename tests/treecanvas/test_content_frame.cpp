@@ -319,4 +319,11 @@ TEST(ContentFrame, NoEventsHandledInsideAPaint) {
         EXPECT_FALSE(handledDuring([&] { frame->setWidth(300); }));
     }
     EXPECT_TRUE(handledDuring([&] { frame->setWidth(300); })) << "outside a paint the yields do run";
+    // Connecting lines are drawing by nature: no events between parents.
+    for (int i = 0; i < 50; ++i) frame->parents.append(std::make_shared<ContentFrame>("P", "", 500 + i, 500 + i));
+    QImage img(100, 100, QImage::Format_RGB32);
+    EXPECT_FALSE(handledDuring([&] {
+        treecanvas::Graphics g(img);
+        frame->drawLine(g, 0);
+    }));
 }
