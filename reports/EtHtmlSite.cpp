@@ -29,17 +29,18 @@ QString metaLine() {
 }
 
 QString styleSheet() {
-    return QStringLiteral("*{font-size:100%;}"
-                          "td {border: 1px transparent; }"
-                          "body{font:75%/140% Arial, Helvetica, sans-serif;background: white;}"
-                          "div{background:#EFEFEF;}"
-                          "h1{color:#900;}"
-                          "a:hover {color: #147;text-decoration: underline;}"
-                          "#haus  {font-family: verdana, arial, sans-serif;font-size: 18px;color: black;}"
-                          "#innslattur {display: block;}"
-                          "#alert {border : 2px solid black;background: red;padding: 5px;}"
-                          "th {background: silver;}"
-                          "table.t1 {border : 1px dotted black;}");
+    return QStringLiteral(
+        "*{font-size:100%;}"
+        "td {border: 1px transparent; }"
+        "body{font:75%/140% Arial, Helvetica, sans-serif;background: white;}"
+        "div{background:#EFEFEF;}"
+        "h1{color:#900;}"
+        "a:hover {color: #147;text-decoration: underline;}"
+        "#haus  {font-family: verdana, arial, sans-serif;font-size: 18px;color: black;}"
+        "#innslattur {display: block;}"
+        "#alert {border : 2px solid black;background: red;padding: 5px;}"
+        "th {background: silver;}"
+        "table.t1 {border : 1px dotted black;}");
 }
 
 QString escape(const QString& text) { return text.toHtmlEscaped(); }
@@ -104,7 +105,8 @@ QStringList personPage(const PageInput& in) {
         << QStringLiteral("<table border=0>");
     if (!in.pictureName.isEmpty() && in.pictureSize.isValid()) {
         const int w = in.pictureSize.width(), h = in.pictureSize.height();
-        const char* size = h < w ? " width=320 height=240" : (w < h ? " width=240 height=320" : " width=320 height=320");
+        const char* size =
+            h < w ? " width=320 height=240" : (w < h ? " width=240 height=320" : " width=320 height=320");
         out << QStringLiteral("<tr><td><img src=\"") + pictureSource(in.pictureName) + QLatin1Char('"') +
                    QLatin1String(size) + QStringLiteral("></td></tr>");
     }
@@ -133,7 +135,8 @@ QStringList listPageRows(EtPerson& person) {
 }
 
 QStringList framesetPage(int firstId) {
-    const QString first = firstId > 0 ? QString::number(firstId) + QStringLiteral(".html") : QStringLiteral("listi.html");
+    const QString first =
+        firstId > 0 ? QString::number(firstId) + QStringLiteral(".html") : QStringLiteral("listi.html");
     return {QStringLiteral("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Frameset//EN\""),
             QStringLiteral("\"http://www.w3.org/TR/html4/frameset.dtd\">"),
             QStringLiteral("<HTML>"),
@@ -300,9 +303,12 @@ EtHtmlSiteWriter::Result EtHtmlSiteWriter::write(const QString& folderPath) {
             QString name = base;
             for (int k = 2; QFileInfo::exists(folder.filePath(name)) && !sameContent(picture, folder.filePath(name));
                  ++k)
-                name = QString::number(p->getId()) + QLatin1Char('_') + QString::number(k) + base.mid(base.indexOf('_'));
-            if (!QFileInfo::exists(folder.filePath(name))) copies.push_back({picture, folder.filePath(name)});
-            else ++result.pictures;
+                name =
+                    QString::number(p->getId()) + QLatin1Char('_') + QString::number(k) + base.mid(base.indexOf('_'));
+            if (!QFileInfo::exists(folder.filePath(name)))
+                copies.push_back({picture, folder.filePath(name)});
+            else
+                ++result.pictures;
             QImageReader reader(picture);
             QSize size = reader.size();
             if (!size.isValid()) size = reader.read().size();
@@ -343,7 +349,8 @@ EtHtmlSiteWriter::Result EtHtmlSiteWriter::write(const QString& folderPath) {
         const QString path = folder.filePath(QStringLiteral("lindvar.jpg"));
         QFile logo(path);
         const QByteArray data = logoJpeg();
-        if (!logo.open(QIODevice::WriteOnly | QIODevice::Truncate) || logo.write(data) != data.size()) return fail(path);
+        if (!logo.open(QIODevice::WriteOnly | QIODevice::Truncate) || logo.write(data) != data.size())
+            return fail(path);
     }
     {
         const QString path = folder.filePath(QStringLiteral("index.html"));

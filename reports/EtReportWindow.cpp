@@ -115,7 +115,8 @@ bool EtReportWindow::handlesMenuItem(const QString& name) const {
 
 bool EtReportWindow::menuItemAction(const QString& name) {
     if (framework::sameMenuName(name, QStringLiteral("SkraLokaGlugga"))) return _SkraLokaGlugga_Action();
-    if (framework::sameMenuName(name, QStringLiteral("TungumalkFileMenuPrint"))) return _TungumalkFileMenuPrint_Action();
+    if (framework::sameMenuName(name, QStringLiteral("TungumalkFileMenuPrint")))
+        return _TungumalkFileMenuPrint_Action();
     return false;
 }
 

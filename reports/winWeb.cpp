@@ -83,7 +83,8 @@ void winWeb::CreateControls() {
     ProgressBar1->setTextVisible(false);
     ProgressBar1->hide();
 
-    StaticText1 = label(QStringLiteral("StaticText1"), Tungumal::kThisOperationWillTakeaFewMinutes(), {90, 136, 276, 20});
+    StaticText1 =
+        label(QStringLiteral("StaticText1"), Tungumal::kThisOperationWillTakeaFewMinutes(), {90, 136, 276, 20});
     StaticText1->setAlignment(Qt::AlignCenter);
     StaticText1->setWordWrap(true);
     StaticText1->hide();

@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "failed: %s\n", qPrintable(writer.result.error));
         return 1;
     }
-    std::printf("%s: %d persons, %d pictures, %.3f s\n", qPrintable(out), writer.result.persons,
-                writer.result.pictures, seconds);
+    std::printf("%s: %d persons, %d pictures, %.3f s\n", qPrintable(out), writer.result.persons, writer.result.pictures,
+                seconds);
     return 0;
 }

@@ -28,18 +28,11 @@ TEST_F(ReportTextTest, AncestorsOfBothParentsFatherFirst) {
     const Family f = tree();
     const QString text = EtReportText::ancestorReport(load(f["c1"]), 5, false);
     EXPECT_EQ(text.split('\n').mid(0, 6), header("Ancestor Report", "Ari Palsson"));
-    EXPECT_EQ(body(text), QStringList({"1. Ari Palsson",
-                                       "",
-                                       "  2 . Pall Jonsson",
-                                       "    3 . Jon Gudmundsson",
-                                       "      4 . Gudmundur Eldri",
-                                       "      -  Gudrun Eldri",
-                                       "    -  Anna Wife",
-                                       "  -  Maria Bjarnadottir",
-                                       "    3 . Bjarni Husband",
-                                       "    -  Sigga Gudmundsdottir",
-                                       "      4 . Gudmundur Eldri",
-                                       "      -  Gudrun Eldri"}));
+    EXPECT_EQ(
+        body(text),
+        QStringList({"1. Ari Palsson", "", "  2 . Pall Jonsson", "    3 . Jon Gudmundsson", "      4 . Gudmundur Eldri",
+                     "      -  Gudrun Eldri", "    -  Anna Wife", "  -  Maria Bjarnadottir", "    3 . Bjarni Husband",
+                     "    -  Sigga Gudmundsdottir", "      4 . Gudmundur Eldri", "      -  Gudrun Eldri"}));
     EXPECT_EQ(text.split('\n').first().size(), 71);
     // The limit counts the person as generation 1.
     EXPECT_EQ(body(EtReportText::ancestorReport(load(f["c1"]), 3, false)).size(), 2 + 6);
@@ -65,22 +58,22 @@ TEST_F(ReportTextTest, MemosFollowTheirPersons) {
     const Family f = tree();
     db->exec("update person set memo = ? where id = ?", {QStringLiteral("Born at sea"), f["f"]});
     EXPECT_EQ(body(EtReportText::ancestorReport(load(f["c1"]), 2, true)),
-              QStringList({"1. Ari Palsson", "", "", "", "  2 . Pall Jonsson", "Born at sea", "", "  -  Maria Bjarnadottir",
-                           "", ""}));
+              QStringList({"1. Ari Palsson", "", "", "", "  2 . Pall Jonsson", "Born at sea", "",
+                           "  -  Maria Bjarnadottir", "", ""}));
 }
 
 TEST_F(ReportTextTest, DescendantsOfAKnownFamily) {
     const Family f = tree();
     const QString text = EtReportText::descendantReport(load(f["f"]), 3, false);
     EXPECT_EQ(text.split('\n').mid(0, 6), header("Descendant Report", "Pall Jonsson"));
-    EXPECT_EQ(body(text), QStringList({"(1)     1. Pall Jonsson (1900-)",
-                                       "(2)     1.1. Bera Palsdottir (-) (Maria Bjarnadottir)",
-                                       "(2)     1.2. Cecil Palsson (1890-) (Maria Bjarnadottir)",
-                                       "(3)     1.2.1. Hanna Tomasdottir (1920-) (Tomas Spouse)",
-                                       "(2)     1.3. Ari Palsson (1950-) (Maria Bjarnadottir)",
-                                       "(3)     1.3.1. Fjola Aradottir (1975-) (Sara Spouse)",
-                                       "(3)     1.3.2. Gisli Arason (1977-) (Sara Spouse)",
-                                       "(2)     1.4. Dora Palsdottir (1960-) (Helga Other)", ""}));
+    EXPECT_EQ(body(text),
+              QStringList({"(1)     1. Pall Jonsson (1900-)", "(2)     1.1. Bera Palsdottir (-) (Maria Bjarnadottir)",
+                           "(2)     1.2. Cecil Palsson (1890-) (Maria Bjarnadottir)",
+                           "(3)     1.2.1. Hanna Tomasdottir (1920-) (Tomas Spouse)",
+                           "(2)     1.3. Ari Palsson (1950-) (Maria Bjarnadottir)",
+                           "(3)     1.3.1. Fjola Aradottir (1975-) (Sara Spouse)",
+                           "(3)     1.3.2. Gisli Arason (1977-) (Sara Spouse)",
+                           "(2)     1.4. Dora Palsdottir (1960-) (Helga Other)", ""}));
     EXPECT_EQ(body(EtReportText::descendantReport(load(f["f"]), 1, false)),
               QStringList({"(1)     1. Pall Jonsson (1900-)", ""}));
 }
@@ -96,5 +89,6 @@ TEST_F(ReportTextTest, DescendantsMetTwiceAreWrittenOnce) {
     // A child whose other parent is not stored.
     const int lone = addPerson({"Una", "Alone", "", "", "1999", 0, f["gc1"]});
     (void)lone;
-    EXPECT_TRUE(body(EtReportText::descendantReport(load(f["gc1"]), 2, false)).contains("(2)     1.1. Una Alone (1999-) (Unknown)"));
+    EXPECT_TRUE(body(EtReportText::descendantReport(load(f["gc1"]), 2, false))
+                    .contains("(2)     1.1. Una Alone (1999-) (Unknown)"));
 }

@@ -60,9 +60,16 @@ TEST_F(WebSiteTest, PersonPageLinksRelativesInOrder) {
             .arg(f[key])
             .arg(load(f[key])->getFulltNafn());
     };
-    const QStringList expected = {"<tr><th align=left>Parents</th></tr>", row("g1"), row("w1"),
-                                  "<tr><th align=left>Spouse</th></tr>",  "<tr><th align=left>Children</th></tr>",
-                                  row("c2"), row("c3"), row("c1"), row("hs"), "<tr><th align=left>Text</th></tr>"};
+    const QStringList expected = {"<tr><th align=left>Parents</th></tr>",
+                                  row("g1"),
+                                  row("w1"),
+                                  "<tr><th align=left>Spouse</th></tr>",
+                                  "<tr><th align=left>Children</th></tr>",
+                                  row("c2"),
+                                  row("c3"),
+                                  row("c1"),
+                                  row("hs"),
+                                  "<tr><th align=left>Text</th></tr>"};
     const int start = int(lines.indexOf(expected.first()));
     ASSERT_GE(start, 0);
     EXPECT_EQ(lines.mid(start, expected.size()), expected);
@@ -88,7 +95,8 @@ TEST(WebPage, PictureRowFollowsTheShape) {
     struct Case {
         int w, h;
         const char* size;
-    } cases[] = {{400, 300, " width=320 height=240"}, {300, 400, " width=240 height=320"}, {500, 500, " width=320 height=320"}};
+    } cases[] = {
+        {400, 300, " width=320 height=240"}, {300, 400, " width=240 height=320"}, {500, 500, " width=320 height=320"}};
     for (const Case& c : cases) {
         EtHtmlSite::PageInput in;
         in.person = std::make_shared<EtPerson>();
@@ -182,7 +190,8 @@ TEST_F(WebSiteTest, PictureCopiesNeverCollideNorReplaceFiles) {
     EXPECT_EQ(files.value(QString("%1_face.jpg").arg(a)), fa.readAll());
     EXPECT_EQ(files.value(QString("%1_face.jpg").arg(b)), QByteArray("not ours"));
     EXPECT_EQ(files.value(QString("%1_2_face.jpg").arg(b)), fb.readAll());
-    EXPECT_TRUE(QString::fromUtf8(files.value(QString("%1.html").arg(b))).contains(QString("src=\"%1_2_face.jpg\"").arg(b)));
+    EXPECT_TRUE(
+        QString::fromUtf8(files.value(QString("%1.html").arg(b))).contains(QString("src=\"%1_2_face.jpg\"").arg(b)));
     EXPECT_FALSE(files.contains(QString("%1_2_c.jpg").arg(c)));
     EXPECT_TRUE(QString::fromUtf8(files.value(QString("%1.html").arg(c))).contains(QString("src=\"%1_c.jpg\"").arg(c)));
 }
@@ -197,10 +206,10 @@ TEST_F(WebSiteTest, ListPageAndFramesetFollowTheNameOrder) {
     auto files = filesOf(out.path());
     EXPECT_TRUE(QString::fromUtf8(files.value("index.html")).contains(QString("src=\"%1.html\"").arg(a)));
     QStringList list = QString::fromUtf8(files.value("listi.html")).split('\n');
-    EXPECT_EQ(list.mid(7, 5), QStringList({QString("<tr><td><a href=%1.html target=\"einst\">Alfa, Zophonias").arg(a),
-                                           "</a></td></tr>",
-                                           QString("<tr><td><a href=%1.html target=\"einst\">Zeta, Adda").arg(z),
-                                           "(1901)", "</a></td></tr>"}));
+    EXPECT_EQ(list.mid(7, 5),
+              QStringList({QString("<tr><td><a href=%1.html target=\"einst\">Alfa, Zophonias").arg(a), "</a></td></tr>",
+                           QString("<tr><td><a href=%1.html target=\"einst\">Zeta, Adda").arg(z), "(1901)",
+                           "</a></td></tr>"}));
     Module1::preferences->setFirstNameFirst(true);
     ASSERT_TRUE(writeSite().ok);
     files = filesOf(out.path());
