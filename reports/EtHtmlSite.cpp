@@ -1,0 +1,368 @@
+// The pages of the web site and the pass that writes them.
+#include "reports/EtHtmlSite.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QImageReader>
+#include <QUrl>
+#include <algorithm>
+
+#include "framework/FolderItem.h"
+#include "framework/JpegCodec.h"
+#include "framework/Thread.h"
+#include "model/EtGifting.h"
+#include "model/EtMidill.h"
+#include "model/EtPersonuListi.h"
+#include "resources/EtPreferences.h"
+#include "resources/NamedPictures.h"
+#include "resources/Tungumal.h"
+
+namespace EtHtmlSite {
+
+QString siteTitle() { return QStringLiteral("Lindvar Software"); }
+
+QString metaLine() {
+    return QStringLiteral("<meta http-equiv=\"content-type\" content=\"text/html; charset=UTF-8\" />");
+}
+
+QString styleSheet() {
+    return QStringLiteral(
+        "*{font-size:100%;}"
+        "td {border: 1px transparent; }"
+        "body{font:75%/140% Arial, Helvetica, sans-serif;background: white;}"
+        "div{background:#EFEFEF;}"
+        "h1{color:#900;}"
+        "a:hover {color: #147;text-decoration: underline;}"
+        "#haus  {font-family: verdana, arial, sans-serif;font-size: 18px;color: black;}"
+        "#innslattur {display: block;}"
+        "#alert {border : 2px solid black;background: red;padding: 5px;}"
+        "th {background: silver;}"
+        "table.t1 {border : 1px dotted black;}");
+}
+
+QString escape(const QString& text) { return text.toHtmlEscaped(); }
+
+QString linkRow(int id, const QString& name) {
+    return QStringLiteral("<tr><td><a href=") + QString::number(id) + QStringLiteral(".html target=\"einst\">") +
+           escape(name) + QStringLiteral("</a></td></tr>");
+}
+
+namespace {
+
+QString heading(const QString& text) {
+    return QStringLiteral("<tr><th align=left>") + escape(text) + QStringLiteral("</th></tr>");
+}
+
+QString cell(const QString& prefix, const QString& text) {
+    return QStringLiteral("<tr><td>") + prefix + escape(text) + QStringLiteral("</td></tr>");
+}
+
+// The memo as HTML: escaped, each line end (of any platform) a "<br>".
+QString memoHtml(const QString& memo) {
+    QString m = escape(memo);
+    m.replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
+    m.replace(QLatin1Char('\r'), QStringLiteral("<br>"));
+    m.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+    return m;
+}
+
+} // namespace
+
+QStringList personPage(const PageInput& in) {
+    EtPerson& p = *in.person;
+    QStringList out;
+    out.reserve(40);
+    out << QStringLiteral("<head>") << QStringLiteral("<title>") + escape(siteTitle()) + QStringLiteral("</title>")
+        << metaLine() << QStringLiteral("<link rel=\"stylesheet\" type=\"text/css\" href=\"main.css\"/>")
+        << QStringLiteral("</head>") << QStringLiteral("<body>") << QStringLiteral("<table width=100% border=0>")
+        << QString() << QStringLiteral("<tr><td width=50% valign=top>") << QStringLiteral("<table width=100%>");
+    out << QStringLiteral("<tr><th><div id=haus>") + escape(p.suffix) + QLatin1Char(' ') + escape(p.getFulltNafn()) +
+               QStringLiteral("</div></th></tr>");
+    out << QStringLiteral("<tr><td><div id=haus>(") + escape(p.maidenName()) + QStringLiteral(")</div></td></tr>");
+    const QString born = p.getFullanFDag();
+    if (!born.isEmpty()) out << cell(QStringLiteral("f:"), born);
+    if (!p.getFStadur().isEmpty()) out << cell(QStringLiteral("fs:"), p.getFStadur());
+    const QString died = p.getFullanDDag();
+    if (!died.isEmpty()) out << cell(QStringLiteral("d:"), died);
+    if (!p.getDStadur().isEmpty()) out << cell(QStringLiteral("ds:"), p.getDStadur());
+
+    auto link = [&out](const EtPersonPtr& r) {
+        if (r && r->getId() > 0) out << linkRow(r->getId(), r->getFulltNafn());
+    };
+    out << heading(Tungumal::kParents());
+    link(in.father);
+    link(in.mother);
+    out << heading(Tungumal::kSpouse());
+    for (const auto& s : in.spouses) link(s);
+    out << heading(Tungumal::kChildren());
+    for (const auto& c : in.children) link(c);
+    const QString memo = memoHtml(p.getMemo());
+    out << heading(Tungumal::kText()) << QStringLiteral("<tr><td>") + memo + QStringLiteral("</td></tr>");
+    out << QStringLiteral("</table>") << QStringLiteral("</td><td width=50% valign=top>")
+        << QStringLiteral("<table border=0>");
+    if (!in.pictureName.isEmpty() && in.pictureSize.isValid()) {
+        const int w = in.pictureSize.width(), h = in.pictureSize.height();
+        const char* size =
+            h < w ? " width=320 height=240" : (w < h ? " width=240 height=320" : " width=320 height=320");
+        out << QStringLiteral("<tr><td><img src=\"") + pictureSource(in.pictureName) + QLatin1Char('"') +
+                   QLatin1String(size) + QStringLiteral("></td></tr>");
+    }
+    out << QStringLiteral("</table>") << QStringLiteral("</td></tr>") << QStringLiteral("</table>")
+        << QStringLiteral("</body>");
+    return out;
+}
+
+QStringList listPageHead() {
+    return {QStringLiteral("<head>"),
+            QStringLiteral("<title>") + escape(siteTitle()) + QStringLiteral("</title>"),
+            QStringLiteral("<link rel=\"stylesheet\" type=\"text/css\" href=\"main.css\"/>"),
+            metaLine(),
+            QStringLiteral("</head>"),
+            QStringLiteral("<table width=100% border=0>"),
+            QStringLiteral("<tr><td colspan=2 align=left><img src=\"lindvar.jpg\" border=0></td></tr>")};
+}
+
+QStringList listPageRows(EtPerson& person) {
+    QStringList out;
+    out << QStringLiteral("<tr><td><a href=") + QString::number(person.getId()) +
+               QStringLiteral(".html target=\"einst\">") + escape(person.getFulltNafn());
+    if (!person.getFullanFDag().isEmpty()) out << QLatin1Char('(') + escape(person.getFAr()) + QLatin1Char(')');
+    out << QStringLiteral("</a></td></tr>");
+    return out;
+}
+
+QStringList framesetPage(int firstId) {
+    const QString first =
+        firstId > 0 ? QString::number(firstId) + QStringLiteral(".html") : QStringLiteral("listi.html");
+    return {QStringLiteral("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Frameset//EN\""),
+            QStringLiteral("\"http://www.w3.org/TR/html4/frameset.dtd\">"),
+            QStringLiteral("<HTML>"),
+            QStringLiteral("<HEAD>"),
+            metaLine(),
+            QStringLiteral("<TITLE>") + escape(siteTitle()) + QStringLiteral("</TITLE>"),
+            QStringLiteral("</HEAD>"),
+            QStringLiteral("<FRAMESET cols=\"15%, 85%\">"),
+            QStringLiteral("<FRAME name=\"listi\" src=\"listi.html\">"),
+            QStringLiteral("<FRAME name=\"einst\" src=\"") + first + QStringLiteral("\">"),
+            QStringLiteral("</FRAMESET>"),
+            QStringLiteral("</HTML>")};
+}
+
+QString pictureCopyName(int personId, const QString& sourcePath) {
+    return QString::number(personId) + QLatin1Char('_') + QFileInfo(sourcePath).fileName();
+}
+
+QString pictureSource(const QString& copyName) {
+    // Percent-encoded, so "#", "?", "%" or blanks in a file name still name the file.
+    return escape(QString::fromLatin1(QUrl::toPercentEncoding(copyName)));
+}
+
+} // namespace EtHtmlSite
+
+namespace {
+
+// One text file of the site, written in UTF-8 through a buffer.
+class TextFile {
+public:
+    explicit TextFile(const QString& path) : m_file(path) {
+        m_ok = m_file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    }
+    bool ok() const { return m_ok; }
+    void line(const QString& text) {
+        write(text);
+        m_buffer.append('\n');
+    }
+    void write(const QString& text) {
+        m_buffer.append(text.toUtf8());
+        if (m_buffer.size() >= 64 * 1024) flush();
+    }
+    bool close() {
+        flush();
+        m_file.close();
+        return m_ok && m_file.error() == QFileDevice::NoError;
+    }
+
+private:
+    void flush() {
+        if (m_ok && !m_buffer.isEmpty() && m_file.write(m_buffer) != m_buffer.size()) m_ok = false;
+        m_buffer.clear();
+    }
+    QFile m_file;
+    QByteArray m_buffer;
+    bool m_ok = false;
+};
+
+bool sameContent(const QString& a, const QString& b) {
+    QFile fa(a), fb(b);
+    if (fa.size() != fb.size()) return false;
+    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly)) return false;
+    while (!fa.atEnd()) {
+        if (fa.read(1 << 20) != fb.read(1 << 20)) return false;
+    }
+    return true;
+}
+
+// The logo as JPEG data: through the JPEG plug-in when it is loaded, else through Qt's reader.
+QByteArray logoJpeg() {
+    auto logo = x_IconsLindvar_v10_009();
+    if (!logo) return {};
+    framework::JpegExporter exporter;
+    if (exporter.isAvailable()) {
+        QByteArray data = exporter.SaveToString(logo);
+        if (!data.isEmpty()) return data;
+    }
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    logo->image().save(&buffer, "JPEG");
+    return data;
+}
+
+// The parents, spouses, children and main pictures of every person, read once for the whole site.
+struct SiteIndex {
+    QHash<int, EtPersonPtr> byId;
+    QHash<int, std::vector<int>> spouses;
+    QHash<int, std::vector<EtPersonPtr>> children;
+    QHash<int, QString> mainPicture;
+
+    explicit SiteIndex(const EtPersonuListi& persons) {
+        const auto list = persons.getListi();
+        byId.reserve(int(list->size()));
+        for (const auto& p : *list) byId.insert(p->getId(), p);
+        for (const auto& p : *list) {
+            const int f = p->getFadir(), m = p->getModir();
+            if (f > 0) children[f].push_back(p);
+            if (m > 0 && m != f) children[m].push_back(p);
+        }
+        // Children in the order of their birth-year text, as the children select gives them.
+        for (auto it = children.begin(); it != children.end(); ++it) {
+            std::stable_sort(it->begin(), it->end(), [](const EtPersonPtr& a, const EtPersonPtr& b) {
+                const int c = EtPersonuListi::compareBinary(a->getFAr(), b->getFAr());
+                return c != 0 ? c < 0 : a->getId() < b->getId();
+            });
+        }
+        EtGiftingaListi marriages(QStringLiteral("select * from giftingar order by id"));
+        for (int i = 1; i <= marriages.count(); ++i) {
+            auto g = marriages.get(i);
+            if (!g) continue;
+            const int a = g->getPersonId(), b = g->getMakiId();
+            if (a > 0) spouses[a].push_back(b);
+            if (b > 0 && b != a) spouses[b].push_back(a);
+        }
+        EtMidlalisti pictures(QStringLiteral("select * from midill where adalmynd=1 order by id"));
+        for (int i = 1; i <= pictures.count(); ++i) {
+            auto m = pictures.get(i);
+            if (m && m->getPersTengsl() > 0 && !mainPicture.contains(m->getPersTengsl()))
+                mainPicture.insert(m->getPersTengsl(), m->getSkra());
+        }
+    }
+    EtPersonPtr person(int id) const { return id > 0 ? byId.value(id) : nullptr; }
+};
+
+} // namespace
+
+EtHtmlSiteWriter::Result EtHtmlSiteWriter::write(const QString& folderPath) {
+    Result result;
+    const QDir folder(folderPath);
+    auto fail = [&result](const QString& path) {
+        result.ok = false;
+        result.error = QStringLiteral("Could not write ") + path;
+        return result;
+    };
+    if (folderPath.isEmpty() || !QFileInfo(folderPath).isDir()) return fail(folderPath);
+
+    const bool byGivenName = EtPreferences::current().firstNameFirst();
+    EtPersonuListi persons(byGivenName ? QStringLiteral("select * from person order by f_nafn")
+                                       : QStringLiteral("select * from person order by s_nafn"));
+    const SiteIndex index(persons);
+    const int n = persons.count();
+    result.persons = n;
+    if (onTotal) onTotal(n);
+
+    struct Copy {
+        QString source, target;
+    };
+    std::vector<Copy> copies;
+
+    for (int i = 1; i <= n; ++i) {
+        const EtPersonPtr p = persons.get(i);
+        if (onPageBegin) onPageBegin(i, p->getFulltNafn());
+        EtHtmlSite::PageInput in;
+        in.person = p;
+        in.father = index.person(p->getFadir());
+        in.mother = index.person(p->getModir());
+        for (int s : index.spouses.value(p->getId())) in.spouses.push_back(index.person(s));
+        in.children = index.children.value(p->getId());
+        const QString picture = index.mainPicture.value(p->getId());
+        if (framework::isExistingAbsoluteFile(picture)) {
+            // A name of this person's own; a file already there is never replaced.
+            const QString base = EtHtmlSite::pictureCopyName(p->getId(), picture);
+            QString name = base;
+            for (int k = 2; QFileInfo::exists(folder.filePath(name)) && !sameContent(picture, folder.filePath(name));
+                 ++k)
+                name =
+                    QString::number(p->getId()) + QLatin1Char('_') + QString::number(k) + base.mid(base.indexOf('_'));
+            if (!QFileInfo::exists(folder.filePath(name)))
+                copies.push_back({picture, folder.filePath(name)});
+            else
+                ++result.pictures;
+            QImageReader reader(picture);
+            QSize size = reader.size();
+            if (!size.isValid()) size = reader.read().size();
+            if (size.isValid() && !size.isEmpty()) {
+                in.pictureName = name;
+                in.pictureSize = size;
+            }
+        }
+        const QString path = folder.filePath(QString::number(p->getId()) + QStringLiteral(".html"));
+        TextFile page(path);
+        if (!page.ok()) return fail(path);
+        for (const QString& line : EtHtmlSite::personPage(in)) {
+            page.line(line);
+            framework::yieldToEventLoop();
+        }
+        if (!page.close()) return fail(path);
+        if (onPageDone) onPageDone(i);
+        framework::yieldToEventLoop();
+    }
+
+    {
+        const QString path = folder.filePath(QStringLiteral("main.css"));
+        TextFile css(path);
+        css.write(EtHtmlSite::styleSheet());
+        if (!css.close()) return fail(path);
+    }
+    {
+        const QString path = folder.filePath(QStringLiteral("listi.html"));
+        TextFile list(path);
+        for (const QString& line : EtHtmlSite::listPageHead()) list.line(line);
+        for (int i = 1; i <= n; ++i) {
+            for (const QString& line : EtHtmlSite::listPageRows(*persons.get(i))) list.line(line);
+            framework::yieldToEventLoop();
+        }
+        if (!list.close()) return fail(path);
+    }
+    {
+        const QString path = folder.filePath(QStringLiteral("lindvar.jpg"));
+        QFile logo(path);
+        const QByteArray data = logoJpeg();
+        if (!logo.open(QIODevice::WriteOnly | QIODevice::Truncate) || logo.write(data) != data.size())
+            return fail(path);
+    }
+    {
+        const QString path = folder.filePath(QStringLiteral("index.html"));
+        TextFile frames(path);
+        for (const QString& line : EtHtmlSite::framesetPage(n > 0 ? persons.get(1)->getId() : 0)) frames.line(line);
+        if (!frames.close()) return fail(path);
+    }
+    for (const Copy& c : copies) {
+        // QFile::copy never replaces an existing file.
+        if (!QFile::copy(c.source, c.target)) return fail(c.target);
+        ++result.pictures;
+        framework::yieldToEventLoop();
+    }
+    return result;
+}

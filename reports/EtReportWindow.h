@@ -1,0 +1,66 @@
+#pragma once
+#include <QMainWindow>
+#include <functional>
+
+#include "framework/Menu.h"
+#include "model/EtPerson.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPrinter;
+class QPushButton;
+class QTextEdit;
+
+// What the ancestor and descendant report windows share: a document window with the shared menu
+// bar, an options row (generations, memos, OK) over a text area that holds the report, and the
+// File menu's Print and Close Window, which the window handles itself. Each use is a new window,
+// freed when it closes.
+class EtReportWindow : public QMainWindow, public framework::MenuHandler {
+    Q_OBJECT
+public:
+    // ---- controls ----
+    QTextEdit* EditField1 = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    QLabel* StaticText1 = nullptr;
+    QComboBox* fjoldi = nullptr;
+    QPushButton* PushButton1 = nullptr;
+    QCheckBox* cbTexti = nullptr;
+
+    // ---- properties ----
+    EtPersonPtr persona;
+
+    // Shows the window for `person`; without a person a beep, and the window is freed unshown.
+    void init(const EtPersonPtr& person);
+    // Builds the report for the chosen generations and memo setting; the text is set once.
+    void PushButton1_Action();
+
+    // ---- menu handlers ----
+    bool _SkraLokaGlugga_Action();
+    bool _TungumalkFileMenuPrint_Action();
+    bool handlesMenuItem(const QString& name) const override;
+    bool menuItemAction(const QString& name) override;
+
+    // Prints the text area on `printer`: a column 540 points wide, blocks of at most 720 points,
+    // one block per page; yields once per page. Gives the number of pages.
+    int printText(QPrinter& printer);
+    // The print dialog: true when the user confirmed printing on `printer`. Tests replace it.
+    static std::function<bool(QPrinter&)>& printDialog();
+
+protected:
+    struct Design {
+        QString title;
+        QSize size;
+        QRect text, group, label, popup, ok, check;
+        QStringList items;
+        bool editable;
+    };
+    explicit EtReportWindow(const Design& design);
+    virtual QString buildReport(int generations, bool memos) = 0;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    QSize m_designSize;
+    QRect m_textDesign;
+};

@@ -1,0 +1,62 @@
+#pragma once
+#include <QDialog>
+#include <functional>
+#include <memory>
+
+#include "model/EtPerson.h"
+
+class EtHtmlThread;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class UtilityButton;
+
+// The web-site export dialog: the user picks the output folder and presses OK, which starts the
+// site writer (EtHtmlThread); the writer advances the progress bar and the dialog closes when it has
+// finished. Cancel stops a running writer and closes the dialog. Each use is a new dialog.
+class winWeb : public QDialog {
+    Q_OBJECT
+public:
+    explicit winWeb(QWidget* parent = nullptr);
+    ~winWeb() override;
+
+    // ---- controls ----
+    QLabel* StaticText2 = nullptr;
+    QLineEdit* EditField1 = nullptr;
+    UtilityButton* ubAdgerdir1 = nullptr;
+    QLabel* StaticText3 = nullptr;
+    QLineEdit* efPersona = nullptr;
+    UtilityButton* ubAdgerdir11 = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
+    QLabel* StaticText1 = nullptr;
+    QPushButton* pbCancel = nullptr;
+    QPushButton* pbOK = nullptr;
+
+    // ---- properties ----
+    QString f; // the chosen folder's path; empty while none is chosen
+    std::unique_ptr<EtHtmlThread> html;
+    bool thradurKeyrir = false;
+    int heildarfjoldi = 0;
+    QString innlestur;
+    int personucount = 0;
+    EtPersonPtr persona; // the start person of the hidden person row; the writer does not read it
+
+    // ---- event handlers ----
+    void ubAdgerdir1_Action();
+    void ubAdgerdir11_Action();
+    void pbOK_Action();
+    void pbCancel_Action();
+
+    // The folder dialog: given the dialog over which it opens, the chosen folder's path, or empty
+    // when cancelled. It starts in the user's Documents folder. Tests replace it.
+    static std::function<QString(QWidget*)>& folderChooser();
+
+protected:
+    void reject() override; // Escape: as Cancel
+
+private:
+    void CreateControls();
+    void writerFinished();
+    bool m_closed = false;
+};

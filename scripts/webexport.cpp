@@ -1,0 +1,82 @@
+// eyk_webexport IN.eyk OUTDIR: writes the web site of a database into OUTDIR (made when missing),
+// running the very pass the web export dialog starts, on a fiber, without a window. Prints the
+// number of persons and the seconds taken; exits non-zero when the site could not be written.
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <cstdio>
+
+#include "framework/Database.h"
+#include "framework/FolderItem.h"
+#include "framework/UiServices.h"
+#include "model/EtDB.h"
+#include "reports/EtHtmlThread.h"
+#include "resources/EtPreferences.h"
+#include "resources/Module1.h"
+
+namespace {
+// No windows here: messages go to the terminal.
+class ConsoleUi : public framework::UiServices {
+public:
+    void messageBox(const QString& text) override {
+        ++messages;
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+    }
+    void beep() override {}
+    void quit() override {}
+    void setMainWindowTitle(const QString& t) override { m_title = t; }
+    QString mainWindowTitle() const override { return m_title; }
+    int messages = 0;
+
+private:
+    QString m_title;
+};
+} // namespace
+
+int main(int argc, char** argv) {
+    // Pictures (the logo, the main pictures' sizes) need the GUI part of Qt, never a screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 3) {
+        std::fprintf(stderr, "usage: %s IN.eyk OUTDIR\n", argv[0]);
+        return 2;
+    }
+    const QFileInfo in(args[1]);
+    if (!in.isFile()) {
+        std::fprintf(stderr, "%s: no such database file\n", qPrintable(args[1]));
+        return 1;
+    }
+    const QString out = QFileInfo(args[2]).absoluteFilePath();
+    if (!QDir().mkpath(out)) {
+        std::fprintf(stderr, "%s: cannot make the folder\n", qPrintable(out));
+        return 1;
+    }
+    ConsoleUi ui;
+    framework::setUi(&ui);
+    Module1::preferences = std::make_shared<EtPreferences>();
+    Module1::lndvdb = std::make_shared<framework::FolderItem>(in.absoluteFilePath());
+    { EtDB connect; }
+    if (!Module1::db || !Module1::db->isConnected() || ui.messages > 0) {
+        std::fprintf(stderr, "%s: cannot open the database\n", qPrintable(args[1]));
+        return 1;
+    }
+
+    QElapsedTimer clock;
+    clock.start();
+    EtHtmlThread writer;
+    writer.onFinished = [] { QCoreApplication::exit(0); };
+    writer.start(out);
+    app.exec();
+    const double seconds = clock.nsecsElapsed() / 1e9;
+    if (Module1::db) Module1::db->close();
+    framework::setUi(nullptr);
+    if (!writer.finished || !writer.result.ok) {
+        std::fprintf(stderr, "failed: %s\n", qPrintable(writer.result.error));
+        return 1;
+    }
+    std::printf("%s: %d persons, %d pictures, %.3f s\n", qPrintable(out), writer.result.persons, writer.result.pictures,
+                seconds);
+    return 0;
+}

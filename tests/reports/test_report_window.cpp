@@ -1,0 +1,134 @@
+// The report windows: shown only for a person, the report set in one piece, the File menu's Close
+// Window and Print (to a PDF file here).
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QPointer>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QTextEdit>
+
+#include "model/EtPersonuListi.h"
+#include "reports/afkomendaSkyrsla.h"
+#include "reports/forfedraSkyrsla.h"
+#include "test_web_fixture.h"
+
+using namespace modeltest;
+
+namespace {
+
+EtPersonPtr load(int id) {
+    EtPersonuListi one(QStringLiteral("select * from person where id=?"), {id});
+    return one.get(1);
+}
+
+int pdfPages(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    const QString pdf = QString::fromLatin1(f.readAll());
+    if (!pdf.startsWith("%PDF")) return -1;
+    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?!s)"));
+    return int(pdf.count(page));
+}
+
+class ReportWindowTest : public webtest::ReportsTest {
+protected:
+    void SetUp() override {
+        ReportsTest::SetUp();
+        saved = EtReportWindow::printDialog();
+    }
+    void TearDown() override {
+        EtReportWindow::printDialog() = saved;
+        QApplication::processEvents();
+        ReportsTest::TearDown();
+    }
+    // Print "dialogs" that print into `pdf`, or cancel.
+    void printTo(const QString& pdf) {
+        EtReportWindow::printDialog() = [pdf](QPrinter& printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            return true;
+        };
+    }
+    std::function<bool(QPrinter&)> saved;
+};
+
+} // namespace
+
+TEST_F(ReportWindowTest, NoPersonBeepsAndShowsNothing) {
+    QPointer<forfedraSkyrsla> w = new forfedraSkyrsla;
+    w->init(nullptr);
+    EXPECT_EQ(recorder().beeps, 1);
+    EXPECT_FALSE(w->isVisible());
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());
+}
+
+TEST_F(ReportWindowTest, OkSetsTheWholeReportOnceAndAgainTheSame) {
+    const Family f = tree();
+    QPointer<forfedraSkyrsla> w = new forfedraSkyrsla;
+    w->init(load(f["c1"]));
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->EditField1->toPlainText(), "");
+    EXPECT_EQ(w->fjoldi->currentText(), "3");
+    int changes = 0;
+    QObject::connect(w->EditField1, &QTextEdit::textChanged, [&changes] { ++changes; });
+    w->fjoldi->setCurrentIndex(1); // 5
+    w->PushButton1_Action();
+    EXPECT_EQ(changes, 1);
+    const QString first = w->EditField1->toPlainText();
+    EXPECT_TRUE(first.endsWith("      -  Gudrun Eldri"));
+    w->PushButton1_Action();
+    EXPECT_EQ(w->EditField1->toPlainText(), first);
+
+    // Close Window is handled by the window and frees it.
+    EXPECT_TRUE(w->handlesMenuItem("skralokaglugga"));
+    EXPECT_FALSE(w->handlesMenuItem("FileQuit"));
+    EXPECT_TRUE(w->menuItemAction("SkraLokaGlugga"));
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());
+}
+
+TEST_F(ReportWindowTest, DescendantWindowOffersFifteenGenerations) {
+    const Family f = tree();
+    auto* w = new afkomendaSkyrsla;
+    w->init(load(f["gg"]));
+    ASSERT_EQ(w->fjoldi->count(), 15);
+    EXPECT_EQ(w->fjoldi->itemText(14), "15");
+    w->fjoldi->setCurrentIndex(1); // 2 generations
+    w->cbTexti->setChecked(false);
+    w->PushButton1_Action();
+    const QStringList lines = w->EditField1->toPlainText().split('\n');
+    EXPECT_EQ(lines.mid(6),
+              QStringList({"(1)     1. Gudmundur Eldri (1840-)", "(2)     1.1. Jon Gudmundsson (1870-) (Gudrun Eldri)",
+                           "(2)     1.2. Sigga Gudmundsdottir (1872-) (Gudrun Eldri)", ""}));
+    w->close();
+}
+
+TEST_F(ReportWindowTest, PrintingGivesPagesOfTheText) {
+    const Family f = tree();
+    auto* w = new afkomendaSkyrsla;
+    w->init(load(f["f"]));
+    w->PushButton1_Action();
+    const QString shortPdf = out.filePath("short.pdf");
+    printTo(shortPdf);
+    EXPECT_TRUE(w->menuItemAction("TungumalkFileMenuPrint"));
+    EXPECT_EQ(pdfPages(shortPdf), 1);
+
+    // A text longer than one block of 720 points goes on over more pages.
+    QStringList many;
+    for (int i = 1; i <= 200; ++i) many << QString("Line %1 of the report").arg(i);
+    w->EditField1->setPlainText(many.join('\n'));
+    const QString longPdf = out.filePath("long.pdf");
+    printTo(longPdf);
+    EXPECT_TRUE(w->menuItemAction("TungumalkFileMenuPrint"));
+    const int pages = pdfPages(longPdf);
+    EXPECT_GE(pages, 3);
+    EXPECT_LE(pages, 8);
+
+    // Cancelled: nothing printed, the command still handled.
+    EtReportWindow::printDialog() = [](QPrinter&) { return false; };
+    EXPECT_TRUE(w->menuItemAction("TungumalkFileMenuPrint"));
+    w->close();
+}
