@@ -140,6 +140,8 @@ quint64 nextSerial(pictureViewer* viewer) {
 
 } // namespace
 
+int runningPictureDraws() { return int(running().size()); }
+
 void clearPicture(pictureViewer* viewer) {
     if (!viewer) return;
     nextSerial(viewer);

@@ -58,5 +58,7 @@ bool storeMainPicture(int personId, const QString& path);
 void drawPicture(pictureViewer* viewer, const std::shared_ptr<EtPerson>& person);
 // Shows the no-person picture at once; draws asked for earlier no longer show.
 void clearPicture(pictureViewer* viewer);
+// The picture draws started here that have not ended yet.
+int runningPictureDraws();
 
 } // namespace PersonView
