@@ -177,3 +177,9 @@ QString PersonViewTest::pictureFile(const QString& name, int width, int height) 
     img.save(p);
     return p;
 }
+
+std::function<int(QWidget*, const QString&, const QString&)> PersonViewTest::realQuestion() {
+    return [](QWidget* parent, const QString& message, const QString& explanation) {
+        return int(saved().question(parent, message, explanation));
+    };
+}

@@ -2,6 +2,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -61,6 +62,9 @@ protected:
     QString path(const QString& name) const { return m_dir.path() + "/" + name; }
     // A picture file of the given size in the test folder.
     QString pictureFile(const QString& name, int width, int height) const;
+
+    // The program's own father-or-mother question (the test's stand-in is installed meanwhile).
+    static std::function<int(QWidget*, const QString&, const QString&)> realQuestion();
 
     PvUi ui;
     QTemporaryDir m_dir;
