@@ -1,0 +1,51 @@
+#pragma once
+#include <QLabel>
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class QAbstractItemView;
+class QMimeData;
+
+// A one-line label of the header that takes dropped text (a person's id dragged from the people
+// grid). The owner hears the drag enter and leave and the drop; after a drop the label first gets
+// the exit (so it shows its own text again) and then the drop, which may redraw it.
+class DropLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit DropLabel(QWidget* parent = nullptr);
+
+    std::function<void()> DragEnter;
+    std::function<void()> DragExit;
+    std::function<void(const QString& text)> DropObject;
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
+    void dragLeaveEvent(QDragLeaveEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+
+private:
+    bool m_hovering = false;
+};
+
+// Makes a grid's cell area a drop target for text (and, where asked, pictures): the owner hears
+// the drag enter and leave and the drop with the dropped text.
+class GridDropTarget : public QObject {
+    Q_OBJECT
+public:
+    GridDropTarget(QAbstractItemView* grid, bool acceptPictures);
+
+    std::function<void()> DragEnter;
+    std::function<void()> DragExit;
+    std::function<void(const QString& text)> DropObject;
+
+    bool accepts(const QMimeData* data) const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QAbstractItemView* m_grid;
+    bool m_pictures;
+};

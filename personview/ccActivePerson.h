@@ -1,0 +1,88 @@
+#pragma once
+#include <QString>
+#include <memory>
+
+#include "mainwindow/containerInterface.h"
+#include "widgets/ifkContainerControl.h"
+
+class DropLabel;
+class EtPerson;
+class QLabel;
+class QMenu;
+class QPushButton;
+class UtilityButton;
+class pictureViewer;
+
+// The active person's header: the picture, the full name with the age, the nobility title, maiden
+// name, nickname and suffix, the father's and mother's names, the birth and death dates and the
+// birth place. A person dragged from the people grid onto the name or suffix becomes the active
+// person, onto the father or mother line that parent; a picture file dropped on the picture
+// becomes the person's main picture. The father and mother buttons open menus to view, create,
+// search and edit the parent.
+class ccActivePerson : public ifkContainerControl, public containerInterface {
+    Q_OBJECT
+public:
+    explicit ccActivePerson(QWidget* parent = nullptr);
+    ~ccActivePerson() override;
+
+    // ---- properties ----
+    std::shared_ptr<EtPerson> activePerson; // the person shown; nothing before the first draw
+    QString StrengurTilBradabirgdanota; // a label's text while a drag hovers over it
+
+    // ---- controls (in the order of creation) ----
+    QPushButton* BevelButton1 = nullptr;
+    DropLabel* fulltNafn = nullptr;
+    QLabel* stNobilityTitle = nullptr;
+    QLabel* stMaidenName = nullptr;
+    QLabel* stNickName = nullptr;
+    DropLabel* stSuffix = nullptr;
+    DropLabel* fadirTexti = nullptr;
+    DropLabel* modirTexti = nullptr;
+    QLabel* fDagur = nullptr;
+    QLabel* dDagurt = nullptr;
+    QLabel* fStadur = nullptr;
+    QLabel* StaticText6 = nullptr;
+    QLabel* StaticText8 = nullptr;
+    QLabel* StaticText9 = nullptr;
+    QLabel* StaticText10 = nullptr;
+    pictureViewer* pictureViewer1 = nullptr;
+    UtilityButton* ubFadir = nullptr;
+    UtilityButton* ubModir = nullptr;
+    QMenu* cmModirMenu = nullptr;
+    QMenu* cmFatherMenu = nullptr;
+    QLabel* StaticText11 = nullptr;
+
+    // ---- event handlers ----
+    void BevelButton1_Action();
+    // The four drop labels: a drag entering shows the drop prompt, leaving restores the text.
+    void label_DragEnter(QLabel* label);
+    void label_DragExit(QLabel* label);
+    void fulltNafn_DropObject(const QString& text);
+    void stSuffix_DropObject(const QString& text);
+    void fadirTexti_DropObject(const QString& text);
+    void modirTexti_DropObject(const QString& text);
+    void pictureViewer1_pictureDropped(const QString& path);
+    void pictureViewer1_Clicked();
+    void ubFadir_Action();
+    void ubModir_Action();
+    void cmFatherMenu_Open();
+    void cmFatherMenu_Action(const QString& item);
+    void cmModirMenu_Open();
+    void cmModirMenu_Action(const QString& item);
+
+    // containerInterface: shows the person (never nothing) in every label and the picture.
+    void drawActivePerson(const std::shared_ptr<EtPerson>& person) override;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void CreateControls();
+    void Layout();
+    void activeDrop(const QString& text);
+    void parentDrop(const QString& text, bool father);
+    void parentMenuAction(const QString& item, bool father);
+    // Links a parent to the shown person and stores it, when the link is sound; beeps otherwise.
+    bool linkParent(int parentId, bool father);
+};

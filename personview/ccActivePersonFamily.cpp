@@ -1,0 +1,299 @@
+#include "personview/ccActivePersonFamily.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+
+#include "framework/Thread.h"
+#include "mainwindow/VerticalGridLines.h"
+#include "mainwindow/Window1.h"
+#include "model/EtGifting.h"
+#include "model/EtPerson.h"
+#include "model/EtPersonuListi.h"
+#include "personview/DropTargets.h"
+#include "personview/PersonViewServices.h"
+#include "resources/Module1.h"
+#include "resources/Tungumal.h"
+#include "widgets/CGridSort.h"
+#include "widgets/UtilityButton.h"
+#include "widgets/pictureViewer.h"
+
+namespace {
+
+constexpr int kDesignWidth = 663;
+constexpr int kDesignHeight = 375;
+enum Anchor { L = 1, T = 2, R = 4, B = 8 };
+
+const QRect kRoundRectangle2(509, 8, 149, 176);
+const QRect kRoundRectangle3(509, 190, 149, 176);
+
+QRect anchored(const QRect& r, int anchors, int dw, int dh) {
+    QRect out = r;
+    if ((anchors & L) && (anchors & R))
+        out.setWidth(std::max(0, r.width() + dw));
+    else if (anchors & R)
+        out.moveLeft(r.left() + dw);
+    if ((anchors & T) && (anchors & B))
+        out.setHeight(std::max(0, r.height() + dh));
+    else if (anchors & B)
+        out.moveTop(r.top() + dh);
+    return out;
+}
+
+QLabel* makeTitle(QWidget* parent, const char* name, const QString& text) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    QFont f = QApplication::font();
+    f.setPixelSize(13);
+    f.setBold(true);
+    l->setFont(f);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, Qt::black);
+    l->setPalette(p);
+    return l;
+}
+
+CGridSort* makeGrid(QWidget* parent, const char* name, const QString& inactiveSelection) {
+    auto* g = new CGridSort(parent);
+    g->setObjectName(QString::fromLatin1(name));
+    g->setColumnCount(3);
+    g->setDefaultRowHeight(16);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
+    g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    g->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    g->setAlternatingRowColors(true);
+    showVerticalGridLinesOnly(g, QColor(0xB4, 0xB4, 0xB4));
+    g->setFocusPolicy(Qt::ClickFocus);
+    QFont f = g->font();
+    f.setPixelSize(11);
+    g->setFont(f);
+    g->setStyleSheet(QStringLiteral("QTableView { background: #FFFFFF; alternate-background-color: #EAEDFF;"
+                                    " gridline-color: #B4B4B4; selection-background-color: #CCFF55;"
+                                    " selection-color: #000000; }"
+                                    "QTableView:!focus { selection-background-color: %1; }")
+                         .arg(inactiveSelection));
+    g->setRenderSortOrder(true);
+    return g;
+}
+
+} // namespace
+
+ccActivePersonFamily::ccActivePersonFamily(QWidget* parent) : ifkContainerControl(parent) {
+    setObjectName(QStringLiteral("ccActivePersonFamily"));
+    resize(kDesignWidth, kDesignHeight);
+    CreateControls();
+    Layout();
+}
+
+ccActivePersonFamily::~ccActivePersonFamily() = default;
+
+void ccActivePersonFamily::CreateControls() {
+    makaGrid = makeGrid(this, "makaGrid", QStringLiteral("#EBEBEB"));
+    StaticText1 = makeTitle(this, "StaticText1", Tungumal::kSpouses());
+    pvSpouse = new pictureViewer(this);
+    pvSpouse->setObjectName(QStringLiteral("pvSpouse"));
+    pvChildren = new pictureViewer(this);
+    pvChildren->setObjectName(QStringLiteral("pvChildren"));
+    afkvaemiGrid = makeGrid(this, "afkvaemiGrid", QStringLiteral("#FFFFFF"));
+    StaticText2 = makeTitle(this, "StaticText2", Tungumal::kChildren());
+    ubSpouseAdgerdir = new UtilityButton(this, 2);
+    ubSpouseAdgerdir->setObjectName(QStringLiteral("ubSpouseAdgerdir"));
+    cmSpouseMenu = new QMenu(this);
+    cmSpouseMenu->setObjectName(QStringLiteral("cmSpouseMenu"));
+    cmChildrenMenu = new QMenu(this);
+    cmChildrenMenu->setObjectName(QStringLiteral("cmChildrenMenu"));
+    ubChildrenAdgerdir = new UtilityButton(this, 2);
+    ubChildrenAdgerdir->setObjectName(QStringLiteral("ubChildrenAdgerdir"));
+
+    for (CGridSort* g : {makaGrid, afkvaemiGrid}) grid_ControlCreated(g);
+    connect(makaGrid, &framework::StyleGrid::rowSelectionChanged, this, [this] { makaGrid_SelectionChanged(); });
+    connect(afkvaemiGrid, &framework::StyleGrid::rowSelectionChanged, this,
+            [this] { afkvaemiGrid_SelectionChanged(); });
+    connect(makaGrid, &framework::StyleGrid::cellDoubleClicked, this, [this] { makaGrid_CellDblClick(); });
+    connect(afkvaemiGrid, &framework::StyleGrid::cellDoubleClicked, this, [this] { afkvaemiGrid_CellDblClick(); });
+
+    // Persons dragged from the people grid; the children grid takes dropped pictures too (and
+    // reads their text, which names no person).
+    makaDrops = new GridDropTarget(makaGrid, false);
+    makaDrops->DragEnter = [this] { makaGrid->setFocus(); };
+    makaDrops->DropObject = [this](const QString& t) { makaGrid_DropObject(t); };
+    afkvaemiDrops = new GridDropTarget(afkvaemiGrid, true);
+    afkvaemiDrops->DragEnter = [this] { afkvaemiGrid->setFocus(); };
+    afkvaemiDrops->DropObject = [this](const QString& t) { afkvaemiGrid_DropObject(t); };
+
+    pvSpouse->pictureDropped = [this](const framework::FolderItemPtr& f) {
+        pvSpouse_pictureDropped(f ? f->path() : QString());
+    };
+    pvChildren->pictureDropped = [this](const framework::FolderItemPtr& f) {
+        pvChildren_pictureDropped(f ? f->path() : QString());
+    };
+    pvSpouse->Clicked = [this] { pvSpouse_Clicked(); };
+    pvChildren->Clicked = [this] { pvChildren_Clicked(); };
+
+    ubSpouseAdgerdir->Action = [this] { ubSpouseAdgerdir_Action(); };
+    ubChildrenAdgerdir->Action = [this] { ubChildrenAdgerdir_Action(); };
+    cmSpouseMenu_Open();
+    cmChildrenMenu_Open();
+    connect(cmSpouseMenu, &QMenu::triggered, this, [this](QAction* a) { cmSpouseMenu_Action(a->text()); });
+    connect(cmChildrenMenu, &QMenu::triggered, this, [this](QAction* a) { cmChildrenMenu_Action(a->text()); });
+}
+
+void ccActivePersonFamily::Layout() {
+    const int dw = width() - kDesignWidth;
+    const int dh = height() - kDesignHeight;
+    const struct {
+        QWidget* w;
+        QRect r;
+        int anchors;
+    } places[] = {
+        {makaGrid, {7, 32, 490, 86}, L | T | R},
+        {StaticText1, {7, 8, 255, 20}, L | T},
+        {pvSpouse, {515, 16, 137, 162}, R},
+        {pvChildren, {515, 198, 137, 162}, R},
+        {afkvaemiGrid, {7, 171, 490, 166}, L | T | R | B},
+        {StaticText2, {7, 147, 100, 20}, L},
+        {ubSpouseAdgerdir, {7, 121, 19, 21}, L},
+        {ubChildrenAdgerdir, {7, 340, 19, 21}, L | B},
+    };
+    for (const auto& p : places) {
+        const QRect r = anchored(p.r, p.anchors, dw, dh);
+        if (auto* ub = qobject_cast<UtilityButton*>(p.w))
+            ub->move(r.topLeft());
+        else
+            p.w->setGeometry(r);
+    }
+    update();
+}
+
+void ccActivePersonFamily::resizeEvent(QResizeEvent* ev) {
+    ifkContainerControl::resizeEvent(ev);
+    Layout();
+    grid_ControlResized(makaGrid);
+    grid_ControlResized(afkvaemiGrid);
+}
+
+void ccActivePersonFamily::paintEvent(QPaintEvent*) {
+    const int dw = width() - kDesignWidth;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(QColor(0x2D, 0x2D, 0x2D));
+    for (const QRect& r : {kRoundRectangle2, kRoundRectangle3})
+        p.drawRoundedRect(QRectF(anchored(r, R | T, dw, 0)).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drawing a person
+
+void ccActivePersonFamily::drawActivePerson(const std::shared_ptr<EtPerson>& person) {
+    PersonView::clearPicture(pvSpouse);
+    PersonView::clearPicture(pvChildren);
+    e = person ? person : std::make_shared<EtPerson>();
+    const int id = e->getId();
+
+    Makalisti = std::make_shared<EtGiftingaListi>(
+        QStringLiteral("select * from giftingar where person = ? or maki = ?"), QVariantList{id, id});
+    makaGrid->setLockDrawing(true);
+    makaGrid->removeAllRows();
+    for (int i = 1; i <= Makalisti->count(); ++i) {
+        auto marriage = Makalisti->get(i);
+        if (marriage && marriage->getMakiId() > 0 && marriage->getPersonId() > 0)
+            makaGrid->appendRow(marriage->getNafnGDagSDagRow(makaGrid, e));
+        framework::yieldToEventLoop();
+    }
+    makaGrid->setLockDrawing(false);
+    if (makaGrid->rowCount() > 0) makaGrid->selectRow0(0);
+
+    if (id != 0)
+        barnalisti = std::make_shared<EtPersonuListi>(
+            QStringLiteral("select * from person where fadir = ? or modir = ? order by f_ar"), QVariantList{id, id});
+    else
+        barnalisti = std::make_shared<EtPersonuListi>();
+    afkvaemiGrid->setLockDrawing(true);
+    afkvaemiGrid->removeAllRows();
+    for (int i = 1; i <= barnalisti->count(); ++i) {
+        if (auto child = barnalisti->get(i)) afkvaemiGrid->appendRow(child->getNafnFDagurFStadurRow(afkvaemiGrid));
+        framework::yieldToEventLoop();
+    }
+    afkvaemiGrid->setLockDrawing(false);
+    if (afkvaemiGrid->rowCount() > 0) afkvaemiGrid->selectRow0(0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The grids
+
+void ccActivePersonFamily::grid_ControlCreated(CGridSort* grid) {
+    grid_ControlResized(grid);
+    if (grid == makaGrid) {
+        grid->setHeading(1, Tungumal::kSpouse());
+        grid->setHeading(2, Tungumal::kWeddingday());
+        grid->setHeading(3, Tungumal::kDivorced());
+    } else {
+        grid->setHeading(1, Tungumal::kName());
+        grid->setHeading(2, Tungumal::kBirthday());
+        grid->setHeading(3, Tungumal::kBirthPlace());
+    }
+}
+
+void ccActivePersonFamily::grid_ControlResized(CGridSort* grid) {
+    const int w = grid->width();
+    grid->setColumnWidth1(1, int(w * 0.5));
+    grid->setColumnWidth1(2, int(w * 0.2));
+    grid->setColumnWidth1(3, int(w * 0.3));
+}
+
+std::shared_ptr<EtGifting> ccActivePersonFamily::selectedMarriage() const {
+    const int row0 = makaGrid->selectedRow();
+    if (row0 < 0) return nullptr;
+    auto row = makaGrid->row(row0);
+    return row ? std::dynamic_pointer_cast<EtGifting>(row->itemData) : nullptr;
+}
+
+std::shared_ptr<EtPerson> ccActivePersonFamily::selectedChild() const {
+    const int row0 = afkvaemiGrid->selectedRow();
+    if (row0 < 0) return nullptr;
+    auto row = afkvaemiGrid->row(row0);
+    return row ? std::dynamic_pointer_cast<EtPerson>(row->itemData) : nullptr;
+}
+
+std::shared_ptr<EtPerson> ccActivePersonFamily::otherParty(const EtGifting& marriage, int id) {
+    return marriage.getPersonId() == id ? marriage.getMaki() : marriage.getPerson();
+}
+
+void ccActivePersonFamily::makaGrid_SelectionChanged() {
+    auto marriage = selectedMarriage();
+    if (!marriage) {
+        PersonView::clearPicture(pvSpouse);
+        return;
+    }
+    PersonView::drawPicture(pvSpouse, otherParty(*marriage, e ? e->getId() : 0));
+}
+
+void ccActivePersonFamily::afkvaemiGrid_SelectionChanged() {
+    auto child = selectedChild();
+    if (!child) {
+        PersonView::clearPicture(pvChildren);
+        return;
+    }
+    PersonView::drawPicture(pvChildren, child);
+}
+
+void ccActivePersonFamily::makaGrid_CellDblClick() {
+    auto marriage = selectedMarriage();
+    if (!marriage) return;
+    auto party = otherParty(*marriage, Module1::activePerson ? Module1::activePerson->getId() : 0);
+    if (!party) return; // that party is no longer stored
+    Module1::activePerson = party;
+    Window1::instance()->drawActivePerson();
+}
+
+void ccActivePersonFamily::afkvaemiGrid_CellDblClick() {
+    auto child = selectedChild();
+    if (!child) return;
+    Module1::activePerson = child;
+    Window1::instance()->drawActivePerson();
+}
+
+bool ccActivePersonFamily::activeHasId() const { return Module1::activePerson && Module1::activePerson->getId() != 0; }
