@@ -107,6 +107,13 @@ void winAddMedia::run(const std::shared_ptr<EtMidill>& item) {
     editor->init(item);
 }
 
+void winAddMedia::runAsMainPicture(const std::shared_ptr<EtMidill>& item) {
+    auto editor = std::make_unique<winAddMedia>();
+    editor->adalMynd->setEnabled(true);
+    editor->adalMynd->setChecked(true);
+    editor->init(item);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Opening and filling
 

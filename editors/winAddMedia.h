@@ -28,6 +28,9 @@ public:
     // The entry operation of the header and the panes: a new editor, shown modally and freed when
     // it closes.
     static void run(const std::shared_ptr<EtMidill>& item);
+    // The same for a new main picture: the main-picture box, disabled in the design, is enabled and
+    // ticked before the form is filled.
+    static void runAsMainPicture(const std::shared_ptr<EtMidill>& item);
 
     // The width and height in pixels of a picture file (0 x 0 when it can't be read as one).
     static QSize pictureSize(const QString& path);

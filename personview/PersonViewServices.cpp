@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "editors/winAddGifting.h"
+#include "editors/winAddMedia.h"
 #include "editors/winLeit.h"
 #include "framework/UiServices.h"
 #include "model/EtMidill.h"
@@ -26,9 +28,9 @@ namespace PersonView {
 Editors& editors() {
     static Editors e = [] {
         Editors d;
-        d.newMarriage = [](const std::shared_ptr<EtPerson>&) { framework::ui().beep(); };
-        d.editMarriage = [](const std::shared_ptr<EtGifting>&) { framework::ui().beep(); };
-        d.newMainPicture = [](const std::shared_ptr<EtMidill>&) { framework::ui().beep(); };
+        d.newMarriage = [](const std::shared_ptr<EtPerson>& person) { winAddGifting::run(person); };
+        d.editMarriage = [](const std::shared_ptr<EtGifting>& marriage) { winAddGifting::run(marriage); };
+        d.newMainPicture = [](const std::shared_ptr<EtMidill>& item) { winAddMedia::runAsMainPicture(item); };
         d.pickPerson = [] { return winLeit::init(); };
         return d;
     }();

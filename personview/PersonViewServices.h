@@ -13,8 +13,8 @@ class pictureViewer;
 // What the header and the family pane ask of the rest of the program, and the few rules they share.
 namespace PersonView {
 
-// The editors the header and the family pane open. The marriage and media editors live in another
-// library: until it connects them here these entries beep and open nothing. Tests replace them.
+// The editors the header and the family pane open: the marriage editor, the media item editor and
+// the person picker. Tests replace them.
 struct Editors {
     // A new marriage of the person, chosen and saved in the marriage editor; returns once it has
     // closed.
