@@ -6,9 +6,13 @@
 #include "Window1.h"
 #include "Window1Links.h"
 #include "editors/Editors.h"
+#include "factpanes/FactPanes.h"
 #include "imports/Imports.h"
+#include "kinpanes/KinPanes.h"
 #include "personview/PersonView.h"
 #include "reports/Reports.h"
+#include "search/SearchWindows.h"
+#include "treeviewer/TreeViewer.h"
 #include "framework/PluginHost.h"
 #include "framework/WidgetUi.h"
 #include "resources/FileTypes.h"
@@ -29,6 +33,10 @@ int main(int argc, char** argv) {
     registerPersonView(window1Links());
     registerReports(window1Links());
     registerImports(window1Links());
+    registerKinPanes(window1Links());
+    registerFactPanes(window1Links());
+    registerSearchWindows(window1Links());
+    registerTreeViewer(window1Links());
 
     MainUiServices ui;
     framework::setUi(&ui);
