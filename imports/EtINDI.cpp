@@ -114,12 +114,12 @@ void EtINDI::getLine(const GedcomLines::Line& line) {
         const QString place = line.value.trimmed();
         switch (m_event) {
         case Event::Birth:
-            bplace = place;
+            if (bplace.isEmpty()) bplace = place; // the first birth is the preferred one
             if (u && u->info.isEmpty()) u->info = Tungumal::kBirth();
             addToItem(place, true);
             break;
         case Event::Death:
-            dplace = place;
+            if (dplace.isEmpty()) dplace = place;
             if (u && u->info.isEmpty()) u->info = Tungumal::kDayOfDeath();
             addToItem(place, true);
             break;
@@ -195,12 +195,12 @@ void EtINDI::setName(const QString& value) {
 
 void EtINDI::setBdate(const QString& value) {
     if (isBareYear(value)) {
-        bornAr = value.trimmed();
+        if (bornAr.isEmpty() && !bdate.valid()) bornAr = value.trimmed();
         if (u) u->fAr = bornAr.toInt();
         return;
     }
     const GedcomDate d = parseGedcomDate(value);
-    if (d.valid()) bdate = d;
+    if (d.valid() && !bdate.valid() && bornAr.isEmpty()) bdate = d;
     if (!u) return;
     setItemDate(Tungumal::kBirth(), d);
     u->texti = oneLine(value);
@@ -208,11 +208,11 @@ void EtINDI::setBdate(const QString& value) {
 
 void EtINDI::setDdate(const QString& value) {
     if (isBareYear(value)) {
-        deadAr = value.trimmed();
+        if (deadAr.isEmpty() && !ddate.valid()) deadAr = value.trimmed();
         return;
     }
     const GedcomDate d = parseGedcomDate(value);
-    if (d.valid()) ddate = d;
+    if (d.valid() && !ddate.valid() && deadAr.isEmpty()) ddate = d;
     if (!u) return;
     setItemDate(Tungumal::kDayOfDeath(), d);
     u->texti = oneLine(value);

@@ -15,7 +15,7 @@
 //
 // An event (BIRT, DEAT, CENS or RESI, CHR, BURI, OBJE) owns the level-2 DATE, PLAC, CAUS and NOTE
 // lines under it; every level-1 line ends the event that was open, so a CHAN or SLGS date fills
-// nothing. Each level-1 structure has an information item and a residence of its own; those that
+// nothing. Of several births or deaths the first one gives the person's date and place. Each level-1 structure has an information item and a residence of its own; those that
 // got a type and a text (a place) are staged, the record's last one included.
 class EtINDI {
 public:
