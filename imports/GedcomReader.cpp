@@ -83,6 +83,7 @@ void GedcomReader::resolve() {
     };
 
     for (auto& family : st.families) {
+        m_counts.lookups += int(!family.husband.isEmpty()) + int(!family.wife.isEmpty()) + int(family.children.size());
         const int husband = idOf(family.husband);
         const int wife = idOf(family.wife);
         for (const QString& childRef : family.children) {

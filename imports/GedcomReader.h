@@ -24,6 +24,7 @@ public:
         int families = 0;
         int notes = 0;
         int sources = 0;
+        int lookups = 0; // partners and children looked up by the family records
         QString recentLine; // a line read recently (every hundredth)
     };
     // Called every hundred lines and once at the end.

@@ -88,60 +88,21 @@ void closeDatabase() {
     Module1::dbfile.reset();
 }
 
-} // namespace
-
-GedcomSaver::GedcomSaver(GedcomStaging& staging) : m_staging(staging) {}
-
-bool GedcomSaver::save(const QString& target, const Progress& progress, QString* error) {
-    const QFileInfo info(target);
-    const QString folder = info.absolutePath();
-    // A name of our own beside the target: made to be sure the folder takes it, then removed, so
-    // that the first save creates the database there.
-    QString temp;
-    {
-        QTemporaryFile probe(folder + "/." + info.fileName() + ".XXXXXX.importing");
-        probe.setAutoRemove(true);
-        if (!probe.open()) {
-            if (error) *error = probe.errorString();
-            return false;
-        }
-        temp = probe.fileName();
-    }
-    QFile::remove(temp);
-
-    struct Undo {
-        framework::FolderItemPtr previous = Module1::lndvdb;
-        QString temp;
-        bool done = false;
-        ~Undo() {
-            if (done) return;
-            closeDatabase();
-            removeDatabaseFiles(temp);
-            Module1::lndvdb = previous;
-        }
-    } undo;
-    undo.temp = temp;
-
-    Module1::lndvdb = std::make_shared<framework::FolderItem>(temp);
-    { EtDB connect; }
-    if (!Module1::db || !Module1::db->isConnected() || !Module1::dbfile || Module1::dbfile->path() != temp) {
-        if (error) *error = target;
-        return false;
-    }
-
-    sqlite3* handle = Module1::db->handle();
+// Writes every staged record; the statements are finalized before it returns. The failure, or
+// empty.
+QString write(GedcomStaging& st, const framework::DatabasePtr& db, const GedcomSaver::Progress& progress) {
+    sqlite3* handle = db->handle();
     QString failure;
-    GedcomStaging& st = m_staging;
     auto show = [&progress](int i, int n) {
-        if (progress) progress(progressText(i, n));
+        if (progress) progress(GedcomSaver::progressText(i, n));
     };
     // Every insert goes through one prepared statement per table, inside transactions of a few
     // thousand rows; a row that cannot be written ends the import.
     int inBatch = 0;
-    bool open = Module1::db->begin();
+    bool open = db->begin();
     auto written = [&] {
         if (++inBatch >= kBatch) {
-            open = Module1::db->commit() && Module1::db->begin();
+            open = db->commit() && db->begin();
             inBatch = 0;
         }
         framework::yieldToEventLoop();
@@ -261,7 +222,53 @@ bool GedcomSaver::save(const QString& target, const Progress& progress, QString*
     }
     for (const Insert* insert : {&person, &residence, &item, &marriage, &source, &medium})
         if (failure.isEmpty()) failure = insert->error();
-    if (failure.isEmpty() && !(open && Module1::db->commit())) failure = Module1::db->errorMessage();
+    if (failure.isEmpty() && !(open && db->commit())) failure = db->errorMessage();
+
+    return failure;
+}
+
+} // namespace
+
+GedcomSaver::GedcomSaver(GedcomStaging& staging) : m_staging(staging) {}
+
+bool GedcomSaver::save(const QString& target, const Progress& progress, QString* error) {
+    const QFileInfo info(target);
+    const QString folder = info.absolutePath();
+    // A name of our own beside the target: made to be sure the folder takes it, then removed, so
+    // that the first save creates the database there.
+    QString temp;
+    {
+        QTemporaryFile probe(folder + "/." + info.fileName() + ".XXXXXX.importing");
+        probe.setAutoRemove(true);
+        if (!probe.open()) {
+            if (error) *error = probe.errorString();
+            return false;
+        }
+        temp = probe.fileName();
+    }
+    QFile::remove(temp);
+
+    struct Undo {
+        framework::FolderItemPtr previous = Module1::lndvdb;
+        QString temp;
+        bool done = false;
+        ~Undo() {
+            if (done) return;
+            closeDatabase();
+            removeDatabaseFiles(temp);
+            Module1::lndvdb = previous;
+        }
+    } undo;
+    undo.temp = temp;
+
+    Module1::lndvdb = std::make_shared<framework::FolderItem>(temp);
+    { EtDB connect; }
+    if (!Module1::db || !Module1::db->isConnected() || !Module1::dbfile || Module1::dbfile->path() != temp) {
+        if (error) *error = target;
+        return false;
+    }
+
+    QString failure = write(m_staging, Module1::db, progress);
     if (!failure.isEmpty()) {
         if (error) *error = failure;
         return false;
