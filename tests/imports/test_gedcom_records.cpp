@@ -1,4 +1,6 @@
 // Record cutting, cross-references and value reading of the GEDCOM reading pass, on small texts.
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "import_fixture.h"
@@ -187,4 +189,20 @@ TEST(GedcomRecords, ReadsTheExportsOwnDialect) {
     EXPECT_EQ(st->marriages->get(1)->getMakiId(), 2);
     EXPECT_EQ(st->sources[0].texti, "Church book");
     EXPECT_EQ(st->sources[0].persId, 3);
+}
+
+// A FILE path is stored as it stands, when a file is there; it is not opened.
+TEST(GedcomRecords, MediaPathsAreKeptAsGivenWhenTheFileExists) {
+    QTemporaryDir dir;
+    const QString existing = dir.filePath("scan of page.txt"); // not a picture: only its existence counts
+    QFile f(existing);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("x");
+    f.close();
+    auto st = readText("0 @I1@ INDI\n1 OBJE\n2 FORM jpeg\n2 FILE " + existing + "\n1 OBJE\n2 FILE " +
+                       dir.filePath("missing.jpg") + "\n2 FILE https://example.org/1\n0 TRLR");
+    ASSERT_EQ(st->media->count(), 1);
+    EXPECT_EQ(st->media->get(1)->getSkra(), existing);
+    EXPECT_EQ(st->media->get(1)->getTegund(), "0");
+    EXPECT_EQ(st->media->get(1)->getPersTengsl(), 1);
 }
