@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -196,4 +197,36 @@ TEST(GedcomWindowLinks, RegisteredLinksOpenTheWindows) {
     });
     links.gedcomImport();
     EXPECT_EQ(opened, "Import gedcom file");
+}
+
+// The choosers: the database beside the GEDCOM file, the name the database chooser suggests, and
+// the encoding preselected from what the file names.
+TEST_F(GedcomWindow, ChoosersNameTheDatabaseAndPreselectTheEncoding) {
+    winGedcom w;
+    QString suggested;
+    winGedcom::fileDialog() = [&](QWidget*, bool save, const QString&, const QString&, const QString& suggestion) {
+        suggested = suggestion;
+        return QString(); // cancelled
+    };
+    w.ubAdgerdir1121_Action();
+    EXPECT_EQ(suggested, "File.eyk");
+    const QString notes = dir.filePath("notes.TXT.ged");
+    QFile f(notes);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("0 HEAD\r1 CHAR ANSEL\r0 TRLR\r");
+    f.close();
+    w.chooseGedcomFile(notes);
+    EXPECT_EQ(w.gagnagrunnur->text(), "notes.TXT.ged.eyk");
+    EXPECT_EQ(w.stafaTafla->currentText(), "ANSEL");
+    w.ubAdgerdir1121_Action();
+    EXPECT_EQ(QFileInfo(suggested).fileName(), "notes.eyk");
+    EXPECT_EQ(w.gagnagrunnur->text(), "notes.TXT.ged.eyk"); // cancelled: unchanged
+    for (const auto& [name, entry] : {std::pair{"Hasselblatt.ged", "MacRoman"}, std::pair{"Rosauer_all.ged", "UTF16"},
+                                      std::pair{"utf8_crlf_bom.ged", "UTF8"}, std::pair{"DFR0905.GED", "ISOLatin1"}}) {
+        const QString path = importtest::realFile(name);
+        if (path.isEmpty()) continue;
+        w.chooseGedcomFile(path);
+        EXPECT_EQ(w.stafaTafla->currentText(), entry) << name;
+    }
+    winGedcom::fileDialog() = [](QWidget*, bool, const QString&, const QString&, const QString&) { return QString(); };
 }
