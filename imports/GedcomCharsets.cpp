@@ -108,9 +108,6 @@ QString Decoder::finish() {
         out = QString(QChar::ReplacementCharacter);
         m_head.clear();
     }
-    if (m_codec && m_codec->hasError()) {
-        // An incomplete character at the end of the file.
-    }
     out += std::exchange(m_pendingMarks, QString());
     return out;
 }
