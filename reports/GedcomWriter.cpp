@@ -32,8 +32,9 @@ void appendEscaped(QString& out, QStringView s, bool at) {
     }
 }
 
-// One line of the value (no line break in it): the tag's line and, when it is too long, CONC lines.
-void appendPiece(Lines& out, int level, QStringView tag, QStringView piece) {
+// One line of the value (no line break in it): the tag's line and, when it is too long, CONC lines
+// at `concLevel` (one below the line whose value they continue, the same as the CONT lines).
+void appendPiece(Lines& out, int level, QStringView tag, QStringView piece, int concLevel) {
     out.begin(level, tag);
     if (piece.isEmpty()) {
         out.end();
@@ -42,9 +43,10 @@ void appendPiece(Lines& out, int level, QStringView tag, QStringView piece) {
     qsizetype start = 0;
     bool first = true;
     while (start < piece.size()) {
-        if (!first) out.begin(level + 1, u"CONC");
+        if (!first) out.begin(concLevel, u"CONC");
         // The line so far ("LEVEL TAG") is ASCII: its bytes are its characters.
-        const int lead = int(level > 9 ? QString::number(level).size() : 1) + 1 +
+        const int lineLevel = first ? level : concLevel;
+        const int lead = int(lineLevel > 9 ? QString::number(lineLevel).size() : 1) + 1 +
                          int((first ? tag : QStringView(u"CONC")).size()) + 1;
         const int budget = kMaxLineBytes - lead;
         // The longest run of characters from `start` that fits.
@@ -162,9 +164,9 @@ void appendLine(Lines& out, int level, QStringView tag, const QString& value) {
     const QStringList pieces = splitLines(value);
     for (qsizetype i = 0; i < pieces.size(); ++i) {
         if (i == 0)
-            appendPiece(out, level, tag, pieces[i]);
+            appendPiece(out, level, tag, pieces[i], level + 1);
         else
-            appendPiece(out, level + 1, u"CONT", pieces[i]);
+            appendPiece(out, level + 1, u"CONT", pieces[i], level + 1);
     }
 }
 
