@@ -39,6 +39,7 @@ protected:
     int addPerson(const QString& first, const QString& last, int father = 0, int mother = 0, int sex = 0);
     int addMarriage(int person, int maki);
 
+public:
     // Runs `body` on a cooperative thread and keeps the event loop going until it has ended.
     static void onFiber(const std::function<void()>& body);
     // The lines of a file (UTF-8, line feeds).
@@ -46,6 +47,7 @@ protected:
     // The lines of the level-0 record whose first line is `head` ("0 @F5_7@ FAM"), empty if none.
     static QStringList record(const QStringList& lines, const QString& head);
 
+protected:
     RecordingUi ui;
     QTemporaryDir dir;
 };
