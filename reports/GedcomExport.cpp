@@ -8,6 +8,7 @@
 
 #include "framework/Database.h"
 #include "framework/FolderItem.h"
+#include "framework/Parallel.h"
 #include "framework/Thread.h"
 #include "model/EtBuseta.h"
 #include "model/EtGifting.h"
@@ -15,9 +16,11 @@
 #include "model/EtInformation.h"
 #include "model/EtMidill.h"
 #include "model/EtPersonuListi.h"
+#include "model/MonthNames.h"
 #include "reports/GedcomFamilies.h"
 #include "reports/GedcomRecords.h"
 #include "resources/Module1.h"
+#include "resources/Tungumal.h"
 
 namespace {
 
@@ -72,31 +75,44 @@ void fill(EtInformation& i, const InformationRow& row) {
     i.setTAr(row.dates[5]);
 }
 
-// The rows of one table, sorted by owner (then id), handed out person by person as the persons are
-// written in id order: as records of the table's class, made once and filled anew for each person.
-template <class Row, class Record>
+// The rows of one table sorted by owner (then id), so that the rows of one person are found by a
+// binary search. Read only once sorted: the persons' records are built side by side from it.
+template <class Row>
 class ByOwner {
 public:
     explicit ByOwner(std::vector<Row>& rows) : m_rows(rows) {
         std::sort(m_rows.begin(), m_rows.end(),
                   [](const Row& a, const Row& b) { return a.persid != b.persid ? a.persid < b.persid : a.id < b.id; });
     }
+    std::pair<const Row*, const Row*> of(int id) const {
+        auto [from, to] = std::equal_range(m_rows.begin(), m_rows.end(), id, Less{});
+        return {m_rows.data() + (from - m_rows.begin()), m_rows.data() + (to - m_rows.begin())};
+    }
 
-    // The records of person `id` (ids asked for in ascending order).
-    void take(int id, std::vector<std::shared_ptr<Record>>& out) {
+private:
+    struct Less {
+        bool operator()(const Row& r, int id) const { return r.persid < id; }
+        bool operator()(int id, const Row& r) const { return id < r.persid; }
+    };
+    std::vector<Row>& m_rows;
+};
+
+// Records of one table's class, made once and filled anew from the rows of each person.
+template <class Record>
+class Pool {
+public:
+    template <class Row>
+    void fillFrom(std::pair<const Row*, const Row*> rows, std::vector<std::shared_ptr<Record>>& out) {
         out.clear();
-        while (m_next < m_rows.size() && m_rows[m_next].persid < id) ++m_next;
-        for (; m_next < m_rows.size() && m_rows[m_next].persid == id; ++m_next) {
-            if (out.size() == m_pool.size()) m_pool.push_back(std::make_shared<Record>());
-            fill(*m_pool[out.size()], m_rows[m_next]);
-            out.push_back(m_pool[out.size()]);
+        for (const Row* r = rows.first; r != rows.second; ++r) {
+            if (out.size() == m_records.size()) m_records.push_back(std::make_shared<Record>());
+            fill(*m_records[out.size()], *r);
+            out.push_back(m_records[out.size()]);
         }
     }
 
 private:
-    std::vector<Row>& m_rows;
-    std::vector<std::shared_ptr<Record>> m_pool;
-    size_t m_next = 0;
+    std::vector<std::shared_ptr<Record>> m_records;
 };
 
 // Lines go to the file through a buffer of about a megabyte.
@@ -104,6 +120,10 @@ class Output {
 public:
     explicit Output(QSaveFile& file) : m_file(file) { m_buffer.reserve(kFlushAt + 4096); }
 
+    bool write(const QByteArray& bytes) {
+        m_buffer += bytes;
+        return m_buffer.size() < kFlushAt || flush();
+    }
     bool write(gedcom::Lines& lines) {
         const QString& text = lines.text();
         const qsizetype at = m_buffer.size();
@@ -136,10 +156,13 @@ public:
         m_next = 0;
         report(0, QString());
     }
+    bool due(int value) const { return value >= m_next || value == m_maximum; }
     void at(int value, const gedcom::Lines& record = {}) {
-        if (value < m_next && value != m_maximum) return;
+        if (due(value)) at(value, record.first().toString());
+    }
+    void at(int value, const QString& line) {
         m_next = value + m_step;
-        report(value, record.first().toString());
+        report(value, line);
     }
 
 private:
@@ -215,10 +238,10 @@ GedcomExport::Result GedcomExport::run(const QString& path, const QDate& today) 
     std::vector<SourceRow> sourcesById = sourceRows;
     std::sort(sourcesById.begin(), sourcesById.end(),
               [](const SourceRow& a, const SourceRow& b) { return a.id < b.id; });
-    ByOwner<ResidenceRow, EtBuseta> residences(residenceRows);
-    ByOwner<SourceRow, EtHeimild> sources(sourceRows);
-    ByOwner<MediaRow, EtMidill> media(mediaRows);
-    ByOwner<InformationRow, EtInformation> information(informationRows);
+    const ByOwner<ResidenceRow> residences(residenceRows);
+    const ByOwner<SourceRow> sources(sourceRows);
+    const ByOwner<MediaRow> media(mediaRows);
+    const ByOwner<InformationRow> information(informationRows);
     reporter.at(4);
 
     std::vector<GedcomFamilies::Person> links;
@@ -242,21 +265,46 @@ GedcomExport::Result GedcomExport::run(const QString& path, const QDate& today) 
     gedcom::appendHeader(lines, today, Module1::dbfile ? Module1::dbfile->name() : QString());
     if (!out.write(lines)) return failed();
 
+    // The individual records, a batch of persons at a time, built side by side (the records are
+    // pure text made from the rows in memory: no database, no window, nothing shared is written)
+    // and written in id order. The localised texts the records compare with are read here first,
+    // so the builders only read them.
+    for (QString (*text)() : {Tungumal::kSex, Tungumal::kJob, Tungumal::kBaptism, Tungumal::kBuried, Tungumal::kPicture,
+                              Tungumal::kUrl, Tungumal::kJan})
+        (void)text();
+    (void)MonthNames::shortNames();
+    constexpr int kBatch = 1024;
+    std::vector<QByteArray> records(kBatch);
     reporter.phase(persons.count());
-    gedcom::PersonFacts facts;
-    int lastId = 0;
-    for (int i = 1; i <= persons.count(); ++i) {
-        const EtPersonPtr& p = persons.get(i);
-        if (p->getId() == lastId) continue; // one record per id
-        lastId = p->getId();
-        residences.take(lastId, facts.residences);
-        sources.take(lastId, facts.sources);
-        media.take(lastId, facts.media);
-        information.take(lastId, facts.information);
-        gedcom::appendIndividual(lines, *p, facts, families);
-        reporter.at(i, lines);
-        ++result.persons;
-        if (!out.write(lines)) return failed();
+    for (int first = 1; first <= persons.count(); first += kBatch) {
+        const int count = std::min(kBatch, persons.count() - first + 1);
+        framework::parallelRanges(size_t(count), 256, [&](size_t from, size_t to) {
+            Pool<EtBuseta> residencePool;
+            Pool<EtHeimild> sourcePool;
+            Pool<EtMidill> mediaPool;
+            Pool<EtInformation> informationPool;
+            gedcom::PersonFacts facts;
+            gedcom::Lines record;
+            for (size_t i = from; i < to; ++i) {
+                EtPerson& p = *persons.get(first + int(i));
+                const int id = p.getId();
+                residencePool.fillFrom(residences.of(id), facts.residences);
+                sourcePool.fillFrom(sources.of(id), facts.sources);
+                mediaPool.fillFrom(media.of(id), facts.media);
+                informationPool.fillFrom(information.of(id), facts.information);
+                gedcom::appendIndividual(record, p, facts, families);
+                records[i] = record.text().toUtf8();
+                record.clear();
+            }
+        });
+        for (int i = 0; i < count; ++i) {
+            if (reporter.due(first + i)) {
+                const QByteArray& r = records[size_t(i)];
+                reporter.at(first + i, QString::fromUtf8(r.left(r.indexOf('\n'))));
+            }
+            if (!out.write(records[size_t(i)])) return failed();
+        }
+        result.persons += count;
         framework::yieldToEventLoop();
     }
 
