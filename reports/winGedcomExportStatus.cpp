@@ -9,6 +9,7 @@
 
 #include "framework/FolderItem.h"
 #include "framework/UiServices.h"
+#include "mainwindow/Window1.h"
 #include "resources/Tungumal.h"
 
 namespace {
@@ -60,10 +61,15 @@ winGedcomExportStatus::winGedcomExportStatus(QWidget* parent) : QDialog(parent) 
 }
 
 winGedcomExportStatus::~winGedcomExportStatus() {
-    if (Thread1) Thread1->stopAndWait();
+    // The window goes while the export runs (the program ends): the export stops, nothing is told.
+    Thread1->onFinished = nullptr;
+    Thread1->stopAndWait();
 }
 
-void winGedcomExportStatus::exportGedcom() { (new winGedcomExportStatus())->init(); }
+void winGedcomExportStatus::exportGedcom() {
+    // Within the main window, so that the program's end (which destroys it) stops the export too.
+    (new winGedcomExportStatus(Window1::existing()))->init();
+}
 
 winGedcomExportStatus::FileChooser& winGedcomExportStatus::fileChooser() {
     static FileChooser chooser = [](QWidget* parent, const QString& folder) {

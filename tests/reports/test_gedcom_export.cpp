@@ -257,18 +257,27 @@ TEST_F(GedcomExportTest, WindowCancelLeavesTheOldFile) {
         old.write("old content\n");
     }
     ChooserScope scope([&](QWidget*, const QString&) { return target; });
-    QPointer<winGedcomExportStatus> w = new winGedcomExportStatus();
-    w->init();
-    // Cancel once the persons are being written.
-    for (int i = 0; w && i < 20000 && !(w->ProgressBar1->maximum() > 100 && w->ProgressBar1->value() > 0); ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    ASSERT_TRUE(w) << "the export ended before it could be cancelled";
-    w->pbCancel->click();
-    waitUntilGone(w);
-    EXPECT_FALSE(w);
-    EXPECT_EQ(readLines(target), QStringList({"old content"}));
-    EXPECT_EQ(QDir(dir.path()).entryList(QStringList{"*.ged*"}, QDir::Files), QStringList({"keep.ged"}));
-    EXPECT_TRUE(ui.messages.isEmpty());
+    QPointer<winGedcomExportStatus> w;
+    // Cancel, the close box, and the window's end (the program ends while the export runs).
+    for (const char* how : {"cancel", "close", "destroy"}) {
+        w = new winGedcomExportStatus();
+        w->init();
+        // Stop once the persons are being written.
+        for (int i = 0; w && i < 20000 && !(w->ProgressBar1->maximum() > 100 && w->ProgressBar1->value() > 0); ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        ASSERT_TRUE(w) << "the export ended before it could be stopped";
+        if (how == std::string("cancel"))
+            w->pbCancel->click();
+        else if (how == std::string("close"))
+            w->close();
+        else
+            delete w;
+        waitUntilGone(w);
+        EXPECT_FALSE(w) << how;
+        EXPECT_EQ(readLines(target), QStringList({"old content"})) << how;
+        EXPECT_EQ(QDir(dir.path()).entryList(QStringList{"*.ged*"}, QDir::Files), QStringList({"keep.ged"})) << how;
+        EXPECT_TRUE(ui.messages.isEmpty()) << how;
+    }
 
     // Cancelling the file dialog writes nothing and frees the window.
     ChooserScope none([](QWidget*, const QString&) { return QString(); });
