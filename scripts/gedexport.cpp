@@ -57,14 +57,7 @@ int main(int argc, char** argv) {
     QElapsedTimer clock;
     clock.start();
     GedcomExport::Result result;
-    framework::FunctionThread fiber([&] {
-        GedcomExport pass;
-        if (qEnvironmentVariableIsSet("EYK_GEDEXPORT_PHASES"))
-            pass.progress = [&](int v, int max, const QString&) {
-                std::fprintf(stderr, "%.3f %d/%d\n", double(clock.nsecsElapsed()) / 1e9, v, max);
-            };
-        result = pass.run(QFileInfo(args[2]).absoluteFilePath());
-    });
+    framework::FunctionThread fiber([&] { result = GedcomExport().run(QFileInfo(args[2]).absoluteFilePath()); });
     fiber.priority = 5;
     fiber.onFinished = [] { QCoreApplication::quit(); };
     fiber.Run();
