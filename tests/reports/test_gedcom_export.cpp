@@ -12,6 +12,8 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <gtest/gtest.h>
+#include <csignal>
+#include <sys/resource.h>
 
 #include "framework/Database.h"
 #include "framework/FolderItem.h"
@@ -197,6 +199,31 @@ TEST_F(GedcomExportTest, TargetReplacedOnlyByACompleteFile) {
     EXPECT_FALSE(result.ok);
     EXPECT_FALSE(result.error.isEmpty());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), before);
+}
+
+TEST_F(GedcomExportTest, AWriteThatFailsHalfWayIsAFailureAndLeavesTheOldFile) {
+    ASSERT_TRUE(benchgen::generateDatabase(dir.filePath("write.eyk"), 400, 4).ok);
+    const QString target = dir.filePath("old.ged");
+    {
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old content\n");
+    }
+    // Files may not grow past 64 KiB for a while: the export's writes fail part of the way.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 64 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const auto result = exportTo(target);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.error.isEmpty());
+    EXPECT_EQ(readLines(target), QStringList({"old content"}));
+    EXPECT_EQ(QDir(dir.path()).entryList(QStringList{"*.ged*"}, QDir::Files), QStringList({"old.ged"}));
 }
 
 namespace {
