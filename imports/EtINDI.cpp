@@ -13,6 +13,23 @@ QString oneLine(QString text) {
     return text.trimmed();
 }
 
+// A residence's period as the export writes it: "FROM a TO b", "FROM a", "TO b", or one text for its
+// start.
+void setPeriod(GedcomStaging::Residence& r, const QString& value) {
+    const QString upper = value.toUpper();
+    const qsizetype to = upper.indexOf(QLatin1String(" TO "));
+    if (upper.startsWith(QLatin1String("FROM ")) && to > 0) {
+        r.fra = value.mid(5, to - 5).trimmed();
+        r.til = value.mid(to + 4).trimmed();
+    } else if (upper.startsWith(QLatin1String("TO "))) {
+        r.til = value.mid(3).trimmed();
+    } else if (upper.startsWith(QLatin1String("FROM "))) {
+        r.fra = value.mid(5).trimmed();
+    } else {
+        r.fra = value;
+    }
+}
+
 } // namespace
 
 EtINDI::EtINDI(GedcomStaging& staging) : m_staging(staging) {}
@@ -78,7 +95,7 @@ void EtINDI::getLine(const GedcomLines::Line& line) {
         else if (line.is("SOUR"))
             setSource(line.value);
         else if (line.is("SEX"))
-            addItem(Tungumal::kSex(), line.value.trimmed());
+            setSex(line.value.trimmed());
         else if (line.is("TITL")) {
             previousTitle = title;
             title = line.value.trimmed();
@@ -104,7 +121,7 @@ void EtINDI::getLine(const GedcomLines::Line& line) {
         case Event::Birth: setBdate(line.value); break;
         case Event::Death: setDdate(line.value); break;
         case Event::Census:
-            if (buseta) buseta->fra = line.value.trimmed();
+            if (buseta) setPeriod(*buseta, line.value.trimmed());
             break;
         case Event::Baptism: setSkirnardagur(line.value); break;
         case Event::Burial: setGrofun(line.value); break;
@@ -150,6 +167,9 @@ void EtINDI::getLine(const GedcomLines::Line& line) {
         case Event::Death: addToItem(text, true); break;
         default: break;
         }
+    } else if (line.is("ADDR")) {
+        // The export's residence place: "1 RESI", "2 ADDR place".
+        if (m_event == Event::Census && buseta && buseta->stadur.isEmpty()) buseta->stadur = line.value.trimmed();
     } else if (line.is("FILE")) {
         myndir << line.value.trimmed();
     } else if (line.is("CONT") || line.is("CONC")) {
@@ -191,6 +211,15 @@ void EtINDI::setName(const QString& value) {
     const QString after = b < 0 ? QString() : value.mid(b + 1).trimmed();
     if (!after.isEmpty() && suffix.isEmpty()) suffix = after;
     m_named = true;
+}
+
+void EtINDI::setSex(const QString& value) {
+    addItem(Tungumal::kSex(), value);
+    // The person's own sex as well, which the export writes back as the SEX line.
+    if (value.compare(QLatin1String("M"), Qt::CaseInsensitive) == 0)
+        sex = 1;
+    else if (value.compare(QLatin1String("F"), Qt::CaseInsensitive) == 0)
+        sex = 2;
 }
 
 void EtINDI::setBdate(const QString& value) {
@@ -258,8 +287,7 @@ void EtINDI::setAddress(const QString& value) {
 
 void EtINDI::setNote(const GedcomLines::Line& line) {
     if (line.is("NOTE")) {
-        const QString ref =
-            line.value.trimmed().startsWith(QLatin1Char('@')) ? GedcomLines::pointer(line.value) : QString();
+        const QString ref = line.pointer ? GedcomLines::pointer(line.value) : QString();
         if (!ref.isEmpty()) {
             notes.push_back({true, ref});
             m_continued = -1;
@@ -334,5 +362,6 @@ std::shared_ptr<EtPerson> EtINDI::getPerson() {
     persona->setMaidenName(maidenname);
     persona->setNobilityTitle(title);
     persona->setNickName(nickname);
+    persona->setSex(sex);
     return persona;
 }

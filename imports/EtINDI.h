@@ -45,6 +45,8 @@ private:
     // Stages an item of its own (a job, an education, the sex) unless its text is empty.
     void addItem(const QString& info, const QString& text);
     void setItemDate(const QString& label, const GedcomDate& d);
+    // A SEX line: the sex item, and the person's sex (1 for M, 2 for F).
+    void setSex(const QString& value);
 
     GedcomStaging& m_staging;
     int m_id = 0;
@@ -52,6 +54,7 @@ private:
     bool m_afterTitle = false; // the last level-1 line was a TITL line
     QString fName, lName, suffix, maidenname, nickname, title, previousTitle;
     bool m_named = false;
+    int sex = 0;
     QString bornAr, deadAr, bplace, dplace;
     GedcomDate bdate, ddate;
     bool occu = false;

@@ -68,6 +68,25 @@ bool readDate(const QStringList& words, GedcomDate& out) {
     return true;
 }
 
+// "(7 MAR)", "(MAR)": the date phrase that the GEDCOM export writes for a day and month without a
+// year (GEDCOM's dates need one).
+bool readYearlessPhrase(const QString& text, GedcomDate& out) {
+    if (!text.startsWith(QLatin1Char('(')) || !text.endsWith(QLatin1Char(')'))) return false;
+    const QStringList words = text.mid(1, text.size() - 2).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.isEmpty() || words.size() > 2) return false;
+    const int month = monthOf(words.last());
+    if (month == 0) return false;
+    int day = 0;
+    if (words.size() == 2) {
+        if (!allDigits(words.first()) || words.first().size() > 2) return false;
+        day = words.first().toInt();
+        if (day < 1 || day > 31) return false;
+    }
+    out.day = day;
+    out.month = month;
+    return true;
+}
+
 } // namespace
 
 bool isBareYear(const QString& value) {
@@ -80,6 +99,7 @@ GedcomDate parseGedcomDate(const QString& value) {
     QString text = value.trimmed().toUpper();
     if (text.isEmpty()) return out;
     if (readNumericForm(text, out)) return out;
+    if (readYearlessPhrase(text, out)) return out;
 
     QStringList words;
     for (QString w : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {

@@ -8,7 +8,8 @@
 // Accepted: "12 AUG 1846", "AUG 1846", "1846", the qualifiers ABT, CAL, EST, BEF, AFT and INT (with
 // or without a point), the ranges "BET … AND …" and "FROM … TO …" (their first date is the date;
 // "TO 1850" alone gives 1850), a dual year "1750/51" (1750), a calendar escape ("@#DJULIAN@"), and
-// the year-month-day form in digits that the GEDCOM export writes ("1950-3-7", "-3-7", "1950").
+// the year-month-day form in digits that the GEDCOM export wrote ("1950-3-7", "-3-7", "1950"), and
+// the phrase it writes for a day and month without a year ("(7 MAR)", "(MAR)").
 // A value with none of these (a date phrase, free text) is not a date.
 struct GedcomDate {
     int day = 0; // 0: not given

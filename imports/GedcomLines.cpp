@@ -54,7 +54,15 @@ Line parse(QStringView line) {
         if (t < int(sizeof(out.tag)) - 1) out.tag[t++] = c < 128 ? char(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c) : '?';
     }
     out.tag[t] = 0;
-    if (i < n) out.value = line.mid(i + 1).toString(); // after the one blank that ends the tag
+    if (i < n) {
+        const QStringView value = line.mid(i + 1); // after the one blank that ends the tag
+        qsizetype v = 0;
+        while (v < value.size() && value[v] == QLatin1Char(' ')) ++v;
+        out.pointer = v < value.size() && value[v] == QLatin1Char('@') &&
+                      (v + 1 == value.size() || value[v + 1] != QLatin1Char('@'));
+        out.value = value.toString();
+        if (out.value.contains(QLatin1String("@@"))) out.value.replace(QLatin1String("@@"), QLatin1String("@"));
+    }
     return out;
 }
 

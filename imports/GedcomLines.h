@@ -17,13 +17,14 @@ namespace GedcomLines {
 QStringList splitLines(const QString& text);
 
 // One line, its leading white space removed: level digits, an optional "@xref@", the tag, and the
-// value after the one blank that follows the tag (trailing blanks kept). A line whose level is not
-// a number gets level -1.
+// value after the one blank that follows the tag (trailing blanks kept; an "@" written twice, as
+// GEDCOM writes it in text, read as one). A line whose level is not a number gets level -1.
 struct Line {
     int level = -1;
     QString xref; // the text between the "@" signs of the line's own reference, without them
     char tag[16] = {}; // upper case ASCII (a longer tag is cut, other characters become '?')
     QString value;
+    bool pointer = false; // the value begins with a single "@" (a pointer), not with text's "@@"
     bool is(const char* t) const { return std::strcmp(tag, t) == 0; }
 };
 Line parse(QStringView line);

@@ -154,7 +154,7 @@ QString write(GedcomStaging& st, const framework::DatabasePtr& db, const GedcomS
     const int residences = int(st.residences.size());
     for (int i = 0; i < residences && !failed(residence); ++i) {
         const auto& r = st.residences[size_t(i)];
-        residence.integer(r.persId).text(r.stadur).text(r.fra).text(QString()).text(r.memo).run();
+        residence.integer(r.persId).text(r.stadur).text(r.fra).text(r.til).text(r.memo).run();
         if (i % 100 == 0) show(i, residences);
         written();
     }

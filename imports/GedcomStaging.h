@@ -44,7 +44,7 @@ struct GedcomStaging {
     };
     struct Residence {
         int persId = 0;
-        QString stadur, fra, memo;
+        QString stadur, fra, til, memo;
     };
     struct Source {
         int persId = 0;

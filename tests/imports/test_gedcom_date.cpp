@@ -35,6 +35,8 @@ TEST(GedcomDate, ReadsTheFormsFilesUse) {
         {"1950-3-7", 7, 3, 1950, ""},
         {"-3-7", 7, 3, 0, ""},
         {"1950-12", 0, 12, 1950, ""},
+        {"(7 MAR)", 7, 3, 0, ""}, // the export's form of a day and month without a year
+        {"(DEC)", 0, 12, 0, ""},
     };
     for (const auto& c : cases) {
         const GedcomDate d = parseGedcomDate(QString::fromUtf8(c.value));
@@ -46,8 +48,8 @@ TEST(GedcomDate, ReadsTheFormsFilesUse) {
 }
 
 TEST(GedcomDate, TextThatIsNoDateGivesNone) {
-    for (const char* value :
-         {"", "   ", "(unknown)", "sometime", "MAY", "12 FOO 1846", "32 JAN 1846", "1950-13-1", "12.8.1846 in winter"})
+    for (const char* value : {"", "   ", "(unknown)", "sometime", "MAY", "12 FOO 1846", "32 JAN 1846", "1950-13-1",
+                              "12.8.1846 in winter", "(7 FOO)", "(32 MAR)", "(7 MAR 1950 or so)"})
         EXPECT_FALSE(parseGedcomDate(QString::fromUtf8(value)).valid()) << value;
 }
 

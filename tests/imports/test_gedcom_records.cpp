@@ -115,7 +115,7 @@ TEST(GedcomRecords, EventsOwnTheirDatesAndPlaces) {
     // The record's last structure is kept too.
     ASSERT_EQ(st->residences.size(), 2u);
     EXPECT_EQ(st->residences[0].stadur, "Hamar");
-    EXPECT_EQ(st->residences[0].fra, "FROM 1920 TO 1930");
+    EXPECT_EQ(st->residences[0].fra + "/" + st->residences[0].til, "1920/1930");
     EXPECT_EQ(st->residences[0].memo, "A farm");
     EXPECT_EQ(st->residences[1].stadur, "Last place");
     EXPECT_EQ(st->residences[1].persId, 1);
@@ -189,6 +189,43 @@ TEST(GedcomRecords, ReadsTheExportsOwnDialect) {
     EXPECT_EQ(st->marriages->get(1)->getMakiId(), 2);
     EXPECT_EQ(st->sources[0].texti, "Church book");
     EXPECT_EQ(st->sources[0].persId, 3);
+}
+
+// The forms the export writes now: the memo as NOTE with CONC and CONT, dates as "7 MAR 1950" and
+// "(12 AUG)" when the year is unknown, SEX values, residences with ADDR and FROM/TO periods, "@"
+// written twice in text, and family ids made of both parents' ids.
+TEST(GedcomRecords, ReadsTheExportsCurrentForms) {
+    auto st = readText(
+        "0 HEAD\n1 SOUR EYK Genealogy\n1 CHAR UTF-8\n"
+        "0 @I5@ INDI\n1 NAME Jon /Dal/\n2 GIVN Jon\n2 SURN Dal\n1 SEX M\n1 BIRT\n2 DATE 7 MAR 1950\n2 PLAC Oslo\n"
+        "1 FAMS @F5_7@\n1 RESI\n2 ADDR Bergen\n2 DATE FROM 1960 TO 1970\n2 NOTE Rented\n"
+        "1 RESI\n2 ADDR Voss\n2 DATE TO 1959\n1 RESI\n2 ADDR Hamar\n2 DATE 1971\n"
+        "1 NOTE @@home: a long wor\n2 CONC d cut\n2 CONT \n2 CONT mail jon@@example.org\n"
+        "0 @I7@ INDI\n1 NAME Kari /Berg/\n1 SEX F\n1 BIRT\n2 DATE (12 AUG)\n1 DEAT\n2 DATE MAR 2001\n"
+        "1 FAMS @F5_7@\n"
+        "0 @I9@ INDI\n1 NAME Ola /Dal/\n1 FAMC @F5_7@\n0 @I11@ INDI\n1 NAME Una /Dal/\n1 FAMC @F0_7@\n"
+        "0 @F5_7@ FAM\n1 HUSB @I5@\n1 WIFE @I7@\n1 CHIL @I9@\n0 @F0_7@ FAM\n1 WIFE @I7@\n1 CHIL @I11@\n0 TRLR");
+    ASSERT_EQ(st->persons->count(), 4);
+    auto jon = static_cast<EtStagedPerson*>(person(st, 1).get());
+    EXPECT_EQ(jon->getMemo(), "@home: a long word cut\n\nmail jon@example.org");
+    EXPECT_EQ(jon->rawFDagur() + "." + jon->rawFManudur() + "." + jon->rawFAr() + " " + jon->getFStadur(),
+              "7.3.1950 Oslo");
+    EXPECT_EQ(jon->sex(), 1);
+    auto kari = static_cast<EtStagedPerson*>(person(st, 2).get());
+    EXPECT_EQ(kari->rawFDagur() + "." + kari->rawFManudur() + "." + kari->rawFAr(), "12.8.");
+    EXPECT_EQ(kari->rawDDagur() + "." + kari->rawDManudur() + "." + kari->rawDAr(), ".3.2001");
+    EXPECT_EQ(kari->sex(), 2);
+    QStringList residences;
+    for (const auto& r : st->residences)
+        residences << QString("%1 %2 %3-%4 %5").arg(r.persId).arg(r.stadur, r.fra, r.til, r.memo);
+    EXPECT_EQ(residences, QStringList({"1 Bergen 1960-1970 Rented", "1 Voss -1959 ", "1 Hamar 1971- "}));
+    EXPECT_EQ(person(st, 3)->getFadir(), 1);
+    EXPECT_EQ(person(st, 3)->getModir(), 2);
+    EXPECT_EQ(person(st, 4)->getFadir(), 0);
+    EXPECT_EQ(person(st, 4)->getModir(), 2);
+    ASSERT_EQ(st->marriages->count(), 1); // the mother-only family makes no marriage
+    EXPECT_EQ(st->marriages->get(1)->getPersonId(), 1);
+    EXPECT_EQ(st->marriages->get(1)->getMakiId(), 2);
 }
 
 // A FILE path is stored as it stands, when a file is there; it is not opened.

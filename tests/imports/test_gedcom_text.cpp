@@ -195,12 +195,19 @@ TEST(GedcomLines, CutsALineIntoLevelXrefTagAndValue) {
         QString xref;
         const char* tag;
         QString value;
+        bool pointer = false;
     } cases[] = {
         {"0 @I12@ INDI", 0, "I12", "INDI", ""},
         {"  \t1 NAME John /Smith/ ", 1, "", "NAME", "John /Smith/ "},
         {"2 conc  word", 2, "", "CONC", " word"},
         {"0 @N1@ NOTE text here", 0, "N1", "NOTE", "text here"},
-        {"1 WIFE  @I2@", 1, "", "WIFE", " @I2@"},
+        {"1 WIFE  @I2@", 1, "", "WIFE", " @I2@", true},
+        {"1 NOTE @N1@", 1, "", "NOTE", "@N1@", true},
+        // Text writes an "@" twice; a value that begins so is text, not a pointer.
+        {"1 NOTE mail: ola@@example.org", 1, "", "NOTE", "mail: ola@example.org"},
+        {"1 NOTE @@home @@@@ twice@@", 1, "", "NOTE", "@home @@ twice@"},
+        {"2 CONT @@", 2, "", "CONT", "@"},
+        {"1 NOTE a single @ stays", 1, "", "NOTE", "a single @ stays"},
         {"0 TRLR", 0, "", "TRLR", ""},
         {"12 _CUSTOMTAGTHATISLONG x", 12, "", "_CUSTOMTAGTHATI", "x"},
         {"NAME no level", -1, "", "", ""},
@@ -211,6 +218,7 @@ TEST(GedcomLines, CutsALineIntoLevelXrefTagAndValue) {
         EXPECT_EQ(l.xref, c.xref) << qPrintable(c.line);
         EXPECT_STREQ(l.tag, c.tag) << qPrintable(c.line);
         EXPECT_EQ(l.value, c.value) << qPrintable(c.line);
+        EXPECT_EQ(l.pointer, c.pointer) << qPrintable(c.line);
     }
     EXPECT_EQ(GedcomLines::pointer(" @I2@"), "I2");
     EXPECT_EQ(GedcomLines::pointer("text"), "");
