@@ -99,9 +99,8 @@ void winHeimildaleit::fillDistinct() {
 void winHeimildaleit::fillAll() {
     m_all = true;
     heimildaListi = std::make_shared<EtHeimildaListi>(kAll);
-    sgHeimildir->setLockDrawing(true);
-    sgHeimildir->setColumnCount(3);
     sgHeimildir->removeAllRows();
+    sgHeimildir->setColumnCount(3);
     sgHeimildir_ControlResized();
     showList();
 }
