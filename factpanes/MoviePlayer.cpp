@@ -100,7 +100,7 @@ void MoviePlayer::pause() { m_player->pause(); }
 
 QSize MoviePlayer::movieSize(const QString& path, int timeoutMs) {
     QMediaPlayer probe;
-    if (!probe.isAvailable()) return {};
+    if (!probe.isAvailable()) return QSize(0, 0);
     QEventLoop loop;
     bool done = false;
     auto finish = [&] {
@@ -115,7 +115,8 @@ QSize MoviePlayer::movieSize(const QString& path, int timeoutMs) {
     probe.setSource(QUrl::fromLocalFile(path));
     if (!done && probe.mediaStatus() != QMediaPlayer::LoadedMedia && probe.mediaStatus() != QMediaPlayer::InvalidMedia)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
-    if (probe.mediaStatus() != QMediaPlayer::LoadedMedia) return {};
+    if (probe.mediaStatus() != QMediaPlayer::LoadedMedia) return QSize(0, 0);
     const QVariant resolution = probe.metaData().value(QMediaMetaData::Resolution);
-    return resolution.toSize();
+    const QSize size = resolution.toSize();
+    return size.isValid() ? size : QSize(0, 0);
 }

@@ -258,7 +258,7 @@ void ccActivePersonMedia::sendaEmail_Action() {
     const QString text = item->getSkra().trimmed();
     QUrl url;
     if (kind == QLatin1String("2")) {
-        const QUrl link(text, QUrl::StrictMode);
+        const QUrl link(text, QUrl::TolerantMode);
         const QString scheme = link.scheme().toLower();
         if (link.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
             !link.host().isEmpty())
@@ -335,7 +335,7 @@ void ccActivePersonMedia::midlaGrid_DropObject(const QMimeData* data) {
     const QString kind = dropKind(path);
     if (kind.isEmpty()) return;
     auto item = std::make_shared<EtMidill>();
-    QSize size;
+    QSize size(0, 0);
     if (kind == QLatin1String("0")) {
         auto picture = framework::Picture::open(path);
         if (!picture || picture->width() <= 0 || picture->height() <= 0) return; // not a picture after all
