@@ -5,7 +5,10 @@
 
 #include "editors/EditorForms.h"
 #include "factpanes/FactPaneKit.h"
+#include "factpanes/PickerRows.h"
+#include "framework/TextUtil.h"
 #include "model/EtBuseta.h"
+#include "model/EtDB.h"
 #include "resources/Tungumal.h"
 #include "widgets/CGridSort.h"
 #include "widgets/ifkSearchField.h"
@@ -13,9 +16,16 @@
 namespace {
 
 const QString kAll = QStringLiteral("select distinct stadur, fra, til, memo from buseta order by stadur");
-const QString kLike = QStringLiteral(
-    "select distinct stadur, fra, til, memo from buseta where stadur like ? or "
-    "fra like ? or til like ? or memo like ? order by stadur");
+
+// A residence of a picker row, tied to no stored row.
+framework::ObjectPtr makeResidence(const framework::RecordSet& rs, int row) {
+    auto b = std::make_shared<EtBuseta>();
+    b->setStadur(rs.cell(row, rs.columnIndex(QStringLiteral("stadur"))));
+    b->setFra(rs.cell(row, rs.columnIndex(QStringLiteral("fra"))));
+    b->setTil(rs.cell(row, rs.columnIndex(QStringLiteral("til"))));
+    b->setMemo(rs.cell(row, rs.columnIndex(QStringLiteral("memo"))));
+    return b;
+}
 
 } // namespace
 
@@ -70,13 +80,19 @@ void winBusetuLeit::showList() {
     auto list = busetuListi;
     framework::StyleGrid* grid = sgBuseta;
     // A row is made from its residence when it is first shown, read or sorted.
-    sgBuseta->gridModel()->setRowsMadeOnDemand(list->count(),
-                                               [list, grid](int row0) { return list->get(row0 + 1)->getRow(grid); });
+    sgBuseta->gridModel()->setRowsMadeOnDemand(list->count(), [list, grid](int row0) {
+        auto residence = std::dynamic_pointer_cast<EtBuseta>(list->record(row0));
+        return residence ? residence->getRow(grid) : std::make_shared<framework::StyleGridRow>(grid);
+    });
     sgBuseta->setLockDrawing(false);
 }
 
 void winBusetuLeit::fill() {
-    busetuListi = std::make_shared<EtBusetuListi>(kAll);
+    EtDB db;
+    busetuListi = std::make_shared<PickerRows::Rows>(
+        db.getQuery(kAll),
+        QStringList{QStringLiteral("stadur"), QStringLiteral("fra"), QStringLiteral("til"), QStringLiteral("memo")},
+        makeResidence);
     showList();
 }
 
@@ -90,9 +106,8 @@ std::shared_ptr<EtBuseta> winBusetuLeit::init() {
 }
 
 void winBusetuLeit::ifkSearchField1_TextChanged() {
-    // "%" and "_" typed by the user keep their wildcard meaning; the text is a bound value.
-    const QString pattern = QLatin1Char('%') + ifkSearchField1->Text() + QLatin1Char('%');
-    busetuListi = std::make_shared<EtBusetuListi>(kLike, QVariantList{pattern, pattern, pattern, pattern});
+    // "%" and "_" typed by the user keep their wildcard meaning.
+    busetuListi->search(ifkSearchField1->Text());
     showList();
 }
 

@@ -4,12 +4,14 @@
 
 class CGridSort;
 class EtBuseta;
-class EtBusetuListi;
 class QPushButton;
 class ifkSearchField;
+namespace PickerRows {
+class Rows;
+}
 
 // The residence picker: every distinct place, from, to and memo recorded for anyone, narrowed live
-// by a search over the four texts. OK returns the first selected row's residence (tied to no row:
+// by a search over the four texts (a LIKE pattern, run over the rows read when the picker opened). OK returns the first selected row's residence (tied to no row:
 // id 0, person 0); Cancel, Escape, or OK without a selection return nothing.
 class winBusetuLeit : public QDialog {
     Q_OBJECT
@@ -28,7 +30,8 @@ public:
 
     // ---- properties ----
     std::shared_ptr<EtBuseta> buseta; // the result
-    std::shared_ptr<EtBusetuListi> busetuListi; // what the grid shows
+    // Every distinct residence, read when the picker opens; the search keeps a part of them.
+    std::shared_ptr<PickerRows::Rows> busetuListi;
 
     // ---- handlers ----
     void sgBuseta_ControlCreated();

@@ -5,18 +5,29 @@
 
 #include "editors/EditorForms.h"
 #include "factpanes/FactPaneKit.h"
+#include "factpanes/PickerRows.h"
+#include "framework/TextUtil.h"
+#include "model/EtDB.h"
 #include "model/EtHeimild.h"
+#include "model/StoredRow.h"
 #include "resources/Tungumal.h"
 #include "widgets/CGridSort.h"
 #include "widgets/ifkSearchField.h"
 
 namespace {
 
-const QString kDistinct = QStringLiteral("select distinct heimild from heimildir order by heimild");
-const QString kDistinctLike =
-    QStringLiteral("select distinct heimild from heimildir where heimild like ? order by heimild");
-const QString kAll = QStringLiteral("select * from heimildir order by heimild");
-const QString kAllLike = QStringLiteral("select * from heimildir where heimild like ? order by heimild");
+// Sources with an empty text are listed in neither mode.
+const QString kDistinct = QStringLiteral("select distinct heimild from heimildir where heimild <> '' order by heimild");
+const QString kAll = QStringLiteral("select * from heimildir where heimild <> '' order by heimild");
+
+int column(const framework::RecordSet& rs, const char* name) { return rs.columnIndex(QLatin1String(name)); }
+
+// The text alone.
+framework::ObjectPtr makeText(const framework::RecordSet& rs, int row) {
+    auto h = std::make_shared<EtHeimild>();
+    h->setTexti(rs.cell(row, column(rs, "heimild")));
+    return h;
+}
 
 } // namespace
 
@@ -84,7 +95,8 @@ void winHeimildaleit::showList() {
     const bool full = m_all;
     // A row is made from its source when it is first shown, read or sorted.
     sgHeimildir->gridModel()->setRowsMadeOnDemand(list->count(), [list, grid, full](int row0) {
-        auto source = list->get(row0 + 1);
+        auto source = std::dynamic_pointer_cast<EtHeimild>(list->record(row0));
+        if (!source) return std::make_shared<framework::StyleGridRow>(grid);
         return full ? source->getRow(grid) : source->getRowWithoutId(grid);
     });
     sgHeimildir->setLockDrawing(false);
@@ -92,13 +104,28 @@ void winHeimildaleit::showList() {
 
 void winHeimildaleit::fillDistinct() {
     m_all = false;
-    heimildaListi = std::make_shared<EtHeimildaListi>(kDistinct);
+    EtDB db;
+    heimildaListi =
+        std::make_shared<PickerRows::Rows>(db.getQuery(kDistinct), QStringList{QStringLiteral("heimild")}, makeText);
     showList();
 }
 
 void winHeimildaleit::fillAll() {
     m_all = true;
-    heimildaListi = std::make_shared<EtHeimildaListi>(kAll);
+    EtDB db;
+    const auto stamp = StoredRow::stampNow();
+    auto rs = db.getQuery(kAll);
+    // Whole rows: a chosen source is its own row, saved in place.
+    heimildaListi = std::make_shared<PickerRows::Rows>(
+        rs, QStringList{QStringLiteral("heimild")}, [rs, stamp](const framework::RecordSet& r, int row) {
+            auto h = std::make_shared<EtHeimild>();
+            h->setId(framework::Val(r.cell(row, column(r, "id"))));
+            h->setPersId(framework::Val(r.cell(row, column(r, "persid"))));
+            h->setTexti(r.cell(row, column(r, "heimild")));
+            h->areydanleiki = framework::Val(r.cell(row, column(r, "areydanleiki")));
+            h->setStoredRow(StoredRow(rs, row, stamp));
+            return framework::ObjectPtr(h);
+        });
     sgHeimildir->removeAllRows();
     sgHeimildir->setColumnCount(3);
     sgHeimildir_ControlResized();
@@ -124,10 +151,9 @@ std::shared_ptr<EtHeimild> winHeimildaleit::showAndChoose() {
 }
 
 void winHeimildaleit::ifkSearchField1_TextChanged() {
-    // "%" and "_" typed by the user keep their wildcard meaning; the text is a bound value.
-    const QString pattern = QLatin1Char('%') + ifkSearchField1->Text() + QLatin1Char('%');
-    // The all-sources mode keeps whole rows, so a chosen source is still its own row.
-    heimildaListi = std::make_shared<EtHeimildaListi>(m_all ? kAllLike : kDistinctLike, QVariantList{pattern});
+    // "%" and "_" typed by the user keep their wildcard meaning. The all-sources mode keeps whole
+    // rows, so a chosen source is still its own row.
+    heimildaListi->search(ifkSearchField1->Text());
     showList();
 }
 

@@ -4,16 +4,18 @@
 
 class CGridSort;
 class EtHeimild;
-class EtHeimildaListi;
 class QPushButton;
 class ifkSearchField;
+namespace PickerRows {
+class Rows;
+}
 
 // The source picker. In its distinct mode (init) it lists every source text once, so a text
 // written for one person can be cited for another: what comes back carries the text alone. In its
 // all-sources mode (initWithAll) it lists every source row with its id and reliability, and what
 // comes back is that row's own source (id, person, text and reliability), which the caller may
 // edit and save in place. Typing in the search field narrows the list live in either mode, keeping
-// the mode's kind of rows. OK returns the first selected row's source; Cancel, Escape, or OK
+// the mode's kind of rows (a LIKE pattern, run over the rows read when the picker opened). OK returns the first selected row's source; Cancel, Escape, or OK
 // without a selection return nothing.
 class winHeimildaleit : public QDialog {
     Q_OBJECT
@@ -32,7 +34,8 @@ public:
 
     // ---- properties ----
     std::shared_ptr<EtHeimild> heimild; // the result
-    std::shared_ptr<EtHeimildaListi> heimildaListi; // what the grid shows
+    // The sources of the mode, read when the picker opens; the search keeps a part of them.
+    std::shared_ptr<PickerRows::Rows> heimildaListi;
 
     // ---- handlers ----
     void pbOk_Action();
