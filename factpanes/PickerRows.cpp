@@ -1,5 +1,7 @@
 #include "factpanes/PickerRows.h"
 
+#include <QSet>
+
 namespace PickerRows {
 
 namespace {
@@ -44,16 +46,37 @@ bool like(const QString& pattern, const QString& text) {
     return match(pattern, text);
 }
 
-Rows::Rows(framework::RecordSetPtr rows, const QStringList& searchColumns, Make make)
+Rows::Rows(framework::RecordSetPtr rows, const QStringList& searchColumns, Make make, bool distinct)
     : m_rows(rows ? std::move(rows) : std::make_shared<framework::RecordSet>()), m_make(std::move(make)) {
     for (const QString& c : searchColumns) {
         const int i = m_rows->columnIndex(c);
         if (i >= 0) m_columns.push_back(i);
     }
     const int n = m_rows->recordCount();
+    const int columns = m_rows->columnCount();
     m_records.resize(size_t(n));
-    m_shown.resize(size_t(n));
-    for (int i = 0; i < n; ++i) m_shown[size_t(i)] = i;
+    m_rowsKept.reserve(size_t(n));
+    QSet<QString> seen;
+    if (distinct) seen.reserve(n);
+    QString key;
+    for (int row = 0; row < n; ++row) {
+        if (distinct) {
+            key.clear();
+            for (int c = 0; c < columns; ++c) {
+                const QString& cell = m_rows->cell(row, c);
+                // A mark before each value tells NULL from an empty text; the values' lengths keep
+                // the columns apart.
+                key += cell.isNull() ? QLatin1Char('N') : QLatin1Char('T');
+                key += QString::number(cell.size());
+                key += QLatin1Char(':');
+                key += cell;
+            }
+            if (seen.contains(key)) continue;
+            seen.insert(key);
+        }
+        m_rowsKept.push_back(row);
+    }
+    m_shown = m_rowsKept;
 }
 
 framework::ObjectPtr Rows::record(int shown0) const {
@@ -67,8 +90,7 @@ framework::ObjectPtr Rows::record(int shown0) const {
 void Rows::search(const QString& text) {
     const QString pattern = QLatin1Char('%') + text + QLatin1Char('%');
     m_shown.clear();
-    const int n = m_rows->recordCount();
-    for (int row = 0; row < n; ++row) {
+    for (int row : m_rowsKept) {
         for (int c : m_columns) {
             const QString& cell = m_rows->cell(row, c);
             if (!cell.isNull() && match(pattern, cell)) {

@@ -21,7 +21,9 @@ class Rows {
 public:
     using Make = std::function<framework::ObjectPtr(const framework::RecordSet& rows, int row0)>;
     // The rows of a select (nothing: no rows), searched in the columns named, records made by `make`.
-    Rows(framework::RecordSetPtr rows, const QStringList& searchColumns, Make make);
+    // With `distinct`, a row equal to an earlier one in every column (texts compared exactly, NULL
+    // only equal to NULL) is left out, as SELECT DISTINCT does, keeping the select's order.
+    Rows(framework::RecordSetPtr rows, const QStringList& searchColumns, Make make, bool distinct = false);
 
     // The rows shown: all of them at first.
     int count() const { return int(m_shown.size()); }
@@ -34,6 +36,7 @@ private:
     framework::RecordSetPtr m_rows;
     std::vector<int> m_columns;
     Make m_make;
+    std::vector<int> m_rowsKept; // the rows a search looks at
     std::vector<int> m_shown;
     mutable std::vector<framework::ObjectPtr> m_records;
 };

@@ -15,7 +15,9 @@
 
 namespace {
 
-const QString kAll = QStringLiteral("select distinct stadur, fra, til, memo from buseta order by stadur");
+// Every distinct residence, ordered by place: the rows are read in that order and the repeated ones
+// left out here, which SQLite's DISTINCT over four texts would do several times slower.
+const QString kAll = QStringLiteral("select stadur, fra, til, memo from buseta order by stadur");
 
 // A residence of a picker row, tied to no stored row.
 framework::ObjectPtr makeResidence(const framework::RecordSet& rs, int row) {
@@ -92,7 +94,7 @@ void winBusetuLeit::fill() {
     busetuListi = std::make_shared<PickerRows::Rows>(
         db.getQuery(kAll),
         QStringList{QStringLiteral("stadur"), QStringLiteral("fra"), QStringLiteral("til"), QStringLiteral("memo")},
-        makeResidence);
+        makeResidence, true);
     showList();
 }
 
