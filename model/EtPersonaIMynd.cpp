@@ -93,6 +93,12 @@ void EtPersonaIMyndListi::add(const EtPersonaIMyndPtr& tag) {
     listi->setValue(QString::number(listi->count() + 1), tag);
 }
 
+bool EtPersonaIMynd::removeTags(int mediaId, int personId) {
+    EtDB db;
+    return db.setQuery(QStringLiteral("delete from personinpicture where mediaid = ? and personid = ?"),
+                       {mediaId, personId}) == QLatin1String("0");
+}
+
 EtPersonaIMyndPtr EtPersonaIMyndListi::get(int position) const {
     return std::dynamic_pointer_cast<EtPersonaIMynd>(listi->lookup(QString::number(position)));
 }

@@ -31,6 +31,9 @@ public:
     // tag gets the id of its own insert; when the insert fails its id stays 0. False when the
     // tag was not written (the user was told).
     virtual bool save();
+    // Removes the tags of one person in one media item (the item and the other persons' tags
+    // stay). False when the delete failed (the user was told).
+    static bool removeTags(int mediaId, int personId);
 
 private:
     int mid = 0;

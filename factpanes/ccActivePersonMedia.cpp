@@ -1,0 +1,353 @@
+#include "factpanes/ccActivePersonMedia.h"
+
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QMimeData>
+#include <QPainter>
+#include <QPushButton>
+
+#include "factpanes/FactPaneKit.h"
+#include "factpanes/MoviePlayer.h"
+#include "framework/Picture.h"
+#include "framework/UiServices.h"
+#include "framework/Thread.h"
+#include "mainwindow/Window1.h"
+#include "model/EtMidill.h"
+#include "model/EtPerson.h"
+#include "model/EtPersonaIMynd.h"
+#include "resources/FileTypes.h"
+#include "resources/Module1.h"
+#include "resources/Tungumal.h"
+#include "widgets/CGridSort.h"
+#include "widgets/ReflectionCanvas.h"
+#include "widgets/UtilityButton.h"
+
+using namespace FactPaneKit;
+
+namespace {
+constexpr int kDesignWidth = 742;
+constexpr int kDesignHeight = 400;
+const QRect kRoundRectangle1(9, 8, 400, 384);
+} // namespace
+
+// The list takes drops of text, pictures and files; only files are acted on.
+class ccActivePersonMedia::Drops : public QObject {
+public:
+    Drops(ccActivePersonMedia* pane, QWidget* target) : QObject(pane), m_pane(pane) {
+        target->setAcceptDrops(true);
+        target->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        switch (e->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* d = static_cast<QDropEvent*>(e);
+            const QMimeData* m = d->mimeData();
+            if (m->hasUrls() || m->hasText() || m->hasImage()) {
+                d->acceptProposedAction();
+                return true;
+            }
+            return false;
+        }
+        case QEvent::Drop: {
+            auto* d = static_cast<QDropEvent*>(e);
+            d->acceptProposedAction();
+            m_pane->midlaGrid_DropObject(d->mimeData());
+            return true;
+        }
+        default: return false;
+        }
+    }
+
+private:
+    ccActivePersonMedia* m_pane;
+};
+
+ccActivePersonMedia::ccActivePersonMedia(QWidget* parent) : ifkContainerControl(parent) {
+    setObjectName(QStringLiteral("ccActivePersonMedia"));
+    setFocusPolicy(Qt::NoFocus);
+    resize(kDesignWidth, kDesignHeight);
+
+    sendaEmail = new QPushButton(Tungumal::kSend(), this);
+    sendaEmail->setObjectName(QStringLiteral("sendaEmail"));
+    sendaEmail->setFont(systemFont(11));
+    sendaEmail->hide();
+
+    midlaGrid = makeGrid(this, QStringLiteral("midlaGrid"), 2, 45, true);
+    midlaGrid->horizontalHeader()->hide();
+    midlaGrid->setShowGrid(false);
+    midlaGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    midlaGrid->HandleColumnHeaderClicks = false;
+    midlaGrid->HandleCornerButtonClicks = false;
+    midlaGrid->setFont(systemFont(9));
+
+    Canvas1 = new ReflectionCanvas(this);
+    Canvas1->setObjectName(QStringLiteral("Canvas1"));
+    Canvas1->ReflectionPercentage = 0.333333f;
+    Canvas1->setGeometry(45, 751, 34, 41);
+    Canvas1->hide();
+    MoviePlayer1 = new MoviePlayer(this);
+    MoviePlayer1->setObjectName(QStringLiteral("MoviePlayer1"));
+    MoviePlayer1->setGeometry(91, 751, 51, 41);
+    MoviePlayer1->hide();
+
+    delMedia = new UtilityButton(this, 1);
+    delMedia->setObjectName(QStringLiteral("delMedia"));
+    delMedia->setToolTip(Tungumal::kDelrecord());
+    addMedia = new UtilityButton(this, 0);
+    addMedia->setObjectName(QStringLiteral("addMedia"));
+    addMedia->setToolTip(Tungumal::kAddRecord());
+
+    Layout();
+    midlaGrid_ControlCreated();
+    m_drops = new Drops(this, midlaGrid->viewport());
+    connect(midlaGrid, &framework::StyleGrid::rowSelectionChanged, this, [this] { midlaGrid_SelectionChanged(); });
+    connect(midlaGrid, &framework::StyleGrid::cellDoubleClicked, this, [this] { midlaGrid_CellDblClick(); });
+    connect(sendaEmail, &QPushButton::clicked, this, [this] { sendaEmail_Action(); });
+    addMedia->Action = [this] { addMedia_Action(); };
+    delMedia->Action = [this] { delMedia_Action(); };
+}
+
+ccActivePersonMedia::~ccActivePersonMedia() = default;
+
+QRect ccActivePersonMedia::roundRectangle() const {
+    return anchored(kRoundRectangle1, L | T, width() - kDesignWidth, height() - kDesignHeight);
+}
+
+QRect ccActivePersonMedia::pictureArea() const {
+    const QRect r = roundRectangle();
+    return {r.left() + 18, r.top() + 18, r.width() - 37, r.height() - 87};
+}
+
+QRect ccActivePersonMedia::movieArea() const {
+    const QRect r = roundRectangle();
+    return {r.left() + 18, r.top() + 18, r.width() - 37, r.height() - 37};
+}
+
+void ccActivePersonMedia::Layout() {
+    const int dw = width() - kDesignWidth, dh = height() - kDesignHeight;
+    midlaGrid->setGeometry(anchored({421, 9, 309, 350}, L | T | R | B, dw, dh));
+    delMedia->move(anchored({445, 371, 19, 21}, R | B, dw, dh).topLeft());
+    addMedia->move(anchored({421, 371, 19, 21}, R | B, dw, dh).topLeft());
+    // The Send button stands in the preview frame, below the picture area.
+    const QRect picture = pictureArea();
+    sendaEmail->setGeometry(picture.left(), picture.bottom() + 1 + 24, 80, 20);
+}
+
+void ccActivePersonMedia::resizeEvent(QResizeEvent* e) {
+    ifkContainerControl::resizeEvent(e);
+    Layout();
+}
+
+void ccActivePersonMedia::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(QColor(0x2D, 0x2D, 0x2D));
+    p.drawRoundedRect(QRectF(roundRectangle()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+}
+
+void ccActivePersonMedia::midlaGrid_ControlCreated() {
+    const int w = midlaGrid->width();
+    midlaGrid->setColumnWidth1(1, int(w * 0.25));
+    midlaGrid->setColumnWidth1(2, int(w * 0.75));
+    midlaGrid->setHeading(1, QString());
+    midlaGrid->setHeading(2, QString());
+    midlaGrid->setColumnCellFactoryID(1, 1);
+}
+
+void ccActivePersonMedia::park(QWidget* control) {
+    control->setGeometry(control->x(), -100, control->width(), 1);
+    control->hide();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drawing a person
+
+void ccActivePersonMedia::drawActivePerson(const std::shared_ptr<EtPerson>& person) {
+    Canvas1->hide();
+    MoviePlayer1->hide();
+    midlaGrid->setLockDrawing(true);
+    midlaGrid->removeAllRows();
+    const int id = person ? person->getId() : 0;
+    midlalisti =
+        id != 0 ? std::make_shared<EtMidlalisti>(
+                      QStringLiteral("select * from midill where perstengsl = ? order by tegund"), QVariantList{id})
+                : std::make_shared<EtMidlalisti>();
+    for (int i = 1; i <= midlalisti->count(); ++i) {
+        if (auto item = midlalisti->get(i)) midlaGrid->appendRow(item->getRow(midlaGrid));
+        framework::yieldToEventLoop();
+    }
+    const bool own = midlaGrid->rowCount() > 0;
+    EtPersonaIMyndListi tags(QStringLiteral("select * from personinpicture where personid = ?"), {id});
+    for (int i = 1; i <= tags.count(); ++i) {
+        auto tag = tags.get(i);
+        auto item = tag ? tag->getPicture() : nullptr;
+        if (item && !midlalisti->getById(item->getId())) midlaGrid->appendRow(tag->getRow(midlaGrid));
+        framework::yieldToEventLoop();
+    }
+    midlaGrid->setLockDrawing(false);
+    if (own) midlaGrid->selectRow0(0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Preview
+
+void ccActivePersonMedia::midlaGrid_SelectionChanged() {
+    auto item = selectedItem<EtMidill>(midlaGrid);
+    if (!item) {
+        park(Canvas1);
+        park(MoviePlayer1);
+        return;
+    }
+    update(roundRectangle());
+    MoviePlayer1->clearMovie();
+    const QString kind = item->getTegund();
+    if (kind == QLatin1String("0")) {
+        park(MoviePlayer1);
+        sendaEmail->hide();
+        Canvas1->setGeometry(pictureArea());
+        Canvas1->show();
+        showPicture(*item);
+    } else if (kind == QLatin1String("1")) {
+        park(Canvas1);
+        sendaEmail->hide();
+        const QFileInfo file(item->getSkra());
+        if (file.isFile()) {
+            MoviePlayer1->setGeometry(movieArea());
+            MoviePlayer1->setMovie(file.absoluteFilePath());
+            MoviePlayer1->show();
+            MoviePlayer1->raise();
+        }
+    } else {
+        sendaEmail->show();
+        sendaEmail->raise();
+        park(MoviePlayer1);
+        park(Canvas1);
+    }
+}
+
+void ccActivePersonMedia::showPicture(const EtMidill& item) {
+    // A missing or unreadable file shows nothing: never the picture of an item shown before.
+    Canvas1->setBackdrop(nullptr);
+    const QFileInfo file(item.getSkra());
+    if (!file.isFile()) return;
+    auto picture = framework::Picture::open(file.absoluteFilePath());
+    if (!picture || picture->width() <= 0 || picture->height() <= 0) return;
+    const QImage image = picture->image().convertToFormat(QImage::Format_RGB32);
+    const QRect area = Canvas1->geometry();
+    if (area.width() <= 0 || area.height() <= 0) return;
+    // Fitted by the larger of the two shrink ratios, so neither side overflows the area.
+    const double ratio = std::max(double(image.width()) / area.width(), double(image.height()) / area.height());
+    const int w = std::max(1, int(image.width() / ratio));
+    const int h = std::max(1, int(image.height() / ratio));
+    Canvas1->setBackdrop(
+        std::make_shared<framework::Picture>(image.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Send
+
+void ccActivePersonMedia::sendaEmail_Action() {
+    auto item = selectedItem<EtMidill>(midlaGrid);
+    if (!item) return;
+    const QString kind = item->getTegund();
+    const QString text = item->getSkra().trimmed();
+    QUrl url;
+    if (kind == QLatin1String("2")) {
+        const QUrl link(text, QUrl::TolerantMode);
+        const QString scheme = link.scheme().toLower();
+        if (link.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
+            !link.host().isEmpty())
+            url = link;
+    } else if (kind == QLatin1String("3")) {
+        // The address is the path of a mailto: URL, percent-encoded where it needs to be.
+        if (!text.isEmpty() && text.contains(QLatin1Char('@'))) {
+            url.setScheme(QStringLiteral("mailto"));
+            url.setPath(text, QUrl::DecodedMode);
+        }
+    } else if (kind == QLatin1String("4")) {
+        const QFileInfo file(text);
+        if (file.isAbsolute() && file.isFile()) url = QUrl::fromLocalFile(file.absoluteFilePath());
+    }
+    if (!url.isValid() || url.isEmpty()) {
+        framework::ui().beep();
+        return;
+    }
+    windows().openUrl(url);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Editing, adding, deleting, drops
+
+void ccActivePersonMedia::midlaGrid_CellDblClick() {
+    auto item = selectedItem<EtMidill>(midlaGrid);
+    if (!item) return;
+    windows().editMedia(item);
+    Window1::instance()->drawActivePerson();
+}
+
+void ccActivePersonMedia::addMedia_Action() {
+    if (!activeHasId()) return;
+    auto item = std::make_shared<EtMidill>();
+    item->setPersTengsl(activeId());
+    windows().editMedia(item);
+    Window1::instance()->drawActivePerson();
+}
+
+void ccActivePersonMedia::delMedia_Action() {
+    if (!activeHasId()) return;
+    if (!confirmDelete(Window1::existing())) return;
+    auto item = selectedItem<EtMidill>(midlaGrid);
+    if (!item) return;
+    if (item->getPersTengsl() != activeId()) {
+        // A picture of another person that the active person is tagged in: only the tag goes.
+        EtPersonaIMynd::removeTags(item->getId(), activeId());
+    } else {
+        item->eyda();
+    }
+    Window1::instance()->drawActivePerson();
+}
+
+QString ccActivePersonMedia::dropKind(const QString& path) {
+    for (const char* name : {"gif", "jpeg", "png", "tiff"}) {
+        auto type = FileTypeRegistry::find(QLatin1String(name));
+        if (type && type->matches(path)) return QStringLiteral("0");
+    }
+    // ".mp3" and ".acc" are listed by both the sound and the movie type: they are sounds.
+    if (auto sound = FileTypeRegistry::find(QStringLiteral("mp3")); sound && sound->matches(path))
+        return QStringLiteral("4");
+    if (auto movie = FileTypeRegistry::find(QStringLiteral("mpeg")); movie && movie->matches(path))
+        return QStringLiteral("1");
+    return QString();
+}
+
+void ccActivePersonMedia::midlaGrid_DropObject(const QMimeData* data) {
+    if (!activeHasId() || !data || !data->hasUrls()) return;
+    const QList<QUrl> urls = data->urls();
+    if (urls.isEmpty() || !urls.first().isLocalFile()) return;
+    const QFileInfo file(urls.first().toLocalFile());
+    if (!file.isFile()) return;
+    const QString path = file.absoluteFilePath();
+    const QString kind = dropKind(path);
+    if (kind.isEmpty()) return;
+    auto item = std::make_shared<EtMidill>();
+    QSize size(0, 0);
+    if (kind == QLatin1String("0")) {
+        auto picture = framework::Picture::open(path);
+        if (!picture || picture->width() <= 0 || picture->height() <= 0) return; // not a picture after all
+        size = QSize(picture->width(), picture->height());
+    } else if (kind == QLatin1String("1")) {
+        size = MoviePlayer::movieSize(path);
+    }
+    item->setStaerdX(size.width());
+    item->setStaerdY(size.height());
+    item->setTegund(kind);
+    item->setPersTengsl(activeId());
+    item->setSkra(path);
+    item->save();
+    Window1::instance()->drawActivePerson();
+}

@@ -1,0 +1,136 @@
+#include "factpanes/ccActivePersonResidence.h"
+
+#include <QPlainTextEdit>
+
+#include "factpanes/FactPaneKit.h"
+#include "framework/Thread.h"
+#include "mainwindow/Window1.h"
+#include "model/EtBuseta.h"
+#include "model/EtPerson.h"
+#include "resources/Module1.h"
+#include "resources/Tungumal.h"
+#include "widgets/CGridSort.h"
+#include "widgets/UtilityButton.h"
+
+using namespace FactPaneKit;
+
+namespace {
+constexpr int kDesignWidth = 610;
+constexpr int kDesignHeight = 351;
+} // namespace
+
+ccActivePersonResidence::ccActivePersonResidence(QWidget* parent) : ifkContainerControl(parent) {
+    setObjectName(QStringLiteral("ccActivePersonResidence"));
+    resize(kDesignWidth, kDesignHeight);
+    sgBuseta = makeGrid(this, QStringLiteral("sgBuseta"), 3, 32, true);
+    CustomEditField1 = makeTextArea(this, QStringLiteral("CustomEditField1"));
+    addBuseta = new UtilityButton(this, 0);
+    addBuseta->setObjectName(QStringLiteral("addBuseta"));
+    addBuseta->setToolTip(Tungumal::kAddRecord());
+    delBuseta = new UtilityButton(this, 1);
+    delBuseta->setObjectName(QStringLiteral("delBuseta"));
+    delBuseta->setToolTip(Tungumal::kDelrecord());
+    ubBusetaAdgerdir = new UtilityButton(this, 2);
+    ubBusetaAdgerdir->setObjectName(QStringLiteral("ubBusetaAdgerdir"));
+    busetuListi = std::make_shared<EtBusetuListi>();
+    Layout();
+    sgBuseta_ControlCreated();
+    connect(sgBuseta, &framework::StyleGrid::rowSelectionChanged, this, [this] { sgBuseta_SelectionChanged(); });
+    connect(sgBuseta, &framework::StyleGrid::cellDoubleClicked, this, [this] { sgBuseta_CellDblClick(); });
+    addBuseta->Action = [this] { addBuseta_Action(); };
+    delBuseta->Action = [this] { delBuseta_Action(); };
+    ubBusetaAdgerdir->Action = [this] { ubBusetaAdgerdir_Action(); };
+}
+
+void ccActivePersonResidence::Layout() {
+    const int dw = width() - kDesignWidth, dh = height() - kDesignHeight;
+    sgBuseta->setGeometry(anchored({6, 0, 598, 168}, L | T | R, dw, dh));
+    CustomEditField1->setGeometry(anchored({6, 174, 598, 144}, L | T | R | B, dw, dh));
+    addBuseta->move(anchored({6, 324, 19, 21}, L | B, dw, dh).topLeft());
+    delBuseta->move(anchored({30, 324, 19, 21}, L | B, dw, dh).topLeft());
+    ubBusetaAdgerdir->move(anchored({56, 324, 19, 21}, L | B, dw, dh).topLeft());
+}
+
+void ccActivePersonResidence::resizeEvent(QResizeEvent* e) {
+    ifkContainerControl::resizeEvent(e);
+    Layout();
+    sgBuseta_ControlResized();
+}
+
+void ccActivePersonResidence::sgBuseta_ControlCreated() {
+    sgBuseta->setHeading(1, Tungumal::kPlace());
+    sgBuseta->setHeading(2, Tungumal::kFrom());
+    sgBuseta->setHeading(3, Tungumal::kTo());
+    sgBuseta_ControlResized();
+}
+
+void ccActivePersonResidence::sgBuseta_ControlResized() {
+    const int w = sgBuseta->width();
+    sgBuseta->setColumnWidth1(1, int(w * 0.7));
+    sgBuseta->setColumnWidth1(2, int(w * 0.15));
+    sgBuseta->setColumnWidth1(3, int(w * 0.15));
+}
+
+void ccActivePersonResidence::drawActivePerson(const std::shared_ptr<EtPerson>& person) {
+    sgBuseta->setLockDrawing(true);
+    sgBuseta->removeAllRows();
+    const int id = person ? person->getId() : 0;
+    if (id == 0)
+        busetuListi = std::make_shared<EtBusetuListi>();
+    else
+        busetuListi = std::make_shared<EtBusetuListi>(
+            QStringLiteral("select * from buseta where persid = ? order by fra"), QVariantList{id});
+    for (int i = 1; i <= busetuListi->count(); ++i) {
+        if (auto residence = busetuListi->get(i)) sgBuseta->appendRow(residence->getRow(sgBuseta));
+        framework::yieldToEventLoop();
+    }
+    sgBuseta->setLockDrawing(false);
+    CustomEditField1->setPlainText(QStringLiteral(" "));
+}
+
+void ccActivePersonResidence::sgBuseta_SelectionChanged() {
+    auto residence = selectedItem<EtBuseta>(sgBuseta);
+    CustomEditField1->setPlainText(residence ? residence->memo() : QString());
+}
+
+void ccActivePersonResidence::sgBuseta_CellDblClick() {
+    auto residence = selectedItem<EtBuseta>(sgBuseta);
+    if (!residence) return;
+    windows().editResidence(residence);
+    Window1::instance()->drawActivePerson();
+}
+
+void ccActivePersonResidence::newBuseta(const std::shared_ptr<EtBuseta>& given) {
+    auto residence = given;
+    if (!residence) {
+        residence = std::make_shared<EtBuseta>();
+        residence->setPersId(activeId());
+    }
+    windows().editResidence(residence);
+    Window1::instance()->drawActivePerson();
+}
+
+void ccActivePersonResidence::addBuseta_Action() {
+    if (!activeHasId()) return;
+    newBuseta(nullptr);
+}
+
+void ccActivePersonResidence::ubBusetaAdgerdir_Action() {
+    if (!activeHasId()) return;
+    auto chosen = windows().pickResidence();
+    if (!chosen) return;
+    // The picker's residence is tied to no row: it becomes a new row of the active person.
+    chosen->setId(0);
+    chosen->setPersId(activeId());
+    chosen->save();
+    Window1::instance()->drawActivePerson();
+}
+
+void ccActivePersonResidence::delBuseta_Action() {
+    if (!activeHasId()) return;
+    if (!confirmDelete(Window1::existing())) return;
+    auto residence = selectedItem<EtBuseta>(sgBuseta);
+    if (!residence) return;
+    residence->Delete();
+    Window1::instance()->drawActivePerson();
+}

@@ -1,0 +1,48 @@
+#pragma once
+#include <QDialog>
+#include <memory>
+
+class EtHeimild;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class ifkSlider;
+
+// The source editor: the text of one source and its reliability from 0 to 100 percent. OK writes
+// both into the source (a text of fewer than three characters is refused with a beep) and init
+// saves it; Cancel leaves the source and its row as they were. Shown modally within the main
+// window.
+class winAddHeimild : public QDialog {
+    Q_OBJECT
+public:
+    explicit winAddHeimild(QWidget* parent = nullptr);
+
+    // A new editor within the main window on the source, freed when it has closed.
+    static void run(const std::shared_ptr<EtHeimild>& source);
+
+    // ---- controls ----
+    QLabel* StaticText2 = nullptr;
+    QPlainTextEdit* efHeimild = nullptr;
+    QLabel* StaticText3 = nullptr;
+    ifkSlider* reliability = nullptr;
+    QLabel* efReliability = nullptr;
+    QPushButton* loka = nullptr;
+    QPushButton* vista = nullptr;
+
+    // ---- properties ----
+    std::shared_ptr<EtHeimild> heimild; // emptied by Cancel
+
+    // ---- handlers ----
+    void vista_Action();
+    void loka_Action();
+    void reliability_ValueChanged();
+
+    // Stores the source, fills the form, shows the editor modally and saves the source unless the
+    // user cancelled; then closes. Nothing happens for nothing.
+    void init(const std::shared_ptr<EtHeimild>& source);
+    // Copies the stored source into the form.
+    void teiknaHeimild();
+
+protected:
+    void reject() override; // Escape: as Cancel
+};
