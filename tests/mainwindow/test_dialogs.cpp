@@ -220,3 +220,35 @@ TEST_F(MainWindowTest, AboutWindowWithoutStartupPicture) {
     framework::setResourcesFolderForTesting(QString());
     NamedPictures::releaseAll();
 }
+
+TEST_F(MainWindowTest, AboutPictureIsDrawnAsItIsAndLetsTheMouseThrough) {
+    winUm about;
+    about.show();
+    EXPECT_TRUE(about.Canvas1->isEnabled());
+    EXPECT_TRUE(about.Canvas1->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_EQ(about.Canvas1->focusPolicy(), Qt::NoFocus);
+    // The shown pixels are the picture's own, not a washed-out copy.
+    auto pic = x_LindvarStartup();
+    ASSERT_TRUE(pic);
+    const QImage source = pic->composed().convertToFormat(QImage::Format_RGB32);
+    const QImage shown = about.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QPoint origin = about.Canvas1->pos();
+    int differing = 0, opaque = 0;
+    for (int y = 0; y < std::min(source.height(), 181); y += 7)
+        for (int x = 0; x < std::min(source.width(), 144); x += 7) {
+            if (qAlpha(pic->composed().pixel(x, y)) != 255) continue;
+            ++opaque;
+            if (shown.pixel(origin + QPoint(x, y)) != source.pixel(x, y)) ++differing;
+        }
+    ASSERT_GT(opaque, 50);
+    EXPECT_EQ(differing, 0);
+
+    // A press on the picture reaches the window beneath it.
+    EXPECT_EQ(about.childAt(origin + QPoint(20, 20)), nullptr);
+
+    // Resizable from 64 by 64 up.
+    EXPECT_EQ(about.minimumSize(), QSize(64, 64));
+    EXPECT_EQ(about.maximumSize(), QSize(32000, 32000));
+    about.resize(300, 200);
+    EXPECT_EQ(about.size(), QSize(300, 200));
+}

@@ -3,7 +3,9 @@
 #include <QDrag>
 #include <QMenu>
 #include <QMimeData>
+#include <QHeaderView>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTest>
 
 #include "mainwindow/Window1.h"
@@ -118,7 +120,7 @@ TEST_F(MainWindowTest, ColumnHeadersFollowLayoutAndFill) {
     auto* grid = w->folkGrid;
     EXPECT_EQ(grid->gridModel()->heading(1), Tungumal::kName());
     EXPECT_EQ(grid->gridModel()->heading(2), Tungumal::kBirthYear());
-    EXPECT_EQ(grid->columnWidth1(1), int(grid->width() * 0.7));
+    EXPECT_EQ(grid->columnWidth1(1), int(grid->rowsWidth() * 0.7));
     EXPECT_EQ(grid->cellText(0, 2), "1901");
 
     // A change of the window's height lays the columns out again: "Birth" until the next fill.
@@ -136,7 +138,36 @@ TEST_F(MainWindowTest, ColumnHeadersFollowLayoutAndFill) {
     EXPECT_EQ(grid->cellText(0, 2), "Hof");
     EXPECT_EQ(grid->columnWidth1(1), width1);
     w->folkGrid_ControlResized();
-    EXPECT_EQ(grid->columnWidth1(1), int(grid->width() * 0.65));
+    EXPECT_EQ(grid->columnWidth1(1), int(grid->rowsWidth() * 0.65));
+}
+
+TEST_F(MainWindowTest, ColumnsFitTheRowsBesideTheScrollBar) {
+    addPerson({"Anna", "A", "1901", "Hof"});
+    Window1* w = startApp();
+    auto* grid = w->folkGrid;
+    for (const char* layout : {"fullNameBirthYear", "fullNameBirthPlace"}) {
+        Module1::preferences->items.setValue("peoplegrid", layout);
+        w->folkGrid_ControlResized();
+        QApplication::processEvents();
+        // The rows are narrower than the grid by its frame and scroll bar; the fractions are of them.
+        const int rows = grid->viewport()->width();
+        EXPECT_EQ(grid->rowsWidth(), rows) << layout;
+        EXPECT_LT(rows, grid->width() - 10) << layout;
+        const int both = grid->columnWidth(0) + grid->columnWidth(1);
+        EXPECT_LE(both, rows) << layout;
+        EXPECT_GE(both, rows - 1) << layout;
+        // Column 2 ends before the scroll bar and its corner button.
+        const QHeaderView* header = grid->horizontalHeader();
+        EXPECT_LE(header->sectionViewportPosition(1) + header->sectionSize(1), header->width()) << layout;
+        EXPECT_LE(grid->mapTo(w, QPoint(header->sectionViewportPosition(1) + header->sectionSize(1), 0)).x(),
+                  grid->verticalScrollBar()->mapTo(w, QPoint(0, 0)).x())
+            << layout;
+
+        // A taller window lays the columns out again, still within the rows.
+        w->resize(w->width(), w->height() + 60);
+        QApplication::processEvents();
+        EXPECT_LE(grid->columnWidth(0) + grid->columnWidth(1), grid->viewport()->width()) << layout;
+    }
 }
 
 TEST_F(MainWindowTest, HeadingAndCellsAgreeWithoutPreferences) {
@@ -149,7 +180,7 @@ TEST_F(MainWindowTest, HeadingAndCellsAgreeWithoutPreferences) {
     EXPECT_EQ(grid->cellText(0, 2), "1901");
     w->folkGrid_ControlResized();
     EXPECT_EQ(grid->gridModel()->heading(2), Tungumal::kBirth());
-    EXPECT_EQ(grid->columnWidth1(1), int(grid->width() * 0.7));
+    EXPECT_EQ(grid->columnWidth1(1), int(grid->rowsWidth() * 0.7));
 }
 
 TEST_F(MainWindowTest, GridDrawsVerticalLinesOnly) {
