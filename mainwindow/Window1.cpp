@@ -210,6 +210,9 @@ void Window1::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!m_shownOnce) {
         m_shownOnce = true;
+        // The keyboard focus starts in the search field (not on the first control of the chain,
+        // which may be a greyed segment), and the window's activation brings it back there.
+        ifkSearchField1->editField()->setFocus(Qt::ActiveWindowFocusReason);
         // Where the platform raises no resize when the window first shows, the first pane is
         // made here in the same way.
         if (!workContainer) Event_Resized();

@@ -194,6 +194,8 @@ void Window1::ifkFolkgridOperations_Open() {
     ifkFolkgridOperations->Segment.back()->Width = m_countWidth;
     ifkFolkgridOperations->Segment.back()->Unclickable = true;
     ifkFolkgridOperations->AddSegment(QString(), nullptr, QVariant());
+    // The filler only fills the bar: it takes no press, so it never looks pressed.
+    ifkFolkgridOperations->Segment.back()->Unclickable = true;
     ifkFolkgridOperations->setStyle(2);
 }
 

@@ -216,6 +216,7 @@ TEST_F(MainWindowTest, OperationsBarSegments) {
     EXPECT_TRUE(seg[3]->Unclickable);
     EXPECT_EQ(seg[4]->Width, -1);
     EXPECT_FALSE(seg[4]->Tag.isValid());
+    EXPECT_TRUE(seg[4]->Unclickable) << "the filler takes no press";
     EXPECT_EQ(w->ifkFolkgridOperations->Style(), 2);
     // Without the person editor the add segment cannot be used.
     EXPECT_FALSE(seg[0]->Enabled);
@@ -224,6 +225,20 @@ TEST_F(MainWindowTest, OperationsBarSegments) {
     clickSegment(w->ifkFolkgridOperations, 1);
     clickSegment(w->ifkFolkgridOperations, 4);
     EXPECT_EQ(ui.beeps, 0);
+
+    // A press on the filler leaves it as it was drawn: not pressed, not darkened.
+    auto* bar = w->ifkFolkgridOperations;
+    const QPoint inFiller(bar->width() - 40, bar->height() / 2);
+    const QImage before = bar->grab().toImage();
+    QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, inFiller);
+    EXPECT_FALSE(seg[4]->Pressed);
+    EXPECT_EQ(bar->grab().toImage(), before);
+    QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, inFiller);
+    // "+" tells what it is for also while it is greyed.
+    const QPoint onAdd(12, bar->height() / 2);
+    QMouseEvent hover(QEvent::MouseMove, onAdd, bar->mapToGlobal(onAdd), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(bar, &hover);
+    EXPECT_EQ(bar->toolTip(), Tungumal::kAddRecord());
 }
 
 TEST_F(MainWindowTest, AddSegmentAddsThePersonWithItsOwnId) {
