@@ -1,7 +1,6 @@
 // The window frame: geometry kept in the preferences, closing, the active person and the panes.
 #include <QApplication>
 #include <QFile>
-#include <QProgressBar>
 #include <QScreen>
 #include <QTest>
 #include <QTextStream>
@@ -15,6 +14,7 @@
 #include "mw_fixture.h"
 #include "resources/EtPreferences.h"
 #include "resources/Module1.h"
+#include "widgets/ProgressWheel.h"
 #include "widgets/SegmentViewPiece.h"
 #include "widgets/ifkSearchField.h"
 #include "widgets/ifkSegmentView.h"
