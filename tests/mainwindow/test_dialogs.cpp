@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -251,4 +252,39 @@ TEST_F(MainWindowTest, AboutPictureIsDrawnAsItIsAndLetsTheMouseThrough) {
     EXPECT_EQ(about.maximumSize(), QSize(32000, 32000));
     about.resize(300, 200);
     EXPECT_EQ(about.size(), QSize(300, 200));
+}
+
+TEST_F(PreferencesTest, TextsAndGroupBoxesAsTheFormPlacesThem) {
+    winPreferences w;
+    w.show();
+    // Every text in the system font at 11.
+    for (QWidget* c : w.findChildren<QWidget*>()) {
+        if (qobject_cast<QLabel*>(c) || qobject_cast<QAbstractButton*>(c) || qobject_cast<QLineEdit*>(c))
+            EXPECT_EQ(c->font().pixelSize(), 11) << c->objectName().toStdString();
+    }
+    // Each group box is drawn from the top and left of its place: the first pixel that differs
+    // from the window around it is the box's own first row and column.
+    const QImage img = w.grab().toImage();
+    struct Box {
+        QGroupBox* box;
+        QRect form;
+    };
+    for (const Box& b : {Box{w.GroupBox1, QRect(10, 173, 545, 121)}, Box{w.GroupBox2, QRect(10, 69, 545, 86)},
+                         Box{w.GroupBox3, QRect(10, 306, 545, 153)}}) {
+        EXPECT_EQ(b.box->geometry(), b.form);
+        const int midX = b.form.left() + 150;
+        const QColor above = img.pixelColor(midX, b.form.top() - 2);
+        int top = -1;
+        for (int y = b.form.top() - 2; y < b.form.top() + 12 && top < 0; ++y)
+            if (img.pixelColor(midX, y) != above) top = y;
+        EXPECT_EQ(top, b.form.top()) << b.box->objectName().toStdString();
+        const int midY = b.form.top() + b.form.height() / 2;
+        const QColor beside = img.pixelColor(b.form.left() - 2, midY);
+        int left = -1;
+        for (int x = b.form.left() - 2; x < b.form.left() + 12 && left < 0; ++x)
+            if (img.pixelColor(x, midY) != beside) left = x;
+        EXPECT_EQ(left, b.form.left()) << b.box->objectName().toStdString();
+        const int bottom = b.form.bottom();
+        EXPECT_NE(img.pixelColor(midX, bottom), img.pixelColor(midX, bottom + 2)) << "the frame's last row";
+    }
 }
