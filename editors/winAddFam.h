@@ -33,17 +33,17 @@ public:
 
     // ---- controls ----
     QGroupBox* GroupBox1 = nullptr;
-    QLabel* fadirTexti = nullptr;
-    QLabel* modirTexti = nullptr;
-    UtilityButton* ubAddBarn = nullptr;
-    UtilityButton* ubDelBarn = nullptr;
-    UtilityButton* ubAdgerdir = nullptr;
+    QLabel* fadirTexti = nullptr; // the first parent's name (`faðir` father, `texti` text)
+    QLabel* modirTexti = nullptr; // the second parent's name (`móðir` mother)
+    UtilityButton* ubAddBarn = nullptr; // adds a child (`barn` child)
+    UtilityButton* ubDelBarn = nullptr; // removes the selected child
+    UtilityButton* ubAdgerdir = nullptr; // the children list's action menu (`aðgerðir` actions)
     QMenu* ContextualMenu1 = nullptr;
     QComboBox* pmParent2 = nullptr;
     QComboBox* pmParent1 = nullptr;
-    UtilityButton* ubAdgerdir1 = nullptr;
-    CGridSort* barnaGrid = nullptr;
-    UtilityButton* ubAdgerdir2 = nullptr;
+    UtilityButton* ubAdgerdir1 = nullptr; // the first parent's action menu
+    CGridSort* barnaGrid = nullptr; // the children (`barna` of children)
+    UtilityButton* ubAdgerdir2 = nullptr; // the second parent's action menu
     QPushButton* pbOk = nullptr;
     QPushButton* pbCancel = nullptr;
     QMenu* ContextualMenu2 = nullptr;
@@ -51,8 +51,8 @@ public:
 
     // ---- properties ----
     std::shared_ptr<EtPersonuListi> born; // the children; nothing until the first is added
-    std::shared_ptr<EtPerson> fadir;
-    std::shared_ptr<EtPerson> modir;
+    std::shared_ptr<EtPerson> fadir; // the father (`faðir`) as decided by the role pop-ups
+    std::shared_ptr<EtPerson> modir; // the mother (`móðir`)
     bool ok = false;
     std::shared_ptr<EtPerson> person1; // the first parent row
     std::shared_ptr<EtPerson> person2; // the second parent row

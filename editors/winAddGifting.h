@@ -28,34 +28,34 @@ public:
 
     // ---- controls ----
     QLabel* StaticText1 = nullptr;
-    QComboBox* gManudur = nullptr;
-    QLineEdit* gAr = nullptr;
-    QComboBox* sManudur = nullptr;
-    QLineEdit* sAr = nullptr;
-    QPushButton* vista = nullptr;
+    QComboBox* gManudur = nullptr; // marriage month (g: `gifting` marriage, `mánuður` month)
+    QLineEdit* gAr = nullptr; // marriage year (`ár`)
+    QComboBox* sManudur = nullptr; // divorce month (s: `skilnaður` divorce)
+    QLineEdit* sAr = nullptr; // divorce year
+    QPushButton* vista = nullptr; // OK (`vista` save)
     QLabel* StaticText3 = nullptr;
     QLabel* StaticText4 = nullptr;
     QLabel* StaticText5 = nullptr;
     QLabel* StaticText6 = nullptr;
     QLabel* StaticText7 = nullptr;
     QLabel* StaticText8 = nullptr;
-    QPushButton* loka = nullptr;
-    QLabel* einstaklingur = nullptr;
+    QPushButton* loka = nullptr; // Cancel (`loka` close)
+    QLabel* einstaklingur = nullptr; // the person's name (`einstaklingur` individual)
     QLabel* StaticText2 = nullptr;
     QLabel* StaticText9 = nullptr;
-    QComboBox* gDagur = nullptr;
-    QComboBox* sDagur = nullptr;
-    QLabel* smaki = nullptr;
+    QComboBox* gDagur = nullptr; // marriage day (`dagur`)
+    QComboBox* sDagur = nullptr; // divorce day
+    QLabel* smaki = nullptr; // the spouse's name (`maki` spouse)
     QFrame* Line1 = nullptr;
     QFrame* Line2 = nullptr;
-    UtilityButton* ubAdgerdir1 = nullptr;
+    UtilityButton* ubAdgerdir1 = nullptr; // the spouse's action menu (`aðgerðir` actions)
     QMenu* ContextualMenu1 = nullptr;
     QPlainTextEdit* memo = nullptr;
 
     // ---- properties ----
     std::shared_ptr<EtPerson> person;
-    std::shared_ptr<EtPerson> maki;
-    std::shared_ptr<EtGifting> gifting;
+    std::shared_ptr<EtPerson> maki; // the spouse
+    std::shared_ptr<EtGifting> gifting; // the marriage being edited (`gifting`)
 
     // ---- handlers ----
     void vista_Action();
@@ -69,6 +69,7 @@ public:
     void init(const std::shared_ptr<EtPerson>& p, const std::shared_ptr<EtGifting>& g);
     void init(const std::shared_ptr<EtGifting>& g);
     // Fills the form from `gifting`.
+    // (`teikna` draw, `gifting` marriage)
     void teiknaGiftingu();
     // The form without showing it: a marriage to edit, or a new one of `p` when `g` is nothing.
     void fillForm(const std::shared_ptr<EtPerson>& p, const std::shared_ptr<EtGifting>& g);

@@ -36,23 +36,23 @@ public:
     static QSize pictureSize(const QString& path);
 
     // ---- controls ----
-    QPushButton* vista = nullptr;
-    QPushButton* Loka = nullptr;
+    QPushButton* vista = nullptr; // OK (`vista` save)
+    QPushButton* Loka = nullptr; // Cancel (`loka` close)
     QLabel* StaticText1 = nullptr;
-    QLineEdit* skra = nullptr;
+    QLineEdit* skra = nullptr; // the path or link (`skrá` file)
     QComboBox* mediaType = nullptr;
-    QLabel* haed = nullptr;
-    QLabel* breidd = nullptr;
+    QLabel* haed = nullptr; // the height in pixels (`hæð` height)
+    QLabel* breidd = nullptr; // the width in pixels (`breidd` width)
     QLabel* StaticText6 = nullptr;
-    QCheckBox* adalMynd = nullptr;
+    QCheckBox* adalMynd = nullptr; // the main-picture box (`aðalmynd` main picture)
     UtilityButton* browse = nullptr;
     QLabel* StaticText7 = nullptr;
-    QPlainTextEdit* minnisatridi = nullptr;
+    QPlainTextEdit* minnisatridi = nullptr; // the memo (`minnisatriði` note)
     QLabel* StaticText8 = nullptr;
-    framework::StyleGrid* sgLanadMedia = nullptr;
+    framework::StyleGrid* sgLanadMedia = nullptr; // the persons tagged in the picture
     UtilityButton* add = nullptr;
     QLabel* StaticText4 = nullptr;
-    UtilityButton* adgerdir = nullptr;
+    UtilityButton* adgerdir = nullptr; // the actions button (`aðgerðir` actions)
     UtilityButton* del = nullptr;
 
     // ---- properties ----
@@ -76,8 +76,8 @@ public:
     void init(const std::shared_ptr<EtMidill>& item);
     // The filling of init without showing the editor.
     void fillForm(const std::shared_ptr<EtMidill>& item);
-    void teiknaGlugga();
-    void teiknaLanaGrid();
+    void teiknaGlugga(); // fills the form from `media` (`teikna glugga` draw the window)
+    void teiknaLanaGrid(); // fills the grid of tagged persons
     // Writes the form into an item: path, height, width, type, memo, and the main-picture flag,
     // which only a picture can carry.
     void writeBack(EtMidill& item) const;

@@ -22,6 +22,7 @@ class UtilityButton;
 // the memo of one person, on four pages chosen by a segmented control. OK writes back what the user
 // changed and saves; Cancel leaves the person as it was. Each use is a new window, freed when the
 // entry operation returns.
+// `einstaklingur`: individual. In the fields below f is birth, d death, ef a form field.
 class winEinstaklingur : public QDialog {
     Q_OBJECT
 public:
@@ -53,8 +54,8 @@ public:
     // ---- controls (names and order of creation as the form gives them) ----
     QStackedWidget* PagePanel1 = nullptr;
     QLabel* StaticText14 = nullptr;
-    QComboBox* fManudur = nullptr;
-    QComboBox* fDagur = nullptr;
+    QComboBox* fManudur = nullptr; // birth month (`mánuður`)
+    QComboBox* fDagur = nullptr; // birth day (`dagur`)
     QFrame* Line4 = nullptr;
     QFrame* Line1 = nullptr;
     QLabel* StaticText13 = nullptr;
@@ -65,22 +66,22 @@ public:
     QLabel* StaticText4 = nullptr;
     QLabel* StaticText3 = nullptr;
     QLabel* StaticText2 = nullptr;
-    QLineEdit* dAr = nullptr;
-    QLineEdit* fStadur = nullptr;
-    QLineEdit* fAr = nullptr;
-    QLineEdit* SNafn = nullptr;
-    QLineEdit* fNafn = nullptr;
-    QLineEdit* dStadur = nullptr;
+    QLineEdit* dAr = nullptr; // death year (`ár`)
+    QLineEdit* fStadur = nullptr; // place of birth (`staður`)
+    QLineEdit* fAr = nullptr; // birth year
+    QLineEdit* SNafn = nullptr; // surname (`seinna nafn`)
+    QLineEdit* fNafn = nullptr; // first name (`fornafn`)
+    QLineEdit* dStadur = nullptr; // place of death
     QLabel* StaticText15 = nullptr;
-    QLabel* efFadir = nullptr;
+    QLabel* efFadir = nullptr; // the father's name (`faðir`)
     QLabel* StaticText16 = nullptr;
-    QLabel* efModir = nullptr;
+    QLabel* efModir = nullptr; // the mother's name (`móðir`)
     QLabel* StaticText17 = nullptr;
     UtilityButton* UtilityButton1 = nullptr;
     UtilityButton* UtilityButton2 = nullptr;
     QMenu* cmFatherMenu = nullptr;
     QMenu* cmMotherMenu = nullptr;
-    QPlainTextEdit* texti = nullptr;
+    QPlainTextEdit* texti = nullptr; // the memo (`texti` text)
     QLabel* StaticText18 = nullptr;
     QLabel* StaticText19 = nullptr;
     QLineEdit* efNobilityTitle = nullptr;
@@ -91,8 +92,8 @@ public:
     QLabel* StaticText21 = nullptr;
     QLabel* StaticText22 = nullptr;
     QLabel* StaticText23 = nullptr;
-    QComboBox* dManudur = nullptr;
-    QComboBox* ddagur = nullptr;
+    QComboBox* dManudur = nullptr; // death month
+    QComboBox* ddagur = nullptr; // death day
     QLabel* StaticText1 = nullptr;
     QLabel* StaticText24 = nullptr;
     QLineEdit* efPhone = nullptr;
@@ -153,6 +154,6 @@ private:
     std::unique_ptr<Shown> m_shown;
     bool m_isNew = true; // the form was filled from a person never stored (id 0)
     int m_personId = 0;
-    int m_fadir = 0;
-    int m_modir = 0;
+    int m_fadir = 0; // the father's id in the form
+    int m_modir = 0; // the mother's id in the form
 };

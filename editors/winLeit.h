@@ -12,6 +12,7 @@ class QPushButton;
 // The person picker: the user searches persons by a part of the given name or surname, and a
 // double click on a row, or OK with a row selected, hands that row's person back; Cancel (or
 // Escape) hands back nothing. Each use is a new window, freed when init returns.
+// `leit`: search.
 class winLeit : public QDialog {
     Q_OBJECT
 public:
@@ -25,13 +26,14 @@ public:
     EtPersonPtr run();
 
     // ---- controls ----
-    CGridSort* folkGrid = nullptr;
+    CGridSort* folkGrid = nullptr; // the persons found (`fólk` people)
     QProgressBar* ProgressWheel1 = nullptr;
     QPushButton* pbOK = nullptr;
     QPushButton* pbCancel = nullptr;
     ifkSearchField* ifkSearchField1 = nullptr;
 
     // ---- properties ----
+    // (`persóna` person; `skila persónu` hand the person back)
     EtPersonPtr persona; // the chosen person; set only by Skilapersonu
 
     // ---- event handlers ----
@@ -40,7 +42,7 @@ public:
     void pbOK_Action();
     void pbCancel_Action();
     void ifkSearchField1_TextChanged();
-    void Skilapersonu();
+    void Skilapersonu(); // hands back the selected row's person and closes
 
     // The select a search text runs, and its bound values (the pattern, once for each name).
     static QString searchStatement();

@@ -41,23 +41,24 @@ public:
     Toolbar1* Toolbar11 = nullptr;
     QWidget* ccActivePerson1 = nullptr; // the header (nothing until the header is registered)
     QWidget* Canvas1 = nullptr; // placeholder of the pane area
-    CGridSort* folkGrid = nullptr;
+    CGridSort* folkGrid = nullptr; // the people grid (`fólk` people)
     ProgressWheel* ProgressWheel1 = nullptr; // the busy wheel over the grid while a search runs
     QMenu* ContextualMenu1 = nullptr;
     ifkSegmentView* ifkMenu = nullptr;
     ifkSearchField* ifkSearchField1 = nullptr;
-    ifkSegmentView* ifkFolkgridOperations = nullptr;
+    ifkSegmentView* ifkFolkgridOperations = nullptr; // the operations bar under the people grid
     QWidget* content() const { return m_content; }
 
     // ---- properties ----
-    bool byrjun = false;
-    int dragx = 0;
-    int fjoldiKynsloda = 5;
+    bool byrjun = false; // the stored size and place were applied once (`byrjun` beginning)
+    int dragx = 0; // the x where a drag of the grid's edge began
+    int fjoldiKynsloda = 5; // number of generations of the graphic trees (`fjöldi kynslóða`)
     QPointer<QWidget> workContainer;
 
     // ---- event handlers ----
     void Toolbar11_Open();
     void Toolbar11_Action(QAction* item);
+    // folkGrid_: events of the people grid (`fólk` people).
     void folkGrid_ControlCreated();
     bool folkGrid_MouseDrag(int x, int y);
     bool folkGrid_MouseDown(int x, int y);
@@ -79,57 +80,58 @@ public:
     void Event_Resized();
 
     // ---- menu handlers (true: handled) ----
-    bool _aettartala_Action();
-    bool _AfkomendaSkyrsla_Action();
-    bool _AnnaAfmli_Action();
-    bool _AppleUmLindvar_Action();
-    bool _BreytaFinna_Action();
-    bool _BreytaSkrFjlskyldu_Action();
-    bool _BreytaVeljaallt_Action();
-    bool _EinstaklingurBreyta_Action();
-    bool _EinstaklingurEya_Action();
-    bool _EinstaklingurForfeur_Action();
-    bool _EinstaklingurNijar_Action();
-    bool _EinstaklingurRekja_Action();
-    bool _FileBtavi_Action();
+    // Each names its menu item; the menu and the item in English follow.
+    bool _aettartala_Action(); // Other > Family Tree (`ættartala` pedigree)
+    bool _AfkomendaSkyrsla_Action(); // Other > Descendant Report (`afkomenda skýrsla`)
+    bool _AnnaAfmli_Action(); // Other > Birthdays (`annað` other, `afmæli` birthday)
+    bool _AppleUmLindvar_Action(); // About Eyk (`um` about)
+    bool _BreytaFinna_Action(); // Edit > Find (`breyta` edit, `finna` find)
+    bool _BreytaSkrFjlskyldu_Action(); // Edit > Create Family (`skrá fjölskyldu` register a family)
+    bool _BreytaVeljaallt_Action(); // Edit > Select All (`velja allt`)
+    bool _EinstaklingurBreyta_Action(); // Person > Edit (`einstaklingur` individual)
+    bool _EinstaklingurEya_Action(); // Person > Delete (`eyða`)
+    bool _EinstaklingurForfeur_Action(); // Person > Ancestors (`forfeður`)
+    bool _EinstaklingurNijar_Action(); // Person > Descendants (`niðjar`)
+    bool _EinstaklingurRekja_Action(); // Person > Trace (`rekja`)
+    bool _FileBtavi_Action(); // File > Add Person (`bæta við` add)
     bool _FileQuit_Action();
-    bool _finnaHofud_Action();
-    bool _FlytjaUtHtml_Action();
-    bool _ForFedraSkyrsla_Action();
-    bool _kRemovekParents_Action();
-    bool _NrgagnagrunnurFrGEDCOMskr_Action();
-    bool _NrgagnagrunnurLindvarGagnagrunnur_Action();
-    bool _SkraLokaGlugga_Action();
-    bool _SkrOpna_Action();
-    bool _TakaburtAfkvmi_Action();
-    bool _TakaburtFur_Action();
-    bool _TakaburtMur_Action();
-    bool _TungumalkEditMenuPreferences_Action();
-    bool _TungumalkFileMenukExportGedcom_Action();
-    bool _TungumalkOtherMenukSources_Action();
-    bool _TungumalkOtherMenukStatistic_Action();
+    bool _finnaHofud_Action(); // Edit > Find Head of Family (`finna höfuð` find the head)
+    bool _FlytjaUtHtml_Action(); // File > Make Web Site (`flytja út` export)
+    bool _ForFedraSkyrsla_Action(); // Other > Ancestor Report (`forfeðra skýrsla`)
+    bool _kRemovekParents_Action(); // Person > Remove > Parents
+    bool _NrgagnagrunnurFrGEDCOMskr_Action(); // File > New Database from GEDCOM File (`nýr gagnagrunnur frá skrá`)
+    bool _NrgagnagrunnurLindvarGagnagrunnur_Action(); // File > New Database (`nýr gagnagrunnur` new database)
+    bool _SkraLokaGlugga_Action(); // File > Close Window (`loka glugga` close window)
+    bool _SkrOpna_Action(); // File > Open (`skrá` file, `opna` open)
+    bool _TakaburtAfkvmi_Action(); // Person > Remove > Children (`taka burt` remove, `afkvæmi` children)
+    bool _TakaburtFur_Action(); // Person > Remove > Father (`föður`)
+    bool _TakaburtMur_Action(); // Person > Remove > Mother (`móður`)
+    bool _TungumalkEditMenuPreferences_Action(); // Edit > Preferences (named after the localised texts)
+    bool _TungumalkFileMenukExportGedcom_Action(); // File > Export GEDCOM
+    bool _TungumalkOtherMenukSources_Action(); // Other > Sources
+    bool _TungumalkOtherMenukStatistic_Action(); // Other > Statistics
     bool _WindowHide_Action();
     bool _WindowMinimize_Action();
     bool _WindowZoom_Action();
 
     // ---- operations ----
-    void activePersonRekja();
-    void baetaVidPersonu();
-    bool breytaPersonu(const std::shared_ptr<EtPerson>& person);
+    void activePersonRekja(); // traces the relationship of the selected or active persons (`rekja` trace)
+    void baetaVidPersonu(); // adds a new person (`bæta við persónu`)
+    bool breytaPersonu(const std::shared_ptr<EtPerson>& person); // edits a person (`breyta` edit)
     bool createNewDataBase();
     void drawActivePerson();
-    void eydaFodur();
-    void eydaModur();
-    void eydaPersonu();
-    void finnaFolk();
-    void getActivePersonForfedur();
-    void getActivePersonNidjar();
+    void eydaFodur(); // removes the active person's father link (`eyða föður`)
+    void eydaModur(); // removes the mother link (`móður`)
+    void eydaPersonu(); // deletes the selected persons (`eyða persónu`)
+    void finnaFolk(); // opens the find window, then refills the grid (`finna fólk` find people)
+    void getActivePersonForfedur(); // the active person's ancestor tree (`forfeður`)
+    void getActivePersonNidjar(); // the active person's descendant tree (`niðjar`)
     void newDBFromGedcom();
     void openDataBase();
-    void reloadFolkGrid();
+    void reloadFolkGrid(); // refills the people grid
     void search(const QString& text);
-    void skraFjolskyldu();
-    void skraNyjaFjolskyldu();
+    void skraFjolskyldu(); // the family dialog preset with the active person's family (`skrá` register)
+    void skraNyjaFjolskyldu(); // the family dialog, empty (`nýja fjölskyldu` new family)
 
     // ---- menu commands by item name ----
     // True when this window has a working handler for the item (its window exists in this build).

@@ -40,7 +40,7 @@ public:
     QGroupBox* GroupBox3 = nullptr;
     QLabel* StaticText5 = nullptr;
     QLineEdit* efBackground = nullptr;
-    QLineEdit* efFadir = nullptr;
+    QLineEdit* efFadir = nullptr; // the father colour field (`ef` edit field, `faðir` father)
     QLineEdit* efMother = nullptr;
     QLabel* StaticText6 = nullptr;
     QLabel* StaticText7 = nullptr;
@@ -57,7 +57,7 @@ public:
     void rbFirstNameLastName_Open();
     void rbLastnameFirstName_Open();
     bool efBackground_MouseDown();
-    bool efFadir_MouseDown();
+    bool efFadir_MouseDown(); // picks the father colour
     bool efMother_MouseDown();
     bool efInformation_MouseDown();
     void BevelButton1_Action();
@@ -65,6 +65,7 @@ public:
     void Event_Open();
     // Shows the check-box and colour values of `values` (the store when the window opens, the
     // defaults after the defaults button).
+    // `teiknaGlugga`: draw the window (`teikna` draw, `gluggi` window).
     void teiknaGlugga(const EtPreferences& values);
 
 protected:

@@ -5,6 +5,7 @@ class QLabel;
 class QPushButton;
 
 // The About window: start-up picture, version and rights lines, contact and credit lines, OK.
+// `winUm`: the About window (`um` about).
 class winUm : public QDialog {
     Q_OBJECT
 public:

@@ -12,17 +12,17 @@
 class EtBuseta : public framework::Object {
 public:
     // ---- properties ----
-    QString fra() const { return mFra; }
+    QString fra() const { return mFra; } // from (`frá`): when the residence began, free text
     void setFra(const QString& v) { mFra = v; }
     int id() const { return mId; }
     void setId(int v) { mId = v; }
     QString memo() const { return mMemo; }
     void setMemo(const QString& v) { mMemo = v; }
-    int persId() const { return mPersid; }
+    int persId() const { return mPersid; } // the id of the person who lived there (`persid`)
     void setPersId(int v) { mPersid = v; }
-    QString stadur() const { return mStadur; }
+    QString stadur() const { return mStadur; } // the place (`staður`)
     void setStadur(const QString& v) { mStadur = v; }
-    QString til() const { return mTil; }
+    QString til() const { return mTil; } // to (`til`): when the residence ended, free text
     void setTil(const QString& v) { mTil = v; }
 
     // Deletes the residence's row (no "commit" follows).
@@ -38,6 +38,7 @@ public:
 
 private:
     StoredRow m_storedRow;
+    // Backing fields of the properties above
     QString mFra;
     int mId = 0;
     QString mMemo;
@@ -60,10 +61,11 @@ public:
     int count() const { return listi->count(); }
     // The residence at a 1-based position; nothing for any other position.
     EtBusetaPtr get(int position) const;
+    // The residences by position (`listi` list)
     std::shared_ptr<framework::ObjectDictionary> getListi() const { return listi; }
     void setListi(std::shared_ptr<framework::ObjectDictionary> dict);
 
 protected:
-    std::shared_ptr<framework::ObjectDictionary> listi;
+    std::shared_ptr<framework::ObjectDictionary> listi; // the residences by position (`listi` list)
 };
 using EtBusetuListiPtr = std::shared_ptr<EtBusetuListi>;

@@ -21,26 +21,30 @@ class EtGifting : public framework::Object {
 public:
     EtGifting();
 
-    QString eyda();
-    QString getFullanGDag();
-    QString getFullanSDag();
+    QString eyda(); // deletes the marriage's row (`eyða` delete)
+    QString getFullanGDag(); // the full marriage date text ("day month-name year"; `fullan` full, `dag` day)
+    QString getFullanSDag(); // the full divorce date text
+    // Marriage date parts (g_, `gifting` marriage) as texts: year (`ár`), day (`dagur`), month (`mánuður`).
     QString getGAr() const { return g_ar; }
     QString getGDagur() const { return g_dagur; }
     QString getGManudur() const { return g_manudur; }
     int getId() const { return id; }
-    EtPersonPtr getMaki() const;
-    int getMakiId() const { return maki; }
-    EtPersonPtr getmakiObj() const;
+    EtPersonPtr getMaki() const; // the spouse (`maki`): the first stored row with the spouse's id, or nothing
+    int getMakiId() const { return maki; } // the spouse's person id
+    EtPersonPtr getmakiObj() const; // the spouse only when exactly one stored row has that id, else nothing
     QString getMemo() const { return memo; }
+    // A grid row: the other party's name (`nafn`), marriage date, divorce date
     framework::StyleGridRowPtr getNafnGDagSDagRow(framework::StyleGridRowSink* grid, const EtPersonPtr& person);
-    EtPersonPtr getPerson() const;
-    int getPersonId() const { return person; }
-    EtPersonPtr getPersonObj() const;
+    EtPersonPtr getPerson() const; // the person the marriage was registered for (first stored row with that id)
+    int getPersonId() const { return person; } // that person's id
+    EtPersonPtr getPersonObj() const; // that person only when exactly one stored row has that id
+    // Divorce date parts (s_, `skilnaður` divorce): year, day, month.
     QString getSAr() const { return s_ar; }
     QString getSDagur() const { return s_dagur; }
     QString getSManudur() const { return s_manudur; }
     // Writes the row (one transaction); a new marriage gets the id of its own insert.
     QString save();
+    // Setters of the fields above (G marriage, S divorce, Maki spouse).
     void setGAr(const QString& v) { g_ar = v; }
     void setGDagur(const QString& v) { g_dagur = v; }
     void setGManudur(const QString& v) { g_manudur = v; }
@@ -60,12 +64,12 @@ public:
     void setStoredRow(StoredRow row) { m_storedRow = std::move(row); }
 
 protected:
-    QString g_ar, g_dagur, g_manudur;
+    QString g_ar, g_dagur, g_manudur; // marriage date (`gifting`): year, day, month
     int id = 0;
-    int maki = 0;
+    int maki = 0; // the spouse's person id (`maki` spouse)
     QString memo;
-    int person = 0;
-    QString s_ar, s_dagur, s_manudur;
+    int person = 0; // the id of the person the marriage was registered for
+    QString s_ar, s_dagur, s_manudur; // divorce date (`skilnaður`): year, day, month
 
 private:
     QString fullDate(QString& day, QString& month, QString& year) const;
@@ -84,7 +88,7 @@ public:
     int count() const { return int(m_listi->size()); }
     // The marriage at a position from 1 to count; nothing outside.
     EtGiftingPtr get(int position1) const;
-    std::shared_ptr<Array> getListi() const { return m_listi; }
+    std::shared_ptr<Array> getListi() const { return m_listi; } // the marriages in order (`listi` list)
     void setListi(std::shared_ptr<Array> listi);
 
 private:

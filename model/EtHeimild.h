@@ -16,9 +16,9 @@ public:
     // ---- properties ----
     int id() const { return mId; }
     void setId(int v) { mId = v; }
-    int persId() const { return mPersid; }
+    int persId() const { return mPersid; } // the id of the person the source is cited for (`persid`)
     void setPersId(int v) { mPersid = v; }
-    QString texti() const { return mTexti; }
+    QString texti() const { return mTexti; } // the source's text (`texti` text)
     void setTexti(const QString& v) { mTexti = v; }
 
     // Deletes the source's row (no "commit" follows).
@@ -36,6 +36,7 @@ public:
 
 private:
     StoredRow m_storedRow;
+    // Backing fields of the properties above
     int mId = 0;
     int mPersid = 0;
     QString mTexti;
@@ -58,12 +59,13 @@ public:
     int count() const { return listi->count(); }
     // The source at a 1-based position, or by id; nothing when the list has none there.
     EtHeimildPtr get(int position) const;
-    EtHeimildPtr getbyId(int id) const;
+    EtHeimildPtr getbyId(int id) const; // by source id
+    // The sources by position (`listi` list)
     std::shared_ptr<framework::ObjectDictionary> getListi() const { return listi; }
     // Replaces the positions; the id index stays as it was.
     void setListi(std::shared_ptr<framework::ObjectDictionary> dict);
 
 protected:
-    std::shared_ptr<framework::ObjectDictionary> listi;
+    std::shared_ptr<framework::ObjectDictionary> listi; // the sources by position (`listi` list)
 };
 using EtHeimildaListiPtr = std::shared_ptr<EtHeimildaListi>;

@@ -20,32 +20,32 @@ public:
     framework::Dictionary<QString> manudir;
 
     // ---- properties ----
-    int fAr() const { return mFar; }
+    int fAr() const { return mFar; } // from-date year (f: `frá` from; `ár` year)
     void setFAr(int v) { mFar = v; }
-    int fDagur() const { return mFdagur; }
+    int fDagur() const { return mFdagur; } // from-date day (`dagur`)
     void setFDagur(int v) { mFdagur = v; }
-    int fManudur() const { return mFmanudur; }
+    int fManudur() const { return mFmanudur; } // from-date month (`mánuður`)
     void setFManudur(int v) { mFmanudur = v; }
     int id() const { return mId; }
     void setId(int v) { mId = v; }
-    QString info() const { return mInfo; }
+    QString info() const { return mInfo; } // the kind of item (education, job, baptism, ...)
     void setInfo(const QString& v) { mInfo = v; }
-    int persId() const { return mPersid; }
+    int persId() const { return mPersid; } // the id of the person the item belongs to (`persid`)
     void setPersId(int v) { mPersid = v; }
-    int tAr() const { return mTar; }
+    int tAr() const { return mTar; } // to-date year (t: `til` to)
     void setTAr(int v) { mTar = v; }
-    int tDagur() const { return mTdagur; }
+    int tDagur() const { return mTdagur; } // to-date day
     void setTDagur(int v) { mTdagur = v; }
-    QString texti() const { return mTexti; }
+    QString texti() const { return mTexti; } // the item's free text (`texti`)
     void setTexti(const QString& v) { mTexti = v; }
-    int tManudur() const { return mTmanudur; }
+    int tManudur() const { return mTmanudur; } // to-date month
     void setTManudur(int v) { mTmanudur = v; }
 
     // Deletes the item's row (no "commit" follows).
     virtual void Delete();
     // "day month-name year" of the from and the to date; empty when all three parts are 0.
-    virtual QString getFullaFraDagsetningu() const;
-    virtual QString getFullaTilDagsetningu() const;
+    virtual QString getFullaFraDagsetningu() const; // the from date (`frá` from, `dagsetning` date)
+    virtual QString getFullaTilDagsetningu() const; // the to date (`til` to)
     // A new grid row: type, from date, to date and (alignment code 10) the text; item data is
     // this item.
     virtual framework::StyleGridRowPtr getRow(framework::StyleGridRowSink* grid);
@@ -60,6 +60,7 @@ private:
     StoredRow m_storedRow;
     QString fullDate(int day, int month, int year) const;
 
+    // Backing fields of the properties above
     int mFar = 0;
     int mFdagur = 0;
     int mFmanudur = 0;
@@ -91,6 +92,6 @@ public:
     QStringList getListi(const QString& filter = QString()) const;
 
 protected:
-    std::shared_ptr<framework::ObjectDictionary> listi;
+    std::shared_ptr<framework::ObjectDictionary> listi; // the items by position (`listi` list)
 };
 using EtInformationListPtr = std::shared_ptr<EtInformationList>;

@@ -23,20 +23,22 @@ public:
     // deleted (the user was told).
     bool eyda();
     int getId() const { return id; }
-    int getLangsum() const { return langsum; }
+    int getLangsum() const { return langsum; } // lengthwise (`langsum`): the picture's orientation
     int getMaxX() const { return maxX; }
     int getMaxY() const { return maxY; }
+    // The id of the person the item belongs to (`perstengsl`, `tengsl` link)
     int getPersTengsl() const { return persTengsl; }
     framework::StyleGridRowPtr getRow(framework::StyleGridRowSink* grid);
-    QString getSkra() const { return skra; }
-    int getStaerdX() const { return staerdX; }
-    int getStaerdY() const { return staerdY; }
-    QString getTegund() const { return tegund; }
-    static QString getTegundString(int code);
-    QString getUpplysingar() const { return upplysingar; }
+    QString getSkra() const { return skra; } // the file's path or the link (`skrá` file)
+    int getStaerdX() const { return staerdX; } // width in pixels (`stærð` size)
+    int getStaerdY() const { return staerdY; } // height in pixels
+    QString getTegund() const { return tegund; } // the type code as text (see above; `tegund` kind)
+    static QString getTegundString(int code); // the display name of a type code
+    QString getUpplysingar() const { return upplysingar; } // the item's free text (`upplýsingar` information)
     // Writes the row (one transaction); a new item gets the id of its own insert. False when the
     // row was not written (the user was told; a new item keeps id 0).
     bool save();
+    // Setters of the fields above (`adalmynd` main picture).
     void setAdalmynd(int v) { adalmynd = v; }
     void setId(int v) { id = v; }
     void setLangsum(int v) { langsum = v; }
@@ -61,6 +63,7 @@ public:
     void setStoredRow(StoredRow row) { m_storedRow = std::move(row); }
 
 protected:
+    // The fields of the getters above
     int id = 0;
     int langsum = 0;
     int maxX = 0;
@@ -80,7 +83,7 @@ using EtMidillPtr = std::shared_ptr<EtMidill>;
 // An ordered list of media items, positions 1 to count.
 class EtMidlalisti : public framework::Object {
 public:
-    EtMidlalisti() = default;
+    EtMidlalisti() = default; // a list of media items (`miðlar` media, `listi` list)
     explicit EtMidlalisti(const QString& sql, const QVariantList& params = {});
 
     void add(const EtMidillPtr& item);

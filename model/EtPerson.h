@@ -29,7 +29,7 @@ public:
     ~EtPerson() override;
 
     // ---- public fields ----
-    std::shared_ptr<EtPersonuListi> aefkvaemi;
+    std::shared_ptr<EtPersonuListi> aefkvaemi; // the children (`afkvæmi` offspring), when a caller keeps them here
     QStringList gedcom;
     // Month number text ("0", "1".."12") to the short month name of the user's language. One table
     // is shared by every person (made anew only when the language table is replaced).
@@ -37,6 +37,7 @@ public:
     std::shared_ptr<EtPersonuListi> siblings;
     std::vector<std::shared_ptr<EtHeimild>> sources;
     QString suffix;
+    // Information items (`upplýsingar`), when a caller keeps them here
     std::vector<std::shared_ptr<EtInformation>> upplysingar;
 
     // The column-value dictionary: the value last given through a set operation, by column name
@@ -45,26 +46,28 @@ public:
 
     // ---- getters ----
     virtual int getId() const { return id; }
-    virtual int getFadir() const { return fadir; }
-    virtual int getModir() const { return modir; }
-    virtual QString getFNafn() const { return f_nafn; }
-    virtual QString getSNafn() const { return s_nafn; }
-    virtual QString getFStadur() const { return f_stadur; }
-    virtual QString getDStadur() const { return d_stadur; }
+    virtual int getFadir() const { return fadir; } // the father's person id (`faðir` father)
+    virtual int getModir() const { return modir; } // the mother's person id (`móðir` mother)
+    virtual QString getFNafn() const { return f_nafn; } // first name (`fornafn`)
+    virtual QString getSNafn() const { return s_nafn; } // surname (`seinna nafn`)
+    virtual QString getFStadur() const { return f_stadur; } // place of birth (F `fæðing` birth, `staður` place)
+    virtual QString getDStadur() const { return d_stadur; } // place of death (D `dauði` death)
     virtual QString getMemo() const { return memo; }
-    virtual QString getFManudur() const { return f_manudur; }
-    virtual QString getDManudur() const { return d_manudur; }
+    virtual QString getFManudur() const { return f_manudur; } // birth month text (`mánuður` month)
+    virtual QString getDManudur() const { return d_manudur; } // death month text
+    // Birth (F) and death (D) year (`ár`) and day (`dagur`) texts:
     virtual QString getFAr(); // "0" is cleared in the record and given as ""
     virtual QString getDAr();
     virtual QString getFDagur() const; // a one-character day gets a leading "0"
     virtual QString getDDagur() const;
-    virtual QString getFulltNafn() const;
-    virtual QString getFullanFDag();
-    virtual QString getFullanDDag();
+    virtual QString getFulltNafn() const; // the full name (`fullt nafn`)
+    virtual QString getFullanFDag(); // the full birth date text ("day month-name year")
+    virtual QString getFullanDDag(); // the full death date text
     virtual int currentAge();
     int currentAgeOn(const QDate& today); // currentAge with a given "today"
 
     // ---- setters (each also records the value in the column-value dictionary) ----
+    // F birth, D death; Nafn name, Dagur day, Manudur month, Ar year, Stadur place; Fadir/Modir parents
     virtual void setId(int v);
     virtual void setFNafn(const QString& v);
     virtual void setSNafn(const QString& v);
@@ -124,9 +127,10 @@ public:
     void takeStoredRow(const PersonValues& row, quint64 serial, qint64 othersVersion);
 
     // ---- relations (each reads the database anew) ----
-    std::shared_ptr<EtPerson> getFadirObj() const;
-    std::shared_ptr<EtPerson> getModirObj() const;
-    std::shared_ptr<EtPersonuListi> getAfkvaemi() const;
+    std::shared_ptr<EtPerson> getFadirObj() const; // the father (`faðir`), read anew
+    std::shared_ptr<EtPerson> getModirObj() const; // the mother (`móðir`)
+    std::shared_ptr<EtPersonuListi> getAfkvaemi() const; // the children (`afkvæmi` offspring)
+    // The spouses (`makar`) of the person's marriages
     std::shared_ptr<EtPersonuListi> getMakar() const; // nothing when the person has no marriage
     std::shared_ptr<EtPersonuListi> getSiblings(); // nothing without father and mother
     // Ancestor walks; the visited ids are kept in Module1::tracetafla, which the caller replaces
@@ -141,9 +145,12 @@ public:
     QString eyda();
 
     // ---- grid rows ----
+    // A search row (`leit` search): name, birth date, birth place
     framework::StyleGridRowPtr getLeitarRow(framework::StyleGridRowSink* grid);
+    // Name (`nafn`), birth (`fæðing`) date or year, birth place (`staður`); the row's item data is `item`.
     framework::StyleGridRowPtr getNafnFaedingStadurDaudiStadurRow(framework::StyleGridRowSink* grid,
                                                                   const std::shared_ptr<EtPerson>& item);
+    // The people grid's row: name (`nafn`), then birth year (`f_ar`) or place of birth, as the settings say.
     framework::StyleGridRowPtr getNafnFArCells(framework::StyleGridRowSink* grid);
     // The settings the people grid's rows follow ("displayNames" and "peoplegrid"), read once for a
     // refill of many rows instead of once per row.
@@ -153,12 +160,15 @@ public:
         static PeopleGridStyle current();
     };
     framework::StyleGridRowPtr getNafnFArCells(framework::StyleGridRowSink* grid, const PeopleGridStyle& style);
+    // Picture, name, birth year or place, age.
     framework::StyleGridRowPtr getNafnFArCells1(framework::StyleGridRowSink* grid);
+    // Name, birth date or year, birth place.
     framework::StyleGridRowPtr getNafnFDagurFStadurRow(framework::StyleGridRowSink* grid);
+    // The same row with a sibling (`systkyni`) icon: 0 full, 1 mother's, 2 father's
     framework::StyleGridRowPtr getNafnFDagurFStadurSystkyniRow(framework::StyleGridRowSink* grid, int kind);
     framework::StyleGridRowPtr getRow(framework::StyleGridRowSink* grid);
-    void getOmmurOgAfarRows(framework::StyleGridRowSink* grid);
-    void getBarnaBornGrid(framework::StyleGridRowSink* grid);
+    void getOmmurOgAfarRows(framework::StyleGridRowSink* grid); // appends the grandparents (`ömmur og afar`)
+    void getBarnaBornGrid(framework::StyleGridRowSink* grid); // fills the grid with the grandchildren (`barnabörn`)
 
     // ---- main picture ----
     QString getMainPic() const;
@@ -166,12 +176,13 @@ public:
     framework::PicturePtr getMainPictureResized(int size) const;
 
 protected:
+    // Columns of `person`: d_ death, f_ birth (year, day, month, place), f_nafn first name, s_nafn surname.
     QString d_ar, d_dagur, d_manudur, d_stadur;
-    int fadir = 0;
+    int fadir = 0; // the father's id
     QString f_ar, f_dagur, f_manudur, f_nafn, f_stadur;
     int id = 0;
     QString memo;
-    int modir = 0;
+    int modir = 0; // the mother's id
     QString s_nafn;
 
 private:

@@ -56,6 +56,6 @@ public:
     void saveList(int mediaId);
 
 protected:
-    std::shared_ptr<framework::ObjectDictionary> listi;
+    std::shared_ptr<framework::ObjectDictionary> listi; // the tags by position (`listi` list)
 };
 using EtPersonaIMyndListiPtr = std::shared_ptr<EtPersonaIMyndListi>;

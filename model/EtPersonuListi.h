@@ -25,20 +25,21 @@ public:
 
     void add(const EtPersonPtr& person);
     int count() const { return int(m_listi->size()); }
-    void eydaUrLista(int index0);
+    void eydaUrLista(int index0); // removes the entry at a 0-based index (`eyða úr lista` delete from list)
     EtPersonPtr get(int position1) const;
-    EtPersonPtr getById2(int id) const;
-    std::shared_ptr<Array> getListi() const;
-    int nextId() const;
-    void orderByFdagur();
+    EtPersonPtr getById2(int id) const; // the person with that id, or nothing
+    std::shared_ptr<Array> getListi() const; // the persons in order (`listi` list)
+    int nextId() const; // one above the largest person id of the database
+    void orderByFdagur(); // stable sort by the number the birth day (`f_dagur`) begins with
     void replaceInList(int position1, const EtPersonPtr& person);
     void setById(int id, const EtPersonPtr& person);
     void setListi(std::shared_ptr<Array> listi);
 
     // Grids subscribed to the list: sql reloads the list and refills them.
     void sql(const QString& statement, const QVariantList& params = {});
+    // Subscribes a grid: it is refilled whenever the list is reloaded.
     void subscribePeopleList(framework::StyleGridRowSink* grid);
-    void updatePeopleList(framework::StyleGridRowSink* grid);
+    void updatePeopleList(framework::StyleGridRowSink* grid); // refills one grid with the list's rows
     int subscribedGridCount() const { return int(stylegridPeopleList.size()); }
 
     // Compares two texts as SQLite's BINARY collation compares their UTF-8 forms (code point

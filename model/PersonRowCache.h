@@ -12,6 +12,7 @@
 // difference between NULL (a null QString) and empty. Columns the file lacks read as NULL, or 0.
 class PersonValues {
 public:
+    // F birth, D death; Nafn name, Dagur day, Manudur month, Ar year, Stadur place; SNafn surname.
     enum Text {
         FNafn,
         SNafn,
@@ -35,7 +36,7 @@ public:
         PagerNumber,
         TextCount
     };
-    enum Number { Id, Modir, Fadir, Sex, NumberCount };
+    enum Number { Id, Modir, Fadir, Sex, NumberCount }; // Modir mother, Fadir father
 
     // Positions of the fields in the columns of one select, found by name once (-1: not selected).
     struct Columns {

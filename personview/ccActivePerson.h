@@ -31,24 +31,24 @@ public:
 
     // ---- controls (in the order of creation) ----
     QPushButton* BevelButton1 = nullptr;
-    DropLabel* fulltNafn = nullptr;
+    DropLabel* fulltNafn = nullptr; // the full name and age (`fullt nafn` full name)
     QLabel* stNobilityTitle = nullptr;
     QLabel* stMaidenName = nullptr;
     QLabel* stNickName = nullptr;
     DropLabel* stSuffix = nullptr;
-    DropLabel* fadirTexti = nullptr;
-    DropLabel* modirTexti = nullptr;
-    QLabel* fDagur = nullptr;
-    QLabel* dDagurt = nullptr;
-    QLabel* fStadur = nullptr;
+    DropLabel* fadirTexti = nullptr; // the father's name (`faðir` father, `texti` text)
+    DropLabel* modirTexti = nullptr; // the mother's name (`móðir` mother)
+    QLabel* fDagur = nullptr; // the birth date (`f` birth, `dagur` day)
+    QLabel* dDagurt = nullptr; // the death date
+    QLabel* fStadur = nullptr; // the place of birth (`staður` place)
     QLabel* StaticText6 = nullptr;
     QLabel* StaticText8 = nullptr;
     QLabel* StaticText9 = nullptr;
     QLabel* StaticText10 = nullptr;
     pictureViewer* pictureViewer1 = nullptr;
-    UtilityButton* ubFadir = nullptr;
-    UtilityButton* ubModir = nullptr;
-    QMenu* cmModirMenu = nullptr;
+    UtilityButton* ubFadir = nullptr; // opens the father menu
+    UtilityButton* ubModir = nullptr; // opens the mother menu (cmModirMenu)
+    QMenu* cmModirMenu = nullptr; // the mother menu
     QMenu* cmFatherMenu = nullptr;
     QLabel* StaticText11 = nullptr;
 

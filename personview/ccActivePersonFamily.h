@@ -32,23 +32,23 @@ public:
     std::shared_ptr<EtPersonuListi> barnalisti; // the person's children, by birth year text
 
     // ---- controls (in the order of creation) ----
-    CGridSort* makaGrid = nullptr;
+    CGridSort* makaGrid = nullptr; // the marriages, by the other party (`maki` spouse)
     QLabel* StaticText1 = nullptr;
     pictureViewer* pvSpouse = nullptr;
     pictureViewer* pvChildren = nullptr;
-    CGridSort* afkvaemiGrid = nullptr;
+    CGridSort* afkvaemiGrid = nullptr; // the children (`afkvæmi` offspring)
     QLabel* StaticText2 = nullptr;
-    UtilityButton* ubSpouseAdgerdir = nullptr;
+    UtilityButton* ubSpouseAdgerdir = nullptr; // the marriages' action menu (`aðgerðir` actions)
     QMenu* cmSpouseMenu = nullptr;
     QMenu* cmChildrenMenu = nullptr;
-    UtilityButton* ubChildrenAdgerdir = nullptr;
-    GridDropTarget* makaDrops = nullptr;
-    GridDropTarget* afkvaemiDrops = nullptr;
+    UtilityButton* ubChildrenAdgerdir = nullptr; // the children's action menu
+    GridDropTarget* makaDrops = nullptr; // persons dropped as spouses
+    GridDropTarget* afkvaemiDrops = nullptr; // persons dropped as children
 
     // containerInterface: lists the person's marriages and children.
     void drawActivePerson(const std::shared_ptr<EtPerson>& person) override;
-    void EydaAfkvaemi();
-    void eydaGiftingu();
+    void EydaAfkvaemi(); // unlinks the selected child from the person (`eyða` delete, `afkvæmi` child)
+    void eydaGiftingu(); // deletes the selected marriage (`gifting`)
 
     // ---- event handlers ----
     void grid_ControlCreated(CGridSort* grid);

@@ -24,12 +24,12 @@ public:
     QTextEdit* EditField1 = nullptr;
     QGroupBox* GroupBox1 = nullptr;
     QLabel* StaticText1 = nullptr;
-    QComboBox* fjoldi = nullptr;
+    QComboBox* fjoldi = nullptr; // the number of generations (`fjöldi` number)
     QPushButton* PushButton1 = nullptr;
-    QCheckBox* cbTexti = nullptr;
+    QCheckBox* cbTexti = nullptr; // with memos (`texti` text)
 
     // ---- properties ----
-    EtPersonPtr persona;
+    EtPersonPtr persona; // the person of the report (`persóna`)
 
     // Shows the window for `person`; without a person a beep, and the window is freed unshown.
     void init(const EtPersonPtr& person);
@@ -37,7 +37,7 @@ public:
     void PushButton1_Action();
 
     // ---- menu handlers ----
-    bool _SkraLokaGlugga_Action();
+    bool _SkraLokaGlugga_Action(); // File > Close Window (`loka glugga` close window)
     bool _TungumalkFileMenuPrint_Action();
     bool handlesMenuItem(const QString& name) const override;
     bool menuItemAction(const QString& name) override;

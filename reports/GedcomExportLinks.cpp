@@ -1,4 +1,7 @@
 #include "mainwindow/Window1Links.h"
 #include "reports/Reports.h"
+#include "reports/winGedcomExportStatus.h"
 
-void registerGedcomExport(Window1Links& links) { (void)links; }
+void registerGedcomExport(Window1Links& links) {
+    links.gedcomExport = [] { winGedcomExportStatus::exportGedcom(); };
+}

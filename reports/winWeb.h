@@ -24,10 +24,10 @@ public:
     // ---- controls ----
     QLabel* StaticText2 = nullptr;
     QLineEdit* EditField1 = nullptr;
-    UtilityButton* ubAdgerdir1 = nullptr;
+    UtilityButton* ubAdgerdir1 = nullptr; // chooses the folder (`aðgerðir` actions)
     QLabel* StaticText3 = nullptr;
-    QLineEdit* efPersona = nullptr;
-    UtilityButton* ubAdgerdir11 = nullptr;
+    QLineEdit* efPersona = nullptr; // the start person's name (`ef` edit field, `persóna` person)
+    UtilityButton* ubAdgerdir11 = nullptr; // chooses the start person
     QProgressBar* ProgressBar1 = nullptr;
     QLabel* StaticText1 = nullptr;
     QPushButton* pbCancel = nullptr;
@@ -36,10 +36,10 @@ public:
     // ---- properties ----
     QString f; // the chosen folder's path; empty while none is chosen
     std::unique_ptr<EtHtmlThread> html;
-    bool thradurKeyrir = false;
-    int heildarfjoldi = 0;
-    QString innlestur;
-    int personucount = 0;
+    bool thradurKeyrir = false; // the writer is running (`þráður keyrir` the thread runs)
+    int heildarfjoldi = 0; // the number of persons to write (`heildarfjöldi` total)
+    QString innlestur; // the name of the person whose page is being written (`innlestur` reading in)
+    int personucount = 0; // the pages written so far (`persónu` person)
     EtPersonPtr persona; // the start person of the hidden person row; the writer does not read it
 
     // ---- event handlers ----

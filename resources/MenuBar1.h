@@ -17,8 +17,8 @@ public:
 
     void FileMenu();
     void EditMenu();
-    void EinstaklingurMenu();
-    void AnnaMenu();
+    void EinstaklingurMenu(); // the Person menu (`einstaklingur` individual)
+    void AnnaMenu(); // the Other menu (`annað` other)
     void WindowMenu();
     void HelpMenu();
 };

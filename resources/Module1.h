@@ -42,12 +42,12 @@ extern std::shared_ptr<framework::Dictionary<QVariant>> tracetafla;
 
 // Staging state of a GEDCOM import.
 extern std::shared_ptr<framework::ObjectDictionary> dictNotes;
-extern std::shared_ptr<EtPersonuListi> glPersonuListi;
-extern std::shared_ptr<EtGiftingaListi> glGiftingaListi;
-extern std::shared_ptr<EtHeimildaListi> glHeimildaListi;
-extern std::shared_ptr<EtInformationList> glUpplysingaListi;
-extern std::shared_ptr<EtMidlalisti> glmidlalisti;
-extern std::shared_ptr<std::vector<std::shared_ptr<EtBusetuListi>>> glBusetuListi;
+extern std::shared_ptr<EtPersonuListi> glPersonuListi; // persons (`gl` staging, `persónu` person, `listi` list)
+extern std::shared_ptr<EtGiftingaListi> glGiftingaListi; // marriages (`gifting` marriage)
+extern std::shared_ptr<EtHeimildaListi> glHeimildaListi; // sources (`heimild` source)
+extern std::shared_ptr<EtInformationList> glUpplysingaListi; // information items (`upplýsingar`)
+extern std::shared_ptr<EtMidlalisti> glmidlalisti; // media items (`miðlar` media)
+extern std::shared_ptr<std::vector<std::shared_ptr<EtBusetuListi>>> glBusetuListi; // residences (`búseta` residence)
 
 // A new picture `size` pixels high, its width in proportion (a square picture becomes size by size).
 // Nothing for no picture, an empty picture or a size below 1.

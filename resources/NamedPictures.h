@@ -14,10 +14,12 @@
 // Grid row and window pictures.
 framework::PicturePtr x_quicktime(); // quicktime.jpg, white transparent
 framework::PicturePtr x_LindvarStartup(); // LindvarStartup.jpg, masked with x_LindvarStartupMaski
+// The start-up picture's mask (`maski` mask).
 framework::PicturePtr x_LindvarStartupMaski(); // LindvarStartupMaski.jpg
 framework::PicturePtr x_palette(); // palette.png, white transparent
 framework::PicturePtr x_page_world(); // page_world.png, white transparent
 framework::PicturePtr x_email1(); // email.png, white transparent
+// Tree pictures (`tré` tree).
 framework::PicturePtr x_tre1(); // tre1.png
 framework::PicturePtr x_tre2(); // tre2.png
 framework::PicturePtr x_tre4(); // tre4.png

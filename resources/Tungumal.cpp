@@ -104,6 +104,7 @@ inline QString cached(CachedText& slot, const char* key, const char* english) {
     X(kFullNameAndBirthplace, "Fullname and Birthplace") \
     X(kFullnameAndBirthYear, "Fullname and Birth year") \
     X(kGedcomFile, "Gedcom file") \
+    X(kGedcomFileNotWritten, "The Gedcom file could not be written.") \
     X(kGenerations, "Generations") \
     X(kGrandchildren, "Grandchildren") \
     X(kGrandparents, "Grandparents") \

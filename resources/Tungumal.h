@@ -91,6 +91,7 @@ QString kFrom();
 QString kFullNameAndBirthplace();
 QString kFullnameAndBirthYear();
 QString kGedcomFile();
+QString kGedcomFileNotWritten();
 QString kGenerations();
 QString kGrandchildren();
 QString kGrandparents();

@@ -30,7 +30,7 @@ private:
     struct Entry {
         std::weak_ptr<EtEinstaklingur> box;
         QString first, second;
-        bool graent = false, rautt = false;
+        bool graent = false, rautt = false; // the box's marking flags (see EtEinstaklingur)
         std::weak_ptr<framework::Picture> pic;
         bool hasPic = false;
         QRgb colour = 0;

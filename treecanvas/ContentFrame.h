@@ -63,13 +63,13 @@ public:
     bool resizeHitSet() const { return resizeHit; }
     int itemCount() const { return int(contents.size()); }
 
-    bool graent = false;
+    bool graent = false; // green (`grænt`): the title in the information colour
     framework::ObjectArray<EtLina> lines;
     framework::PicturePtr mainpic;
     bool needsUpdate = false;
     framework::ObjectArray<ContentFrame> parents;
     std::shared_ptr<EtPerson> person;
-    bool rautt = false;
+    bool rautt = false; // red (`rautt`): the title in the mother colour (else the father colour)
 
 protected:
     int maxh();

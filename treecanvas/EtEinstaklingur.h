@@ -10,6 +10,7 @@
 // One person box of a laid-out tree: its position and nominal size in tree coordinates, its two
 // lines of text, two marking flags, a thumbnail and the lines drawn with it. The canvas draws the
 // box through a content frame; the box itself draws nothing.
+// `einstaklingur`: individual.
 class EtEinstaklingur {
 public:
     EtEinstaklingur();
@@ -18,12 +19,12 @@ public:
     // Thumbnails are capped at this width, so a panorama costs no more than a few boxes' worth.
     static constexpr int kMaxThumbnailWidth = 120;
 
-    bool graent = false;
+    bool graent = false; // green (`grænt`): drawn in the information colour
     qint64 height = 39;
-    std::shared_ptr<framework::ObjectArray<EtLina>> linulisti;
-    bool rautt = false;
-    QString Strengur;
-    QString texti;
+    std::shared_ptr<framework::ObjectArray<EtLina>> linulisti; // the lines drawn with the box (`línulisti` line list)
+    bool rautt = false; // red (`rautt`): drawn in the mother colour (neither flag: the father colour)
+    QString Strengur; // the first line of text (`strengur` string)
+    QString texti; // the second line of text (`texti` text)
     qint64 width = 400;
     qint64 x = 0;
     qint64 y = 0;

@@ -4,6 +4,7 @@
 
 // One straight line segment of a laid-out tree, in tree coordinates (pixels of the whole tree,
 // 64-bit, so a tree of any extent fits). A new line has all four coordinates 0.
+// `lína`: line.
 class EtLina {
 public:
     qint64 x1 = 0;

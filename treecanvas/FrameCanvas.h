@@ -33,12 +33,15 @@ public:
     // Frames of the frame mode; none until the owner sets them.
     std::shared_ptr<Frames> cf;
     // View scale of IsInView; the tree mode sets it to 1 at every paint.
+    // (`deildun` division)
     int deildun = 0;
     // The box the tree mode took last.
+    // (`einstaklingur` individual: a person box; `einstaklingar` the boxes)
     std::shared_ptr<EtEinstaklingur> einstaklingur;
     qint64 horizOffset = 0; // the window's horizontal scroll value; not read here
     qint64 HScrollPosition = 0; // subtracted from every tree x
     // The line list of the last box drawn (the owner may also keep its complete line list here).
+    // (`línur` lines)
     std::shared_ptr<Lines> Linur;
     qint64 verticalOffset = 0; // subtracted from every y of the frame mode
     qint64 VScrollPosition = 0; // subtracted from every tree y

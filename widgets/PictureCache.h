@@ -47,12 +47,12 @@ int runningDrawingThreads();
 class EtTeiknaACanvas : public framework::Thread {
 public:
     QPointer<ReflectionCanvas> c;
-    double hlutfall = 0;
-    int nyttx = 0;
-    int nytty = 0;
+    double hlutfall = 0; // the scale ratio of the main picture (`hlutfall` ratio)
+    int nyttx = 0; // the scaled width (`nýtt` new)
+    int nytty = 0; // the scaled height
     framework::PicturePtr p;
     framework::PicturePtr p2;
-    std::shared_ptr<EtPerson> pers;
+    std::shared_ptr<EtPerson> pers; // the person whose picture is drawn (`pers` person)
     QPointer<pictureViewer> pviewer;
     bool resize = true;
 

@@ -14,11 +14,13 @@ namespace {
 const QString kFrameworkUi = QStringLiteral("framework-ui");
 
 // The folders above the main window: each builds on the main window and what lies below it, and on
-// the tree canvas; the panes and windows also open the record editors and the person picker. Apart
-// from that they reach one another only through the entry points they register.
+// the tree canvas; the panes and windows also open the record editors and the person picker, and
+// share the person view's drop and picture services. Apart from that they reach one another only
+// through the entry points they register.
 const QStringList kUpper = {"editors", "personview", "kinpanes", "factpanes",
                             "search",  "treeviewer", "reports",  "imports"};
 const QString kEditors = QStringLiteral("editors");
+const QString kPersonView = QStringLiteral("personview");
 
 QStringList upperRule() {
     return {"mainwindow", "widgets", "treecanvas", "model", "resources", "framework-ui", "framework"};
@@ -37,6 +39,8 @@ Rules makeRules() {
     };
     for (const QString& folder : kUpper) {
         QStringList uses = upperRule();
+        // The panes and windows build on the header's and family pane's services (drops, pictures).
+        if (folder != kEditors && folder != kPersonView) uses.prepend(kPersonView);
         if (folder != kEditors) uses.prepend(kEditors);
         r.layers.push_back({folder, uses});
     }

@@ -1,0 +1,29 @@
+#pragma once
+#include <QString>
+#include <functional>
+
+#include "imports/GedcomStaging.h"
+
+// The saving pass of the GEDCOM import, apart from its thread and window: writes what the reading
+// pass staged into a new database file. It writes into a temporary file beside the target and
+// renames it over the target only when everything is written, so a cancelled or failed import
+// leaves no half-filled database and replaces nothing. The writes go in transactions of a few
+// thousand records; persons keep their staged ids, every other record takes the id of its own
+// insert. Afterwards the target is the requested database (Module1::lndvdb), which the next data
+// operation opens; on failure the request is what it was before.
+class GedcomSaver {
+public:
+    // The progress text "i af N" of the stage being written.
+    using Progress = std::function<void(const QString&)>;
+
+    explicit GedcomSaver(GedcomStaging& staging);
+
+    // Yields to the event loop as it goes; a thread's stop request ends it there, the temporary
+    // file removed. False, with `error` set, when the file cannot be written.
+    bool save(const QString& target, const Progress& progress, QString* error = nullptr);
+
+    static QString progressText(int i, int n) { return QString::number(i) + " af " + QString::number(n); }
+
+private:
+    GedcomStaging& m_staging;
+};

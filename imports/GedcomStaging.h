@@ -1,0 +1,100 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+#include <vector>
+
+#include "framework/Dictionary.h"
+#include "model/EtBuseta.h"
+#include "model/EtGifting.h"
+#include "model/EtHeimild.h"
+#include "model/EtInformation.h"
+#include "model/EtMidill.h"
+#include "model/EtPersonuListi.h"
+
+// What the reading pass of one GEDCOM import stages for the saving pass: made new for every
+// import, so a second import never sees the first one's records. makeCurrent() hands the lists to
+// the staging globals of Module1 as well.
+//
+// Persons get the ids 1, 2, 3 … in the order of their INDI records, sources 1, 2, 3 … in the order
+// of their SOUR records. Cross-references are the xref texts between the "@" signs; what they point
+// at is looked up after the whole file has been read (resolve in GedcomReader), so the order of the
+// records in the file does not matter.
+// A staged person: an EtPerson whose stored texts the saving pass reads as they stand.
+class EtStagedPerson : public EtPerson {
+public:
+    const QString& rawFDagur() const { return f_dagur; }
+    const QString& rawFManudur() const { return f_manudur; }
+    const QString& rawFAr() const { return f_ar; }
+    const QString& rawDDagur() const { return d_dagur; }
+    const QString& rawDManudur() const { return d_manudur; }
+    const QString& rawDAr() const { return d_ar; }
+};
+
+struct GedcomStaging {
+    GedcomStaging();
+
+    // Records that a file holds by the hundred thousand are staged as plain values (an
+    // EtInformation, for one, carries a month-name table of its own).
+    struct Information {
+        int persId = 0;
+        QString info, texti;
+        int fDagur = 0, fManudur = 0, fAr = 0;
+    };
+    struct Residence {
+        int persId = 0;
+        QString stadur, fra, til, memo;
+    };
+    struct Source {
+        int persId = 0;
+        QString texti;
+    };
+
+    std::shared_ptr<EtPersonuListi> persons; // EtStagedPerson objects
+    std::shared_ptr<EtGiftingaListi> marriages;
+    std::vector<Source> sources; // source id i at position i - 1
+    std::vector<Information> information;
+    std::shared_ptr<EtMidlalisti> media;
+    std::vector<Residence> residences;
+    std::shared_ptr<framework::ObjectDictionary> dictNotes; // note xref -> EtNOTE
+    std::shared_ptr<framework::Dictionary<QVariant>> tracetafla; // person xref -> person id
+    framework::Dictionary<int> sourceIds{false}; // source xref -> source id
+
+    // A piece of a person's memo: a text, or the xref of a NOTE record whose text stands there.
+    struct MemoPart {
+        bool noteRef = false;
+        QString text;
+    };
+    struct PendingMemo {
+        int person = 0;
+        std::vector<MemoPart> parts;
+    };
+    struct Citation {
+        int person = 0;
+        QString source; // xref
+    };
+    // A family as its record names it: the partners and children by xref, and the marriage it
+    // makes (partners filled in when the references are resolved).
+    struct Family {
+        QString husband, wife;
+        QStringList children;
+        std::shared_ptr<EtGifting> marriage;
+    };
+    std::vector<PendingMemo> memos; // memos that name notes
+    std::vector<Citation> citations; // in file order
+    std::vector<Family> families; // in file order
+
+    int personCount = 0;
+    int familyCount = 0;
+    int noteCount = 0;
+
+    // The next person id for an INDI record with this xref. Each record gets its own id; a repeated
+    // xref keeps pointing at the first record that had it.
+    int addPerson(const QString& xref);
+    int addSource(const QString& xref);
+
+    // Makes these lists the staging globals of Module1 (glPersonuListi, glGiftingaListi,
+    // glmidlalisti, dictNotes, tracetafla; the others become new empty lists).
+    void makeCurrent() const;
+};

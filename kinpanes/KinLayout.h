@@ -1,0 +1,32 @@
+#pragma once
+#include <QColor>
+#include <QRect>
+#include <QString>
+
+class CGridSort;
+class QLabel;
+class QPainter;
+class QWidget;
+
+// The look the kin panes share: edge locks of a control within its pane, bold titles, the kin grid
+// look and the dark frames around the previews.
+namespace KinLayout {
+
+enum Anchor { L = 1, T = 2, R = 4, B = 8 };
+
+// A control's design rectangle moved and stretched by the pane's growth (dw, dh) past its design
+// size, following its locked edges.
+QRect anchored(const QRect& r, int anchors, int dw, int dh);
+
+// A one-line bold label, system font 13, black.
+QLabel* makeTitle(QWidget* parent, const char* name, const QString& text);
+
+// A kin grid: whole-row selection in CCFF55 (the given colour while the grid has no focus), rows
+// alternating EAEDFF and white, vertical grid lines only, the sort order shown in the header,
+// system font 11, no rows.
+CGridSort* makeGrid(QWidget* parent, const char* name, int columns, int rowHeight, const QString& inactiveSelection);
+
+// A rounded rectangle filled 2D2D2D with a black border, corner ovals 16 by 16.
+void paintFrame(QPainter& p, const QRect& r);
+
+} // namespace KinLayout

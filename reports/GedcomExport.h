@@ -1,0 +1,28 @@
+#pragma once
+#include <QDate>
+#include <QString>
+#include <functional>
+
+// The GEDCOM export of the open database (Module1::lndvdb): the one pass that the export window's
+// fiber and the headless driver eyk_gedexport run. It reads each table once, works out the
+// families (GedcomFamilies) and streams the records to a temporary file beside the target, which
+// replaces the target only when everything was written: a failure, or a stop of the fiber
+// (framework::StopRequested at one of its yields), leaves an existing file as it was.
+class GedcomExport {
+public:
+    struct Result {
+        bool ok = false;
+        QString error; // why the file could not be written
+        int persons = 0;
+        int families = 0;
+        int sources = 0;
+    };
+
+    // Progress of the current phase (reading, persons, families, sources): a value from 0 to the
+    // maximum, with the first line of the record being written (empty while reading). Called a
+    // few hundred times per phase at most.
+    std::function<void(int value, int maximum, const QString& line)> progress;
+
+    // Writes the GEDCOM file to `path`; `today` is the header's date.
+    Result run(const QString& path, const QDate& today = QDate::currentDate());
+};

@@ -1,0 +1,136 @@
+#include "reports/winGedcomExportStatus.h"
+
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFont>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include "framework/FolderItem.h"
+#include "framework/UiServices.h"
+#include "mainwindow/Window1.h"
+#include "resources/Tungumal.h"
+
+namespace {
+
+GedcomExport::Result& lastExport() {
+    static GedcomExport::Result r;
+    return r;
+}
+
+QLabel* label(QWidget* parent, int x, int y, int w, int h) {
+    auto* l = new QLabel(parent);
+    l->setGeometry(x, y, w, h);
+    QFont f = l->font();
+    f.setPixelSize(11);
+    l->setFont(f);
+    return l;
+}
+
+} // namespace
+
+winGedcomExportStatus::winGedcomExportStatus(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(Tungumal::kSavingRecord());
+    setFixedSize(595, 177);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
+
+    StaticText1 = label(this, 192, 27, 210, 20);
+    QFont bold = StaticText1->font();
+    bold.setBold(true);
+    StaticText1->setFont(bold);
+    StaticText1->setAlignment(Qt::AlignCenter);
+    StaticText1->setText(Tungumal::kSavingRecord());
+
+    efLina = label(this, 36, 78, 523, 20);
+    efLina->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setGeometry(141, 110, 313, 20);
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setTextVisible(false);
+
+    pbCancel = new QPushButton(Tungumal::kCancel(), this);
+    pbCancel->setGeometry(495, 137, 80, 20);
+    connect(pbCancel, &QPushButton::clicked, this, [this] { pbCancel_Action(); });
+
+    Thread1 = std::make_unique<framework::FunctionThread>([this] { Thread1_Run(); });
+    Thread1->priority = 5;
+    Thread1->onFinished = [this] { finished(); };
+}
+
+winGedcomExportStatus::~winGedcomExportStatus() {
+    // The window goes while the export runs (the program ends): the export stops, nothing is told.
+    Thread1->onFinished = nullptr;
+    Thread1->stopAndWait();
+}
+
+void winGedcomExportStatus::exportGedcom() {
+    // Within the main window, so that the program's end (which destroys it) stops the export too.
+    (new winGedcomExportStatus(Window1::existing()))->init();
+}
+
+winGedcomExportStatus::FileChooser& winGedcomExportStatus::fileChooser() {
+    static FileChooser chooser = [](QWidget* parent, const QString& folder) {
+        QFileDialog dialog(parent, Tungumal::kSave(), folder);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setLabelText(QFileDialog::FileName, Tungumal::kGedcomFile());
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+        return dialog.selectedFiles().first();
+    };
+    return chooser;
+}
+
+GedcomExport::Result winGedcomExportStatus::lastResult() { return lastExport(); }
+
+void winGedcomExportStatus::init() {
+    const auto documents = framework::documentsFolder();
+    m_path = fileChooser()(nullptr, documents ? documents->path() : QString());
+    if (m_path.isEmpty()) {
+        deleteLater();
+        return;
+    }
+    show();
+    Thread1->Run();
+}
+
+void winGedcomExportStatus::Thread1_Run() {
+    GedcomExport pass;
+    pass.progress = [this](int value, int maximum, const QString& line) {
+        if (ProgressBar1->maximum() != maximum) ProgressBar1->setMaximum(maximum);
+        ProgressBar1->setValue(value);
+        if (!line.isEmpty()) efLina->setText(line);
+    };
+    m_result = pass.run(m_path);
+}
+
+void winGedcomExportStatus::finished() {
+    if (!m_cancelled) {
+        lastExport() = m_result;
+        if (!m_result.ok) framework::ui().messageBox(Tungumal::kGedcomFileNotWritten() + "\n" + m_result.error);
+    } else {
+        lastExport() = GedcomExport::Result{};
+    }
+    hide();
+    deleteLater();
+}
+
+void winGedcomExportStatus::pbCancel_Action() {
+    m_cancelled = true;
+    if (Thread1->isRunning()) {
+        Thread1->stop(); // finished() frees the window once the fiber has unwound
+        hide();
+    } else {
+        hide();
+        deleteLater();
+    }
+}
+
+void winGedcomExportStatus::reject() { pbCancel_Action(); }
+
+void winGedcomExportStatus::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    pbCancel_Action();
+}

@@ -1,0 +1,58 @@
+#pragma once
+#include <QDialog>
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "framework/Thread.h"
+#include "reports/GedcomExport.h"
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+// The progress window of the GEDCOM export. Its entry asks for the file and starts the export on
+// its fiber Thread1; the window shows the record being written and the progress of the phase, and
+// frees itself when the export has ended. Cancel (or closing the window) stops the export and
+// leaves an existing file as it was; a file that could not be written is reported.
+class winGedcomExportStatus : public QDialog {
+    Q_OBJECT
+public:
+    explicit winGedcomExportStatus(QWidget* parent = nullptr);
+    ~winGedcomExportStatus() override;
+
+    // A new window that exports the open database (the main window's File > Export Gedcom).
+    static void exportGedcom();
+
+    // Asks for the file; when one is chosen shows the window and starts Thread1 (returning at
+    // once), else frees the window. The window frees itself (deleteLater) when the export ends.
+    void init();
+    void pbCancel_Action();
+
+    // Asks for the GEDCOM file to write: the parent, and the folder to start in (Documents).
+    // Empty when the user cancels. Tests replace it.
+    using FileChooser = std::function<QString(QWidget* parent, const QString& folder)>;
+    static FileChooser& fileChooser();
+
+    // What the last export of any window gave (for the tests and the driver's counts).
+    static GedcomExport::Result lastResult();
+
+    // ---- controls ----
+    QLabel* StaticText1 = nullptr;
+    QLabel* efLina = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
+    QPushButton* pbCancel = nullptr;
+
+protected:
+    void reject() override; // the cancel key and the close box
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void Thread1_Run();
+    void finished();
+
+    std::unique_ptr<framework::FunctionThread> Thread1;
+    QString m_path;
+    bool m_cancelled = false;
+    GedcomExport::Result m_result;
+};

@@ -1,0 +1,76 @@
+// eyk_gedexport IN.eyk OUT.ged: writes the database IN.eyk as the GEDCOM file OUT.ged through the
+// very pass of the export window (on a fiber, without a window), and tells how many persons,
+// families and sources it wrote and how long it took. Exits non-zero on failure.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <cstdio>
+
+#include "framework/Database.h"
+#include "framework/FolderItem.h"
+#include "framework/Thread.h"
+#include "framework/UiServices.h"
+#include "model/EtDB.h"
+#include "reports/GedcomExport.h"
+#include "resources/Module1.h"
+
+namespace {
+// No windows here: messages go to the terminal, and any message means the export is not sound.
+class ConsoleUi : public framework::UiServices {
+public:
+    void messageBox(const QString& text) override {
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+        ++messages;
+    }
+    void beep() override {}
+    void quit() override {}
+    void setMainWindowTitle(const QString& t) override { m_title = t; }
+    QString mainWindowTitle() const override { return m_title; }
+    int messages = 0;
+
+private:
+    QString m_title;
+};
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 3) {
+        std::fprintf(stderr, "usage: %s IN.eyk OUT.ged\n", argv[0]);
+        return 2;
+    }
+    const QFileInfo in(args[1]);
+    if (!in.isFile()) {
+        std::fprintf(stderr, "%s: no such database file\n", qPrintable(args[1]));
+        return 2;
+    }
+    ConsoleUi ui;
+    framework::setUi(&ui);
+    Module1::lndvdb = std::make_shared<framework::FolderItem>(in.absoluteFilePath());
+    { EtDB connect; }
+    if (!Module1::db || !Module1::db->isConnected() || ui.messages > 0) {
+        std::fprintf(stderr, "%s: cannot open the database\n", qPrintable(args[1]));
+        return 1;
+    }
+
+    QElapsedTimer clock;
+    clock.start();
+    GedcomExport::Result result;
+    framework::FunctionThread fiber([&] { result = GedcomExport().run(QFileInfo(args[2]).absoluteFilePath()); });
+    fiber.priority = 5;
+    fiber.onFinished = [] { QCoreApplication::quit(); };
+    fiber.Run();
+    app.exec();
+    const double seconds = double(clock.nsecsElapsed()) / 1e9;
+
+    Module1::db->close();
+    framework::setUi(nullptr);
+    if (!result.ok) {
+        std::fprintf(stderr, "failed: %s\n", qPrintable(result.error));
+        return 1;
+    }
+    std::printf("%s: %d persons, %d families, %d sources, %.2f seconds\n", qPrintable(args[2]), result.persons,
+                result.families, result.sources, seconds);
+    return ui.messages > 0 ? 1 : 0;
+}

@@ -1,0 +1,93 @@
+// eyk_gedimport IN.ged OUT.eyk [ENCODING]: runs the GEDCOM import's reading and saving passes on
+// their threads without a window, and prints what they did. ENCODING is one of the import window's
+// entry texts (MacRoman … ISOLatin1, or ANSEL); UTF8 when left out. OUT must not exist yet.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <cstdio>
+
+#include "framework/UiServices.h"
+#include "imports/GedcomImportJob.h"
+#include "resources/Module1.h"
+
+namespace {
+// No windows here: messages go to the terminal.
+class ConsoleUi : public framework::UiServices {
+public:
+    void messageBox(const QString& text) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
+    void beep() override {}
+    void quit() override {}
+    void setMainWindowTitle(const QString& t) override { m_title = t; }
+    QString mainWindowTitle() const override { return m_title; }
+
+private:
+    QString m_title;
+};
+
+class Driver : public GedcomImportView {
+public:
+    void readingDone(const GedcomReader::Counts&) override { m_readSeconds = m_clock.elapsed() / 1000.0; }
+    void importDone(bool ok, const QString& error) override {
+        m_done = true;
+        m_ok = ok;
+        m_error = error;
+        QCoreApplication::exit(0);
+    }
+    QElapsedTimer m_clock;
+    double m_readSeconds = 0;
+    bool m_done = false, m_ok = false;
+    QString m_error;
+};
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 3 || args.size() > 4) {
+        std::fprintf(stderr, "usage: %s IN.ged OUT.eyk [ENCODING]\n", argv[0]);
+        return 2;
+    }
+    auto encoding = GedcomCharsets::Encoding::UTF8;
+    if (args.size() == 4) {
+        const auto e = GedcomCharsets::encodingOfEntry(args[3]);
+        if (!e) {
+            std::fprintf(stderr, "ENCODING must be one of: %s\n",
+                         qPrintable(GedcomCharsets::entryTexts().join(QLatin1String(", "))));
+            return 2;
+        }
+        encoding = *e;
+    }
+    const QString in = QFileInfo(args[1]).absoluteFilePath();
+    const QString out = QFileInfo(args[2]).absoluteFilePath();
+    if (!QFileInfo(in).isFile()) {
+        std::fprintf(stderr, "%s: no such file\n", qPrintable(in));
+        return 1;
+    }
+    if (QFileInfo::exists(out)) {
+        std::fprintf(stderr, "%s exists already: the import writes a new database only\n", qPrintable(out));
+        return 1;
+    }
+    ConsoleUi ui;
+    framework::setUi(&ui);
+    Driver driver;
+    int persons = 0, families = 0;
+    double seconds = 0;
+    {
+        GedcomImportJob job(&driver);
+        driver.m_clock.start();
+        job.start(in, out, encoding);
+        while (!driver.m_done && job.running()) app.exec();
+        persons = job.staging().persons->count();
+        families = job.counts().families;
+        seconds = job.seconds();
+    }
+    if (Module1::db) Module1::db->close();
+    framework::setUi(nullptr);
+    if (!driver.m_ok) {
+        std::fprintf(stderr, "import failed: %s\n", qPrintable(driver.m_error));
+        return 1;
+    }
+    std::printf("%s: %d persons, %d families, %.2f seconds (reading %.2f, saving %.2f)\n", qPrintable(out), persons,
+                families, seconds, driver.m_readSeconds, seconds - driver.m_readSeconds);
+    return 0;
+}

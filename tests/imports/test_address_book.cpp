@@ -1,0 +1,144 @@
+// vCard reading and the address-book import window.
+#include <QApplication>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "framework/Database.h"
+#include "import_fixture.h"
+#include "imports/VCard.h"
+#include "imports/winAddressBook.h"
+#include "model/EtDB.h"
+#include "model/EtPersonuListi.h"
+#include "resources/Module1.h"
+#include "widgets/CGridSort.h"
+
+namespace {
+
+QString describe(const VCard::Contact& c) {
+    return QStringList({c.firstName, c.middleName, c.lastName, c.homePage, c.note}).join('|');
+}
+
+const QByteArray kThreeCards =
+    "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Berg;Anna;;;\r\nFN:Anna Berg\r\nEND:VCARD\r\n"
+    "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Dal;Jon;Paul;;\r\nNOTE:Cousin\r\nEND:VCARD\r\n"
+    "BEGIN:VCARD\r\nVERSION:4.0\r\nN:Lee;Bo;;;\r\nURL:https://bo.example\r\nEND:VCARD\r\n";
+
+} // namespace
+
+TEST(VCard, ReadsTheThreeVersions) {
+    const struct {
+        QByteArray file;
+        QStringList contacts;
+    } cases[] = {
+        // 2.1: quoted-printable with a charset and a soft line break.
+        {"BEGIN:VCARD\nVERSION:2.1\nN;CHARSET=ISO-8859-1;ENCODING=QUOTED-PRINTABLE:J=F3nsd=F3ttir;=DE=F3ra\n"
+         "NOTE;ENCODING=QUOTED-PRINTABLE;CHARSET=UTF-8:First line=0D=0ASecond =\nline\nEND:VCARD\n",
+         {QString::fromUtf8("Þóra||Jónsdóttir||First line\r\nSecond line")}},
+        // 3.0: folded lines and escapes.
+        {"BEGIN:VCARD\r\nVERSION:3.0\r\nN:van Berg;Anna;Maria;Dr.;\r\nNOTE:Met in Oslo\\, 1990\\nat a\r\n  wedding\r\n"
+         "item1.URL:http://work.example\r\nURL;TYPE=HOME:http://home.example\r\nEND:VCARD\r\n",
+         {"Anna|Maria|van Berg|http://home.example|Met in Oslo, 1990\nat a wedding"}},
+        // 4.0, and a card with a formatted name only.
+        {"BEGIN:VCARD\nVERSION:4.0\nN:Lee;Bo;;;\nURL;TYPE=home;PREF=1:https://bo.example\nEND:VCARD\n"
+         "BEGIN:VCARD\nVERSION:4.0\nFN:Only Formatted\nEND:VCARD\n",
+         {"Bo||Lee|https://bo.example|", "Only Formatted||||"}},
+        {"no cards here", {}},
+    };
+    for (const auto& c : cases) {
+        QStringList got;
+        for (const auto& contact : VCard::parse(c.file)) got << describe(contact);
+        EXPECT_EQ(got, c.contacts) << c.file.constData();
+    }
+}
+
+TEST(VCard, PersonOfAContact) {
+    auto p = winAddressBook::personOf({"Anna", "", "Berg", "", ""});
+    EXPECT_EQ(p->getFNafn(), "Anna");
+    EXPECT_EQ(p->getSNafn(), "Berg");
+    EXPECT_EQ(p->getMemo(), "");
+    EXPECT_EQ(p->getId(), 0);
+    p = winAddressBook::personOf({"Jon", "Paul", "Dal", "http://x.example", "Cousin"});
+    EXPECT_EQ(p->getFNafn(), "Jon Paul");
+    EXPECT_EQ(p->getMemo(), "http://x.example\nCousin");
+}
+
+class AddressBookWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        framework::setUi(&importtest::recorder());
+        importtest::recorder().messages.clear();
+        Module1::lndvdb = std::make_shared<framework::FolderItem>(dir.filePath("family.eyk"));
+        { EtDB connect; }
+        vcf = dir.filePath("contacts.vcf");
+        QFile f(vcf);
+        f.open(QIODevice::WriteOnly);
+        f.write(kThreeCards);
+        f.close();
+        winAddressBook::fileDialog() = [this](QWidget*) { return vcf; };
+        Module1::setPersonulisti(std::make_shared<EtPersonuListi>());
+    }
+    void TearDown() override {
+        if (Module1::db) Module1::db->close();
+        Module1::db.reset();
+        Module1::dbfile.reset();
+        framework::setUi(nullptr);
+    }
+    // Opens the window through init, selects rows 0 and 2 and leaves with the given button.
+    void runWindow(bool ok) {
+        QTimer::singleShot(0, [this, ok] {
+            auto* w = qobject_cast<winAddressBook*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(w);
+            rows = w->sgAddressBook->rowCount();
+            w->sgAddressBook->selectRow0(0);
+            w->sgAddressBook->selectionModel()->select(w->sgAddressBook->model()->index(2, 0),
+                                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            (ok ? w->pbOk : w->pbCancel)->click();
+        });
+        winAddressBook window;
+        window.init();
+    }
+    qint64 persons() { return Module1::db->select("select count(*) from person")->fieldInt(1); }
+
+    QTemporaryDir dir;
+    QString vcf;
+    int rows = 0;
+};
+
+TEST_F(AddressBookWindow, OkSavesTheSelectedContacts) {
+    runWindow(true);
+    EXPECT_EQ(rows, 3);
+    EXPECT_EQ(persons(), 2);
+    auto list = Module1::personulisti();
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->count(), 2);
+    for (int i = 1; i <= 2; ++i) {
+        auto p = list->get(i);
+        EXPECT_EQ(Module1::db->select("select s_nafn from person where id = ?", {p->getId()})->field(1), p->getSNafn());
+    }
+    EXPECT_EQ(list->get(1)->getSNafn() + list->get(2)->getSNafn(), "BergLee");
+}
+
+TEST_F(AddressBookWindow, CancelImportsNothing) {
+    auto before = Module1::personulisti();
+    runWindow(false);
+    EXPECT_EQ(rows, 3);
+    EXPECT_EQ(persons(), 0);
+    EXPECT_EQ(Module1::personulisti(), before);
+}
+
+// A person whose insert failed is left out; it never takes another row's id.
+TEST_F(AddressBookWindow, AFailedInsertAdoptsNoId) {
+    Module1::db->execute("insert into person (f_nafn) values ('Earlier')");
+    Module1::db->execute(
+        "create trigger refuse before insert on person when new.s_nafn = 'Lee' "
+        "begin select raise(abort, 'refused'); end");
+    runWindow(true);
+    EXPECT_EQ(persons(), 2); // Earlier and Berg
+    auto list = Module1::personulisti();
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->get(1)->getSNafn(), "Berg");
+    EXPECT_FALSE(importtest::recorder().messages.isEmpty());
+}

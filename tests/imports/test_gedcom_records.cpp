@@ -1,0 +1,245 @@
+// Record cutting, cross-references and value reading of the GEDCOM reading pass, on small texts.
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "import_fixture.h"
+#include "resources/Tungumal.h"
+
+using importtest::readText;
+
+namespace {
+
+EtPersonPtr person(const std::shared_ptr<GedcomStaging>& st, int id) { return st->persons->getById2(id); }
+
+QStringList items(const std::shared_ptr<GedcomStaging>& st) {
+    QStringList out;
+    for (const auto& u : st->information)
+        out << QString("%1:%2:%3:%4/%5/%6").arg(u.persId).arg(u.info, u.texti).arg(u.fDagur).arg(u.fManudur).arg(u.fAr);
+    return out;
+}
+
+} // namespace
+
+// Records are cut at level-0 lines by their tag: SUBM, REPO, OBJE and custom records are skipped
+// whole (no phantom persons), a deeper line that ends in a record word changes nothing, and the
+// record open at the end of a file without TRLR is kept.
+TEST(GedcomRecords, CutsRecordsByTheirTag) {
+    auto st = readText(
+        "0 HEAD\n1 SUBM @U1@\n0 @U1@ SUBM\n1 NAME Submitter /Person/\n"
+        "0 @R1@ REPO\n1 NAME Archive\n0 @X1@ _CUSTOM\n1 NAME Not /Aperson/\n"
+        "0 @I1@ INDI\n1 NAME Ann /Lee/\n1 NOTE born in INDI\n2 CONT lived at FAM\n"
+        "1 OCCU SOUR\n0 @O1@ OBJE\n1 FILE x.jpg\n"
+        "0 @I2@ INDI\n1 NAME Bo /Lee/");
+    ASSERT_EQ(st->persons->count(), 2);
+    EXPECT_EQ(person(st, 1)->getFNafn(), "Ann");
+    EXPECT_EQ(person(st, 1)->getMemo(), "born in INDI\nlived at FAM");
+    EXPECT_EQ(person(st, 2)->getSNafn(), "Lee");
+    EXPECT_EQ(st->marriages->count(), 0);
+    EXPECT_TRUE(st->sources.empty());
+}
+
+// Keys are the xref texts, whatever their letters; a family placed before its persons keeps its
+// links; a pointer to nothing is dropped.
+TEST(GedcomRecords, ResolvesReferencesAfterTheWholeFile) {
+    auto st = readText(
+        "0 HEAD\n0 @FAMILY@ FAM\n1 CHIL @CHILD@\n1 HUSB @FATHER@\n1 WIFE  @MOTHER@\n1 CHIL @GHOST@\n"
+        "1 MARR\n2 DATE 12 AUG 1846\n2 PLAC Oslo\n"
+        "0 @FATHER@ INDI\n1 NAME Per /Dal/\n0 @MOTHER@ INDI\n1 NAME Kari /Berg/\n"
+        "0 @CHILD@ INDI\n1 NAME Ola /Dal/\n0 @P5@ INDI\n1 NAME Lone /Person/\n"
+        "0 @F2@ FAM\n1 WIFE @P5@\n1 CHIL @CHILD@\n0 @F3@ FAM\n1 HUSB @NOBODY@\n0 TRLR");
+    ASSERT_EQ(st->persons->count(), 4);
+    auto child = person(st, 3);
+    EXPECT_EQ(child->getFadir(), 1);
+    EXPECT_EQ(child->getModir(), 4); // the later family's wife; its missing husband leaves the father
+    ASSERT_EQ(st->marriages->count(), 1); // no marriage without a known husband
+    auto g = st->marriages->get(1);
+    EXPECT_EQ(g->getPersonId(), 1);
+    EXPECT_EQ(g->getMakiId(), 2);
+    EXPECT_EQ(g->getGDagur() + "." + g->getGManudur() + "." + g->getGAr(), "12.8.1846"); // blanks kept
+    EXPECT_EQ(g->getMemo(), Tungumal::kWeddingday() + " : Oslo");
+}
+
+TEST(GedcomRecords, ReadsNames) {
+    const struct {
+        const char* value;
+        const char* given;
+        const char* surname;
+        const char* suffix;
+    } cases[] = {
+        {"John /Smith/", "John", "Smith", ""},
+        {"John/Smith/", "John", "Smith", ""},
+        {"John Paul /Smith/", "John Paul", "Smith", ""},
+        {"Felicitas /von Ingelheim/", "Felicitas", "von Ingelheim", ""},
+        {"John /Smith/ Jr.", "John", "Smith", "Jr."},
+        {"John /Smith/ ", "John", "Smith", ""},
+        {"/Smith/", "", "Smith", ""},
+        {"John", "John", "", ""},
+        {"Ann /Lee", "Ann", "Lee", ""},
+    };
+    for (const auto& c : cases) {
+        auto st = readText(QString("0 @I1@ INDI\n1 NAME %1\n1 NAME Second /Name/\n").arg(QString::fromUtf8(c.value)));
+        auto p = person(st, 1);
+        EXPECT_EQ(p->getFNafn(), c.given) << c.value;
+        EXPECT_EQ(p->getSNafn(), c.surname) << c.value;
+        EXPECT_EQ(p->suffix, c.suffix) << c.value;
+    }
+}
+
+// DATE and PLAC belong to the event they stand under; any level-1 line ends it.
+TEST(GedcomRecords, EventsOwnTheirDatesAndPlaces) {
+    auto st = readText(
+        "0 @I1@ INDI\n1 BIRT\n2 DATE ABT 1900\n2 PLAC Oslo\n1 CHAN\n2 DATE 1 JAN 2020\n"
+        "1 DEAT\n2 DATE 1950\n2 PLAC  Bergen \n2 CAUS Fever\n1 SLGS\n2 DATE 2 FEB 1990\n2 PLAC Temple\n"
+        "1 CHR\n2 DATE 3 MAR 1900\n2 PLAC Church\n1 BURI\n2 DATE 1950\n2 PLAC Yard\n"
+        "1 RESI\n2 DATE FROM 1920 TO 1930\n2 PLAC Hamar\n2 NOTE A farm\n"
+        "1 OCCU\n2 PLAC Farmer\n1 EDUC School\n1 SEX F\n1 RESI\n2 PLAC Last place\n0 @I2@ INDI\n"
+        "1 OCCU\n1 BIRT\n2 PLAC Nowhere\n0 TRLR");
+    auto p = static_cast<EtStagedPerson*>(person(st, 1).get());
+    EXPECT_EQ(p->rawFAr(), "1900");
+    EXPECT_EQ(p->rawFDagur(), "");
+    EXPECT_EQ(p->getFStadur(), "Oslo");
+    EXPECT_EQ(p->rawDAr(), "1950");
+    EXPECT_EQ(p->getDStadur(), "Bergen");
+    EXPECT_EQ(items(st), QStringList({
+                             "1:" + Tungumal::kBirth() + ":ABT 1900\nOslo:0/0/1900",
+                             "1:" + Tungumal::kDayOfDeath() + ":Bergen\nFever:0/0/0",
+                             "1:" + Tungumal::kBaptism() + ":Church:3/3/1900",
+                             "1:" + Tungumal::kBuried() + ":Yard:0/0/1950",
+                             "1:" + Tungumal::kJob() + ":Farmer:0/0/0",
+                             "1:" + Tungumal::kEducation() + ":School:0/0/0",
+                             "1:" + Tungumal::kSex() + ":F:0/0/0",
+                             // An OCCU line's place rule ends with the OCCU structure.
+                             "2:" + Tungumal::kBirth() + ":Nowhere:0/0/0",
+                         }));
+    // The record's last structure is kept too.
+    ASSERT_EQ(st->residences.size(), 2u);
+    EXPECT_EQ(st->residences[0].stadur, "Hamar");
+    EXPECT_EQ(st->residences[0].fra + "/" + st->residences[0].til, "1920/1930");
+    EXPECT_EQ(st->residences[0].memo, "A farm");
+    EXPECT_EQ(st->residences[1].stadur, "Last place");
+    EXPECT_EQ(st->residences[1].persId, 1);
+}
+
+// CONC joins, CONT breaks a line; memo lines that begin with a number stay text; note pointers are
+// replaced by the note's text wherever the NOTE record stands; a pointer to no note is dropped.
+TEST(GedcomRecords, NotesAndContinuations) {
+    auto st = readText(
+        "0 @I1@ INDI\n1 NOTE 1990 moved\n2 CONT to Oslo, then\n2 CONC  on\n1 NOTE @N12@\n"
+        "1 NOTE @N99@\n1 NOTE 12\n0 @I2@ INDI\n1 NOTE @N12@\n"
+        "0 @N12@ NOTE First\n1 CONC  part\n1 CONT Second\n0 @N1990@ NOTE\n1 CONT Never used\n0 TRLR");
+    EXPECT_EQ(person(st, 1)->getMemo(), "1990 moved\nto Oslo, then on\nFirst part\nSecond\n12");
+    EXPECT_EQ(person(st, 2)->getMemo(), "First part\nSecond");
+}
+
+// A citation of a source that the file does not hold is passed over; the sources after it still
+// get their person; a source belongs to the last person citing it.
+TEST(GedcomRecords, SourceCitations) {
+    auto st = readText(
+        "0 @I1@ INDI\n1 SOUR @MISSING@\n1 SOUR @S7@\n1 BIRT\n2 SOUR @S2@\n0 @I2@ INDI\n1 SOUR @S2@\n"
+        "1 SOUR Inline text\n0 @S7@ SOUR\n1 TITL Church book\n2 CONC  of Oslo\n1 AUTH Priest\n"
+        "1 CONT more\n0 @S2@ SOUR\n1 AUTH Clerk\n0 @S3@ SOUR\n0 TRLR");
+    ASSERT_EQ(st->sources.size(), 3u);
+    EXPECT_EQ(st->sources[0].texti, "Church book of Oslo, Priest\nmore");
+    EXPECT_EQ(st->sources[0].persId, 1);
+    EXPECT_EQ(st->sources[1].texti, "Clerk");
+    EXPECT_EQ(st->sources[1].persId, 2);
+    EXPECT_EQ(st->sources[2].persId, 0);
+}
+
+// A family's MARR owns its DATE and PLAC; ENGA and CHAN dates never overwrite the marriage date, and
+// a TYPE line under MARR does not end it.
+TEST(GedcomRecords, FamilyEvents) {
+    auto st = readText(
+        "0 @I1@ INDI\n0 @I2@ INDI\n0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n2 TYPE civil\n"
+        "2 DATE 5 MAY 1890\n1 ENGA\n2 DATE 1889\n1 DIV\n2 DATE 1901\n2 PLAC Court\n1 CHAN\n"
+        "2 DATE 1 JAN 2020\n1 NOTE ignored\n2 CONT memo line\n2 CONC  joined\n0 TRLR");
+    ASSERT_EQ(st->marriages->count(), 1);
+    auto g = st->marriages->get(1);
+    EXPECT_EQ(g->getGDagur() + "." + g->getGManudur() + "." + g->getGAr(), "5.5.1890");
+    EXPECT_EQ(g->getSAr(), "1901");
+    EXPECT_EQ(g->getMemo(), QString::fromUtf8("Skilnaður : Court\nmemo line joined"));
+}
+
+// What the GEDCOM export writes comes back: persons, links, couples, dates and memos.
+TEST(GedcomRecords, ReadsTheExportsOwnDialect) {
+    auto st = readText(
+        "0 HEAD\n1 SOUR EYK Genealogy\n1 CHAR UTF-8\n"
+        "0 @I3@ INDI\n1 NAME Jon /Dal/\n2 GIVN Jon\n2 SURN Dal\n2 NICK Jonni\n2 NSFX \n1 TITL Sir\n1 BIRT \n"
+        "2 DATE 1950-3-7\n2 PLAC Oslo\n1 DEAT\n2 DATE \n2 PLAC \n1 FAMS @F35@\n1 FAMC @F00@\n"
+        "1 TITL First memo line\n1 TEXT\n2 CONT Second line\n"
+        "0 @I5@ INDI\n1 NAME Kari /Berg/\n1 TITL \n1 BIRT \n2 DATE 1952\n2 PLAC \n1 DEAT\n2 DATE -3-7\n2 PLAC \n"
+        "0 @I7@ INDI\n1 NAME Ola /Dal/\n1 TITL \n1 BIRT \n2 DATE \n2 PLAC \n1 DEAT\n2 DATE \n2 PLAC \n"
+        "1 FAMC @F35@\n1 SOUR @S2@\n"
+        "0 @F35@ FAM\n1 HUSB @I3@\n1 WIFE  @I5@\n1 CHIL @I7@\n0 @S2@ SOUR\n1 NOTE Church book\n0 TRLR");
+    ASSERT_EQ(st->persons->count(), 3);
+    auto jon = static_cast<EtStagedPerson*>(person(st, 1).get());
+    EXPECT_EQ(jon->getFNafn() + " " + jon->getSNafn(), "Jon Dal");
+    EXPECT_EQ(jon->nobilityTitle(), "Sir");
+    EXPECT_EQ(jon->nickName(), "Jonni");
+    EXPECT_EQ(jon->getMemo(), "First memo line\nSecond line");
+    EXPECT_EQ(jon->rawFAr() + "-" + jon->rawFManudur() + "-" + jon->rawFDagur(), "1950-3-7");
+    auto kari = static_cast<EtStagedPerson*>(person(st, 2).get());
+    EXPECT_EQ(kari->rawFAr(), "1952");
+    EXPECT_EQ(kari->rawDManudur() + "-" + kari->rawDDagur(), "3-7");
+    EXPECT_EQ(kari->getMemo(), "");
+    EXPECT_EQ(person(st, 3)->getFadir(), 1);
+    EXPECT_EQ(person(st, 3)->getModir(), 2);
+    ASSERT_EQ(st->marriages->count(), 1);
+    EXPECT_EQ(st->marriages->get(1)->getMakiId(), 2);
+    EXPECT_EQ(st->sources[0].texti, "Church book");
+    EXPECT_EQ(st->sources[0].persId, 3);
+}
+
+// The forms the export writes now: the memo as NOTE with CONC and CONT, dates as "7 MAR 1950" and
+// "(12 AUG)" when the year is unknown, SEX values, residences with ADDR and FROM/TO periods, "@"
+// written twice in text, and family ids made of both parents' ids.
+TEST(GedcomRecords, ReadsTheExportsCurrentForms) {
+    auto st = readText(
+        "0 HEAD\n1 SOUR EYK Genealogy\n1 CHAR UTF-8\n"
+        "0 @I5@ INDI\n1 NAME Jon /Dal/\n2 GIVN Jon\n2 SURN Dal\n1 SEX M\n1 BIRT\n2 DATE 7 MAR 1950\n2 PLAC Oslo\n"
+        "1 FAMS @F5_7@\n1 RESI\n2 ADDR Bergen\n2 DATE FROM 1960 TO 1970\n2 NOTE Rented\n"
+        "1 RESI\n2 ADDR Voss\n2 DATE TO 1959\n1 RESI\n2 ADDR Hamar\n2 DATE 1971\n"
+        "1 NOTE @@home: a long wor\n2 CONC d cut\n2 CONT \n2 CONT mail jon@@example.org\n"
+        "0 @I7@ INDI\n1 NAME Kari /Berg/\n1 SEX F\n1 BIRT\n2 DATE (12 AUG)\n1 DEAT\n2 DATE MAR 2001\n"
+        "1 FAMS @F5_7@\n"
+        "0 @I9@ INDI\n1 NAME Ola /Dal/\n1 FAMC @F5_7@\n0 @I11@ INDI\n1 NAME Una /Dal/\n1 FAMC @F0_7@\n"
+        "0 @F5_7@ FAM\n1 HUSB @I5@\n1 WIFE @I7@\n1 CHIL @I9@\n0 @F0_7@ FAM\n1 WIFE @I7@\n1 CHIL @I11@\n0 TRLR");
+    ASSERT_EQ(st->persons->count(), 4);
+    auto jon = static_cast<EtStagedPerson*>(person(st, 1).get());
+    EXPECT_EQ(jon->getMemo(), "@home: a long word cut\n\nmail jon@example.org");
+    EXPECT_EQ(jon->rawFDagur() + "." + jon->rawFManudur() + "." + jon->rawFAr() + " " + jon->getFStadur(),
+              "7.3.1950 Oslo");
+    EXPECT_EQ(jon->sex(), 1);
+    auto kari = static_cast<EtStagedPerson*>(person(st, 2).get());
+    EXPECT_EQ(kari->rawFDagur() + "." + kari->rawFManudur() + "." + kari->rawFAr(), "12.8.");
+    EXPECT_EQ(kari->rawDDagur() + "." + kari->rawDManudur() + "." + kari->rawDAr(), ".3.2001");
+    EXPECT_EQ(kari->sex(), 2);
+    QStringList residences;
+    for (const auto& r : st->residences)
+        residences << QString("%1 %2 %3-%4 %5").arg(r.persId).arg(r.stadur, r.fra, r.til, r.memo);
+    EXPECT_EQ(residences, QStringList({"1 Bergen 1960-1970 Rented", "1 Voss -1959 ", "1 Hamar 1971- "}));
+    EXPECT_EQ(person(st, 3)->getFadir(), 1);
+    EXPECT_EQ(person(st, 3)->getModir(), 2);
+    EXPECT_EQ(person(st, 4)->getFadir(), 0);
+    EXPECT_EQ(person(st, 4)->getModir(), 2);
+    ASSERT_EQ(st->marriages->count(), 1); // the mother-only family makes no marriage
+    EXPECT_EQ(st->marriages->get(1)->getPersonId(), 1);
+    EXPECT_EQ(st->marriages->get(1)->getMakiId(), 2);
+}
+
+// A FILE path is stored as it stands, when a file is there; it is not opened.
+TEST(GedcomRecords, MediaPathsAreKeptAsGivenWhenTheFileExists) {
+    QTemporaryDir dir;
+    const QString existing = dir.filePath("scan of page.txt"); // not a picture: only its existence counts
+    QFile f(existing);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("x");
+    f.close();
+    auto st = readText("0 @I1@ INDI\n1 OBJE\n2 FORM jpeg\n2 FILE " + existing + "\n1 OBJE\n2 FILE " +
+                       dir.filePath("missing.jpg") + "\n2 FILE https://example.org/1\n0 TRLR");
+    ASSERT_EQ(st->media->count(), 1);
+    EXPECT_EQ(st->media->get(1)->getSkra(), existing);
+    EXPECT_EQ(st->media->get(1)->getTegund(), "0");
+    EXPECT_EQ(st->media->get(1)->getPersTengsl(), 1);
+}

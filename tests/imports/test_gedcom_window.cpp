@@ -1,0 +1,232 @@
+// The import window driving real imports with its two passes as threads: counters, the new file,
+// an existing file, Cancel, closing, and a second import.
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "framework/Database.h"
+#include "import_fixture.h"
+#include "imports/Imports.h"
+#include "imports/winGedcom.h"
+#include "mainwindow/Window1Links.h"
+#include "resources/Module1.h"
+
+namespace {
+
+bool waitFor(const std::function<bool()>& done, int ms = 20000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+qint64 countIn(const QString& path, const QString& sql) {
+    framework::Database db(path);
+    if (!db.connect()) return -1;
+    auto rs = db.select(sql);
+    const qint64 n = rs && rs->recordCount() ? rs->fieldInt(1) : -1;
+    db.close();
+    return n;
+}
+
+// A GEDCOM file of `n` persons in pairs of parents and a child.
+QString writeGedcom(const QString& folder, int n) {
+    QByteArray text = "0 HEAD\n1 CHAR UTF-8\n";
+    for (int i = 1; i <= n; ++i)
+        text += "0 @I" + QByteArray::number(i) + "@ INDI\n1 NAME Person" + QByteArray::number(i) +
+                " /Test/\n1 BIRT\n2 DATE 12 AUG 1846\n2 PLAC Oslo\n1 NOTE A note\n2 CONT more\n";
+    for (int i = 1; i + 2 <= n; i += 3)
+        text += "0 @F" + QByteArray::number(i) + "@ FAM\n1 HUSB @I" + QByteArray::number(i) + "@\n1 WIFE @I" +
+                QByteArray::number(i + 1) + "@\n1 CHIL @I" + QByteArray::number(i + 2) + "@\n";
+    text += "0 TRLR\n";
+    const QString path = folder + "/test.ged";
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(text);
+    return path;
+}
+
+class GedcomWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        framework::setUi(&importtest::recorder());
+        importtest::recorder().messages.clear();
+        winGedcom::confirmReplace() = [this](QWidget*, const QString&) {
+            ++asked;
+            return agree;
+        };
+    }
+    void TearDown() override { framework::setUi(nullptr); }
+    QStringList leftovers() const {
+        QStringList out = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        out.removeAll("test.ged");
+        out.removeAll("test.ged.eyk");
+        return out;
+    }
+    QTemporaryDir dir;
+    int asked = 0;
+    bool agree = false;
+};
+
+} // namespace
+
+TEST_F(GedcomWindow, ImportsIntoANewFileAndShowsTheCounts) {
+    const QString gedcom = writeGedcom(dir.path(), 300);
+    winGedcom w;
+    w.show();
+    w.chooseGedcomFile(gedcom);
+    EXPECT_EQ(w.gedcom->text(), "test.ged");
+    EXPECT_EQ(w.gagnagrunnur->text(), "test.ged.eyk");
+    EXPECT_EQ(w.stafaTafla->currentText(), "UTF8"); // named by the file's CHAR line
+    w.loka->click();
+    EXPECT_FALSE(w.loka->isEnabled());
+    ASSERT_TRUE(waitFor([&] { return !w.job().running(); }));
+    EXPECT_TRUE(w.job().succeeded()) << qPrintable(w.job().error());
+    EXPECT_EQ(w.personulistaLengd->text(), "300");
+    EXPECT_EQ(w.giftingalistaLengd->text(), "100");
+    EXPECT_EQ(w.callstopersonulista->text(), "300");
+    EXPECT_EQ(w.lesnarLinur->text(), QString::number(2 + 300 * 7 + 100 * 4 + 1));
+    EXPECT_EQ(w.vistaFaerslu->text(), "300 af 300");
+    EXPECT_TRUE(w.gedcom->text().isEmpty());
+    EXPECT_TRUE(w.gagnagrunnur->text().isEmpty());
+    EXPECT_TRUE(w.loka->isEnabled());
+    const QString db = gedcom + ".eyk";
+    EXPECT_EQ(countIn(db, "select count(*) from person"), 300);
+    EXPECT_EQ(countIn(db, "select count(*) from person where fadir > 0 and modir > 0"), 100);
+    EXPECT_EQ(leftovers(), QStringList());
+    ASSERT_TRUE(Module1::lndvdb);
+    EXPECT_EQ(Module1::lndvdb->path(), QFileInfo(db).absoluteFilePath());
+    EXPECT_EQ(asked, 0);
+    // OK with empty fields now closes the window.
+    w.loka->click();
+    EXPECT_FALSE(w.isVisible());
+}
+
+// An existing database file is replaced only after the user agreed, and only when the import is
+// complete; refused, nothing happens to it.
+TEST_F(GedcomWindow, ExistingFileIsReplacedOnlyWhenTheUserAgrees) {
+    const QString gedcom = writeGedcom(dir.path(), 20000);
+    const QString target = gedcom + ".eyk";
+    {
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("another family's file");
+    }
+    winGedcom w;
+    w.show();
+    w.chooseGedcomFile(gedcom);
+    agree = false;
+    w.loka->click();
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(w.job().running());
+    EXPECT_TRUE(w.loka->isEnabled());
+    QFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "another family's file");
+    f.close();
+
+    agree = true;
+    w.loka->click();
+    EXPECT_EQ(asked, 2);
+    ASSERT_TRUE(w.job().running());
+    // While the passes run the old file stands as it was.
+    ASSERT_TRUE(waitFor([&] { return w.lesnarLinur->text() != "0"; }));
+    ASSERT_TRUE(w.job().running());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "another family's file");
+    f.close();
+    ASSERT_TRUE(waitFor([&] { return !w.job().running(); }));
+    EXPECT_EQ(countIn(target, "select count(*) from person"), 20000);
+}
+
+// Cancel stops both passes and leaves no file behind; closing the window does the same; a second
+// import from the same window then reads the file afresh.
+TEST_F(GedcomWindow, CancelAndCloseStopTheImportAndASecondImportWorks) {
+    const QString gedcom = writeGedcom(dir.path(), 30000);
+    const QString target = gedcom + ".eyk";
+    auto previous = Module1::lndvdb;
+    winGedcom w;
+    w.show();
+    for (int round = 0; round < 2; ++round) {
+        w.chooseGedcomFile(gedcom);
+        w.loka->click();
+        ASSERT_TRUE(waitFor([&] { return w.lesnarLinur->text().toInt() > 1000; }));
+        ASSERT_TRUE(w.job().running());
+        if (round == 0)
+            w.pbCancel->click();
+        else
+            w.close();
+        EXPECT_FALSE(w.job().running());
+        EXPECT_FALSE(QFile::exists(target));
+        EXPECT_EQ(leftovers(), QStringList());
+        EXPECT_EQ(Module1::lndvdb, previous);
+        EXPECT_TRUE(w.loka->isEnabled());
+    }
+    w.show();
+    w.chooseGedcomFile(gedcom);
+    w.loka->click();
+    ASSERT_TRUE(waitFor([&] { return !w.job().running(); }, 60000));
+    EXPECT_TRUE(w.job().succeeded());
+    EXPECT_EQ(w.job().staging().persons->count(), 30000); // fresh staging: not 60000
+    EXPECT_EQ(countIn(target, "select count(*) from person"), 30000);
+    EXPECT_EQ(countIn(target, "select max(id) from person"), 30000);
+}
+
+// The main window's link opens the import window (closed here at once).
+TEST(GedcomWindowLinks, RegisteredLinksOpenTheWindows) {
+    Window1Links links;
+    registerImports(links);
+    ASSERT_TRUE(links.gedcomImport);
+    ASSERT_TRUE(links.addressBookImport);
+    QString opened;
+    QTimer::singleShot(0, [&] {
+        if (auto* w = qobject_cast<winGedcom*>(QApplication::activeModalWidget())) {
+            opened = w->windowTitle();
+            w->loka->click(); // no files chosen: OK closes
+        }
+    });
+    links.gedcomImport();
+    EXPECT_EQ(opened, "Import gedcom file");
+}
+
+// The choosers: the database beside the GEDCOM file, the name the database chooser suggests, and
+// the encoding preselected from what the file names.
+TEST_F(GedcomWindow, ChoosersNameTheDatabaseAndPreselectTheEncoding) {
+    winGedcom w;
+    QString suggested;
+    winGedcom::fileDialog() = [&](QWidget*, bool save, const QString&, const QString&, const QString& suggestion) {
+        suggested = suggestion;
+        return QString(); // cancelled
+    };
+    w.ubAdgerdir1121_Action();
+    EXPECT_EQ(suggested, "File.eyk");
+    const QString notes = dir.filePath("notes.TXT.ged");
+    QFile f(notes);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("0 HEAD\r1 CHAR ANSEL\r0 TRLR\r");
+    f.close();
+    w.chooseGedcomFile(notes);
+    EXPECT_EQ(w.gagnagrunnur->text(), "notes.TXT.ged.eyk");
+    EXPECT_EQ(w.stafaTafla->currentText(), "ANSEL");
+    w.ubAdgerdir1121_Action();
+    EXPECT_EQ(QFileInfo(suggested).fileName(), "notes.eyk");
+    EXPECT_EQ(w.gagnagrunnur->text(), "notes.TXT.ged.eyk"); // cancelled: unchanged
+    for (const auto& [name, entry] : {std::pair{"Hasselblatt.ged", "MacRoman"}, std::pair{"Rosauer_all.ged", "UTF16"},
+                                      std::pair{"utf8_crlf_bom.ged", "UTF8"}, std::pair{"DFR0905.GED", "ISOLatin1"}}) {
+        const QString path = importtest::realFile(name);
+        if (path.isEmpty()) continue;
+        w.chooseGedcomFile(path);
+        EXPECT_EQ(w.stafaTafla->currentText(), entry) << name;
+    }
+    winGedcom::fileDialog() = [](QWidget*, bool, const QString&, const QString&, const QString&) { return QString(); };
+}

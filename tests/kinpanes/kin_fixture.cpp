@@ -1,0 +1,200 @@
+#include "kin_fixture.h"
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QImage>
+#include <QMimeData>
+#include <QUrl>
+
+#include "framework/PluginHost.h"
+#include "kinpanes/KinPanes.h"
+#include "kinpanes/KinServices.h"
+#include "mainwindow/App.h"
+#include "mainwindow/Window1.h"
+#include "mainwindow/Window1Links.h"
+#include "model/EtDB.h"
+#include "model/EtGifting.h"
+#include "model/EtPerson.h"
+#include "model/EtPersonuListi.h"
+#include "resources/EtPreferences.h"
+#include "resources/FileTypes.h"
+#include "resources/Module1.h"
+#include "resources/Tungumal.h"
+#include "widgets/CGridSort.h"
+#include "widgets/PictureCache.h"
+#include "widgets/ifkSegmentView.h"
+
+namespace {
+
+void resetProgram() {
+    Window1::destroyInstance();
+    for (int i = 0; i < 500 && (KinPanes::runningPictureDraws() > 0 || Module1::runningDrawingThreads() > 0); ++i)
+        QApplication::processEvents();
+    QApplication::processEvents();
+    Module1::activePerson = nullptr;
+    Module1::setPersonulisti(nullptr);
+    Module1::db = nullptr;
+    Module1::dbfile = nullptr;
+    Module1::lndvdb = nullptr;
+    Module1::preferences = nullptr;
+    window1Links() = Window1Links{};
+}
+
+std::function<void(const std::shared_ptr<EtMidill>&)>& savedEditor() {
+    static auto f = KinPanes::newMainPicture();
+    return f;
+}
+
+} // namespace
+
+void KinTest::settlePictures() {
+    for (int i = 0; i < 1000 && (KinPanes::runningPictureDraws() > 0 || Module1::runningDrawingThreads() > 0); ++i)
+        QApplication::processEvents();
+    QApplication::processEvents();
+}
+
+void KinTest::SetUp() {
+    savedEditor();
+    framework::loadPlugins(); // the JPEG codec of the picture cache
+    ASSERT_TRUE(m_dir.isValid());
+    resetProgram();
+    framework::setUi(&ui);
+    FileTypes::registerTypes();
+    QFile::remove(EtPreferences::file()->path());
+    Module1::lndvdb = std::make_shared<framework::FolderItem>(m_dir.path() + "/test.eyk");
+    registerKinPanes(window1Links());
+    KinPanes::newMainPicture() = [](const std::shared_ptr<EtMidill>&) { ADD_FAILURE() << "unexpected media editor"; };
+
+    ff = add({"Fridrik", "Fadirsson", "1890", 0, 0, 1});
+    fm = add({"Freyja", "Fadirsdottir", "1892", 0, 0, 2});
+    mf = add({"Magnus", "Modirsson", "1895", 0, 0, 1});
+    mm = add({"Maria", "Modirsdottir", "1897", 0, 0, 2});
+    father = add({"Jon", "Jonsson", "1920", ff, fm, 1});
+    mother = add({"Anna", "Magnusdottir", "1922", mf, mm, 2});
+    w2 = add({"Bera", "Bjornsdottir", "1930", 0, 0, 2});
+    x = add({"Xavier", "Xson", "1921", 0, 0, 1});
+    s = add({"Sigga", "Jonsdottir", "1948", father, mother, 2});
+    a = add({"Ari", "Jonsson", "1950", father, mother, 1, "2010"});
+    hm = add({"Hanna", "Xdottir", "1955", x, mother, 2});
+    hf = add({"Hallur", "Jonsson", "1960", father, w2, 1});
+    sp = add({"Sunna", "Sveinsdottir", "1952", 0, 0, 2, "2005"});
+    c1 = add({"Curt", "Arason", "1975", a, sp, 1});
+    c0 = add({"Cora", "Aradottir", "", a, sp, 2});
+    g1 = add({"Gauti", "Curtsson", "1999", c1, 0, 1});
+    g2 = add({"Gerda", "Curtsdottir", "2001", c1, 0, 2});
+    g0 = add({"Gisli", "Corason", "2005", 0, c0, 1});
+    marry(father, mother, "1947");
+    marry(father, w2, "1958");
+    marry(a, sp, "1974");
+}
+
+void KinTest::TearDown() {
+    resetProgram();
+    framework::setUi(nullptr);
+    KinPanes::newMainPicture() = savedEditor();
+    QFile::remove(EtPreferences::file()->path());
+}
+
+int KinTest::add(const K& k) {
+    const bool was = ui.seeding;
+    if (!Window1::existing()) ui.seeding = true;
+    if (!Module1::preferences) Module1::preferences = std::make_shared<EtPreferences>();
+    auto p = std::make_shared<EtPerson>();
+    p->setFNafn(k.first);
+    p->setSNafn(k.last);
+    p->setFAr(k.year);
+    p->setFadir(k.fadir);
+    p->setModir(k.modir);
+    p->setSex(k.sex);
+    p->setDAr(k.deathYear);
+    p->save();
+    ui.seeding = was;
+    return p->getId();
+}
+
+int KinTest::marry(int person, int spouse, const QString& year, const QString& divorce) {
+    const bool was = ui.seeding;
+    if (!Window1::existing()) ui.seeding = true;
+    EtGifting g;
+    g.setPerson(person);
+    g.setMaki(spouse);
+    g.setGAr(year);
+    g.setSAr(divorce);
+    g.save();
+    ui.seeding = was;
+    return g.getId();
+}
+
+std::shared_ptr<EtPerson> KinTest::stored(int id) {
+    EtPersonuListi list("select * from person where id = ?", {id});
+    return list.count() ? list.get(1) : nullptr;
+}
+
+int KinTest::count(const QString& sql) {
+    EtDB db;
+    auto rs = db.getQuery(sql);
+    return rs ? int(rs->fieldInt("n")) : -1;
+}
+
+QString KinTest::nameOf(int id) { return stored(id)->getFulltNafn(); }
+
+QStringList KinTest::names(CGridSort* grid) {
+    QStringList out;
+    for (int r = 0; r < grid->rowCount(); ++r) out << grid->cellText(r, 1);
+    return out;
+}
+
+void KinTest::show(int id, int segment) {
+    if (!Window1::existing()) {
+        App app;
+        app.Event_Open();
+        QApplication::processEvents();
+    }
+    ASSERT_TRUE(window());
+    Module1::activePerson = id ? stored(id) : std::make_shared<EtPerson>();
+    ASSERT_TRUE(Module1::activePerson);
+    window()->drawActivePerson();
+    auto* menu = window()->ifkMenu;
+    ASSERT_TRUE(menu);
+    ASSERT_LT(size_t(segment), menu->Segment.size());
+    for (const auto& seg : menu->Segment) seg->Selected = false;
+    menu->Segment[size_t(segment)]->Selected = true;
+    window()->ifkMenu_Action(menu->Segment[size_t(segment)]);
+    ASSERT_TRUE(pane());
+}
+
+Window1* KinTest::window() const { return Window1::existing(); }
+QWidget* KinTest::pane() const { return window() ? window()->workContainer.data() : nullptr; }
+
+namespace {
+void drop(QWidget* target, QMimeData* data) {
+    const QPoint at(target->width() / 2, target->height() / 2);
+    QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDropEvent dropEvent(QPointF(at), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &dropEvent);
+    delete data;
+}
+} // namespace
+
+void KinTest::dropText(QWidget* target, const QString& text) {
+    auto* data = new QMimeData;
+    data->setText(text);
+    drop(target, data);
+}
+
+void KinTest::dropFile(QWidget* target, const QString& file) {
+    auto* data = new QMimeData;
+    data->setUrls({QUrl::fromLocalFile(file)});
+    drop(target, data);
+}
+
+QString KinTest::pictureFile(const QString& name, int width, int height, Qt::GlobalColor colour) const {
+    QImage img(width, height, QImage::Format_RGB32);
+    img.fill(colour);
+    const QString p = m_dir.path() + "/" + name;
+    img.save(p);
+    return p;
+}

@@ -1,0 +1,353 @@
+// The GEDCOM export of a database: every pointer of the file defined and the links of both sides
+// agreeing, one family per couple or parent pair, the target replaced only by a complete file,
+// the progress window (Documents as start folder, Cancel, failures told) and the headless driver.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QPointer>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
+#include <gtest/gtest.h>
+#include <csignal>
+#include <sys/resource.h>
+
+#include "framework/Database.h"
+#include "framework/FolderItem.h"
+#include "framework/Localization.h"
+#include "gedcom_fixture.h"
+#include "generator.h"
+#include "mainwindow/Window1Links.h"
+#include "reports/GedcomExport.h"
+#include "reports/GedcomWriter.h"
+#include "reports/Reports.h"
+#include "reports/winGedcomExportStatus.h"
+#include "resources/Module1.h"
+#include "resources/Tungumal.h"
+
+using namespace gedcomtest;
+
+namespace {
+
+// Checks what any reader relies on: the header first and the trailer last, levels that go down
+// one at a time, lines of at most 255 bytes, each record defined once, every pointer naming a
+// record of its kind, and both sides of every family link. Gives the number of INDI and FAM records.
+std::pair<int, int> checkStructure(const QStringList& lines) {
+    EXPECT_GE(lines.size(), 2);
+    if (lines.size() < 2) return {};
+    EXPECT_EQ(lines.first(), QString("0 HEAD"));
+    EXPECT_EQ(lines.last(), QString("0 TRLR"));
+    static const QRegularExpression line(QStringLiteral("^(\\d+) (?:(@[^@ ]+@) )?([A-Z_]+)(?: (.*))?$"));
+    static const QRegularExpression pointer(QStringLiteral("^@[^@ ]+@$"));
+    QHash<QString, QString> defined; // xref -> tag
+    struct Link {
+        QString from, tag, to;
+    };
+    std::vector<Link> links;
+    QString current;
+    int previous = 0, individuals = 0, families = 0;
+    for (const QString& l : lines) {
+        EXPECT_LE(l.toUtf8().size(), 255) << l.toStdString();
+        const auto m = line.match(l);
+        EXPECT_TRUE(m.hasMatch()) << "not a GEDCOM line: " << l.toStdString();
+        if (!m.hasMatch()) continue;
+        const int level = m.captured(1).toInt();
+        EXPECT_LE(level, previous + 1) << l.toStdString();
+        previous = level;
+        const QString xref = m.captured(2), tag = m.captured(3), value = m.captured(4);
+        if (level == 0) {
+            current = xref;
+            if (!xref.isEmpty()) {
+                EXPECT_FALSE(defined.contains(xref)) << "defined twice: " << xref.toStdString();
+                defined.insert(xref, tag);
+                individuals += tag == "INDI";
+                families += tag == "FAM";
+            }
+            continue;
+        }
+        EXPECT_FALSE(QString(value).remove("@@").contains('@') && !pointer.match(value).hasMatch())
+            << "a single @ in a value: " << l.toStdString();
+        if (pointer.match(value).hasMatch()) links.push_back({current, tag, value});
+    }
+    const QHash<QString, QString> kindOf = {{"FAMS", "FAM"},  {"FAMC", "FAM"},  {"HUSB", "INDI"},
+                                            {"WIFE", "INDI"}, {"CHIL", "INDI"}, {"SOUR", "SOUR"}};
+    QSet<QString> both;
+    for (const Link& k : links) both.insert(k.from + ' ' + k.tag + ' ' + k.to);
+    for (const Link& k : links) {
+        EXPECT_TRUE(kindOf.contains(k.tag)) << k.tag.toStdString();
+        EXPECT_EQ(defined.value(k.to), kindOf.value(k.tag)) << "undefined: " << k.to.toStdString();
+        // The other side of the link.
+        if (k.tag == "FAMS")
+            EXPECT_TRUE(both.contains(k.to + " HUSB " + k.from) || both.contains(k.to + " WIFE " + k.from))
+                << k.from.toStdString() << " FAMS " << k.to.toStdString();
+        if (k.tag == "HUSB" || k.tag == "WIFE") EXPECT_TRUE(both.contains(k.to + " FAMS " + k.from));
+        if (k.tag == "FAMC") EXPECT_TRUE(both.contains(k.to + " CHIL " + k.from));
+        if (k.tag == "CHIL") EXPECT_TRUE(both.contains(k.to + " FAMC " + k.from));
+    }
+    return {individuals, families};
+}
+
+GedcomExport::Result exportTo(const QString& path) {
+    GedcomExport::Result result;
+    GedcomDbTest::onFiber([&] { result = GedcomExport().run(path); });
+    return result;
+}
+
+} // namespace
+
+class GedcomExportTest : public GedcomDbTest {};
+
+TEST_F(GedcomExportTest, GeneratedDatabaseGivesASoundFile) {
+    const QString db = dir.filePath("generated.eyk");
+    const auto made = benchgen::generateDatabase(db, 400, 11);
+    ASSERT_TRUE(made.ok) << made.error.toStdString();
+    const QString out = dir.filePath("generated.ged");
+    const auto result = exportTo(out);
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    const QStringList lines = readLines(out);
+    const auto [individuals, families] = checkStructure(lines);
+    EXPECT_EQ(individuals, 400);
+    EXPECT_EQ(result.persons, 400);
+    EXPECT_EQ(families, result.families);
+    EXPECT_GT(families, 50);
+    EXPECT_GT(result.sources, 0);
+    EXPECT_EQ(lines.filter(QRegularExpression("@I0@|@F0_0@|@F00@")), QStringList());
+    EXPECT_EQ(lines.filter(QRegularExpression("^1 (SEX|OCCU)$")), QStringList()); // values, always
+    EXPECT_FALSE(lines.filter(QRegularExpression("^1 OCCU .")).isEmpty());
+    EXPECT_EQ(lines[4], "1 DATE " + gedcom::date(QDate::currentDate()));
+    EXPECT_EQ(lines[5], QString("1 FILE generated.eyk"));
+}
+
+TEST_F(GedcomExportTest, FamiliesOfCouplesAndHalfSiblings) {
+    const int jon = addPerson("Jon", "Jonsson", 0, 0, 1);
+    const int gudrun = addPerson("Gudrun", "Ara", 0, 0, 2);
+    const int sigga = addPerson("Sigga", "Pals", 0, 0, 2);
+    const int a = addPerson("Asta", "Jonsdottir", jon, gudrun);
+    const int b = addPerson("Bjarni", "Jonsson", jon, gudrun);
+    const int c = addPerson("Kari", "Jonsson", jon, sigga); // half-sibling, parents not married
+    const int d = addPerson("Dora", "Jonsdottir", 0, gudrun); // half-sibling, father unknown
+    addMarriage(gudrun, jon); // stored the other way round
+    addMarriage(jon, gudrun);
+    const QString out = dir.filePath("family.ged");
+    ASSERT_TRUE(exportTo(out).ok);
+    const QStringList lines = readLines(out);
+    checkStructure(lines);
+    auto I = [](int id) { return QString("@I%1@").arg(id); };
+    EXPECT_EQ(lines.filter(QRegularExpression("^0 @F")), QStringList({"0 @F1_2@ FAM", "0 @F1_3@ FAM", "0 @F0_2@ FAM"}));
+    EXPECT_EQ(record(lines, "0 @F1_2@ FAM"), QStringList({"0 @F1_2@ FAM", "1 HUSB " + I(jon), "1 WIFE " + I(gudrun),
+                                                          "1 CHIL " + I(a), "1 CHIL " + I(b)}));
+    EXPECT_EQ(record(lines, "0 @F1_3@ FAM"),
+              QStringList({"0 @F1_3@ FAM", "1 HUSB " + I(jon), "1 WIFE " + I(sigga), "1 CHIL " + I(c)}));
+    EXPECT_EQ(record(lines, "0 @F0_2@ FAM"), QStringList({"0 @F0_2@ FAM", "1 WIFE " + I(gudrun), "1 CHIL " + I(d)}));
+    EXPECT_EQ(record(lines, "0 " + I(jon) + " INDI").filter("FAM"), QStringList({"1 FAMS @F1_2@", "1 FAMS @F1_3@"}));
+    EXPECT_EQ(record(lines, "0 " + I(c) + " INDI").filter("FAM"), QStringList({"1 FAMC @F1_3@"}));
+}
+
+TEST_F(GedcomExportTest, ValuesEscapedMemoAsNoteDatesInGedcomFormInAnyLanguage) {
+    // Month names of another language in the program: the file keeps GEDCOM's English ones.
+    QTemporaryDir strings;
+    QDir(strings.path()).mkpath("strings");
+    QFile f(strings.path() + "/strings/xx.strings");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Tungumal.kMar=Marz\nTungumal.kMarch=Marz\n");
+    f.close();
+    framework::setResourcesFolderForTesting(strings.path());
+    framework::setLanguage("xx");
+    ASSERT_EQ(Tungumal::kMar(), QString("Marz"));
+
+    const int id = addPerson({{"f_nafn", "Anna"},
+                              {"s_nafn", "Berg"},
+                              {"nickname", "x\n0 @I1@ INDI"},
+                              {"f_dagur", "7"},
+                              {"f_manudur", "3"},
+                              {"f_ar", "1950"},
+                              {"memo", "Wrote to anna@berg.is\nsecond line"}});
+    const int living = addPerson("Lifandi", "Ara");
+    const QString out = dir.filePath("values.ged");
+    ASSERT_TRUE(exportTo(out).ok);
+    framework::setResourcesFolderForTesting(QStringLiteral(EYK_BIN_DIR "/resources"));
+    framework::resetLocalization();
+
+    const QStringList lines = readLines(out);
+    checkStructure(lines);
+    EXPECT_EQ(record(lines, QString("0 @I%1@ INDI").arg(id)),
+              QStringList({QString("0 @I%1@ INDI").arg(id), "1 NAME Anna /Berg/", "2 GIVN Anna", "2 SURN Berg",
+                           "2 NICK x", "3 CONT 0 @@I1@@ INDI", "1 BIRT", "2 DATE 7 MAR 1950",
+                           "1 NOTE Wrote to anna@@berg.is", "2 CONT second line"}));
+    EXPECT_EQ(record(lines, QString("0 @I%1@ INDI").arg(living)).filter(QRegularExpression("BIRT|DEAT|TITL")),
+              QStringList());
+}
+
+TEST_F(GedcomExportTest, TargetReplacedOnlyByACompleteFile) {
+    addPerson("Anna", "Berg");
+    const QString target = dir.filePath("old.ged");
+    {
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old content\n");
+    }
+    auto result = exportTo(target);
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    EXPECT_EQ(readLines(target).first(), QString("0 HEAD"));
+
+    // A folder that does not exist: a failure with its reason, and nothing written anywhere.
+    const QStringList before = QDir(dir.path()).entryList(QDir::Files);
+    result = exportTo(dir.filePath("no/such/folder/x.ged"));
+    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.error.isEmpty());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), before);
+}
+
+TEST_F(GedcomExportTest, AWriteThatFailsHalfWayIsAFailureAndLeavesTheOldFile) {
+    ASSERT_TRUE(benchgen::generateDatabase(dir.filePath("write.eyk"), 400, 4).ok);
+    const QString target = dir.filePath("old.ged");
+    {
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old content\n");
+    }
+    // Files may not grow past 64 KiB for a while: the export's writes fail part of the way.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 64 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const auto result = exportTo(target);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.error.isEmpty());
+    EXPECT_EQ(readLines(target), QStringList({"old content"}));
+    EXPECT_EQ(QDir(dir.path()).entryList(QStringList{"*.ged*"}, QDir::Files), QStringList({"old.ged"}));
+}
+
+namespace {
+
+// Replaces the export window's file dialog for one test.
+struct ChooserScope {
+    explicit ChooserScope(winGedcomExportStatus::FileChooser chooser) : saved(winGedcomExportStatus::fileChooser()) {
+        winGedcomExportStatus::fileChooser() = std::move(chooser);
+    }
+    ~ChooserScope() { winGedcomExportStatus::fileChooser() = saved; }
+    winGedcomExportStatus::FileChooser saved;
+};
+
+void waitUntilGone(QPointer<winGedcomExportStatus>& w) {
+    for (int i = 0; w && i < 20000; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+} // namespace
+
+TEST_F(GedcomExportTest, WindowFromTheMainWindowStartsInDocuments) {
+    Window1Links links;
+    registerReports(links);
+    ASSERT_TRUE(bool(links.gedcomExport));
+
+    addPerson("Anna", "Berg");
+    QString folderAsked;
+    const QString target = dir.filePath("window.ged");
+    ChooserScope scope([&](QWidget*, const QString& folder) {
+        folderAsked = folder;
+        return target;
+    });
+    links.gedcomExport();
+    auto windows = QApplication::topLevelWidgets();
+    QPointer<winGedcomExportStatus> w;
+    for (QWidget* t : windows)
+        if (auto* e = qobject_cast<winGedcomExportStatus*>(t)) w = e;
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->windowTitle(), Tungumal::kSavingRecord());
+    waitUntilGone(w);
+    EXPECT_FALSE(w);
+    EXPECT_EQ(folderAsked, framework::documentsFolder()->path());
+    EXPECT_TRUE(folderAsked.endsWith("Documents"));
+    EXPECT_TRUE(winGedcomExportStatus::lastResult().ok);
+    EXPECT_EQ(readLines(target).last(), QString("0 TRLR"));
+    EXPECT_TRUE(ui.messages.isEmpty());
+}
+
+TEST_F(GedcomExportTest, WindowCancelLeavesTheOldFile) {
+    ASSERT_TRUE(benchgen::generateDatabase(dir.filePath("big.eyk"), 3000, 5).ok);
+    const QString target = dir.filePath("keep.ged");
+    {
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old content\n");
+    }
+    ChooserScope scope([&](QWidget*, const QString&) { return target; });
+    QPointer<winGedcomExportStatus> w;
+    // Cancel, the close box, and the window's end (the program ends while the export runs).
+    for (const char* how : {"cancel", "close", "destroy"}) {
+        w = new winGedcomExportStatus();
+        w->init();
+        // Stop once the persons are being written.
+        for (int i = 0; w && i < 20000 && !(w->ProgressBar1->maximum() > 100 && w->ProgressBar1->value() > 0); ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        ASSERT_TRUE(w) << "the export ended before it could be stopped";
+        if (how == std::string("cancel"))
+            w->pbCancel->click();
+        else if (how == std::string("close"))
+            w->close();
+        else
+            delete w;
+        waitUntilGone(w);
+        EXPECT_FALSE(w) << how;
+        EXPECT_EQ(readLines(target), QStringList({"old content"})) << how;
+        EXPECT_EQ(QDir(dir.path()).entryList(QStringList{"*.ged*"}, QDir::Files), QStringList({"keep.ged"})) << how;
+        EXPECT_TRUE(ui.messages.isEmpty()) << how;
+    }
+
+    // Cancelling the file dialog writes nothing and frees the window.
+    ChooserScope none([](QWidget*, const QString&) { return QString(); });
+    w = new winGedcomExportStatus();
+    w->init();
+    EXPECT_FALSE(w->isVisible());
+    waitUntilGone(w);
+    EXPECT_FALSE(w);
+}
+
+TEST_F(GedcomExportTest, WindowTellsAFileThatCouldNotBeWritten) {
+    addPerson("Anna", "Berg");
+    ChooserScope scope([&](QWidget*, const QString&) { return dir.filePath("missing/folder/x.ged"); });
+    QPointer<winGedcomExportStatus> w = new winGedcomExportStatus();
+    w->init();
+    waitUntilGone(w);
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_TRUE(ui.messages.first().startsWith(Tungumal::kGedcomFileNotWritten()));
+    EXPECT_FALSE(winGedcomExportStatus::lastResult().ok);
+}
+
+TEST_F(GedcomExportTest, HeadlessDriver) {
+    const QString db = dir.filePath("driver.eyk");
+    ASSERT_TRUE(benchgen::generateDatabase(db, 200, 2).ok);
+    Module1::db->close(); // the file stands alone, as the driver finds it
+    const QString driver = QStringLiteral(EYK_BIN_DIR "/eyk_gedexport");
+    struct Case {
+        QStringList args;
+        int exitCode;
+        const char* output; // a part of standard output
+    } cases[] = {
+        {{db, dir.filePath("driver.ged")}, 0, "200 persons"},
+        {{dir.filePath("none.eyk"), dir.filePath("x.ged")}, 2, ""},
+        {{db, dir.filePath("no/folder/x.ged")}, 1, ""},
+        {{db}, 2, ""},
+    };
+    for (const auto& c : cases) {
+        QProcess p;
+        p.start(driver, c.args);
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitCode(), c.exitCode) << c.args.join(' ').toStdString() << p.readAllStandardError().toStdString();
+        EXPECT_TRUE(QString::fromUtf8(p.readAllStandardOutput()).contains(c.output));
+    }
+    EXPECT_EQ(readLines(dir.filePath("driver.ged")).filter(QRegularExpression("^0 @I\\d+@ INDI$")).size(), 200);
+    EXPECT_FALSE(QFile::exists(dir.filePath("none.eyk")));
+}
