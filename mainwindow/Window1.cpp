@@ -9,7 +9,6 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QProgressBar>
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
@@ -27,6 +26,7 @@
 #include "resources/Module1.h"
 #include "resources/Tungumal.h"
 #include "widgets/CGridSort.h"
+#include "widgets/ProgressWheel.h"
 #include "widgets/ifkSearchField.h"
 #include "widgets/ifkSegmentView.h"
 
@@ -134,10 +134,8 @@ void Window1::_CreateControls0() {
     folkGrid = new CGridSort(m_content);
     folkGrid->setObjectName("folkGrid");
 
-    ProgressWheel1 = new QProgressBar(m_content);
+    ProgressWheel1 = new ProgressWheel(m_content);
     ProgressWheel1->setObjectName("ProgressWheel1");
-    ProgressWheel1->setRange(0, 0);
-    ProgressWheel1->setTextVisible(false);
     ProgressWheel1->hide();
 
     ContextualMenu1 = new QMenu(this);
@@ -210,6 +208,9 @@ void Window1::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!m_shownOnce) {
         m_shownOnce = true;
+        // The keyboard focus starts in the search field (not on the first control of the chain,
+        // which may be a greyed segment), and the window's activation brings it back there.
+        ifkSearchField1->editField()->setFocus(Qt::ActiveWindowFocusReason);
         // Where the platform raises no resize when the window first shows, the first pane is
         // made here in the same way.
         if (!workContainer) Event_Resized();

@@ -11,13 +11,13 @@
 class QAction;
 class QDrag;
 class QMenu;
-class QProgressBar;
 class EtPerson;
 class EtPersonuListi;
 class Toolbar1;
 class CGridSort;
 class ifkSegmentView;
 class ifkSearchField;
+class ProgressWheel;
 class SegmentViewPiece;
 class QMenuBar;
 
@@ -42,7 +42,7 @@ public:
     QWidget* ccActivePerson1 = nullptr; // the header (nothing until the header is registered)
     QWidget* Canvas1 = nullptr; // placeholder of the pane area
     CGridSort* folkGrid = nullptr; // the people grid (`fólk` people)
-    QProgressBar* ProgressWheel1 = nullptr;
+    ProgressWheel* ProgressWheel1 = nullptr; // the busy wheel over the grid while a search runs
     QMenu* ContextualMenu1 = nullptr;
     ifkSegmentView* ifkMenu = nullptr;
     ifkSearchField* ifkSearchField1 = nullptr;

@@ -75,7 +75,8 @@ void Window1::folkGrid_ControlCreated() {
 
 void Window1::folkGrid_ControlResized() {
     const bool year = yearLayout();
-    const int w = folkGrid->width();
+    // Fractions of the width the rows have, so column 2 ends where the scroll bar begins.
+    const int w = folkGrid->rowsWidth();
     folkGrid->setHeading(1, Tungumal::kName());
     folkGrid->setColumnWidth1(1, int(w * (year ? 0.7 : 0.65)));
     folkGrid->setHeading(2, year ? Tungumal::kBirth() : Tungumal::kBirthPlace());
@@ -193,6 +194,8 @@ void Window1::ifkFolkgridOperations_Open() {
     ifkFolkgridOperations->Segment.back()->Width = m_countWidth;
     ifkFolkgridOperations->Segment.back()->Unclickable = true;
     ifkFolkgridOperations->AddSegment(QString(), nullptr, QVariant());
+    // The filler only fills the bar: it takes no press, so it never looks pressed.
+    ifkFolkgridOperations->Segment.back()->Unclickable = true;
     ifkFolkgridOperations->setStyle(2);
 }
 

@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMenu>
-#include <QProgressBar>
 
 #include "Window1.h"
 #include "model/EtPersonuListi.h"
@@ -11,6 +10,7 @@
 #include "resources/Module1.h"
 #include "resources/Tungumal.h"
 #include "widgets/CGridSort.h"
+#include "widgets/ProgressWheel.h"
 #include "widgets/ifkSearchField.h"
 
 namespace {

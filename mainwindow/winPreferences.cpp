@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
@@ -18,10 +19,28 @@
 
 namespace {
 
+// The form's texts are in the system font at 11 (pixels, as every size of the layout).
 QFont smallFont(QFont f) {
-    f.setPixelSize(12);
+    f.setPixelSize(11);
     return f;
 }
+
+// A group box without caption whose frame fills its whole rectangle, as the form places it. (The
+// style's own frame starts a few pixels below the top, where a caption would stand.)
+class FormGroupBox : public QGroupBox {
+public:
+    explicit FormGroupBox(QWidget* parent) : QGroupBox(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        const QColor window = palette().color(QPalette::Window);
+        p.setPen(QPen(window.darker(122), 1));
+        p.setBrush(window.darker(104));
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+    }
+};
 
 template <typename W>
 W* place(W* w, const QString& name, int x, int y, int width, int height, QWidget* window, QWidget* group) {
@@ -79,7 +98,7 @@ winPreferences::winPreferences(QWidget* parent) : QDialog(parent) {
     pbOk->setDefault(true);
     pbOk->setAutoDefault(true);
 
-    GroupBox1 = place(new QGroupBox(this), "GroupBox1", 10, 173, 545, 121, this, nullptr);
+    GroupBox1 = place(new FormGroupBox(this), "GroupBox1", 10, 173, 545, 121, this, nullptr);
     StaticText3 = label("StaticText3", Tungumal::kPeopleGridColumns(), 20, 197, 236, 20, this, GroupBox1);
     rbFullnameAndBirthYear = place(new QRadioButton(Tungumal::kFullnameAndBirthYear(), GroupBox1),
                                    "rbFullnameAndBirthYear", 268, 197, 276, 20, this, GroupBox1);
@@ -88,7 +107,7 @@ winPreferences::winPreferences(QWidget* parent) : QDialog(parent) {
                                     "rbfullnameAndBirthPlace", 268, 229, 276, 20, this, GroupBox1);
     prefYear = place(new QCheckBox(Tungumal::kYear(), GroupBox1), "prefYear", 268, 261, 222, 20, this, GroupBox1);
 
-    GroupBox2 = place(new QGroupBox(this), "GroupBox2", 10, 69, 545, 86, this, nullptr);
+    GroupBox2 = place(new FormGroupBox(this), "GroupBox2", 10, 69, 545, 86, this, nullptr);
     StaticText4 = label("StaticText4", Tungumal::kDisplaynames(), 48, 86, 208, 20, this, GroupBox2);
     rbFirstNameLastName = place(new QRadioButton(Tungumal::kFirstnameLastname(), GroupBox2), "rbFirstNameLastName", 268,
                                 86, 222, 20, this, GroupBox2);
@@ -96,7 +115,7 @@ winPreferences::winPreferences(QWidget* parent) : QDialog(parent) {
     rbLastnameFirstName = place(new QRadioButton(Tungumal::kLastNameFirstName(), GroupBox2), "rbLastnameFirstName", 268,
                                 118, 222, 20, this, GroupBox2);
 
-    GroupBox3 = place(new QGroupBox(this), "GroupBox3", 10, 306, 545, 153, this, nullptr);
+    GroupBox3 = place(new FormGroupBox(this), "GroupBox3", 10, 306, 545, 153, this, nullptr);
     StaticText5 = label("StaticText5", Tungumal::kGraphicTreeViewer(), 20, 330, 236, 20, this, GroupBox3);
     efBackground = colourField("efBackground", 268, 328, this, GroupBox3);
     efFadir = colourField("efFadir", 268, 362, this, GroupBox3);

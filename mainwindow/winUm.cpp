@@ -26,7 +26,12 @@ QLabel* makeText(QWidget* parent, const QString& name, const QString& text, int 
 winUm::winUm(QWidget* parent) : QDialog(parent) {
     setObjectName("winUm");
     setWindowTitle(Tungumal::kNameOfSoftware());
-    setFixedSize(528, 385);
+    // A box window that can be resized, minimised and maximised, from 64 by 64 up.
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowMinMaxButtonsHint);
+    resize(528, 385);
+    setMinimumSize(64, 64);
+    setMaximumSize(32000, 32000);
 
     StaticText2 = makeText(this, "StaticText2", Tungumal::kEykVersion(), 98, 203, 144, 20, Qt::AlignHCenter, 12);
     StaticText4 = makeText(this, "StaticText4", Tungumal::kCopyright(), 67, 224, 207, 20, Qt::AlignHCenter, 12);
@@ -47,7 +52,9 @@ winUm::winUm(QWidget* parent) : QDialog(parent) {
     Canvas1->setObjectName("Canvas1");
     Canvas1->setGeometry(98, 14, 144, 181);
     Canvas1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Canvas1->setEnabled(false);
+    // The picture takes no input, yet is drawn as it is: a disabled label would wash it out, so the
+    // label stays enabled and lets the mouse through to the window.
+    Canvas1->setAttribute(Qt::WA_TransparentForMouseEvents);
     Canvas1->setFocusPolicy(Qt::NoFocus);
     if (auto pic = x_LindvarStartup()) Canvas1->setPixmap(QPixmap::fromImage(pic->composed()));
 

@@ -1,6 +1,8 @@
 #include "CColumnResize.h"
 
 #include <QHeaderView>
+#include <algorithm>
+#include <QScrollBar>
 
 #include "resources/NamedPictures.h"
 
@@ -13,6 +15,14 @@ constexpr int kDragMargin = 14; // right strip in which a drag changes nothing
 CColumnResize::CColumnResize(QWidget* parent) : framework::StyleGrid(parent) {
     // The header's own edge dragging would compete with ours.
     horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+}
+
+int CColumnResize::rowsWidth() const {
+    // Computed from the grid's own size, so it is right before the grid is first shown too.
+    int w = maximumViewportSize().width();
+    if (verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded && verticalScrollBar()->isVisibleTo(this))
+        w -= verticalScrollBar()->sizeHint().width();
+    return std::max(0, w);
 }
 
 void CColumnResize::InternalMouseMove(int x, int y) {

@@ -20,6 +20,10 @@ public:
     bool resizeCursorShown() const { return m_AltCurs; }
     bool adjusting() const { return m_Adjusting; }
 
+    // The width the rows really have: the grid's width less its frame and its vertical scroll bar
+    // (whose top holds the corner button). Column fractions are taken of this width.
+    int rowsWidth() const;
+
 protected:
     // Raises the owner's Open; subclasses that handle the open themselves override it.
     virtual void raiseOpen();

@@ -163,7 +163,8 @@ std::vector<ifkSegmentView::ThemeFace> ifkSegmentView::themeFaces() const {
             f.state = status;
         else
             f.state = 0;
-        const bool focus = status == 1 && hasFocus && index == mValue;
+        // A disabled segment takes no focus, so it never shows the focus adornment.
+        const bool focus = status == 1 && hasFocus && index == mValue && s->Enabled;
         f.value = s->Selected ? 1 : 0;
         if (mStyle == 2 || mStyle == 4) {
             f.button = true;
@@ -318,26 +319,13 @@ void ifkSegmentView::paintEvent(QPaintEvent*) {
     // 6. Captions and icons.
     QPainter p(this);
     const QFont base = captionFont();
-    const int status = IKS::EnabledStatus(this);
+    const std::vector<CaptionFace> captions = captionFaces();
     int x = 0;
     for (size_t i = 0; i < Segment.size(); ++i) {
         const auto& s = Segment[i];
-        int iconStyle = IKS::ifkIconStyle::Normal;
-        int textStyle = IKS::Normal;
-        if (!s->Enabled || status == 0)
-            iconStyle = IKS::ifkIconStyle::Disabled;
-        else if (s->Pressed)
-            iconStyle = IKS::ifkIconStyle::Pressed;
-        if (mStyle == 1 || mStyle == 2 || mStyle == 4) {
-            if (s->Selected || (mStyle == 4 && s->Pressed)) {
-                textStyle = IKS::EngravedInversed;
-                iconStyle = IKS::ifkIconStyle::EngravedInversed;
-            } else {
-                textStyle = IKS::Engraved;
-                iconStyle = IKS::ifkIconStyle::Engraved;
-            }
-        }
-        const int active = s->Enabled ? status : 0;
+        const int textStyle = captions[i].textStyle;
+        const int iconStyle = captions[i].iconStyle;
+        const int active = captions[i].active;
         QFont f = base;
         if (s->Bold) f.setBold(true);
         if (s->Italic) f.setItalic(true);
@@ -348,6 +336,47 @@ void ifkSegmentView::paintEvent(QPaintEvent*) {
         p.setFont(base);
         x += widths[i];
     }
+}
+
+std::vector<ifkSegmentView::CaptionFace> ifkSegmentView::captionFaces() const {
+    std::vector<CaptionFace> faces;
+    faces.reserve(Segment.size());
+    const int status = IKS::EnabledStatus(this);
+    for (const auto& s : Segment) {
+        CaptionFace f;
+        f.iconStyle = IKS::ifkIconStyle::Normal;
+        f.textStyle = IKS::Normal;
+        if (!s->Enabled || status == 0)
+            f.iconStyle = IKS::ifkIconStyle::Disabled;
+        else if (s->Pressed)
+            f.iconStyle = IKS::ifkIconStyle::Pressed;
+        if (mStyle == 1 || mStyle == 2 || mStyle == 4) {
+            if (s->Selected || (mStyle == 4 && s->Pressed)) {
+                f.textStyle = IKS::EngravedInversed;
+                f.iconStyle = IKS::ifkIconStyle::EngravedInversed;
+            } else {
+                f.textStyle = IKS::Engraved;
+                f.iconStyle = IKS::ifkIconStyle::Engraved;
+            }
+            // A disabled segment looks disabled: its icon goes through the disabled filter, not
+            // the engraving that would draw it as dark as a live one.
+            if (!s->Enabled) f.iconStyle = IKS::ifkIconStyle::Disabled;
+        }
+        f.active = s->Enabled ? status : 0;
+        faces.push_back(f);
+    }
+    return faces;
+}
+
+int ifkSegmentView::segmentUnder(int x) const {
+    const std::vector<int> widths = segmentWidths(m_autoSegWidth);
+    int left = 0;
+    for (size_t i = 0; i < Segment.size(); ++i) {
+        const int right = left + widths[i];
+        if (left < x && x < right) return Segment[i]->Unclickable ? -1 : int(i);
+        left = right;
+    }
+    return -1;
 }
 
 void ifkSegmentView::applyMode(const SegmentViewPiecePtr& piece) {
@@ -391,8 +420,9 @@ void ifkSegmentView::mouseMoveEvent(QMouseEvent* e) {
         }
         return;
     }
-    auto hit = selectSeg(x);
-    setToolTip(hit ? hit->ToolTip : QString());
+    selectSeg(x); // the rollover of style 4
+    const int under = segmentUnder(x);
+    setToolTip(under >= 0 ? Segment[size_t(under)]->ToolTip : QString());
 }
 
 void ifkSegmentView::mouseReleaseEvent(QMouseEvent* e) {
@@ -412,27 +442,44 @@ void ifkSegmentView::leaveEvent(QEvent* e) {
     QWidget::update();
 }
 
+int ifkSegmentView::enabledSegmentFrom(int index, int step) const {
+    for (int i = index + step; i >= 0 && i <= Count(); i += step)
+        if (Segment[size_t(i)]->Enabled) return i;
+    return -1;
+}
+
 void ifkSegmentView::handleKey(int key) {
+    // The focus index moves over enabled segments only: a disabled segment takes no focus.
     const int last = Count();
     switch (key) {
-    case Qt::Key_Left:
-        mValue = std::max(mValue - 1, 0);
+    case Qt::Key_Left: {
+        const int to = enabledSegmentFrom(std::min(mValue, last + 1), -1);
+        if (to >= 0) mValue = to;
         QWidget::update();
         break;
-    case Qt::Key_Right:
+    }
+    case Qt::Key_Right: {
         if (last < 0) return; // nothing to move to
+        const int from = mValue;
         do {
             mValue = std::min(mValue + 1, last);
+            if (!Segment[size_t(mValue)]->Enabled && mValue == last) {
+                mValue = from; // no enabled segment further right
+                return;
+            }
             if (Segment[size_t(mValue)]->Unclickable && mValue == last) return;
             framework::yieldToEventLoop();
-        } while (Segment[size_t(mValue)]->Unclickable);
+        } while (Segment[size_t(mValue)]->Unclickable || !Segment[size_t(mValue)]->Enabled);
         QWidget::update();
         break;
-    case Qt::Key_Tab:
-        if (mValue == last) return;
-        ++mValue;
+    }
+    case Qt::Key_Tab: {
+        const int to = enabledSegmentFrom(mValue, 1);
+        if (to < 0) return;
+        mValue = to;
         QWidget::update();
         break;
+    }
     case Qt::Key_Space: {
         if (mValue < 0 || mValue > last) return; // the focus index lies past the segments the owner left
         auto piece = Segment[size_t(mValue)];
@@ -465,6 +512,20 @@ bool ifkSegmentView::event(QEvent* e) {
 
 void ifkSegmentView::focusInEvent(QFocusEvent* e) {
     QWidget::focusInEvent(e);
+    // The focus never rests on a disabled segment; a control with no enabled segment passes it on.
+    if (mValue < 0 || mValue > Count() || !Segment[size_t(mValue)]->Enabled) {
+        const int first = enabledSegmentFrom(-1, 1);
+        if (first < 0) {
+            hasFocus = false;
+            if (!m_passingFocus) {
+                m_passingFocus = true;
+                focusNextPrevChild(e->reason() != Qt::BacktabFocusReason);
+                m_passingFocus = false;
+            }
+            return;
+        }
+        mValue = first;
+    }
     hasFocus = true;
     QWidget::update();
 }

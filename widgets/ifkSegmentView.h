@@ -73,6 +73,18 @@ public:
     // The faces the drawing pass draws (styles 0, 1, 2 and 4), with the layout of the last pass.
     std::vector<ThemeFace> themeFaces() const;
 
+    // How one segment's caption and icon are drawn: the kit's text style, icon style (the filter the
+    // icon is drawn through) and active flag.
+    struct CaptionFace {
+        int textStyle = 0;
+        int iconStyle = 0;
+        int active = 0;
+    };
+    std::vector<CaptionFace> captionFaces() const;
+    // The index of the clickable segment strictly inside whose edges x lies, enabled or not (-1 for
+    // none). Tool tips follow it, so a disabled segment still tells what it is for.
+    int segmentUnder(int x) const;
+
 signals:
     void Action(SegmentViewPiecePtr piece);
     void Open();
@@ -93,6 +105,8 @@ protected:
 private:
     void applyMode(const SegmentViewPiecePtr& piece);
     void handleKey(int key);
+    // The next enabled segment after (step 1) or before (step -1) the index; -1 when there is none.
+    int enabledSegmentFrom(int index, int step) const;
     void buildfakePalletGraphics();
     void drawFace(QPainter& p, const ThemeFace& face) const;
     QFont captionFont() const;
@@ -106,4 +120,5 @@ private:
     framework::PicturePtr fakePalletGraphics;
     int32_t mouseOverSeg = -1;
     bool m_opened = false;
+    bool m_passingFocus = false;
 };

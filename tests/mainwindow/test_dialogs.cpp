@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -219,4 +220,71 @@ TEST_F(MainWindowTest, AboutWindowWithoutStartupPicture) {
     }
     framework::setResourcesFolderForTesting(QString());
     NamedPictures::releaseAll();
+}
+
+TEST_F(MainWindowTest, AboutPictureIsDrawnAsItIsAndLetsTheMouseThrough) {
+    winUm about;
+    about.show();
+    EXPECT_TRUE(about.Canvas1->isEnabled());
+    EXPECT_TRUE(about.Canvas1->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_EQ(about.Canvas1->focusPolicy(), Qt::NoFocus);
+    // The shown pixels are the picture's own, not a washed-out copy.
+    auto pic = x_LindvarStartup();
+    ASSERT_TRUE(pic);
+    const QImage source = pic->composed().convertToFormat(QImage::Format_RGB32);
+    const QImage shown = about.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QPoint origin = about.Canvas1->pos();
+    int differing = 0, opaque = 0;
+    for (int y = 0; y < std::min(source.height(), 181); y += 7)
+        for (int x = 0; x < std::min(source.width(), 144); x += 7) {
+            if (qAlpha(pic->composed().pixel(x, y)) != 255) continue;
+            ++opaque;
+            if (shown.pixel(origin + QPoint(x, y)) != source.pixel(x, y)) ++differing;
+        }
+    ASSERT_GT(opaque, 50);
+    EXPECT_EQ(differing, 0);
+
+    // A press on the picture reaches the window beneath it.
+    EXPECT_EQ(about.childAt(origin + QPoint(20, 20)), nullptr);
+
+    // Resizable from 64 by 64 up.
+    EXPECT_EQ(about.minimumSize(), QSize(64, 64));
+    EXPECT_EQ(about.maximumSize(), QSize(32000, 32000));
+    about.resize(300, 200);
+    EXPECT_EQ(about.size(), QSize(300, 200));
+}
+
+TEST_F(PreferencesTest, TextsAndGroupBoxesAsTheFormPlacesThem) {
+    winPreferences w;
+    w.show();
+    // Every text in the system font at 11.
+    for (QWidget* c : w.findChildren<QWidget*>()) {
+        if (qobject_cast<QLabel*>(c) || qobject_cast<QAbstractButton*>(c) || qobject_cast<QLineEdit*>(c))
+            EXPECT_EQ(c->font().pixelSize(), 11) << c->objectName().toStdString();
+    }
+    // Each group box is drawn from the top and left of its place: the first pixel that differs
+    // from the window around it is the box's own first row and column.
+    const QImage img = w.grab().toImage();
+    struct Box {
+        QGroupBox* box;
+        QRect form;
+    };
+    for (const Box& b : {Box{w.GroupBox1, QRect(10, 173, 545, 121)}, Box{w.GroupBox2, QRect(10, 69, 545, 86)},
+                         Box{w.GroupBox3, QRect(10, 306, 545, 153)}}) {
+        EXPECT_EQ(b.box->geometry(), b.form);
+        const int midX = b.form.left() + 150;
+        const QColor above = img.pixelColor(midX, b.form.top() - 2);
+        int top = -1;
+        for (int y = b.form.top() - 2; y < b.form.top() + 12 && top < 0; ++y)
+            if (img.pixelColor(midX, y) != above) top = y;
+        EXPECT_EQ(top, b.form.top()) << b.box->objectName().toStdString();
+        const int midY = b.form.top() + b.form.height() / 2;
+        const QColor beside = img.pixelColor(b.form.left() - 2, midY);
+        int left = -1;
+        for (int x = b.form.left() - 2; x < b.form.left() + 12 && left < 0; ++x)
+            if (img.pixelColor(x, midY) != beside) left = x;
+        EXPECT_EQ(left, b.form.left()) << b.box->objectName().toStdString();
+        const int bottom = b.form.bottom();
+        EXPECT_NE(img.pixelColor(midX, bottom), img.pixelColor(midX, bottom + 2)) << "the frame's last row";
+    }
 }

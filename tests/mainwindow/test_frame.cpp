@@ -1,10 +1,11 @@
 // The window frame: geometry kept in the preferences, closing, the active person and the panes.
 #include <QApplication>
 #include <QFile>
-#include <QProgressBar>
 #include <QScreen>
+#include <QTest>
 #include <QTextStream>
 
+#include "framework/FolderItem.h"
 #include "mainwindow/Window1.h"
 #include "mainwindow/Window1Links.h"
 #include "mainwindow/containerInterface.h"
@@ -13,6 +14,7 @@
 #include "mw_fixture.h"
 #include "resources/EtPreferences.h"
 #include "resources/Module1.h"
+#include "widgets/ProgressWheel.h"
 #include "widgets/SegmentViewPiece.h"
 #include "widgets/ifkSearchField.h"
 #include "widgets/ifkSegmentView.h"
@@ -283,4 +285,39 @@ TEST_F(MainWindowTest, ControlsKeepTheirLockedEdgesWhenTheWindowGrows) {
     QApplication::processEvents();
     EXPECT_GE(content->width(), 1020);
     EXPECT_GE(content->height(), 690);
+}
+
+TEST_F(MainWindowTest, FocusStartsInTheSearchFieldAndSkipsGreyedSegments) {
+    // Only the second pane exists: the first segment ("Family") is greyed.
+    window1Links().panes[1] = [](QWidget* parent) { return new QWidget(parent); };
+    Window1* w = startApp();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    EXPECT_EQ(QApplication::focusWidget(), w->ifkSearchField1->editField());
+    ASSERT_FALSE(w->ifkMenu->Segment[0]->Enabled);
+    EXPECT_FALSE(w->ifkMenu->hasKeyboardFocus());
+
+    // Tab walks the chain; whenever the segment control holds the focus, it is on a live segment.
+    int menuVisits = 0;
+    for (int i = 0; i < 12; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (QApplication::focusWidget() != w->ifkMenu) continue;
+        ++menuVisits;
+        EXPECT_TRUE(w->ifkMenu->Segment[size_t(w->ifkMenu->focusIndex())]->Enabled) << "tab " << i;
+        EXPECT_EQ(w->ifkMenu->themeFaces()[0].adornment & 4, 0) << "no focus ring on the greyed segment";
+    }
+    EXPECT_GT(menuVisits, 0);
+
+    // With no pane at all every segment is greyed, and the control takes no focus.
+    window1Links().panes[1] = nullptr;
+    resetProgramState();
+    Module1::lndvdb = std::make_shared<framework::FolderItem>(dbPath());
+    w = startApp();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    EXPECT_EQ(QApplication::focusWidget(), w->ifkSearchField1->editField());
+    for (int i = 0; i < 12; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_NE(QApplication::focusWidget(), w->ifkMenu) << "tab " << i;
+    }
 }

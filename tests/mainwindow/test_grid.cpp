@@ -3,7 +3,9 @@
 #include <QDrag>
 #include <QMenu>
 #include <QMimeData>
+#include <QHeaderView>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTest>
 
 #include "mainwindow/Window1.h"
@@ -118,7 +120,7 @@ TEST_F(MainWindowTest, ColumnHeadersFollowLayoutAndFill) {
     auto* grid = w->folkGrid;
     EXPECT_EQ(grid->gridModel()->heading(1), Tungumal::kName());
     EXPECT_EQ(grid->gridModel()->heading(2), Tungumal::kBirthYear());
-    EXPECT_EQ(grid->columnWidth1(1), int(grid->width() * 0.7));
+    EXPECT_EQ(grid->columnWidth1(1), int(grid->rowsWidth() * 0.7));
     EXPECT_EQ(grid->cellText(0, 2), "1901");
 
     // A change of the window's height lays the columns out again: "Birth" until the next fill.
@@ -136,7 +138,36 @@ TEST_F(MainWindowTest, ColumnHeadersFollowLayoutAndFill) {
     EXPECT_EQ(grid->cellText(0, 2), "Hof");
     EXPECT_EQ(grid->columnWidth1(1), width1);
     w->folkGrid_ControlResized();
-    EXPECT_EQ(grid->columnWidth1(1), int(grid->width() * 0.65));
+    EXPECT_EQ(grid->columnWidth1(1), int(grid->rowsWidth() * 0.65));
+}
+
+TEST_F(MainWindowTest, ColumnsFitTheRowsBesideTheScrollBar) {
+    addPerson({"Anna", "A", "1901", "Hof"});
+    Window1* w = startApp();
+    auto* grid = w->folkGrid;
+    for (const char* layout : {"fullNameBirthYear", "fullNameBirthPlace"}) {
+        Module1::preferences->items.setValue("peoplegrid", layout);
+        w->folkGrid_ControlResized();
+        QApplication::processEvents();
+        // The rows are narrower than the grid by its frame and scroll bar; the fractions are of them.
+        const int rows = grid->viewport()->width();
+        EXPECT_EQ(grid->rowsWidth(), rows) << layout;
+        EXPECT_LT(rows, grid->width() - 10) << layout;
+        const int both = grid->columnWidth(0) + grid->columnWidth(1);
+        EXPECT_LE(both, rows) << layout;
+        EXPECT_GE(both, rows - 1) << layout;
+        // Column 2 ends before the scroll bar and its corner button.
+        const QHeaderView* header = grid->horizontalHeader();
+        EXPECT_LE(header->sectionViewportPosition(1) + header->sectionSize(1), header->width()) << layout;
+        EXPECT_LE(grid->mapTo(w, QPoint(header->sectionViewportPosition(1) + header->sectionSize(1), 0)).x(),
+                  grid->verticalScrollBar()->mapTo(w, QPoint(0, 0)).x())
+            << layout;
+
+        // A taller window lays the columns out again, still within the rows.
+        w->resize(w->width(), w->height() + 60);
+        QApplication::processEvents();
+        EXPECT_LE(grid->columnWidth(0) + grid->columnWidth(1), grid->viewport()->width()) << layout;
+    }
 }
 
 TEST_F(MainWindowTest, HeadingAndCellsAgreeWithoutPreferences) {
@@ -149,7 +180,7 @@ TEST_F(MainWindowTest, HeadingAndCellsAgreeWithoutPreferences) {
     EXPECT_EQ(grid->cellText(0, 2), "1901");
     w->folkGrid_ControlResized();
     EXPECT_EQ(grid->gridModel()->heading(2), Tungumal::kBirth());
-    EXPECT_EQ(grid->columnWidth1(1), int(grid->width() * 0.7));
+    EXPECT_EQ(grid->columnWidth1(1), int(grid->rowsWidth() * 0.7));
 }
 
 TEST_F(MainWindowTest, GridDrawsVerticalLinesOnly) {
@@ -185,6 +216,7 @@ TEST_F(MainWindowTest, OperationsBarSegments) {
     EXPECT_TRUE(seg[3]->Unclickable);
     EXPECT_EQ(seg[4]->Width, -1);
     EXPECT_FALSE(seg[4]->Tag.isValid());
+    EXPECT_TRUE(seg[4]->Unclickable) << "the filler takes no press";
     EXPECT_EQ(w->ifkFolkgridOperations->Style(), 2);
     // Without the person editor the add segment cannot be used.
     EXPECT_FALSE(seg[0]->Enabled);
@@ -193,6 +225,20 @@ TEST_F(MainWindowTest, OperationsBarSegments) {
     clickSegment(w->ifkFolkgridOperations, 1);
     clickSegment(w->ifkFolkgridOperations, 4);
     EXPECT_EQ(ui.beeps, 0);
+
+    // A press on the filler leaves it as it was drawn: not pressed, not darkened.
+    auto* bar = w->ifkFolkgridOperations;
+    const QPoint inFiller(bar->width() - 40, bar->height() / 2);
+    const QImage before = bar->grab().toImage();
+    QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, inFiller);
+    EXPECT_FALSE(seg[4]->Pressed);
+    EXPECT_EQ(bar->grab().toImage(), before);
+    QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, inFiller);
+    // "+" tells what it is for also while it is greyed.
+    const QPoint onAdd(12, bar->height() / 2);
+    QMouseEvent hover(QEvent::MouseMove, onAdd, bar->mapToGlobal(onAdd), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(bar, &hover);
+    EXPECT_EQ(bar->toolTip(), Tungumal::kAddRecord());
 }
 
 TEST_F(MainWindowTest, AddSegmentAddsThePersonWithItsOwnId) {

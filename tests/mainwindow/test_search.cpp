@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
-#include <QProgressBar>
 #include <QTest>
 
 #include "mainwindow/Window1.h"
@@ -13,6 +12,7 @@
 #include "resources/EtPreferences.h"
 #include "resources/Module1.h"
 #include "resources/Tungumal.h"
+#include "widgets/ProgressWheel.h"
 #include "widgets/ifkSearchField.h"
 
 namespace {
@@ -181,6 +181,26 @@ TEST_F(SearchTest, AnOlderSearchNeverOverwritesANewerResult) {
     EXPECT_EQ(firstNames(), (QStringList{"Eva"}));
     EXPECT_EQ(gridNames(), (QStringList{"Eva Berg"}));
     EXPECT_FALSE(w->ProgressWheel1->isVisible());
+}
+
+TEST_F(SearchTest, TheWheelTurnsOnlyWhileASearchRuns) {
+    Window1* w = start();
+    EXPECT_FALSE(w->ProgressWheel1->isVisible());
+    EXPECT_FALSE(w->ProgressWheel1->spinning());
+    bool shownDuring = false, spinningDuring = false;
+    ui.onNextTitle = [&] {
+        shownDuring = w->ProgressWheel1->isVisible();
+        spinningDuring = w->ProgressWheel1->spinning();
+    };
+    w->setWindowTitle("-"); // the search's data operation retitles the window
+    type(w, "an");
+    EXPECT_TRUE(shownDuring);
+    EXPECT_TRUE(spinningDuring);
+    EXPECT_FALSE(w->ProgressWheel1->isVisible());
+    EXPECT_FALSE(w->ProgressWheel1->spinning());
+    // Over the names, yet the grid under it still takes the mouse.
+    EXPECT_EQ(w->ProgressWheel1->geometry(), QRect(105, 319, 43, 39));
+    EXPECT_TRUE(w->ProgressWheel1->testAttribute(Qt::WA_TransparentForMouseEvents));
 }
 
 TEST_F(SearchTest, TheReplacedListIsFreedAfterTheNewGridIsShown) {

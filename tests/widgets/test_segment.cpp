@@ -1,11 +1,13 @@
 // The segmented control: layout, hit tests, selection modes driven by real mouse and key events,
 // tool tips, rollover, the faces the drawing is told, and the built-in backgrounds.
 #include <QApplication>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <vector>
 
+#include "widgets/InterfaceKitSupport.h"
 #include "widgets/ifkSegmentView.h"
 
 namespace {
@@ -224,6 +226,81 @@ TEST(SegmentView, Keys) {
     EXPECT_FALSE(f.seg(2)->Pressed);
 }
 
+TEST(SegmentView, DisabledSegmentsTakeNoFocus) {
+    Fixture f(500, {-1, -1, -1, -1, -1}, 2, 1);
+    QLineEdit* other = new QLineEdit(&f.window);
+    other->setGeometry(10, 45, 100, 20);
+    other->show();
+    f.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.window));
+    for (int i : {0, 2, 4}) f.seg(i)->Enabled = false;
+
+    other->setFocus();
+    f.view->setFocus();
+    ASSERT_TRUE(f.view->hasKeyboardFocus());
+    EXPECT_EQ(f.view->focusIndex(), 1) << "the first enabled segment";
+    struct Step {
+        Qt::Key key;
+        int index;
+    };
+    for (const Step& s : {Step{Qt::Key_Right, 3}, Step{Qt::Key_Right, 3}, Step{Qt::Key_Left, 1}, Step{Qt::Key_Left, 1},
+                          Step{Qt::Key_Tab, 3}}) {
+        f.view->setFocus();
+        QTest::keyClick(f.view, s.key);
+        EXPECT_EQ(f.view->focusIndex(), s.index) << "key " << s.key;
+        EXPECT_TRUE(f.seg(f.view->focusIndex())->Enabled);
+    }
+    // Tab on the last enabled segment leaves the index there.
+    f.view->setFocus();
+    QTest::keyClick(f.view, Qt::Key_Tab);
+    EXPECT_EQ(f.view->focusIndex(), 3);
+
+    // The focus index left on a segment that was disabled since moves to an enabled one.
+    f.seg(3)->Enabled = false;
+    other->setFocus();
+    f.view->setFocus();
+    EXPECT_EQ(f.view->focusIndex(), 1);
+    EXPECT_EQ(f.view->themeFaces()[1].adornment & 4, 4);
+
+    // With no enabled segment the control passes the focus on.
+    f.seg(1)->Enabled = false;
+    other->setFocus();
+    f.view->setFocus();
+    EXPECT_NE(QApplication::focusWidget(), f.view);
+    EXPECT_FALSE(f.view->hasKeyboardFocus());
+    EXPECT_TRUE(other->hasFocus());
+    for (const auto& face : f.view->themeFaces()) EXPECT_EQ(face.adornment & 4, 0);
+}
+
+TEST(SegmentView, DisabledIconsGoThroughTheDisabledFilter) {
+    namespace IKS = InterfaceKitSupport;
+    for (int style : {0, 1, 2, 4}) {
+        Fixture f(200, {40, 40, -1}, 2, style);
+        f.window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f.window));
+        for (int i = 0; i < 2; ++i) {
+            f.seg(i)->Caption.clear();
+            f.seg(i)->icon = IKS::buttonIcon(IKS::Add);
+        }
+        f.seg(0)->Enabled = false;
+        const auto faces = f.view->captionFaces();
+        ASSERT_EQ(faces.size(), 3u);
+        EXPECT_EQ(faces[0].iconStyle, IKS::ifkIconStyle::Disabled) << "style " << style;
+        EXPECT_EQ(faces[0].active, 0);
+        EXPECT_NE(faces[1].iconStyle, IKS::ifkIconStyle::Disabled) << "style " << style;
+
+        // Drawn: the disabled plus sign is lighter than the live one.
+        const QImage img = f.view->grab().toImage();
+        auto darkest = [&img](int left) {
+            int v = 255;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = left + 4; x < left + 36; ++x) v = std::min(v, qGray(img.pixel(x, y)));
+            return v;
+        };
+        EXPECT_GT(darkest(0), darkest(40) + 40) << "style " << style;
+    }
+}
+
 TEST(SegmentView, KeysOnAControlWithoutSegments) {
     Fixture f(200, {});
     for (auto key : {Qt::Key_Right, Qt::Key_Space, Qt::Key_Left, Qt::Key_Tab, Qt::Key_A}) QTest::keyClick(f.view, key);
@@ -248,6 +325,10 @@ TEST(SegmentView, ToolTipsFollowThePointer) {
     EXPECT_EQ(f.view->toolTip(), QString("first"));
     f.hover(150);
     EXPECT_EQ(f.view->toolTip(), QString("second"));
+    // A disabled segment still tells what it is for; an unclickable one shows nothing.
+    f.hover(250);
+    EXPECT_EQ(f.view->toolTip(), QString("third"));
+    f.seg(2)->Unclickable = true;
     f.hover(250);
     EXPECT_EQ(f.view->toolTip(), QString());
 }
@@ -284,13 +365,17 @@ TEST(SegmentView, FacesPositionsAdornmentsAndStates) {
         EXPECT_EQ(faces[i].value, want[i].value) << i;
         EXPECT_EQ(faces[i].state, want[i].state) << i;
     }
-    // The keyboard focus shows on the segment at the focus index.
+    // The keyboard focus shows on the segment at the focus index (the disabled first one takes none).
     f.view->setFocus();
-    QTest::keyClick(f.view, Qt::Key_Right);
     ASSERT_TRUE(f.view->hasKeyboardFocus());
+    EXPECT_EQ(f.view->focusIndex(), 1);
     faces = f.view->themeFaces();
     EXPECT_EQ(faces[1].adornment, 16 + 4);
     EXPECT_EQ(faces[0].adornment, 16);
+    QTest::keyClick(f.view, Qt::Key_Right);
+    faces = f.view->themeFaces();
+    EXPECT_EQ(faces[2].adornment, 4);
+    EXPECT_EQ(faces[1].adornment, 16);
 
     Fixture single(100, {-1});
     faces = single.view->themeFaces();
