@@ -1,7 +1,6 @@
 #include "editors/winLeit.h"
 
 #include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
 
 #include "framework/UiServices.h"
@@ -9,6 +8,7 @@
 #include "model/EtPersonuListi.h"
 #include "resources/Tungumal.h"
 #include "widgets/CGridSort.h"
+#include "widgets/ProgressWheel.h"
 #include "widgets/ifkSearchField.h"
 
 namespace {
@@ -58,10 +58,8 @@ void winLeit::CreateControls() {
     folkGrid->Open = [this] { folkGrid_Open(); };
     connect(folkGrid, &framework::StyleGrid::cellDoubleClicked, this, [this] { folkGrid_CellDblClick(); });
 
-    ProgressWheel1 = new QProgressBar(folkGrid);
+    ProgressWheel1 = new ProgressWheel(folkGrid);
     ProgressWheel1->setObjectName(QStringLiteral("ProgressWheel1"));
-    ProgressWheel1->setRange(0, 0);
-    ProgressWheel1->setTextVisible(false);
     // Placed in the grid at the window position (335, 180).
     ProgressWheel1->setGeometry(335 - 25, 180 - 50, 36, 39);
     ProgressWheel1->hide();

@@ -6,7 +6,7 @@
 
 class CGridSort;
 class ifkSearchField;
-class QProgressBar;
+class ProgressWheel;
 class QPushButton;
 
 // The person picker: the user searches persons by a part of the given name or surname, and a
@@ -27,7 +27,7 @@ public:
 
     // ---- controls ----
     CGridSort* folkGrid = nullptr; // the persons found (`fólk` people)
-    QProgressBar* ProgressWheel1 = nullptr;
+    ProgressWheel* ProgressWheel1 = nullptr;
     QPushButton* pbOK = nullptr;
     QPushButton* pbCancel = nullptr;
     ifkSearchField* ifkSearchField1 = nullptr;

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "editors/winLeit.h"
+#include "widgets/ProgressWheel.h"
 #include "model/EtPerson.h"
 #include "test_person_fixture.h"
 #include "widgets/CGridSort.h"
