@@ -37,6 +37,8 @@ QString tileName(const QString& base, qint64 row, qint64 column, const QString& 
 // height) of the painter: the background colour, the grey watermark in the middle, the boxes with
 // their lines in list order, and a black border (1 pixel when any box has lines, else 3), all
 // scaled alike. `renderer` is a canvas used for its box renderings only (it need not be shown).
+// Reduced 8 times or more, where a name would be a pixel or two high, each box is a plain
+// rectangle in its title colour.
 void draw(QPainter& painter, FrameCanvas& renderer,
           const std::shared_ptr<framework::ObjectArray<EtEinstaklingur>>& boxes, qint64 left, qint64 top, qreal width,
           qreal height, int factor);

@@ -328,3 +328,24 @@ TEST_F(TreeOutputTest, DrawWithoutBoxes) {
     w->DrawPrint(*std::make_unique<QPainter>(&target), 300, 200);
     EXPECT_EQ(w->deildun, 1);
 }
+
+// Reduced 8 times or more, boxes are plain rectangles in their title colours, still in place.
+TEST_F(TreeOutputTest, FarReducedBoxesArePlainRectangles) {
+    auto boxes = std::make_shared<TreeLayout::Boxes>();
+    boxes->append(box("Red", 800, 400, true));
+    boxes->append(box("Plain", 800, 1200));
+    w = windowWith(boxes, 2000, 2000);
+    for (int factor : {8, 20}) {
+        w->deildun = factor;
+        QImage target(200, 200, QImage::Format_RGB32);
+        {
+            QPainter p(&target);
+            w->Draw(p, 200, 200);
+        }
+        const auto at = [&](qint64 tx, qint64 ty) {
+            return target.pixelColor(int(1 + tx / factor), int(1 + ty / factor));
+        };
+        EXPECT_EQ(at(1000, 410), QColor(0xff, 0, 0)) << factor; // the mother colour
+        EXPECT_EQ(at(1000, 1210), QColor(0x33, 0x99, 0xff)) << factor; // the father colour
+    }
+}
