@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QResizeEvent>
+#include <QScrollBar>
 
 #include "framework/PluginHost.h"
 #include "resources/Tungumal.h"
@@ -189,6 +191,18 @@ TEST_F(TreeOutputTest, ZoomedTilesCoverMoreOfTheTreeEach) {
     const QImage second(out.filePath("Z-0-1.png"));
     const QImage first(out.filePath("Z-0-0.png"));
     EXPECT_NE(second.pixel(100, 1215), first.pixel(1500, 1800)); // a box there, background here
+    // After an export the window grows no larger than a tile and its scroll bars.
+    QResizeEvent resized(QSize(3000, 3000), w->size());
+    QApplication::sendEvent(w, &resized);
+    EXPECT_EQ(w->maximumWidth(), 2018);
+}
+
+TEST_F(TreeOutputTest, BeforeAnyExportResizingLimitsNothing) {
+    w = windowWith(wideTree(), 4500, 2500);
+    QResizeEvent resized(QSize(900, 900), w->size());
+    QApplication::sendEvent(w, &resized);
+    EXPECT_EQ(w->maximumWidth(), 32000);
+    EXPECT_EQ(w->maximumHeight(), 32000);
 }
 
 TEST_F(TreeOutputTest, ExistingTilesAreReplacedOnlyWhenTheUserSaysSo) {

@@ -135,7 +135,7 @@ TEST_F(TreeWindowTest, PedigreeIsScrolledToItsRoot) {
 }
 
 TEST_F(TreeWindowTest, StopRunEndsTheLayoutForGood) {
-    const int root = broadFamily(400, 1);
+    const int root = broadFamily(1500, 1);
     QPointer<winNidjarGrafik> w = open(root, 0, 10);
     ASSERT_TRUE(waitFor([&w] { return w->running && w->windowTitle().startsWith(Tungumal::kAdding()); }));
     ASSERT_FALSE(w->hmmmmm);
@@ -146,7 +146,7 @@ TEST_F(TreeWindowTest, StopRunEndsTheLayoutForGood) {
     EXPECT_FALSE(w->pbStopp->isVisible());
     const QString title = w->windowTitle();
     const int boxes = w->layout.einstaklingar->count();
-    EXPECT_LT(boxes, 801);
+    EXPECT_LT(boxes, 3001);
     for (int i = 0; i < 20; ++i) QApplication::processEvents();
     w->Event_Activate();
     for (int i = 0; i < 20; ++i) QApplication::processEvents();
@@ -162,7 +162,7 @@ TEST_F(TreeWindowTest, StopRunEndsTheLayoutForGood) {
 
 // The pyramid yields while it works as the descendant tree does, so Stop run ends it too.
 TEST_F(TreeWindowTest, PyramidCanBeStopped) {
-    const int root = broadFamily(400, 1);
+    const int root = broadFamily(1500, 1);
     QPointer<winNidjarGrafik> w = open(root, 4, 10);
     ASSERT_TRUE(waitFor([&w] { return w->running; }));
     ASSERT_FALSE(w->hmmmmm);
@@ -172,7 +172,7 @@ TEST_F(TreeWindowTest, PyramidCanBeStopped) {
 }
 
 TEST_F(TreeWindowTest, ClosingDuringTheLayoutEndsIt) {
-    const int root = broadFamily(400, 1);
+    const int root = broadFamily(1500, 1);
     QPointer<winNidjarGrafik> w = open(root, 0, 10);
     ASSERT_TRUE(waitFor([&w] { return w->running; }));
     ASSERT_FALSE(w->hmmmmm);
