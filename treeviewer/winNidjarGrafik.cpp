@@ -158,15 +158,18 @@ void winNidjarGrafik::Thread1_Run() {
     oc->Linur = layout.linuListi;
     m_unitY = unitFor(layout.maxY);
     m_unitX = unitFor(layout.maxX);
-    ScrollBar1->setMaximum(int(layout.maxY / m_unitY));
-    ScrollBar2->setMaximum(int(layout.maxX / m_unitX));
+    // The view the run opens on: the pedigree's root at the canvas's middle, else the top.
+    qint64 top = 1;
     if (tegund == TreeLayout::kPedigree) {
         const int limit = std::min(kynslodir, TreeLayout::kMaxPedigreeGenerations);
-        const qint64 rootY = ((qint64(1) << limit) - 1) * 39;
-        ScrollBar1->setValue(int(std::clamp<qint64>((rootY - oc->height() / 2) / m_unitY, 0, INT_MAX)));
-    } else {
-        ScrollBar1->setValue(1);
+        top = std::max<qint64>(0, ((qint64(1) << limit) - 1) * 39 - oc->height() / 2);
     }
+    // Scrolling in units of several pixels keeps that view exact: positions are counted from it.
+    m_originY = top % m_unitY;
+    ScrollBar1->setMaximum(int(std::max<qint64>(0, layout.maxY - m_originY) / m_unitY));
+    ScrollBar2->setMaximum(int(layout.maxX / m_unitX));
+    ScrollBar1->setValue(int(std::min<qint64>((top - m_originY) / m_unitY, INT_MAX)));
+    ScrollBar1_ValueChanged(); // also when the value was 1 already
     hmmmmm = true;
     setWindowTitle(Tungumal::kGraphicTreeViewer());
     pbStopp->hide();
@@ -174,7 +177,7 @@ void winNidjarGrafik::Thread1_Run() {
 }
 
 void winNidjarGrafik::ScrollBar1_ValueChanged() {
-    oc->verticalOffset = oc->VScrollPosition = qint64(ScrollBar1->value()) * m_unitY;
+    oc->verticalOffset = oc->VScrollPosition = m_originY + qint64(ScrollBar1->value()) * m_unitY;
     oc->update();
 }
 

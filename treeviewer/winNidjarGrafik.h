@@ -101,7 +101,8 @@ public:
     static std::function<bool(QPrinter&)>& printDialog();
 
     // The scroll bars work in whole units of this many tree pixels, so a tree of any extent fits
-    // their range (1 for any tree smaller than about a thousand million pixels).
+    // their range (1 for any tree smaller than about a thousand million pixels), counted from the
+    // view the layout opened on.
     qint64 verticalUnit() const { return m_unitY; }
     qint64 horizontalUnit() const { return m_unitX; }
 
@@ -116,4 +117,5 @@ private:
     void saveTilesCommand(TileFormat format);
     std::unique_ptr<FrameCanvas> m_renderer; // renders pieces off the screen
     qint64 m_unitX = 1, m_unitY = 1;
+    qint64 m_originY = 0; // the vertical position of scroll value 0
 };

@@ -132,6 +132,16 @@ TEST_F(TreeWindowTest, PedigreeIsScrolledToItsRoot) {
     ASSERT_TRUE(laidOut(w));
     EXPECT_EQ(w->layout.einstaklingar->at(0)->y, 1209);
     EXPECT_EQ(w->ScrollBar1->value(), 1209 - w->oc->height() / 2);
+    EXPECT_EQ(w->verticalUnit(), 1);
+    // A hundred generations: the chart is far taller than a scroll bar counts, so the bar counts
+    // in larger units and still brings the root to the middle.
+    QPointer<winNidjarGrafik> tall = open(f["c1"], 2, 100);
+    ASSERT_TRUE(laidOut(tall));
+    const qint64 rootY = tall->layout.einstaklingar->at(0)->y;
+    EXPECT_GT(tall->verticalUnit(), 1);
+    EXPECT_LE(tall->ScrollBar1->maximum(), 1000000000);
+    EXPECT_EQ(tall->oc->VScrollPosition, rootY - tall->oc->height() / 2);
+    tall->oc->repaint(); // paints with positions near 2^61
 }
 
 TEST_F(TreeWindowTest, StopRunEndsTheLayoutForGood) {
