@@ -200,6 +200,7 @@ inline QString cached(CachedText& slot, const char* key, const char* english) {
     X(kSetMarkedPersonAsMother, "Set marked person as mother") \
     X(kSex, "Sex") \
     X(kSiblings, "Siblings") \
+    X(kSomePicturesCouldNotBeSaved, "Some pictures could not be saved") \
     X(kSource, "Source") \
     X(kSources, "Sources") \
     X(kSourceSearch, "Source Search") \

@@ -187,6 +187,7 @@ QString kSetMarkedPersonAsFather();
 QString kSetMarkedPersonAsMother();
 QString kSex();
 QString kSiblings();
+QString kSomePicturesCouldNotBeSaved();
 QString kSource();
 QString kSources();
 QString kSourceSearch();

@@ -1,0 +1,164 @@
+// The graphic tree of a person with 10,000 descendants (three children to each, every parent with
+// a spouse from outside the family): the descendant layout, checked against the recursive count
+// of descendants in SQL; repainting that tree while scrolling at zoom 1, 5, 7, 8 and 20 (the canvas at
+// zoom 1, the zoomed pictures through the painter's transform); and its export as picture tiles
+// at zoom 20 with the memory the process took at its peak.
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <sys/resource.h>
+
+#include "bench_util.h"
+#include "framework/Database.h"
+#include "framework/FolderItem.h"
+#include "model/EtDB.h"
+#include "model/EtPersonuListi.h"
+#include "resources/Module1.h"
+#include "treecanvas/FrameCanvas.h"
+#include "treeviewer/TreeLayout.h"
+#include "treeviewer/TreePicture.h"
+#include "treeviewer/winNidjarGrafik.h"
+
+namespace {
+
+constexpr int kDescendants = 10000;
+constexpr int kWidth = 1280;
+constexpr int kHeight = 1024;
+
+int makeFamily() {
+    const QString path = benchutil::scratch().filePath("tree.eyk");
+    Module1::lndvdb = std::make_shared<framework::FolderItem>(path);
+    EtDB connect;
+    auto& db = *Module1::db;
+    db.execute("begin");
+    auto add = [&db](const QString& first, const QString& last, int father, int mother, int n) {
+        framework::DatabaseRecord r;
+        r.setColumn("f_nafn", first);
+        r.setColumn("s_nafn", last);
+        r.setColumn("f_ar", QString::number(1700 + n % 300));
+        r.setColumn("d_ar", QString::number(1760 + n % 300));
+        r.setIntegerColumn("fadir", father);
+        r.setIntegerColumn("modir", mother);
+        db.insertRecord("person", r);
+        return int(db.lastRowId());
+    };
+    const int root = add("Root", "Ancestor", 0, 0, 0);
+    std::vector<int> queue{root};
+    int made = 0;
+    for (size_t i = 0; made < kDescendants; ++i) {
+        const int spouse = add(QString("Spouse%1").arg(i), "Outside", 0, 0, int(i));
+        for (int c = 0; c < 3 && made < kDescendants; ++c)
+            queue.push_back(add(QString("Person%1").arg(made), "Descendant", queue[i], spouse, ++made));
+    }
+    db.execute("commit");
+    return root;
+}
+
+EtPersonPtr rootPerson() {
+    static const int root = makeFamily();
+    EtPersonuListi one(QString("select * from person where id=%1").arg(root));
+    return one.get(1);
+}
+
+qint64 descendantsInSql(int id) {
+    auto rs = Module1::db->select(
+        "with recursive d(id) as (select ? union select p.id from person p join d on "
+        "p.fadir = d.id or p.modir = d.id) select count(*) - 1 as n from d",
+        {id});
+    return rs && rs->recordCount() > 0 ? rs->field("n").toLongLong() : -1;
+}
+
+// The laid-out tree, made once for the paint benchmarks.
+TreeLayout& laidOutTree() {
+    static TreeLayout layout = [] {
+        TreeLayout t;
+        t.run(TreeLayout::kDescendants, rootPerson(), 100);
+        return t;
+    }();
+    return layout;
+}
+
+void BM_DescendantLayout10000(benchmark::State& state) {
+    const EtPersonPtr root = rootPerson();
+    int boxes = 0;
+    for (auto _ : state) {
+        TreeLayout t;
+        t.run(TreeLayout::kDescendants, root, 100);
+        boxes = t.einstaklingar->count();
+    }
+    const qint64 inSql = descendantsInSql(root->getId());
+    state.counters["boxes"] = boxes;
+    state.counters["descendants"] = double(inSql);
+    if (boxes != inSql + 1) state.SkipWithError("the boxes are not the person and every descendant");
+}
+BENCHMARK(BM_DescendantLayout10000)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+// One repaint per iteration, the view moved down by a fifth of its height each time (and back up
+// from the top once the end is reached), the renderings of boxes kept between paints as on screen.
+void BM_ScrollRepaint(benchmark::State& state) {
+    const int zoom = int(state.range(0));
+    TreeLayout& t = laidOutTree();
+    FrameCanvas canvas;
+    canvas.resize(kWidth, kHeight);
+    canvas.setEinstaklingar(t.einstaklingar);
+    QImage surface(kWidth + 2, kHeight + 2, QImage::Format_ARGB32_Premultiplied);
+    const qint64 step = qint64(kHeight) * zoom / 5;
+    qint64 top = 0;
+    auto paint = [&] {
+        QPainter p(&surface);
+        if (zoom == 1) {
+            canvas.VScrollPosition = top;
+            canvas.Event_Paint(p);
+        } else {
+            treepicture::draw(p, canvas, t.einstaklingar, 0, top, kWidth, kHeight, zoom);
+        }
+    };
+    paint(); // the first view
+    for (auto _ : state) {
+        top += step;
+        if (top > t.maxY) top = 0;
+        paint();
+        benchmark::DoNotOptimize(surface.bits());
+    }
+    state.counters["boxes"] = t.einstaklingar->count();
+}
+BENCHMARK(BM_ScrollRepaint)->Arg(1)->Arg(5)->Arg(7)->Arg(8)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+void BM_TilesAtZoom20(benchmark::State& state) {
+    TreeLayout& t = laidOutTree();
+    const QString folder = benchutil::scratch().filePath("tiles");
+    QDir().mkpath(folder);
+    int tiles = 0;
+    for (auto _ : state) {
+        auto* w = new winNidjarGrafik;
+        w->layout.einstaklingar = t.einstaklingar;
+        w->layout.maxX = t.maxX;
+        w->layout.maxY = t.maxY;
+        w->deildun = 20;
+        tiles = w->saveTiles(winNidjarGrafik::TileFormat::Png, QDir(folder).filePath("Tree.png"));
+        delete w;
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["tiles"] = tiles;
+    state.counters["peak_MB"] = double(usage.ru_maxrss) / 1024.0;
+    state.counters["treeHeight"] = double(t.maxY);
+}
+BENCHMARK(BM_TilesAtZoom20)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchutil::QuietUi ui;
+    return benchutil::runGuiBenchmarks(
+        argc, argv, [&ui] { framework::setUi(&ui); },
+        [] {
+            if (Module1::db) Module1::db->close();
+            framework::setUi(nullptr);
+        });
+}

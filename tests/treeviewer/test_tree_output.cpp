@@ -1,0 +1,365 @@
+// Taking the tree off the screen: picture tiles that stitch into what the canvas shows, their
+// names and counts, files that exist or cannot be written, and printing to PDF pages.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPointer>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QResizeEvent>
+#include <QScrollBar>
+
+#include "framework/PluginHost.h"
+#include "resources/Tungumal.h"
+#include "treecanvas/FrameCanvas.h"
+#include "treeviewer/TreePicture.h"
+#include "treeviewer/winNidjarGrafik.h"
+#include "tv_fixture.h"
+#include "widgets/cSlider.h"
+
+using namespace treetest;
+
+namespace {
+
+int pdfPages(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    const QString pdf = QString::fromLatin1(f.readAll());
+    if (!pdf.startsWith("%PDF")) return -1;
+    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?!s)"));
+    return int(pdf.count(page));
+}
+
+std::shared_ptr<EtEinstaklingur> box(const QString& name, qint64 x, qint64 y, bool red = false) {
+    auto b = std::make_shared<EtEinstaklingur>();
+    b->Strengur = name;
+    b->texti = QStringLiteral(" (1900) - (1980)");
+    b->x = x;
+    b->y = y;
+    b->rautt = red;
+    return b;
+}
+
+void join(EtEinstaklingur& a, EtEinstaklingur& b) {
+    auto line = std::make_shared<EtLina>();
+    line->x1 = a.x + a.width;
+    line->y1 = a.y + 19;
+    line->x2 = b.x;
+    line->y2 = b.y + 19;
+    a.linulisti->append(line);
+    b.linulisti->append(line);
+}
+
+// A tree 4500 wide and 2500 high whose boxes and lines cross the tiles' edges (and keep clear of
+// the tiles' middles, where each tile has its watermark).
+std::shared_ptr<TreeLayout::Boxes> wideTree() {
+    auto boxes = std::make_shared<TreeLayout::Boxes>();
+    const std::pair<qint64, qint64> places[] = {{100, 100},   {1800, 300}, {2100, 1975}, {3000, 1500},
+                                                {4000, 2400}, {200, 2300}, {1700, 1990}, {3900, 150}};
+    int n = 0;
+    for (const auto& [x, y] : places) boxes->append(box(QStringLiteral("Person %1").arg(n), x, y, n % 2 == 1)), ++n;
+    for (int i = 0; i + 1 < boxes->count(); ++i) join(*boxes->at(i), *boxes->at(i + 1));
+    return boxes;
+}
+
+QPointer<winNidjarGrafik> windowWith(const std::shared_ptr<TreeLayout::Boxes>& boxes, qint64 maxX, qint64 maxY) {
+    QPointer<winNidjarGrafik> w = new winNidjarGrafik;
+    w->layout.einstaklingar = boxes;
+    w->layout.maxX = maxX;
+    w->layout.maxY = maxY;
+    return w;
+}
+
+QStringList filesIn(const QString& folder) {
+    QStringList names = QDir(folder).entryList(QDir::Files);
+    names.sort();
+    return names;
+}
+
+} // namespace
+
+class TreeOutputTest : public TreeTest {
+protected:
+    void TearDown() override {
+        if (w) delete w.data();
+        TreeTest::TearDown();
+    }
+    QPointer<winNidjarGrafik> w;
+};
+
+TEST(TreePicture, TileCountsAreCeilings) {
+    struct Case {
+        qint64 maxX, maxY, piece, rows, columns;
+    };
+    const Case cases[] = {{4500, 2500, 2000, 2, 3},
+                          {4000, 900, 2000, 1, 2},
+                          {2000, 2000, 2000, 1, 1},
+                          {2001, 1, 2000, 1, 2},
+                          {0, 0, 2000, 1, 1},
+                          {4500, 2500, 40000, 1, 1},
+                          {qint64(1) << 60, 10, 2000, 1, (qint64(1) << 60) / 2000 + 1}};
+    for (const Case& c : cases) {
+        const auto g = treepicture::gridFor(c.maxX, c.maxY, c.piece, c.piece);
+        EXPECT_EQ(g.rows, c.rows) << c.maxX << "x" << c.maxY;
+        EXPECT_EQ(g.columns, c.columns) << c.maxX << "x" << c.maxY;
+    }
+}
+
+TEST(TreePicture, TileNames) {
+    struct Case {
+        const char *chosen, *extension, *first;
+    };
+    const Case cases[] = {{"Tree.jpeg", ".jpeg", "Tree-0-0.jpeg"},    {"Tree", ".jpeg", "Tree-0-0.jpeg"},
+                          {"Tree.jpg", ".jpeg", "Tree.jpg-0-0.jpeg"}, {"a.jpeg.b.jpeg", ".jpeg", "a.b.jpeg-0-0.jpeg"},
+                          {"Tree.PNG", ".png", "Tree-0-0.png"},       {"Tree.png", ".png", "Tree-0-0.png"}};
+    for (const Case& c : cases) {
+        const QString base = treepicture::baseName(c.chosen, c.extension);
+        EXPECT_EQ(treepicture::tileName(base, 0, 0, c.extension), c.first) << c.chosen;
+    }
+    EXPECT_EQ(treepicture::tileName("T", 12, 3, ".png"), "T-12-3.png");
+}
+
+TEST_F(TreeOutputTest, TilesStitchIntoWhatTheCanvasShows) {
+    const auto boxes = wideTree();
+    w = windowWith(boxes, 4500, 2500);
+    EXPECT_EQ(w->saveTiles(winNidjarGrafik::TileFormat::Png, out.filePath("Tree.png")), 6);
+    EXPECT_EQ(filesIn(out.path()), QStringList({"Tree-0-0.png", "Tree-0-1.png", "Tree-0-2.png", "Tree-1-0.png",
+                                                "Tree-1-1.png", "Tree-1-2.png"}));
+    EXPECT_FALSE(QFile::exists(out.filePath("Tree.png"))); // the chosen file itself is not made
+    ASSERT_TRUE(w->mynd);
+    EXPECT_EQ(w->mynd->width(), 2000);
+    EXPECT_EQ(w->VScrollPosition, 2000); // the last tile's place
+    EXPECT_EQ(w->HScrollPosition, 4000);
+
+    QImage stitched(6000, 4000, QImage::Format_RGB32);
+    {
+        QPainter p(&stitched);
+        for (int i = 0; i < 2; ++i)
+            for (int j = 0; j < 3; ++j) {
+                QImage tile(out.filePath(QStringLiteral("Tree-%1-%2.png").arg(i).arg(j)));
+                ASSERT_EQ(tile.size(), QSize(2000, 2000));
+                p.drawImage(j * 2000, i * 2000, tile);
+            }
+    }
+    // Tile pixel (px, py) of tile (i, j) shows tree point (2000 j + px - 1, 2000 i + py - 1), as
+    // canvas pixel (cx, cy) shows (H + cx - 1, V + cy - 1). Compare every box with its lines around
+    // it, leaving out the few pixels of the tiles' borders.
+    FrameCanvas screen;
+    screen.resize(700, 300);
+    screen.setEinstaklingar(boxes);
+    int compared = 0, differing = 0, stepped = 0;
+    for (const auto& b : *boxes) {
+        screen.HScrollPosition = b->x - 100;
+        screen.VScrollPosition = b->y - 60;
+        QImage shown(screen.size(), QImage::Format_RGB32);
+        screen.render(&shown);
+        for (qint64 ty = b->y - 20; ty < b->y + 60; ++ty) {
+            for (qint64 tx = b->x - 80; tx < b->x + 480; ++tx) {
+                const qint64 X = tx + 1, Y = ty + 1;
+                if (X < 0 || Y < 0 || X >= 4500 || Y >= 2500) continue;
+                if (X % 2000 <= 2 || X % 2000 >= 1998 || Y % 2000 <= 2 || Y % 2000 >= 1998) continue;
+                const int cx = int(tx - screen.HScrollPosition + 1), cy = int(ty - screen.VScrollPosition + 1);
+                ++compared;
+                // A sloping line cut at a tile's edge may step one pixel sooner or later.
+                const QRgb want = shown.pixel(cx, cy);
+                if (stitched.pixel(int(X), int(Y)) != want) ++stepped;
+                bool found = false;
+                for (int d = 0; d < 5 && !found; ++d) {
+                    const int dx = d == 1 ? -1 : d == 2 ? 1 : 0, dy = d == 3 ? -1 : d == 4 ? 1 : 0;
+                    found = stitched.pixel(int(X) + dx, int(Y) + dy) == want;
+                }
+                if (!found) ++differing;
+            }
+        }
+    }
+    EXPECT_GT(compared, 200000);
+    EXPECT_EQ(differing, 0);
+    EXPECT_LT(stepped, 100); // a handful of line pixels; a tile one pixel off would give thousands
+    EXPECT_TRUE(ui().messages.isEmpty());
+}
+
+TEST_F(TreeOutputTest, ZoomedTilesCoverMoreOfTheTreeEach) {
+    w = windowWith(wideTree(), 4500, 2500);
+    w->deildun = 2;
+    EXPECT_EQ(w->saveTiles(winNidjarGrafik::TileFormat::Png, out.filePath("Z.png")), 2);
+    EXPECT_EQ(filesIn(out.path()), QStringList({"Z-0-0.png", "Z-0-1.png"}));
+    EXPECT_EQ(w->HScrollPosition, 4000);
+    // A box at tree (4000, 2400) lands at (1 + 0/2, 1 + 2400/2) of the second tile, at half size.
+    const QImage second(out.filePath("Z-0-1.png"));
+    const QImage first(out.filePath("Z-0-0.png"));
+    EXPECT_NE(second.pixel(100, 1215), first.pixel(1500, 1800)); // a box there, background here
+    // After an export the window grows no larger than a tile and its scroll bars.
+    QResizeEvent resized(QSize(3000, 3000), w->size());
+    QApplication::sendEvent(w, &resized);
+    EXPECT_EQ(w->maximumWidth(), 2018);
+}
+
+TEST_F(TreeOutputTest, BeforeAnyExportResizingLimitsNothing) {
+    w = windowWith(wideTree(), 4500, 2500);
+    QResizeEvent resized(QSize(900, 900), w->size());
+    QApplication::sendEvent(w, &resized);
+    EXPECT_EQ(w->maximumWidth(), 32000);
+    EXPECT_EQ(w->maximumHeight(), 32000);
+}
+
+TEST_F(TreeOutputTest, ExistingTilesAreReplacedOnlyWhenTheUserSaysSo) {
+    w = windowWith(wideTree(), 4500, 2500);
+    {
+        QFile old(out.filePath("Tree-0-1.png"));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("mine");
+    }
+    ui().answer = false;
+    EXPECT_EQ(w->saveTiles(winNidjarGrafik::TileFormat::Png, out.filePath("Tree.png")), -1);
+    EXPECT_EQ(ui().confirms, 1);
+    EXPECT_TRUE(ui().lastConfirm.contains("Tree-0-1.png"));
+    EXPECT_EQ(filesIn(out.path()), QStringList({"Tree-0-1.png"}));
+    QFile kept(out.filePath("Tree-0-1.png"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "mine");
+    kept.close();
+    // Asked once for the whole export, however many files exist.
+    ui().answer = true;
+    EXPECT_EQ(w->saveTiles(winNidjarGrafik::TileFormat::Png, out.filePath("Tree.png")), 6);
+    EXPECT_EQ(ui().confirms, 2);
+    EXPECT_EQ(w->saveTiles(winNidjarGrafik::TileFormat::Png, out.filePath("Tree.png")), 6);
+    EXPECT_EQ(ui().confirms, 3);
+    EXPECT_EQ(QImage(out.filePath("Tree-0-1.png")).size(), QSize(2000, 2000));
+}
+
+TEST_F(TreeOutputTest, FailedWritesAreReportedOnce) {
+    w = windowWith(wideTree(), 4500, 2500);
+    EXPECT_EQ(w->saveTiles(winNidjarGrafik::TileFormat::Png, out.filePath("missing/Tree.png")), 0);
+    ASSERT_EQ(ui().messages.size(), 1);
+    EXPECT_TRUE(ui().messages[0].startsWith(Tungumal::kSomePicturesCouldNotBeSaved()));
+    EXPECT_TRUE(ui().messages[0].contains("(6)"));
+    EXPECT_TRUE(ui().messages[0].contains("Tree-0-0.png"));
+}
+
+TEST_F(TreeOutputTest, JpegTilesGoThroughThePlugIn) {
+    ASSERT_GT(framework::loadPlugins(), 0);
+    w = windowWith(wideTree(), 4500, 900);
+    EXPECT_EQ(w->saveTiles(winNidjarGrafik::TileFormat::Jpeg, out.filePath("Tree.jpg")), 3);
+    EXPECT_EQ(filesIn(out.path()), QStringList({"Tree.jpg-0-0.jpeg", "Tree.jpg-0-1.jpeg", "Tree.jpg-0-2.jpeg"}));
+    const QImage tile(out.filePath("Tree.jpg-0-0.jpeg"), "JPEG");
+    EXPECT_EQ(tile.size(), QSize(2000, 2000));
+    // The box at (100, 100), in the father colour, lies where the PNG tile has it (JPEG is lossy).
+    const QColor c = tile.pixelColor(300, 120);
+    EXPECT_LT(qAbs(c.blue() - 0xff), 40);
+    EXPECT_TRUE(ui().messages.isEmpty());
+}
+
+TEST_F(TreeOutputTest, SaveCommandsUseTheDialogAndCancelWritesNothing) {
+    w = windowWith(wideTree(), 100, 100);
+    auto saved = winNidjarGrafik::saveDialog();
+    QString suggested;
+    winNidjarGrafik::saveDialog() = [&suggested](QWidget*, const QString& s, const QString&) {
+        suggested = s;
+        return QString();
+    };
+    w->setWindowTitle("x");
+    EXPECT_TRUE(w->menuItemAction("kSaveAsPNG"));
+    EXPECT_EQ(suggested, Tungumal::kName() + ".png");
+    EXPECT_EQ(w->windowTitle(), Tungumal::kGraphicTreeViewer());
+    const QString target = out.filePath("T.jpeg");
+    winNidjarGrafik::saveDialog() = [&](QWidget*, const QString& s, const QString&) {
+        suggested = s;
+        return target;
+    };
+    framework::loadPlugins();
+    EXPECT_TRUE(w->menuItemAction("kSaveAsJPG"));
+    EXPECT_EQ(suggested, Tungumal::kName() + ".jpeg");
+    EXPECT_EQ(filesIn(out.path()), QStringList({"T-0-0.jpeg"}));
+    winNidjarGrafik::saveDialog() = saved;
+}
+
+TEST_F(TreeOutputTest, PrintingGivesOnePagePerPieceAndNoBlankPage) {
+    struct Case {
+        qint64 maxX, maxY;
+        int slider, pages;
+    };
+    const Case cases[] = {{1200, 1500, 1, 9}, {1200, 1500, 2, 4}, {576, 734, 1, 1}, {0, 0, 1, 1}, {1200, 1500, 20, 1}};
+    int n = 0;
+    for (const Case& c : cases) {
+        w = windowWith(wideTree(), c.maxX, c.maxY);
+        w->cSlider1->setValue(c.slider);
+        const QString pdf = out.filePath(QStringLiteral("tree%1.pdf").arg(n++));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setPageLayout(
+            QPageLayout(QPageSize(QSizeF(576, 734), QPageSize::Point), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+        EXPECT_EQ(w->printTree(printer), c.pages) << c.maxX << "x" << c.maxY << " at " << c.slider;
+        EXPECT_EQ(pdfPages(pdf), c.pages) << c.maxX << "x" << c.maxY << " at " << c.slider;
+        EXPECT_EQ(w->layout.mestX, 576 * c.slider);
+        EXPECT_EQ(w->deildun, 1);
+        delete w.data();
+    }
+}
+
+TEST_F(TreeOutputTest, PrintCommandLeavesTheFactorAtOne) {
+    w = windowWith(wideTree(), 100, 100);
+    auto saved = winNidjarGrafik::printDialog();
+    winNidjarGrafik::printDialog() = [](QPrinter&) { return false; };
+    w->cSlider1->setValue(5);
+    EXPECT_EQ(w->deildun, 5);
+    EXPECT_TRUE(w->menuItemAction("TungumalkFileMenuPrint"));
+    EXPECT_EQ(w->deildun, 1);
+    EXPECT_EQ(w->cSlider1->value(), 5);
+    const QString pdf = out.filePath("p.pdf");
+    winNidjarGrafik::printDialog() = [&pdf](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    };
+    EXPECT_TRUE(w->menuItemAction("TungumalkFileMenuPrint"));
+    EXPECT_EQ(pdfPages(pdf), 1);
+    winNidjarGrafik::printDialog() = saved;
+}
+
+// A window whose layout has not run renders the background, the watermark and a 3-pixel border.
+TEST_F(TreeOutputTest, DrawWithoutBoxes) {
+    w = new winNidjarGrafik;
+    w->layout.einstaklingar = nullptr;
+    QImage target(300, 200, QImage::Format_RGB32);
+    target.fill(Qt::magenta);
+    {
+        QPainter p(&target);
+        w->Draw(p, 300, 200);
+    }
+    EXPECT_EQ(w->deildun, 1);
+    ASSERT_TRUE(w->layout.einstaklingar);
+    EXPECT_EQ(target.pixelColor(0, 0), QColor(Qt::magenta)); // placed at (1, 1)
+    for (int x : {1, 2, 3}) EXPECT_EQ(target.pixelColor(x, 100), QColor(Qt::black)) << x;
+    EXPECT_NE(target.pixelColor(4, 100), QColor(Qt::black));
+    bool grey = false;
+    for (int x = 0; x < 300 && !grey; ++x)
+        for (int y = 80; y < 110 && !grey; ++y) grey = target.pixelColor(x, y) == QColor(153, 153, 153);
+    EXPECT_TRUE(grey); // the watermark
+    w->DrawPrint(*std::make_unique<QPainter>(&target), 300, 200);
+    EXPECT_EQ(w->deildun, 1);
+}
+
+// Reduced 8 times or more, boxes are plain rectangles in their title colours, still in place.
+TEST_F(TreeOutputTest, FarReducedBoxesArePlainRectangles) {
+    auto boxes = std::make_shared<TreeLayout::Boxes>();
+    boxes->append(box("Red", 800, 400, true));
+    boxes->append(box("Plain", 800, 1200));
+    w = windowWith(boxes, 2000, 2000);
+    for (int factor : {8, 20}) {
+        w->deildun = factor;
+        QImage target(200, 200, QImage::Format_RGB32);
+        {
+            QPainter p(&target);
+            w->Draw(p, 200, 200);
+        }
+        const auto at = [&](qint64 tx, qint64 ty) {
+            return target.pixelColor(int(1 + tx / factor), int(1 + ty / factor));
+        };
+        EXPECT_EQ(at(1000, 410), QColor(0xff, 0, 0)) << factor; // the mother colour
+        EXPECT_EQ(at(1000, 1210), QColor(0x33, 0x99, 0xff)) << factor; // the father colour
+    }
+}

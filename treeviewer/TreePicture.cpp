@@ -1,0 +1,120 @@
+#include "treeviewer/TreePicture.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+#include "resources/EtPreferences.h"
+#include "resources/Tungumal.h"
+#include "treecanvas/FrameCanvas.h"
+#include "treecanvas/Graphics.h"
+#include "treecanvas/PaintScope.h"
+#include "treecanvas/TreeIndex.h"
+
+namespace treepicture {
+
+namespace {
+
+qint64 piecesFor(qint64 extent, qint64 piece) {
+    if (piece <= 0 || extent <= 0) return 1;
+    return std::max<qint64>(1, (extent + piece - 1) / piece);
+}
+
+// Boxes at least this many times smaller than the tree are drawn as plain boxes in their title
+// colour: their names would be a pixel or two high, and rendering every box in full would cost
+// more than a repaint may take.
+constexpr int kPlainBoxFactor = 8;
+
+// The boxes and lines that meet the area, each box a rectangle in its title colour, each line as
+// the canvas draws it; in list order, so later boxes lie over earlier lines as there.
+void drawPlain(QPainter& painter, const framework::ObjectArray<EtEinstaklingur>& boxes, qint64 left, qint64 top,
+               qreal width, qreal height) {
+    const EtPreferences& prefs = EtPreferences::current();
+    const QColor father = prefs.colour(EtPreferences::Colour::Father);
+    const QColor mother = prefs.colour(EtPreferences::Colour::Mother);
+    const QColor information = prefs.colour(EtPreferences::Colour::Information);
+    const qint64 right = left + qint64(std::ceil(width)) + 2, bottom = top + qint64(std::ceil(height)) + 2;
+    QPen pen(Qt::black);
+    pen.setWidthF(1);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    for (const auto& box : boxes) {
+        if (!box) continue;
+        const qint64 w = treecanvas::TreeIndex::kBoxWidth, h = std::max<qint64>(box->height, 1);
+        if (box->x < right && box->x + w > left - 2 && box->y < bottom && box->y + h > top - 2)
+            painter.fillRect(QRectF(qreal(box->x - left), qreal(box->y - top), qreal(w), qreal(h)), box->rautt ? mother
+                                                                                                    : box->graent
+                                                                                                        ? information
+                                                                                                        : father);
+        if (!box->linulisti) continue;
+        for (const auto& l : *box->linulisti) {
+            if (!l || std::max(l->x1, l->x2) < left - 2 || std::min(l->x1, l->x2) > right ||
+                std::max(l->y1, l->y2) < top - 2 || std::min(l->y1, l->y2) > bottom)
+                continue;
+            painter.setPen(pen);
+            painter.drawLine(QPointF(qreal(l->x1 - left), qreal(l->y1 - top)),
+                             QPointF(qreal(l->x2 - left), qreal(l->y2 - top)));
+        }
+    }
+}
+
+} // namespace
+
+Grid gridFor(qint64 maxX, qint64 maxY, qint64 pieceWidth, qint64 pieceHeight) {
+    return Grid{piecesFor(maxY, pieceHeight), piecesFor(maxX, pieceWidth)};
+}
+
+QString baseName(const QString& chosenName, const QString& extension) {
+    QString base = chosenName;
+    const qsizetype at = base.indexOf(extension, 0, Qt::CaseInsensitive);
+    if (at >= 0) base.remove(at, extension.size());
+    return base;
+}
+
+QString tileName(const QString& base, qint64 row, qint64 column, const QString& extension) {
+    return base + QLatin1Char('-') + QString::number(row) + QLatin1Char('-') + QString::number(column) + extension;
+}
+
+void draw(QPainter& painter, FrameCanvas& renderer,
+          const std::shared_ptr<framework::ObjectArray<EtEinstaklingur>>& boxes, qint64 left, qint64 top, qreal width,
+          qreal height, int factor) {
+    treecanvas::PaintScope painting;
+    const int f = std::max(1, factor);
+    const qreal PW = width * f, PH = height * f;
+    painter.save();
+    painter.translate(1, 1);
+    painter.setClipRect(QRectF(0, 0, width, height), Qt::IntersectClip);
+    painter.scale(1.0 / f, 1.0 / f);
+    {
+        treecanvas::Graphics g(painter);
+        g.foreColor = EtPreferences::current().colour(EtPreferences::Colour::Background);
+        g.fillRect(0, 0, PW, PH);
+        g.foreColor = QColor(153, 153, 153);
+        g.textSize = 24;
+        const QString mark = Tungumal::kLindvarSoftware();
+        g.drawString(mark, qint64(PW / 2 - g.stringWidth(mark) / 2), qint64(PH / 2));
+    }
+    bool anyLine = false;
+    if (boxes) {
+        if (f >= kPlainBoxFactor) {
+            drawPlain(painter, *boxes, left, top, PW, PH);
+        } else {
+            if (renderer.einstaklingar() != boxes) renderer.setEinstaklingar(boxes);
+            renderer.paintTree(painter, left, top, QRectF(0, 0, PW, PH));
+        }
+        for (const auto& box : *boxes) {
+            if (box && box->linulisti && !box->linulisti->isEmpty()) {
+                anyLine = true;
+                break;
+            }
+        }
+    }
+    {
+        treecanvas::Graphics g(painter);
+        g.foreColor = Qt::black;
+        g.penWidth = g.penHeight = anyLine ? 1 : 3;
+        g.drawRect(0, 0, PW, PH);
+    }
+    painter.restore();
+}
+
+} // namespace treepicture

@@ -1,0 +1,46 @@
+#pragma once
+#include <QString>
+#include <QtGlobal>
+#include <memory>
+
+#include "framework/Collections.h"
+#include "treecanvas/EtEinstaklingur.h"
+
+class FrameCanvas;
+class QPainter;
+
+// Taking a laid-out tree off the screen: the rendering of one piece of it into any painter (a
+// picture tile, a printed page, a zoomed view), and how the tree is cut into pieces and tile files.
+// Everything goes through the painter's transform: no picture larger than the target is made.
+namespace treepicture {
+
+// Tiles of the picture export are this many pixels wide and high.
+constexpr int kTileSize = 2000;
+
+// The pieces that cover a tree of extent maxX by maxY when each piece covers pieceWidth by
+// pieceHeight of it: as many rows and columns as it takes (the ceiling, at least one each), so no
+// row or column lies wholly beyond the tree.
+struct Grid {
+    qint64 rows = 1;
+    qint64 columns = 1;
+};
+Grid gridFor(qint64 maxX, qint64 maxY, qint64 pieceWidth, qint64 pieceHeight);
+
+// The base name of the tile files: the chosen file name with the first occurrence of the
+// extension (".jpeg" or ".png", any letter case) removed.
+QString baseName(const QString& chosenName, const QString& extension);
+// "base-row-column" and the extension.
+QString tileName(const QString& base, qint64 row, qint64 column, const QString& extension);
+
+// Renders the tree area whose top left corner is (left, top) in tree coordinates and which is
+// width x factor by height x factor large, reduced by `factor`, into the rectangle (1, 1, width,
+// height) of the painter: the background colour, the grey watermark in the middle, the boxes with
+// their lines in list order, and a black border (1 pixel when any box has lines, else 3), all
+// scaled alike. `renderer` is a canvas used for its box renderings only (it need not be shown).
+// Reduced 8 times or more, where a name would be a pixel or two high, each box is a plain
+// rectangle in its title colour.
+void draw(QPainter& painter, FrameCanvas& renderer,
+          const std::shared_ptr<framework::ObjectArray<EtEinstaklingur>>& boxes, qint64 left, qint64 top, qreal width,
+          qreal height, int factor);
+
+} // namespace treepicture

@@ -1,0 +1,182 @@
+// The tree window's rendering off the screen: picture tiles and printing.
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <cmath>
+
+#include "framework/FolderItem.h"
+#include "framework/JpegCodec.h"
+#include "framework/Thread.h"
+#include "framework/UiServices.h"
+#include "resources/FileTypes.h"
+#include "resources/Tungumal.h"
+#include "treecanvas/FrameCanvas.h"
+#include "treeviewer/TreePicture.h"
+#include "treeviewer/winNidjarGrafik.h"
+#include "widgets/cSlider.h"
+
+void winNidjarGrafik::Draw(QPainter& g, qreal width, qreal height) {
+    if (deildun == 0) deildun = 1;
+    if (!layout.einstaklingar) layout.einstaklingar = std::make_shared<TreeLayout::Boxes>();
+    treepicture::draw(g, *m_renderer, layout.einstaklingar, HScrollPosition, VScrollPosition, width, height, deildun);
+}
+
+void winNidjarGrafik::DrawPrint(QPainter& g, qreal width, qreal height) {
+    deildun = 2;
+    Draw(g, width, height);
+    deildun = 1;
+}
+
+std::function<QString(QWidget*, const QString&, const QString&)>& winNidjarGrafik::saveDialog() {
+    static std::function<QString(QWidget*, const QString&, const QString&)> f =
+        [](QWidget* parent, const QString& suggested, const QString& filter) {
+            QFileDialog dialog(parent, Tungumal::kSave());
+            dialog.setAcceptMode(QFileDialog::AcceptSave);
+            dialog.setLabelText(QFileDialog::Accept, Tungumal::kSave());
+            dialog.setDirectory(framework::documentsFolder()->path());
+            dialog.selectFile(suggested);
+            dialog.setNameFilter(filter);
+            dialog.setWindowModality(Qt::WindowModal);
+            dialog.setToolTip(Tungumal::kSavePicture());
+            if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+            return dialog.selectedFiles().constFirst();
+        };
+    return f;
+}
+
+std::function<bool(QPrinter&)>& winNidjarGrafik::printDialog() {
+    static std::function<bool(QPrinter&)> f = [](QPrinter& printer) {
+        QPrintDialog dialog(&printer, nullptr);
+        return dialog.exec() == QDialog::Accepted;
+    };
+    return f;
+}
+
+bool winNidjarGrafik::_kSaveAsJPG_Action() {
+    saveTilesCommand(TileFormat::Jpeg);
+    return true;
+}
+
+bool winNidjarGrafik::_kSaveAsPNG_Action() {
+    saveTilesCommand(TileFormat::Png);
+    return true;
+}
+
+void winNidjarGrafik::saveTilesCommand(TileFormat format) {
+    const bool jpeg = format == TileFormat::Jpeg;
+    const QString extension = jpeg ? QStringLiteral(".jpeg") : QStringLiteral(".png");
+    const FileTypePtr type = jpeg ? FileTypes::jpeg() : FileTypes::Png();
+    const QString chosen = saveDialog()(this, Tungumal::kName() + extension,
+                                        FileTypeRegistry::dialogFilter(type ? type->name() : QString()));
+    layout.mestX = layout.mestY = treepicture::kTileSize;
+    if (!chosen.isEmpty()) saveTiles(format, chosen);
+    setWindowTitle(Tungumal::kGraphicTreeViewer());
+}
+
+int winNidjarGrafik::saveTiles(TileFormat format, const QString& chosenPath) {
+    const bool jpeg = format == TileFormat::Jpeg;
+    const QString extension = jpeg ? QStringLiteral(".jpeg") : QStringLiteral(".png");
+    const QFileInfo chosen(chosenPath);
+    const QDir folder = chosen.absoluteDir();
+    const QString base = treepicture::baseName(chosen.fileName(), extension);
+    const int f = std::max(1, deildun);
+    const qint64 tile = treepicture::kTileSize;
+    const qint64 piece = tile * f; // the tree pixels one tile shows
+    layout.mestX = layout.mestY = tile;
+    const treepicture::Grid grid = treepicture::gridFor(layout.maxX, layout.maxY, piece, piece);
+
+    // Files of these names that exist already are replaced only when the user says so, once.
+    for (qint64 i = 0; i < grid.rows; ++i) {
+        for (qint64 j = 0; j < grid.columns; ++j) {
+            const QString path = folder.filePath(treepicture::tileName(base, i, j, extension));
+            if (!QFileInfo::exists(path)) continue;
+            if (!framework::ui().confirm(Tungumal::kYouCanNotUndoThisOperation(),
+                                         Tungumal::kThisOperationOverwritesInformation() + QStringLiteral(": ") +
+                                             QDir::toNativeSeparators(path),
+                                         Tungumal::kSave(), Tungumal::kCancel()))
+                return -1;
+            i = grid.rows; // asked once
+            break;
+        }
+    }
+
+    framework::JpegExporter exporter;
+    int written = 0;
+    QStringList failed;
+    for (qint64 i = 0; i < grid.rows; ++i) {
+        VScrollPosition = i * piece;
+        for (qint64 j = 0; j < grid.columns; ++j) {
+            HScrollPosition = j * piece;
+            const QString path = folder.filePath(treepicture::tileName(base, i, j, extension));
+            mynd = std::make_shared<framework::Picture>(int(tile), int(tile), 32);
+            {
+                QPainter painter(&mynd->image());
+                Draw(painter, tile, tile);
+            }
+            bool ok = false;
+            if (jpeg) {
+                if (exporter.isAvailable()) {
+                    exporter.SaveToFile(mynd, std::make_shared<framework::FolderItem>(path));
+                    ok = exporter.status() == 0 && QFileInfo(path).size() > 0;
+                }
+            } else {
+                ok = mynd->image().save(path, "PNG");
+            }
+            if (ok)
+                ++written;
+            else
+                failed << QDir::toNativeSeparators(path);
+            framework::yieldToEventLoop();
+        }
+        framework::yieldToEventLoop();
+    }
+    if (!failed.isEmpty())
+        framework::ui().messageBox(Tungumal::kSomePicturesCouldNotBeSaved() + QStringLiteral(" (") +
+                                   QString::number(failed.size()) + QStringLiteral(")\n") + failed.constFirst());
+    return written;
+}
+
+bool winNidjarGrafik::_TungumalkFileMenuPrint_Action() {
+    QPrinter printer(QPrinter::HighResolution);
+    deildun = 1;
+    if (printDialog()(printer)) printTree(printer);
+    deildun = 1;
+    return true;
+}
+
+int winNidjarGrafik::printTree(QPrinter& printer) {
+    deildun = 1;
+    const int s = std::max(1, cSlider1->value());
+    // The page in points, as the classic printing graphics gave it.
+    const QRectF page = printer.pageLayout().paintRect(QPageLayout::Point);
+    const qreal PW = std::floor(page.width()), PH = std::floor(page.height());
+    if (PW < 1 || PH < 1) return 0;
+    layout.mestX = qint64(PW * s);
+    layout.mestY = qint64(PH * s);
+    const treepicture::Grid grid = treepicture::gridFor(layout.maxX, layout.maxY, layout.mestX, layout.mestY);
+    QPainter painter;
+    if (!painter.begin(&printer)) return 0;
+    const qreal perPoint = printer.resolution() / 72.0;
+    int pages = 0;
+    for (qint64 i = 0; i < grid.rows; ++i) {
+        VScrollPosition = i * layout.mestY;
+        for (qint64 j = 0; j < grid.columns; ++j) {
+            HScrollPosition = j * layout.mestX;
+            if (pages > 0) printer.newPage();
+            painter.save();
+            painter.scale(perPoint, perPoint);
+            // The piece is mestX by mestY of the tree, shown reduced by the slider's value.
+            treepicture::draw(painter, *m_renderer, layout.einstaklingar, HScrollPosition, VScrollPosition, PW, PH, s);
+            painter.restore();
+            ++pages;
+            framework::yieldToEventLoop();
+        }
+        framework::yieldToEventLoop();
+    }
+    painter.end();
+    deildun = 1;
+    return pages;
+}
