@@ -79,7 +79,7 @@ BENCHMARK(BM_EditorSave)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsSet("EYK_BENCH_PERSONS")) g_persons = qEnvironmentVariableIntValue("EYK_BENCH_PERSONS");
+    g_persons = benchutil::personsToGenerate(g_persons);
     QApplication app(argc, argv);
     benchutil::QuietUi ui;
     framework::setUi(&ui);

@@ -105,7 +105,7 @@ BENCHMARK(BM_ShowNewActivePerson)->Unit(benchmark::kMillisecond)->Iterations(40)
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsSet("EYK_BENCH_PERSONS")) g_persons = qEnvironmentVariableIntValue("EYK_BENCH_PERSONS");
+    g_persons = benchutil::personsToGenerate(g_persons);
     QApplication app(argc, argv);
     benchutil::QuietUi ui;
     framework::setUi(&ui);
@@ -119,10 +119,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::fprintf(stderr, "%d persons, %d marriages\n", made.persons, made.marriages);
-    const QString picture = benchutil::scratch().filePath(QStringLiteral("portrait.jpg"));
-    QImage portrait(600, 800, QImage::Format_RGB32);
-    portrait.fill(QColor(90, 120, 150));
-    portrait.save(picture, "JPEG");
+    const QString picture = benchutil::writePortrait();
     g_shown[0] = makeFamily(0, picture);
     g_shown[1] = makeFamily(1, picture);
 
