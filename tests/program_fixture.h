@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QImage>
 #include <QMimeData>
 #include <QStringList>
@@ -21,6 +22,7 @@
 #include "model/EtPerson.h"
 #include "model/EtPersonuListi.h"
 #include "qstring_print.h"
+#include "resources/FileTypes.h"
 #include "resources/EtPreferences.h"
 #include "resources/Module1.h"
 
@@ -87,6 +89,24 @@ inline void resetProgramState(const std::function<bool()>& drawsRunning = {}) {
     Module1::cachecontrol = nullptr;
     Module1::tracetafla = nullptr;
     window1Links() = Window1Links{};
+}
+
+// The start of a test from an empty program: no globals, `ui` installed, the file types known, no
+// preferences file, the database file at `dbPath` the one requested.
+inline void beginProgramTest(MainRecordingUi& ui, const QString& dbPath,
+                             const std::function<bool()>& drawsRunning = {}) {
+    resetProgramState(drawsRunning);
+    framework::setUi(&ui);
+    FileTypes::registerTypes();
+    QFile::remove(EtPreferences::file()->path());
+    Module1::lndvdb = std::make_shared<framework::FolderItem>(dbPath);
+}
+
+// The end of such a test: no globals, no UiServices, no preferences file.
+inline void endProgramTest(const std::function<bool()>& drawsRunning = {}) {
+    resetProgramState(drawsRunning);
+    framework::setUi(nullptr);
+    QFile::remove(EtPreferences::file()->path());
 }
 
 // The start-up as the program runs it (App::Event_Open); returns the main window.

@@ -21,8 +21,6 @@ namespace {
 
 bool drawsRunning() { return KinPanes::runningPictureDraws() > 0 || Module1::runningDrawingThreads() > 0; }
 
-void resetProgram() { testsupport::resetProgramState(drawsRunning); }
-
 std::function<void(const std::shared_ptr<EtMidill>&)>& savedEditor() {
     static auto f = KinPanes::newMainPicture();
     return f;
@@ -40,11 +38,7 @@ void KinTest::SetUp() {
     savedEditor();
     framework::loadPlugins(); // the JPEG codec of the picture cache
     ASSERT_TRUE(m_dir.isValid());
-    resetProgram();
-    framework::setUi(&ui);
-    FileTypes::registerTypes();
-    QFile::remove(EtPreferences::file()->path());
-    Module1::lndvdb = std::make_shared<framework::FolderItem>(m_dir.path() + "/test.eyk");
+    testsupport::beginProgramTest(ui, m_dir.path() + "/test.eyk", drawsRunning);
     registerKinPanes(window1Links());
     KinPanes::newMainPicture() = [](const std::shared_ptr<EtMidill>&) { ADD_FAILURE() << "unexpected media editor"; };
 
@@ -72,10 +66,8 @@ void KinTest::SetUp() {
 }
 
 void KinTest::TearDown() {
-    resetProgram();
-    framework::setUi(nullptr);
+    testsupport::endProgramTest(drawsRunning);
     KinPanes::newMainPicture() = savedEditor();
-    QFile::remove(EtPreferences::file()->path());
 }
 
 int KinTest::add(const K& k) { return testsupport::savePerson(ui, k); }

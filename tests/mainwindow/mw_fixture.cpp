@@ -36,11 +36,7 @@ SavedHooks& originalHooks() {
 void MainWindowTest::SetUp() {
     originalHooks();
     ASSERT_TRUE(m_dir.isValid());
-    resetProgramState();
-    framework::setUi(&ui);
-    FileTypes::registerTypes();
-    QFile::remove(EtPreferences::file()->path());
-    Module1::lndvdb = std::make_shared<framework::FolderItem>(dbPath());
+    testsupport::beginProgramTest(ui, dbPath());
     // Tests that open dialogs put their answers in; the defaults must never block a test.
     Window1::confirmDialog() = [](QWidget*, const QString&) {
         ADD_FAILURE() << "unexpected confirmation";
@@ -55,13 +51,11 @@ void MainWindowTest::SetUp() {
 }
 
 void MainWindowTest::TearDown() {
-    resetProgramState();
-    framework::setUi(nullptr);
+    testsupport::endProgramTest();
     Window1::confirmDialog() = originalHooks().confirm;
     Window1::fileDialog() = originalHooks().file;
     Window1::dragRunner() = originalHooks().drag;
     winPreferences::colorPicker() = originalHooks().picker;
-    QFile::remove(EtPreferences::file()->path());
 }
 
 int MainWindowTest::addPerson(const PersonSpec& s) {

@@ -16,9 +16,7 @@
 
 namespace {
 
-void resetProgram() {
-    testsupport::resetProgramState([] { return PersonView::runningPictureDraws() > 0; });
-}
+bool drawsRunning() { return PersonView::runningPictureDraws() > 0; }
 
 struct Saved {
     PersonView::Editors editors = PersonView::editors();
@@ -36,11 +34,7 @@ Saved& saved() {
 void PersonViewTest::SetUp() {
     saved();
     ASSERT_TRUE(m_dir.isValid());
-    resetProgram();
-    framework::setUi(&ui);
-    FileTypes::registerTypes();
-    QFile::remove(EtPreferences::file()->path());
-    Module1::lndvdb = std::make_shared<framework::FolderItem>(m_dir.path() + "/test.eyk");
+    testsupport::beginProgramTest(ui, m_dir.path() + "/test.eyk", drawsRunning);
     registerPersonView(window1Links());
     PersonView::Editors& e = PersonView::editors();
     e.newMarriage = [](const std::shared_ptr<EtPerson>&) { ADD_FAILURE() << "unexpected marriage editor"; };
@@ -61,12 +55,10 @@ void PersonViewTest::SetUp() {
 }
 
 void PersonViewTest::TearDown() {
-    resetProgram();
-    framework::setUi(nullptr);
+    testsupport::endProgramTest(drawsRunning);
     PersonView::editors() = saved().editors;
     PersonView::fatherOrMotherQuestion() = saved().question;
     Window1::confirmDialog() = saved().confirm;
-    QFile::remove(EtPreferences::file()->path());
 }
 
 int PersonViewTest::add(const P& p) { return testsupport::savePerson(ui, p); }
