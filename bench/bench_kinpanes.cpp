@@ -164,11 +164,8 @@ int main(int argc, char** argv) {
     registerKinPanes(window1Links());
 
     const QString dbPath = benchutil::scratch().filePath(QStringLiteral("bench.eyk"));
-    const benchgen::Summary made = benchgen::generateDatabase(dbPath, g_persons);
-    if (!made.ok) {
-        std::fprintf(stderr, "cannot make the database: %s\n", qPrintable(made.error));
-        return 1;
-    }
+    const benchgen::Summary made = benchutil::generateDatabaseOrSay(dbPath, g_persons);
+    if (!made.ok) return 1;
     g_picture = benchutil::writePortrait();
     Module1::lndvdb = std::make_shared<framework::FolderItem>(dbPath);
     makeFamilies();

@@ -113,11 +113,8 @@ int main(int argc, char** argv) {
     registerPersonView(window1Links());
 
     const QString dbPath = benchutil::scratch().filePath(QStringLiteral("bench.eyk"));
-    const benchgen::Summary made = benchgen::generateDatabase(dbPath, g_persons);
-    if (!made.ok) {
-        std::fprintf(stderr, "cannot make the database: %s\n", qPrintable(made.error));
-        return 1;
-    }
+    const benchgen::Summary made = benchutil::generateDatabaseOrSay(dbPath, g_persons);
+    if (!made.ok) return 1;
     std::fprintf(stderr, "%d persons, %d marriages\n", made.persons, made.marriages);
     const QString picture = benchutil::writePortrait();
     g_shown[0] = makeFamily(0, picture);

@@ -131,11 +131,8 @@ int main(int argc, char** argv) {
     FileTypes::registerTypes();
 
     const QString db = g_home + "/Documents/lindvar.eyk";
-    const benchgen::Summary made = benchgen::generateDatabase(db, g_persons);
-    if (!made.ok) {
-        std::fprintf(stderr, "cannot make the database: %s\n", qPrintable(made.error));
-        return 1;
-    }
+    const benchgen::Summary made = benchutil::generateDatabaseOrSay(db, g_persons);
+    if (!made.ok) return 1;
     resetProgram();
 
     benchmark::Initialize(&argc, argv);

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
@@ -63,6 +64,13 @@ inline void useGeneratedDatabase(int persons) {
         Module1::lndvdb = std::make_shared<framework::FolderItem>(it->second);
         EtDB connect;
     }
+}
+
+// Generates a database of `persons` persons at `path`; says on stderr why when it cannot.
+inline benchgen::Summary generateDatabaseOrSay(const QString& path, int persons) {
+    const benchgen::Summary made = benchgen::generateDatabase(path, persons);
+    if (!made.ok) std::fprintf(stderr, "cannot make the database: %s\n", qPrintable(made.error));
+    return made;
 }
 
 // A 600 by 800 JPEG portrait in the scratch folder; returns its path.
