@@ -92,8 +92,7 @@ int main(int argc, char** argv) {
     static benchutil::QuietUi ui;
     return benchutil::runGuiBenchmarks(argc, argv, [] {
         framework::setUi(&ui);
-        const int persons =
-            qEnvironmentVariableIsSet("EYK_BENCH_PERSONS") ? qEnvironmentVariableIntValue("EYK_BENCH_PERSONS") : 100000;
+        const int persons = benchutil::personsToGenerate(100000);
         g_generated = benchutil::scratch().filePath("generated.ged");
         QProcess gendb;
         gendb.start(QCoreApplication::applicationDirPath() + "/eyk_gendb",

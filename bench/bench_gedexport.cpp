@@ -21,26 +21,10 @@ namespace {
 benchutil::QuietUi g_ui;
 using benchutil::scratch;
 
-// One generated database per size, made once per run; connects Module1 to it.
-void useDatabase(int persons) {
-    static std::map<int, QString> made;
-    auto it = made.find(persons);
-    if (it == made.end()) {
-        const QString path = scratch().filePath(QStringLiteral("gen%1.eyk").arg(persons));
-        auto s = benchgen::generateDatabase(path, persons, 7);
-        if (!s.ok) qFatal("generator failed: %s", qPrintable(s.error));
-        it = made.emplace(persons, path).first;
-    }
-    if (!Module1::dbfile || Module1::dbfile->path() != it->second) {
-        Module1::lndvdb = std::make_shared<framework::FolderItem>(it->second);
-        EtDB connect;
-    }
-}
-
 void BM_GedcomExport(benchmark::State& state) {
     framework::setUi(&g_ui);
     const int persons = int(state.range(0));
-    useDatabase(persons);
+    benchutil::useGeneratedDatabase(persons);
     const QString out = scratch().filePath(QStringLiteral("export%1.ged").arg(persons));
     GedcomExport::Result result;
     for (auto _ : state) {

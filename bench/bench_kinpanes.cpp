@@ -155,7 +155,7 @@ BENCHMARK(BM_ScrollFamilyChart)->Unit(benchmark::kMillisecond)->Iterations(2000)
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsSet("EYK_BENCH_PERSONS")) g_persons = qEnvironmentVariableIntValue("EYK_BENCH_PERSONS");
+    g_persons = benchutil::personsToGenerate(g_persons);
     QApplication app(argc, argv);
     benchutil::QuietUi ui;
     framework::setUi(&ui);
@@ -164,15 +164,9 @@ int main(int argc, char** argv) {
     registerKinPanes(window1Links());
 
     const QString dbPath = benchutil::scratch().filePath(QStringLiteral("bench.eyk"));
-    const benchgen::Summary made = benchgen::generateDatabase(dbPath, g_persons);
-    if (!made.ok) {
-        std::fprintf(stderr, "cannot make the database: %s\n", qPrintable(made.error));
-        return 1;
-    }
-    g_picture = benchutil::scratch().filePath(QStringLiteral("portrait.jpg"));
-    QImage portrait(600, 800, QImage::Format_RGB32);
-    portrait.fill(QColor(90, 120, 150));
-    portrait.save(g_picture, "JPEG");
+    const benchgen::Summary made = benchutil::generateDatabaseOrSay(dbPath, g_persons);
+    if (!made.ok) return 1;
+    g_picture = benchutil::writePortrait();
     Module1::lndvdb = std::make_shared<framework::FolderItem>(dbPath);
     makeFamilies();
     std::fprintf(stderr, "%d persons, %d marriages\n", made.persons, made.marriages);

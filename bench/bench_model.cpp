@@ -29,22 +29,6 @@ const char* const kSelect = "select * from person order by s_nafn";
 benchutil::QuietUi g_ui;
 using benchutil::scratch;
 
-// One generated database per size, made once per run; connects Module1 to it.
-void useDatabase(int persons) {
-    static std::map<int, QString> made;
-    auto it = made.find(persons);
-    if (it == made.end()) {
-        const QString path = scratch().filePath(QStringLiteral("gen%1.eyk").arg(persons));
-        auto s = benchgen::generateDatabase(path, persons, 7);
-        if (!s.ok) qFatal("generator failed: %s", qPrintable(s.error));
-        it = made.emplace(persons, path).first;
-    }
-    if (!Module1::dbfile || Module1::dbfile->path() != it->second) {
-        Module1::lndvdb = std::make_shared<framework::FolderItem>(it->second);
-        EtDB connect;
-    }
-}
-
 // The plain-struct baseline: the same rows, every column read as text, into a vector of structs.
 struct PlainPerson {
     int id = 0, fadir = 0, modir = 0, sex = 0;
@@ -96,7 +80,7 @@ std::vector<PlainPerson> bareSelect() {
 }
 
 void BM_BareSelectIntoStructs(benchmark::State& state) {
-    useDatabase(int(state.range(0)));
+    benchutil::useGeneratedDatabase(int(state.range(0)));
     for (auto _ : state) {
         auto rows = bareSelect();
         benchmark::DoNotOptimize(rows.data());
@@ -106,7 +90,7 @@ void BM_BareSelectIntoStructs(benchmark::State& state) {
 BENCHMARK(BM_BareSelectIntoStructs)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_LoadPeopleList(benchmark::State& state) {
-    useDatabase(int(state.range(0)));
+    benchutil::useGeneratedDatabase(int(state.range(0)));
     for (auto _ : state) {
         EtPersonuListi list(QString::fromLatin1(kSelect));
         benchmark::DoNotOptimize(list.count());
@@ -117,7 +101,7 @@ BENCHMARK(BM_LoadPeopleList)->Arg(1000)->Arg(100000)->Unit(benchmark::kMilliseco
 
 // Both loads in every iteration, alternating, so they share the same cache and machine state.
 void BM_LoadRatio(benchmark::State& state) {
-    useDatabase(int(state.range(0)));
+    benchutil::useGeneratedDatabase(int(state.range(0)));
     double bare = 0, list = 0;
     for (auto _ : state) {
         QElapsedTimer t;
@@ -138,7 +122,7 @@ BENCHMARK(BM_LoadRatio)->Arg(100000)->Iterations(5)->Unit(benchmark::kMillisecon
 
 // The people grid's rows (full name and birth year or place) for every person of the list.
 void BM_PeopleGridRows(benchmark::State& state) {
-    useDatabase(int(state.range(0)));
+    benchutil::useGeneratedDatabase(int(state.range(0)));
     EtPersonuListi list(QString::fromLatin1(kSelect));
     framework::StyleGrid grid;
     for (auto _ : state) {

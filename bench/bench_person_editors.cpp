@@ -79,15 +79,13 @@ BENCHMARK(BM_EditorSave)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsSet("EYK_BENCH_PERSONS")) g_persons = qEnvironmentVariableIntValue("EYK_BENCH_PERSONS");
+    g_persons = benchutil::personsToGenerate(g_persons);
     QApplication app(argc, argv);
     benchutil::QuietUi ui;
     framework::setUi(&ui);
-    const benchgen::Summary made = benchgen::generateDatabase(benchutil::scratch().filePath("bench.eyk"), g_persons);
-    if (!made.ok) {
-        std::fprintf(stderr, "cannot make the database: %s\n", qPrintable(made.error));
-        return 1;
-    }
+    const benchgen::Summary made =
+        benchutil::generateDatabaseOrSay(benchutil::scratch().filePath("bench.eyk"), g_persons);
+    if (!made.ok) return 1;
     Module1::setPersonulisti(std::make_shared<EtPersonuListi>(QStringLiteral("select * from person order by f_nafn")));
 
     benchmark::Initialize(&argc, argv);

@@ -105,7 +105,7 @@ BENCHMARK(BM_ShowNewActivePerson)->Unit(benchmark::kMillisecond)->Iterations(40)
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsSet("EYK_BENCH_PERSONS")) g_persons = qEnvironmentVariableIntValue("EYK_BENCH_PERSONS");
+    g_persons = benchutil::personsToGenerate(g_persons);
     QApplication app(argc, argv);
     benchutil::QuietUi ui;
     framework::setUi(&ui);
@@ -113,16 +113,10 @@ int main(int argc, char** argv) {
     registerPersonView(window1Links());
 
     const QString dbPath = benchutil::scratch().filePath(QStringLiteral("bench.eyk"));
-    const benchgen::Summary made = benchgen::generateDatabase(dbPath, g_persons);
-    if (!made.ok) {
-        std::fprintf(stderr, "cannot make the database: %s\n", qPrintable(made.error));
-        return 1;
-    }
+    const benchgen::Summary made = benchutil::generateDatabaseOrSay(dbPath, g_persons);
+    if (!made.ok) return 1;
     std::fprintf(stderr, "%d persons, %d marriages\n", made.persons, made.marriages);
-    const QString picture = benchutil::scratch().filePath(QStringLiteral("portrait.jpg"));
-    QImage portrait(600, 800, QImage::Format_RGB32);
-    portrait.fill(QColor(90, 120, 150));
-    portrait.save(picture, "JPEG");
+    const QString picture = benchutil::writePortrait();
     g_shown[0] = makeFamily(0, picture);
     g_shown[1] = makeFamily(1, picture);
 

@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 
+#include "bench_util.h"
 #include "framework/FolderItem.h"
 #include "framework/PluginHost.h"
 #include "generator.h"
@@ -122,7 +123,7 @@ int main(int argc, char** argv) {
     qputenv("XDG_CONFIG_HOME", (g_home + "/.config").toLocal8Bit());
     qputenv("XDG_DOCUMENTS_DIR", (g_home + "/Documents").toLocal8Bit());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsSet("EYK_BENCH_PERSONS")) g_persons = qEnvironmentVariableIntValue("EYK_BENCH_PERSONS");
+    g_persons = benchutil::personsToGenerate(g_persons);
 
     QApplication app(argc, argv);
     g_self = QCoreApplication::applicationFilePath();
@@ -130,11 +131,8 @@ int main(int argc, char** argv) {
     FileTypes::registerTypes();
 
     const QString db = g_home + "/Documents/lindvar.eyk";
-    const benchgen::Summary made = benchgen::generateDatabase(db, g_persons);
-    if (!made.ok) {
-        std::fprintf(stderr, "cannot make the database: %s\n", qPrintable(made.error));
-        return 1;
-    }
+    const benchgen::Summary made = benchutil::generateDatabaseOrSay(db, g_persons);
+    if (!made.ok) return 1;
     resetProgram();
 
     benchmark::Initialize(&argc, argv);

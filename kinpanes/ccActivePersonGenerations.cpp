@@ -4,14 +4,14 @@
 #include <QPainter>
 
 #include "kinpanes/KinGrids.h"
-#include "kinpanes/KinLayout.h"
 #include "kinpanes/KinServices.h"
 #include "model/EtPerson.h"
+#include "personview/PaneLayout.h"
 #include "resources/Tungumal.h"
 #include "widgets/CGridSort.h"
 #include "widgets/pictureViewer.h"
 
-using namespace KinLayout;
+using namespace PaneLayout;
 
 namespace {
 constexpr int kDesignWidth = 712;

@@ -9,13 +9,13 @@
 
 #include "framework/Thread.h"
 #include "kinpanes/KinGrids.h"
-#include "kinpanes/KinLayout.h"
 #include "kinpanes/KinServices.h"
 #include "model/EtPerson.h"
 #include "model/EtPersonuListi.h"
 #include "model/ParentCheck.h"
 #include "framework/UiServices.h"
 #include "mainwindow/Window1.h"
+#include "personview/PaneLayout.h"
 #include "resources/Module1.h"
 #include "resources/Tungumal.h"
 #include "widgets/CGridSort.h"
@@ -23,7 +23,7 @@
 #include "widgets/ifkSegmentView.h"
 #include "widgets/pictureViewer.h"
 
-using namespace KinLayout;
+using namespace PaneLayout;
 
 namespace {
 constexpr int kDesignWidth = 697;

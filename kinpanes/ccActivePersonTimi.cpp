@@ -8,15 +8,15 @@
 #include <QScrollBar>
 
 #include "framework/TextUtil.h"
-#include "kinpanes/KinLayout.h"
 #include "kinpanes/TimeLineDrawing.h"
 #include "kinpanes/TimeLinePoints.h"
 #include "kinpanes/TimeLineScale.h"
 #include "model/EtPerson.h"
+#include "personview/PaneLayout.h"
 #include "resources/Tungumal.h"
 #include "widgets/pictureViewer.h"
 
-using namespace KinLayout;
+using namespace PaneLayout;
 
 namespace {
 constexpr int kDesignWidth = 704;

@@ -9,6 +9,7 @@
 #include "mainwindow/Window1.h"
 #include "model/EtPerson.h"
 #include "personview/DropTargets.h"
+#include "personview/PaneLayout.h"
 #include "personview/PersonViewServices.h"
 #include "resources/NamedPictures.h"
 #include "resources/Tungumal.h"
@@ -17,26 +18,13 @@
 
 namespace {
 
+using namespace PaneLayout;
+
 constexpr int kDesignWidth = 635;
 constexpr int kDesignHeight = 202;
-enum Anchor { L = 1, T = 2, R = 4, B = 8 };
 
 const QRect kRectangle1(14, 6, 462, 83);
 const QRect kRoundRectangle1(482, 13, 149, 176);
-
-// A design rectangle moved or widened by the header's growth, as its anchors say.
-QRect anchored(const QRect& r, int anchors, int dw, int dh) {
-    QRect out = r;
-    if ((anchors & L) && (anchors & R))
-        out.setWidth(std::max(0, r.width() + dw));
-    else if (anchors & R)
-        out.moveLeft(r.left() + dw);
-    if ((anchors & T) && (anchors & B))
-        out.setHeight(std::max(0, r.height() + dh));
-    else if (anchors & B)
-        out.moveTop(r.top() + dh);
-    return out;
-}
 
 // The desktop's interface font at a size in pixels.
 QFont systemFont(int pixels) {
@@ -152,13 +140,7 @@ void ccActivePerson::Layout() {
         {ubFadir, {439, 94, 19, 21}, L},         {ubModir, {439, 127, 19, 21}, L},
         {StaticText11, {264, 143, 15, 20}, L},
     };
-    for (const auto& p : places) {
-        const QRect r = anchored(p.r, p.anchors, dw, dh);
-        if (auto* ub = qobject_cast<UtilityButton*>(p.w))
-            ub->move(r.topLeft()); // the button keeps the size of its picture
-        else
-            p.w->setGeometry(r);
-    }
+    for (const auto& p : places) place(p.w, anchored(p.r, p.anchors, dw, dh));
     update();
 }
 
@@ -175,9 +157,7 @@ void ccActivePerson::paintEvent(QPaintEvent*) {
     p.setPen(QPen(Qt::black, 1));
     p.setBrush(QColor(0xC8, 0xC8, 0xC8));
     p.drawRect(QRectF(name).adjusted(0.5, 0.5, -0.5, -0.5));
-    const QRect frame = anchored(kRoundRectangle1, T | R, dw, 0);
-    p.setBrush(QColor(0x2D, 0x2D, 0x2D));
-    p.drawRoundedRect(QRectF(frame).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    paintFrame(p, anchored(kRoundRectangle1, T | R, dw, 0));
 }
 
 void ccActivePerson::drawActivePerson(const std::shared_ptr<EtPerson>& person) {

@@ -1,17 +1,15 @@
 #include "personview/ccActivePersonFamily.h"
 
-#include <QApplication>
-#include <QLabel>
 #include <QMenu>
 #include <QPainter>
 
 #include "framework/Thread.h"
-#include "mainwindow/VerticalGridLines.h"
 #include "mainwindow/Window1.h"
 #include "model/EtGifting.h"
 #include "model/EtPerson.h"
 #include "model/EtPersonuListi.h"
 #include "personview/DropTargets.h"
+#include "personview/PaneLayout.h"
 #include "personview/PersonViewServices.h"
 #include "resources/Module1.h"
 #include "resources/Tungumal.h"
@@ -21,62 +19,13 @@
 
 namespace {
 
+using namespace PaneLayout;
+
 constexpr int kDesignWidth = 663;
 constexpr int kDesignHeight = 375;
-enum Anchor { L = 1, T = 2, R = 4, B = 8 };
 
 const QRect kRoundRectangle2(509, 8, 149, 176);
 const QRect kRoundRectangle3(509, 190, 149, 176);
-
-QRect anchored(const QRect& r, int anchors, int dw, int dh) {
-    QRect out = r;
-    if ((anchors & L) && (anchors & R))
-        out.setWidth(std::max(0, r.width() + dw));
-    else if (anchors & R)
-        out.moveLeft(r.left() + dw);
-    if ((anchors & T) && (anchors & B))
-        out.setHeight(std::max(0, r.height() + dh));
-    else if (anchors & B)
-        out.moveTop(r.top() + dh);
-    return out;
-}
-
-QLabel* makeTitle(QWidget* parent, const char* name, const QString& text) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    QFont f = QApplication::font();
-    f.setPixelSize(13);
-    f.setBold(true);
-    l->setFont(f);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, Qt::black);
-    l->setPalette(p);
-    return l;
-}
-
-CGridSort* makeGrid(QWidget* parent, const char* name, const QString& inactiveSelection) {
-    auto* g = new CGridSort(parent);
-    g->setObjectName(QString::fromLatin1(name));
-    g->setColumnCount(3);
-    g->setDefaultRowHeight(16);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    g->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    g->setAlternatingRowColors(true);
-    showVerticalGridLinesOnly(g, QColor(0xB4, 0xB4, 0xB4));
-    g->setFocusPolicy(Qt::ClickFocus);
-    QFont f = g->font();
-    f.setPixelSize(11);
-    g->setFont(f);
-    g->setStyleSheet(QStringLiteral("QTableView { background: #FFFFFF; alternate-background-color: #EAEDFF;"
-                                    " gridline-color: #B4B4B4; selection-background-color: #CCFF55;"
-                                    " selection-color: #000000; }"
-                                    "QTableView:!focus { selection-background-color: %1; }")
-                         .arg(inactiveSelection));
-    g->setRenderSortOrder(true);
-    return g;
-}
 
 } // namespace
 
@@ -90,13 +39,13 @@ ccActivePersonFamily::ccActivePersonFamily(QWidget* parent) : ifkContainerContro
 ccActivePersonFamily::~ccActivePersonFamily() = default;
 
 void ccActivePersonFamily::CreateControls() {
-    makaGrid = makeGrid(this, "makaGrid", QStringLiteral("#EBEBEB"));
+    makaGrid = makeGrid(this, "makaGrid", 3, 16, QStringLiteral("#EBEBEB"));
     StaticText1 = makeTitle(this, "StaticText1", Tungumal::kSpouses());
     pvSpouse = new pictureViewer(this);
     pvSpouse->setObjectName(QStringLiteral("pvSpouse"));
     pvChildren = new pictureViewer(this);
     pvChildren->setObjectName(QStringLiteral("pvChildren"));
-    afkvaemiGrid = makeGrid(this, "afkvaemiGrid", QStringLiteral("#FFFFFF"));
+    afkvaemiGrid = makeGrid(this, "afkvaemiGrid", 3, 16, QStringLiteral("#FFFFFF"));
     StaticText2 = makeTitle(this, "StaticText2", Tungumal::kChildren());
     ubSpouseAdgerdir = new UtilityButton(this, 2);
     ubSpouseAdgerdir->setObjectName(QStringLiteral("ubSpouseAdgerdir"));
@@ -157,13 +106,7 @@ void ccActivePersonFamily::Layout() {
         {ubSpouseAdgerdir, {7, 121, 19, 21}, L},
         {ubChildrenAdgerdir, {7, 340, 19, 21}, L | B},
     };
-    for (const auto& p : places) {
-        const QRect r = anchored(p.r, p.anchors, dw, dh);
-        if (auto* ub = qobject_cast<UtilityButton*>(p.w))
-            ub->move(r.topLeft());
-        else
-            p.w->setGeometry(r);
-    }
+    for (const auto& p : places) place(p.w, anchored(p.r, p.anchors, dw, dh));
     update();
 }
 
@@ -177,11 +120,7 @@ void ccActivePersonFamily::resizeEvent(QResizeEvent* ev) {
 void ccActivePersonFamily::paintEvent(QPaintEvent*) {
     const int dw = width() - kDesignWidth;
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing, true);
-    p.setPen(QPen(Qt::black, 1));
-    p.setBrush(QColor(0x2D, 0x2D, 0x2D));
-    for (const QRect& r : {kRoundRectangle2, kRoundRectangle3})
-        p.drawRoundedRect(QRectF(anchored(r, R | T, dw, 0)).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    for (const QRect& r : {kRoundRectangle2, kRoundRectangle3}) paintFrame(p, anchored(r, R | T, dw, 0));
 }
 
 // ---------------------------------------------------------------------------------------------

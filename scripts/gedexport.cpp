@@ -7,31 +7,11 @@
 #include <cstdio>
 
 #include "framework/Database.h"
-#include "framework/FolderItem.h"
 #include "framework/Thread.h"
+#include "console_ui.h"
 #include "framework/UiServices.h"
-#include "model/EtDB.h"
 #include "reports/GedcomExport.h"
 #include "resources/Module1.h"
-
-namespace {
-// No windows here: messages go to the terminal, and any message means the export is not sound.
-class ConsoleUi : public framework::UiServices {
-public:
-    void messageBox(const QString& text) override {
-        std::fprintf(stderr, "%s\n", qPrintable(text));
-        ++messages;
-    }
-    void beep() override {}
-    void quit() override {}
-    void setMainWindowTitle(const QString& t) override { m_title = t; }
-    QString mainWindowTitle() const override { return m_title; }
-    int messages = 0;
-
-private:
-    QString m_title;
-};
-} // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -45,11 +25,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: no such database file\n", qPrintable(args[1]));
         return 2;
     }
-    ConsoleUi ui;
+    headless::ConsoleUi ui;
     framework::setUi(&ui);
-    Module1::lndvdb = std::make_shared<framework::FolderItem>(in.absoluteFilePath());
-    { EtDB connect; }
-    if (!Module1::db || !Module1::db->isConnected() || ui.messages > 0) {
+    if (!headless::openDatabase(in.absoluteFilePath(), ui)) {
         std::fprintf(stderr, "%s: cannot open the database\n", qPrintable(args[1]));
         return 1;
     }

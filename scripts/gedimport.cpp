@@ -6,24 +6,12 @@
 #include <QFileInfo>
 #include <cstdio>
 
+#include "console_ui.h"
 #include "framework/UiServices.h"
 #include "imports/GedcomImportJob.h"
 #include "resources/Module1.h"
 
 namespace {
-// No windows here: messages go to the terminal.
-class ConsoleUi : public framework::UiServices {
-public:
-    void messageBox(const QString& text) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
-    void beep() override {}
-    void quit() override {}
-    void setMainWindowTitle(const QString& t) override { m_title = t; }
-    QString mainWindowTitle() const override { return m_title; }
-
-private:
-    QString m_title;
-};
-
 class Driver : public GedcomImportView {
 public:
     void readingDone(const GedcomReader::Counts&) override { m_readSeconds = m_clock.elapsed() / 1000.0; }
@@ -67,7 +55,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s exists already: the import writes a new database only\n", qPrintable(out));
         return 1;
     }
-    ConsoleUi ui;
+    headless::ConsoleUi ui;
     framework::setUi(&ui);
     Driver driver;
     int persons = 0, families = 0;

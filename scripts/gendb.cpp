@@ -6,24 +6,10 @@
 #include <cstdio>
 
 #include "framework/Database.h"
+#include "console_ui.h"
 #include "framework/UiServices.h"
 #include "resources/Module1.h"
 #include "generator.h"
-
-namespace {
-// No windows here: messages go to the terminal.
-class ConsoleUi : public framework::UiServices {
-public:
-    void messageBox(const QString& text) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
-    void beep() override {}
-    void quit() override {}
-    void setMainWindowTitle(const QString& t) override { m_title = t; }
-    QString mainWindowTitle() const override { return m_title; }
-
-private:
-    QString m_title;
-};
-} // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -41,7 +27,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "PERSONS must be a number above 0 and SEED a number\n");
         return 2;
     }
-    ConsoleUi ui;
+    headless::ConsoleUi ui;
     framework::setUi(&ui);
     const QString path = QFileInfo(args[1]).absoluteFilePath();
     const auto s =

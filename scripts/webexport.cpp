@@ -8,31 +8,11 @@
 #include <cstdio>
 
 #include "framework/Database.h"
-#include "framework/FolderItem.h"
+#include "console_ui.h"
 #include "framework/UiServices.h"
-#include "model/EtDB.h"
 #include "reports/EtHtmlThread.h"
 #include "resources/EtPreferences.h"
 #include "resources/Module1.h"
-
-namespace {
-// No windows here: messages go to the terminal.
-class ConsoleUi : public framework::UiServices {
-public:
-    void messageBox(const QString& text) override {
-        ++messages;
-        std::fprintf(stderr, "%s\n", qPrintable(text));
-    }
-    void beep() override {}
-    void quit() override {}
-    void setMainWindowTitle(const QString& t) override { m_title = t; }
-    QString mainWindowTitle() const override { return m_title; }
-    int messages = 0;
-
-private:
-    QString m_title;
-};
-} // namespace
 
 int main(int argc, char** argv) {
     // Pictures (the logo, the main pictures' sizes) need the GUI part of Qt, never a screen.
@@ -53,12 +33,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: cannot make the folder\n", qPrintable(out));
         return 1;
     }
-    ConsoleUi ui;
+    headless::ConsoleUi ui;
     framework::setUi(&ui);
     Module1::preferences = std::make_shared<EtPreferences>();
-    Module1::lndvdb = std::make_shared<framework::FolderItem>(in.absoluteFilePath());
-    { EtDB connect; }
-    if (!Module1::db || !Module1::db->isConnected() || ui.messages > 0) {
+    if (!headless::openDatabase(in.absoluteFilePath(), ui)) {
         std::fprintf(stderr, "%s: cannot open the database\n", qPrintable(args[1]));
         return 1;
     }

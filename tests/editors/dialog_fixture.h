@@ -15,7 +15,7 @@
 
 class EtPerson;
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "qstring_print.h"
 
 class EditorUi : public modeltest::RecordingUi {
 public:

@@ -12,14 +12,12 @@
 #include "model/EtPersonuListi.h"
 #include "resources/EtPreferences.h"
 #include "resources/Module1.h"
+#include "scratch_database.h"
 
 namespace persontest {
 
 void PersonDbTest::SetUp() {
-    framework::setResourcesFolderForTesting(QStringLiteral(EYK_BIN_DIR "/resources"));
-    framework::setUi(&ui);
-    Module1::preferences = std::make_shared<EtPreferences>();
-    Module1::preferences->setDefaults();
+    testsupport::useProgramResources(&ui);
     Module1::lndvdb = std::make_shared<framework::FolderItem>(dir.filePath(QStringLiteral("test.eyk")));
     Module1::activePerson = nullptr;
     Module1::setPersonulisti(nullptr);
@@ -37,12 +35,7 @@ void PersonDbTest::TearDown() {
     winEinstaklingur::searchChooser() = m_searchChooser;
     Module1::activePerson = nullptr;
     Module1::setPersonulisti(nullptr);
-    if (Module1::db) Module1::db->close();
-    Module1::db.reset();
-    Module1::dbfile.reset();
-    Module1::lndvdb.reset();
-    Module1::preferences.reset();
-    framework::setUi(nullptr);
+    testsupport::releaseDatabase();
 }
 
 int PersonDbTest::addRow(const std::map<QString, QString>& columns) {

@@ -14,7 +14,7 @@
 
 #include "framework/UiServices.h"
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "qstring_print.h"
 
 class QWidget;
 class EtPerson;

@@ -11,25 +11,13 @@
 
 #include "framework/Database.h"
 #include "framework/UiServices.h"
+#include "recording_ui.h"
 #include "imports/GedcomCharsets.h"
 #include "imports/GedcomStaging.h"
 
-#include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace importtest {
 
-class RecordingUi : public framework::UiServices {
-public:
-    void messageBox(const QString& text) override { messages << text; }
-    void beep() override {}
-    void quit() override {}
-    void setMainWindowTitle(const QString& t) override { title = t; }
-    QString mainWindowTitle() const override { return title; }
-    QStringList messages;
-    QString title;
-};
+using RecordingUi = testsupport::RecordingUi;
 RecordingUi& recorder();
 
 // ../shared/testdata/gedcom/NAME, or empty when the folder is not there.

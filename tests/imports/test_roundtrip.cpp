@@ -19,6 +19,7 @@
 #include "reports/GedcomExport.h"
 #include "resources/EtPreferences.h"
 #include "resources/Module1.h"
+#include "scratch_database.h"
 
 namespace {
 
@@ -120,20 +121,8 @@ public:
 
 class RoundTrip : public ::testing::Test {
 protected:
-    void SetUp() override {
-        framework::setResourcesFolderForTesting(QStringLiteral(EYK_BIN_DIR "/resources"));
-        framework::setUi(&importtest::recorder());
-        Module1::preferences = std::make_shared<EtPreferences>();
-        Module1::preferences->setDefaults();
-    }
-    void TearDown() override {
-        if (Module1::db) Module1::db->close();
-        Module1::db.reset();
-        Module1::dbfile.reset();
-        Module1::lndvdb.reset();
-        Module1::preferences.reset();
-        framework::setUi(nullptr);
-    }
+    void SetUp() override { testsupport::useProgramResources(&importtest::recorder()); }
+    void TearDown() override { testsupport::releaseDatabase(); }
 
     int addPerson(const std::map<QString, QVariant>& values) {
         QStringList columns, marks;

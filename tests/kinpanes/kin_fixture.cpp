@@ -1,23 +1,14 @@
 #include "kin_fixture.h"
 
 #include <QApplication>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFile>
-#include <QImage>
-#include <QMimeData>
-#include <QUrl>
 
 #include "framework/PluginHost.h"
 #include "kinpanes/KinPanes.h"
 #include "kinpanes/KinServices.h"
-#include "mainwindow/App.h"
 #include "mainwindow/Window1.h"
 #include "mainwindow/Window1Links.h"
-#include "model/EtDB.h"
-#include "model/EtGifting.h"
 #include "model/EtPerson.h"
-#include "model/EtPersonuListi.h"
 #include "resources/EtPreferences.h"
 #include "resources/FileTypes.h"
 #include "resources/Module1.h"
@@ -28,19 +19,7 @@
 
 namespace {
 
-void resetProgram() {
-    Window1::destroyInstance();
-    for (int i = 0; i < 500 && (KinPanes::runningPictureDraws() > 0 || Module1::runningDrawingThreads() > 0); ++i)
-        QApplication::processEvents();
-    QApplication::processEvents();
-    Module1::activePerson = nullptr;
-    Module1::setPersonulisti(nullptr);
-    Module1::db = nullptr;
-    Module1::dbfile = nullptr;
-    Module1::lndvdb = nullptr;
-    Module1::preferences = nullptr;
-    window1Links() = Window1Links{};
-}
+bool drawsRunning() { return KinPanes::runningPictureDraws() > 0 || Module1::runningDrawingThreads() > 0; }
 
 std::function<void(const std::shared_ptr<EtMidill>&)>& savedEditor() {
     static auto f = KinPanes::newMainPicture();
@@ -59,11 +38,7 @@ void KinTest::SetUp() {
     savedEditor();
     framework::loadPlugins(); // the JPEG codec of the picture cache
     ASSERT_TRUE(m_dir.isValid());
-    resetProgram();
-    framework::setUi(&ui);
-    FileTypes::registerTypes();
-    QFile::remove(EtPreferences::file()->path());
-    Module1::lndvdb = std::make_shared<framework::FolderItem>(m_dir.path() + "/test.eyk");
+    testsupport::beginProgramTest(ui, m_dir.path() + "/test.eyk", drawsRunning);
     registerKinPanes(window1Links());
     KinPanes::newMainPicture() = [](const std::shared_ptr<EtMidill>&) { ADD_FAILURE() << "unexpected media editor"; };
 
@@ -91,52 +66,19 @@ void KinTest::SetUp() {
 }
 
 void KinTest::TearDown() {
-    resetProgram();
-    framework::setUi(nullptr);
+    testsupport::endProgramTest(drawsRunning);
     KinPanes::newMainPicture() = savedEditor();
-    QFile::remove(EtPreferences::file()->path());
 }
 
-int KinTest::add(const K& k) {
-    const bool was = ui.seeding;
-    if (!Window1::existing()) ui.seeding = true;
-    if (!Module1::preferences) Module1::preferences = std::make_shared<EtPreferences>();
-    auto p = std::make_shared<EtPerson>();
-    p->setFNafn(k.first);
-    p->setSNafn(k.last);
-    p->setFAr(k.year);
-    p->setFadir(k.fadir);
-    p->setModir(k.modir);
-    p->setSex(k.sex);
-    p->setDAr(k.deathYear);
-    p->save();
-    ui.seeding = was;
-    return p->getId();
-}
+int KinTest::add(const K& k) { return testsupport::savePerson(ui, k); }
 
 int KinTest::marry(int person, int spouse, const QString& year, const QString& divorce) {
-    const bool was = ui.seeding;
-    if (!Window1::existing()) ui.seeding = true;
-    EtGifting g;
-    g.setPerson(person);
-    g.setMaki(spouse);
-    g.setGAr(year);
-    g.setSAr(divorce);
-    g.save();
-    ui.seeding = was;
-    return g.getId();
+    return testsupport::saveMarriage(ui, person, spouse, year, divorce);
 }
 
-std::shared_ptr<EtPerson> KinTest::stored(int id) {
-    EtPersonuListi list("select * from person where id = ?", {id});
-    return list.count() ? list.get(1) : nullptr;
-}
+std::shared_ptr<EtPerson> KinTest::stored(int id) { return testsupport::storedPerson(id); }
 
-int KinTest::count(const QString& sql) {
-    EtDB db;
-    auto rs = db.getQuery(sql);
-    return rs ? int(rs->fieldInt("n")) : -1;
-}
+int KinTest::count(const QString& sql) { return testsupport::countOf(sql); }
 
 QString KinTest::nameOf(int id) { return stored(id)->getFulltNafn(); }
 
@@ -147,11 +89,7 @@ QStringList KinTest::names(CGridSort* grid) {
 }
 
 void KinTest::show(int id, int segment) {
-    if (!Window1::existing()) {
-        App app;
-        app.Event_Open();
-        QApplication::processEvents();
-    }
+    if (!Window1::existing()) testsupport::startProgram();
     ASSERT_TRUE(window());
     Module1::activePerson = id ? stored(id) : std::make_shared<EtPerson>();
     ASSERT_TRUE(Module1::activePerson);
@@ -168,33 +106,10 @@ void KinTest::show(int id, int segment) {
 Window1* KinTest::window() const { return Window1::existing(); }
 QWidget* KinTest::pane() const { return window() ? window()->workContainer.data() : nullptr; }
 
-namespace {
-void drop(QWidget* target, QMimeData* data) {
-    const QPoint at(target->width() / 2, target->height() / 2);
-    QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &enter);
-    QDropEvent dropEvent(QPointF(at), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &dropEvent);
-    delete data;
-}
-} // namespace
+void KinTest::dropText(QWidget* target, const QString& text) { testsupport::dropText(target, text); }
 
-void KinTest::dropText(QWidget* target, const QString& text) {
-    auto* data = new QMimeData;
-    data->setText(text);
-    drop(target, data);
-}
-
-void KinTest::dropFile(QWidget* target, const QString& file) {
-    auto* data = new QMimeData;
-    data->setUrls({QUrl::fromLocalFile(file)});
-    drop(target, data);
-}
+void KinTest::dropFile(QWidget* target, const QString& file) { testsupport::dropFile(target, file); }
 
 QString KinTest::pictureFile(const QString& name, int width, int height, Qt::GlobalColor colour) const {
-    QImage img(width, height, QImage::Format_RGB32);
-    img.fill(colour);
-    const QString p = m_dir.path() + "/" + name;
-    img.save(p);
-    return p;
+    return testsupport::writePicture(m_dir.path() + "/" + name, width, height, colour);
 }

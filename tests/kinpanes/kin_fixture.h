@@ -4,37 +4,16 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
-#include <ostream>
 
-#include "mainwindow/MainUiServices.h"
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "program_fixture.h"
 
 class CGridSort;
 class EtPerson;
 class Window1;
 class QWidget;
 
-// The main window's services with messages and beeps recorded; titles only noted while seeding.
-class KinUi : public MainUiServices {
-public:
-    void messageBox(const QString& text) override { messages << text; }
-    void beep() override { ++beeps; }
-    void quit() override {}
-    void setMainWindowTitle(const QString& title) override {
-        if (!seeding) MainUiServices::setMainWindowTitle(title);
-    }
-    QStringList messages;
-    int beeps = 0;
-    bool seeding = false;
-};
-
-struct K {
-    QString first, last, year;
-    int fadir = 0, modir = 0;
-    int sex = 0; // 1 man, 2 woman
-    QString deathYear;
-};
+// Persons of the family the fixture seeds.
+using K = testsupport::PersonSeed;
 
 // A program of the test's own with the kin panes registered, on a database in a temporary folder
 // holding one family:
@@ -72,7 +51,7 @@ protected:
     static void dropFile(QWidget* target, const QString& path);
     QString pictureFile(const QString& name, int width, int height, Qt::GlobalColor colour = Qt::darkCyan) const;
 
-    KinUi ui;
+    testsupport::MainRecordingUi ui;
     QTemporaryDir m_dir;
     int ff = 0, fm = 0, mf = 0, mm = 0, father = 0, mother = 0, w2 = 0, x = 0;
     int a = 0, s = 0, hf = 0, hm = 0, sp = 0, c1 = 0, c0 = 0, g1 = 0, g2 = 0, g0 = 0;

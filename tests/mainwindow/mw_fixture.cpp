@@ -20,33 +20,6 @@
 #include "widgets/CGridSort.h"
 #include "widgets/ifkSegmentView.h"
 
-void RecordingUi::setMainWindowTitle(const QString& title) {
-    if (seeding) {
-        seedTitle = title;
-        return;
-    }
-    MainUiServices::setMainWindowTitle(title);
-    if (onNextTitle) {
-        auto f = std::move(onNextTitle);
-        onNextTitle = nullptr;
-        f();
-    }
-}
-
-void resetProgramState() {
-    Window1::destroyInstance();
-    QApplication::processEvents();
-    Module1::activePerson = nullptr;
-    Module1::setPersonulisti(nullptr);
-    Module1::db = nullptr;
-    Module1::dbfile = nullptr;
-    Module1::lndvdb = nullptr;
-    Module1::preferences = nullptr;
-    Module1::cachecontrol = nullptr;
-    Module1::tracetafla = nullptr;
-    window1Links() = Window1Links{};
-}
-
 namespace {
 struct SavedHooks {
     std::function<bool(QWidget*, const QString&)> confirm = Window1::confirmDialog();
@@ -63,11 +36,7 @@ SavedHooks& originalHooks() {
 void MainWindowTest::SetUp() {
     originalHooks();
     ASSERT_TRUE(m_dir.isValid());
-    resetProgramState();
-    framework::setUi(&ui);
-    FileTypes::registerTypes();
-    QFile::remove(EtPreferences::file()->path());
-    Module1::lndvdb = std::make_shared<framework::FolderItem>(dbPath());
+    testsupport::beginProgramTest(ui, dbPath());
     // Tests that open dialogs put their answers in; the defaults must never block a test.
     Window1::confirmDialog() = [](QWidget*, const QString&) {
         ADD_FAILURE() << "unexpected confirmation";
@@ -82,18 +51,15 @@ void MainWindowTest::SetUp() {
 }
 
 void MainWindowTest::TearDown() {
-    resetProgramState();
-    framework::setUi(nullptr);
+    testsupport::endProgramTest();
     Window1::confirmDialog() = originalHooks().confirm;
     Window1::fileDialog() = originalHooks().file;
     Window1::dragRunner() = originalHooks().drag;
     winPreferences::colorPicker() = originalHooks().picker;
-    QFile::remove(EtPreferences::file()->path());
 }
 
 int MainWindowTest::addPerson(const PersonSpec& s) {
-    const bool wasSeeding = ui.seeding;
-    if (!Window1::existing()) ui.seeding = true;
+    testsupport::Seeding seeding(ui);
     if (!Module1::preferences) Module1::preferences = std::make_shared<EtPreferences>();
     auto p = std::make_shared<EtPerson>();
     p->setFNafn(s.first);
@@ -105,7 +71,6 @@ int MainWindowTest::addPerson(const PersonSpec& s) {
     p->setFadir(s.fadir);
     p->setModir(s.modir);
     p->save();
-    ui.seeding = wasSeeding;
     return p->getId();
 }
 
@@ -115,28 +80,16 @@ std::vector<int> MainWindowTest::addPersons(const std::vector<PersonSpec>& ps) {
     return ids;
 }
 
-Window1* MainWindowTest::startApp() {
-    App app;
-    app.Event_Open();
-    QApplication::processEvents();
-    return Window1::existing();
-}
+Window1* MainWindowTest::startApp() { return testsupport::startProgram(); }
 
 std::shared_ptr<EtPerson> MainWindowTest::stored(int id) {
-    const bool wasSeeding = ui.seeding;
-    if (!Window1::existing()) ui.seeding = true;
-    EtPersonuListi list("select * from person where id = ?", {id});
-    ui.seeding = wasSeeding;
-    return list.count() ? list.get(1) : nullptr;
+    testsupport::Seeding seeding(ui);
+    return testsupport::storedPerson(id);
 }
 
 int MainWindowTest::personCount() {
-    const bool wasSeeding = ui.seeding;
-    if (!Window1::existing()) ui.seeding = true;
-    EtDB db;
-    auto rs = db.getQuery("select count(*) as n from person");
-    ui.seeding = wasSeeding;
-    return rs ? int(rs->fieldInt("n")) : -1;
+    testsupport::Seeding seeding(ui);
+    return testsupport::countOf("select count(*) as n from person");
 }
 
 QStringList MainWindowTest::gridNames() {

@@ -5,38 +5,16 @@
 #include <gtest/gtest.h>
 #include <functional>
 #include <memory>
-#include <ostream>
 #include <vector>
 
-#include "mainwindow/MainUiServices.h"
+#include "program_fixture.h"
 #include "mainwindow/Window1.h"
 #include "widgets/CGridSort.h"
-
-// Readable texts in test failures.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 class EtPerson;
 class Window1;
 
-// The main window's own services, with messages, beeps and quitting recorded instead of shown.
-// While `seeding` is set, titles are only recorded, so test data can be written without making
-// the main window.
-class RecordingUi : public MainUiServices {
-public:
-    void messageBox(const QString& text) override { messages << text; }
-    void beep() override { ++beeps; }
-    void quit() override { ++quits; }
-    void setMainWindowTitle(const QString& title) override;
-
-    QStringList messages;
-    int beeps = 0;
-    int quits = 0;
-    bool seeding = false;
-    // Runs (once) at the next title change: every data operation retitles the main window, so this
-    // is a way to act in the middle of one.
-    std::function<void()> onNextTitle;
-    QString seedTitle;
-};
+using RecordingUi = testsupport::MainRecordingUi;
 
 struct PersonSpec {
     QString first, last, year, place;
@@ -74,5 +52,4 @@ protected:
     QTemporaryDir m_dir;
 };
 
-// Resets every global of the program (between tests).
-void resetProgramState();
+using testsupport::resetProgramState;

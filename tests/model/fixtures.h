@@ -12,28 +12,11 @@
 
 #include "framework/FolderItem.h"
 #include "framework/UiServices.h"
+#include "recording_ui.h"
 
 namespace modeltest {
 
-class RecordingUi : public framework::UiServices {
-public:
-    void messageBox(const QString& text) override { messages << text; }
-    void beep() override { ++beeps; }
-    void quit() override { ++quits; }
-    void setMainWindowTitle(const QString& t) override {
-        title = t;
-        ++titleSets;
-    }
-    QString mainWindowTitle() const override { return title; }
-    void reset() {
-        messages.clear();
-        beeps = quits = titleSets = 0;
-    }
-
-    QStringList messages;
-    int beeps = 0, quits = 0, titleSets = 0;
-    QString title;
-};
+using RecordingUi = testsupport::RecordingUi;
 
 // The recorder installed by the test program's main.
 RecordingUi& recorder();

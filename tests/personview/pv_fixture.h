@@ -4,12 +4,9 @@
 #include <gtest/gtest.h>
 #include <functional>
 #include <memory>
-#include <ostream>
 #include <vector>
 
-#include "mainwindow/MainUiServices.h"
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "program_fixture.h"
 
 class EtPerson;
 class Window1;
@@ -17,24 +14,7 @@ class ccActivePerson;
 class ccActivePersonFamily;
 class QWidget;
 
-// The main window's services with messages and beeps recorded; titles are only noted while seeding.
-class PvUi : public MainUiServices {
-public:
-    void messageBox(const QString& text) override { messages << text; }
-    void beep() override { ++beeps; }
-    void quit() override {}
-    void setMainWindowTitle(const QString& title) override {
-        if (!seeding) MainUiServices::setMainWindowTitle(title);
-    }
-    QStringList messages;
-    int beeps = 0;
-    bool seeding = false;
-};
-
-struct P {
-    QString first, last, year;
-    int fadir = 0, modir = 0;
-};
+using P = testsupport::PersonSeed;
 
 // A program of the test's own: a database in a temporary folder, the header and the family pane
 // registered, and every editor or dialog they could open answered by a failing stand-in until a test
@@ -66,6 +46,6 @@ protected:
     // The program's own father-or-mother question (the test's stand-in is installed meanwhile).
     static std::function<int(QWidget*, const QString&, const QString&)> realQuestion();
 
-    PvUi ui;
+    testsupport::MainRecordingUi ui;
     QTemporaryDir m_dir;
 };

@@ -9,27 +9,18 @@
 #include "model/EtDB.h"
 #include "resources/EtPreferences.h"
 #include "resources/Module1.h"
+#include "scratch_database.h"
 
 namespace gedcomtest {
 
 void GedcomDbTest::SetUp() {
-    framework::setResourcesFolderForTesting(QStringLiteral(EYK_BIN_DIR "/resources"));
-    framework::setUi(&ui);
-    Module1::preferences = std::make_shared<EtPreferences>();
-    Module1::preferences->setDefaults();
+    testsupport::useProgramResources(&ui);
     Module1::lndvdb = std::make_shared<framework::FolderItem>(dir.filePath(QStringLiteral("family.eyk")));
     { EtDB connect; }
     ASSERT_TRUE(Module1::db && Module1::db->isConnected());
 }
 
-void GedcomDbTest::TearDown() {
-    if (Module1::db) Module1::db->close();
-    Module1::db.reset();
-    Module1::dbfile.reset();
-    Module1::lndvdb.reset();
-    Module1::preferences.reset();
-    framework::setUi(nullptr);
-}
+void GedcomDbTest::TearDown() { testsupport::releaseDatabase(); }
 
 void GedcomDbTest::exec(const QString& sql, const QVariantList& params) {
     ASSERT_TRUE(Module1::db->execute(sql, params)) << Module1::db->errorMessage().toStdString();

@@ -12,21 +12,12 @@
 #include <ostream>
 
 #include "framework/UiServices.h"
+#include "recording_ui.h"
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace gedcomtest {
 
-class RecordingUi : public framework::UiServices {
-public:
-    void messageBox(const QString& text) override { messages << text; }
-    void beep() override {}
-    void quit() override {}
-    void setMainWindowTitle(const QString& t) override { title = t; }
-    QString mainWindowTitle() const override { return title; }
-    QStringList messages;
-    QString title;
-};
+using RecordingUi = testsupport::RecordingUi;
 
 class GedcomDbTest : public ::testing::Test {
 protected:

@@ -1,4 +1,4 @@
-#include "kinpanes/KinLayout.h"
+#include "personview/PaneLayout.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -7,8 +7,9 @@
 
 #include "mainwindow/VerticalGridLines.h"
 #include "widgets/CGridSort.h"
+#include "widgets/UtilityButton.h"
 
-namespace KinLayout {
+namespace PaneLayout {
 
 QRect anchored(const QRect& r, int anchors, int dw, int dh) {
     QRect out = r;
@@ -60,6 +61,13 @@ CGridSort* makeGrid(QWidget* parent, const char* name, int columns, int rowHeigh
     return g;
 }
 
+void place(QWidget* w, const QRect& r) {
+    if (auto* ub = qobject_cast<UtilityButton*>(w))
+        ub->move(r.topLeft());
+    else
+        w->setGeometry(r);
+}
+
 void paintFrame(QPainter& p, const QRect& r) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
@@ -69,4 +77,4 @@ void paintFrame(QPainter& p, const QRect& r) {
     p.restore();
 }
 
-} // namespace KinLayout
+} // namespace PaneLayout
