@@ -10,9 +10,9 @@
 
 #include "model/EtPerson.h"
 #include "model/fixtures.h"
+#include "qstring_print.h"
 #include "treeviewer/TreeLayout.h"
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 inline std::ostream& operator<<(std::ostream& os, const QString& s) { return os << s.toStdString(); }
 
 namespace treetest {
