@@ -57,10 +57,19 @@ AnchoredContent* frameWindow(QDialog* window, QSize design, framework::MenuHandl
     return content;
 }
 
-void setContentHeight(QDialog* window, AnchoredContent* content, int height) {
+namespace {
+
+int menuBarHeight(const QDialog* window) {
     const QWidget* bar = window->layout() ? window->layout()->menuBar() : nullptr;
-    const int barHeight = bar ? bar->sizeHint().height() : 0;
-    window->resize(window->width() > 0 ? window->width() : content->width(), height + barHeight);
+    return bar ? bar->sizeHint().height() : 0;
 }
+
+} // namespace
+
+void setContentHeight(QDialog* window, AnchoredContent* content, int height) {
+    window->resize(window->width() > 0 ? window->width() : content->width(), height + menuBarHeight(window));
+}
+
+int contentHeight(const QDialog* window) { return window->height() - menuBarHeight(window); }
 
 } // namespace search

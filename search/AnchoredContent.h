@@ -45,6 +45,8 @@ private:
 AnchoredContent* frameWindow(QDialog* window, QSize design, framework::MenuHandler* handler);
 // Sets the height of the window's content area (the menu bar stays above it).
 void setContentHeight(QDialog* window, AnchoredContent* content, int height);
+// The height of the window's content area (the window's height less the menu bar's).
+int contentHeight(const QDialog* window);
 
 QFont systemFont(const QFont& base, int pixels);
 

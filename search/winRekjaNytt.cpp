@@ -88,7 +88,7 @@ void winRekjaNytt::init(const EtPersonPtr& first, const EtPersonPtr& second) {
 
 void winRekjaNytt::init() { init(nullptr, nullptr); }
 
-int winRekjaNytt::contentHeight() const { return m_content->height(); }
+int winRekjaNytt::contentHeight() const { return search::contentHeight(this); }
 
 void winRekjaNytt::BevelButton1_Action() {
     if (isTracing()) return;

@@ -167,7 +167,7 @@ winRekja::winRekja(QWidget* parent) : QDialog(parent) {
 
 winRekja::~winRekja() { builder.stopAndWait(); }
 
-int winRekja::contentHeight() const { return m_content->height(); }
+int winRekja::contentHeight() const { return search::contentHeight(this); }
 
 void winRekja::prepare(const EtPersonPtr& person) {
     if (person) {
