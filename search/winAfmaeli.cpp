@@ -40,6 +40,9 @@ winAfmaeli::winAfmaeli(QWidget* parent) : QMainWindow(parent) {
     birthdayGrid->setDefaultRowHeight(16);
     birthdayGrid->horizontalHeader()->hide();
     birthdayGrid->horizontalHeader()->setStretchLastSection(true);
+    // The grid's open sets its own header and corner handling: it is opened first, then told to
+    // leave the order alone.
+    birthdayGrid->open();
     birthdayGrid->HandleColumnHeaderClicks = false;
     birthdayGrid->HandleCornerButtonClicks = false;
     birthdayGrid->setSelectionBehavior(QAbstractItemView::SelectRows);

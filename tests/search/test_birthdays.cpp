@@ -48,6 +48,9 @@ TEST_F(BirthdaysTest, AnEmptyDatabaseShowsTwelveMonthHeaders) {
         EXPECT_EQ(row->cell(1).backColor, QColor(200, 200, 200));
         EXPECT_FALSE(row->itemData);
     }
+    // The list only shows: a click on the header or the corner does not reorder it.
+    EXPECT_FALSE(w.birthdayGrid->HandleColumnHeaderClicks);
+    EXPECT_FALSE(w.birthdayGrid->HandleCornerButtonClicks);
     ASSERT_EQ(w.listItems->Segment.size(), 3u);
     EXPECT_TRUE(w.listItems->Segment[0]->Selected);
     EXPECT_EQ(w.listItems->Segment[2]->Caption, "Deceased");
