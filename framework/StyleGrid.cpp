@@ -320,6 +320,7 @@ void StyleGridDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, c
         QFont f = option.font;
         if (cell.bold) f.setBold(true);
         if (cell.italic) f.setItalic(true);
+        if (cell.fontSize > 0) f.setPixelSize(cell.fontSize);
         p->setFont(f);
         QColor tc = selected ? pal.color(QPalette::HighlightedText)
                              : (cell.textColor.isValid() ? cell.textColor : pal.color(QPalette::Text));

@@ -30,6 +30,7 @@ struct StyleGridCell {
     QColor backColor; // invalid: none
     bool bold = false;
     bool italic = false;
+    int fontSize = 0; // in pixels; 0: the grid's font size
 };
 
 // A row made for a given grid: cells addressed by column number from 1, and item data (the record).

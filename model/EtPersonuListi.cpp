@@ -32,7 +32,10 @@ EtPersonuListi::EtPersonuListi(const QString& sql, const QVariantList& params) :
 
 void EtPersonuListi::load(const QString& sql, const QVariantList& params, bool skipIdZero) {
     Array persons;
-    if (!readPersons(sql, params, persons)) return;
+    if (!readPersons(sql, params, persons)) {
+        m_selectFailed = true;
+        return;
+    }
     m_listi->reserve(m_listi->size() + persons.size());
     for (auto& p : persons) {
         if (!skipIdZero || p->getId() > 0) add(p);

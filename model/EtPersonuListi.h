@@ -22,6 +22,8 @@ public:
     // Loads the persons of a select on table `person` (columns found by name); rows whose id is
     // not above 0 are skipped. A failing select gives an empty list.
     explicit EtPersonuListi(const QString& sql, const QVariantList& params = {});
+    // True when the select the list was made from failed (the list is then empty).
+    bool selectFailed() const { return m_selectFailed; }
 
     void add(const EtPersonPtr& person);
     int count() const { return int(m_listi->size()); }
@@ -68,5 +70,6 @@ private:
     void load(const QString& sql, const QVariantList& params, bool skipIdZero);
     static bool readPersons(const QString& sql, const QVariantList& params, Array& out);
     std::shared_ptr<Array> m_listi;
+    bool m_selectFailed = false;
 };
 using EtPersonuListiPtr = std::shared_ptr<EtPersonuListi>;

@@ -540,7 +540,10 @@ void ifkSegmentView::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     if (m_opened) return;
     m_opened = true;
-    buildfakePalletGraphics();
+    // Styles 3 and 4 built their picture when they were set. Building it here would yield to the
+    // event loop in the middle of showing the window, which may then delete objects (the scroll
+    // bars' animations) that the show is walking over.
+    if (!fakePalletGraphics) buildfakePalletGraphics();
     emit Open();
 }
 

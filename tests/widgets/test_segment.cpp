@@ -4,6 +4,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -446,6 +448,22 @@ TEST(SegmentView, OpenIsRaisedOnceWhenShown) {
     window.show();
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(v->Count(), 0);
+}
+
+TEST(SegmentView, ShowingTheControlRunsNoEventsOfTheApplication) {
+    // A window with a grid whose scroll bars keep animations: showing it must not let the event
+    // loop run (deleting objects the show walks over).
+    QWidget window;
+    auto* v = new ifkSegmentView(&window);
+    v->setStyle(4);
+    bool ran = false;
+    QTimer::singleShot(0, [&] { ran = true; });
+    QThread::msleep(30); // the main stack's yields would run events now
+    window.show();
+    EXPECT_FALSE(ran);
+    EXPECT_TRUE(v->backgroundPicture());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ran);
 }
 
 TEST(SegmentView, StyleThreePaintsFacesFromThePictureColumns) {
