@@ -177,7 +177,7 @@ void BM_Statistics_Compute(benchmark::State& state) {
     const auto all = everyone();
     search::AgeStatistics s;
     for (auto _ : state) s = search::AgeStatistics::of(all.get(), QDate::currentDate());
-    state.counters["points"] = s.listi.Count();
+    state.counters["points"] = s.listi.count();
     state.counters["places"] = double(s.places.size());
 }
 BENCHMARK(BM_Statistics_Compute)->Unit(benchmark::kMillisecond)->Iterations(10);

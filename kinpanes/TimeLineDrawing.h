@@ -1,6 +1,6 @@
 #pragma once
 #include "framework/Picture.h"
-#include "kinpanes/EtPoint.h"
+#include "model/EtPoint.h"
 #include "kinpanes/TimeLineScale.h"
 
 // The time line's two renderings into a new picture of `width` by `height` pixels, for the points

@@ -1,7 +1,7 @@
 #pragma once
 #include <memory>
 
-#include "kinpanes/EtPoint.h"
+#include "model/EtPoint.h"
 
 class EtPerson;
 

@@ -2,7 +2,7 @@
 #include <QString>
 #include <vector>
 
-#include "kinpanes/EtPoint.h"
+#include "model/EtPoint.h"
 
 // What the time line draws, computed apart from any widget: the range of years its two fields
 // start with, the scale of years across the picture, and the bars and dots of the points. The

@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "framework/Picture.h"
-#include "kinpanes/EtPoint.h"
+#include "model/EtPoint.h"
 #include "mainwindow/containerInterface.h"
 #include "widgets/ifkContainerControl.h"
 

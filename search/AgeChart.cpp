@@ -11,23 +11,6 @@
 
 namespace search {
 
-int PointListi::max() const {
-    int m = 0;
-    const QString birth = Tungumal::kBirth();
-    for (const EtPoint& p : m_points) {
-        m = std::max(m, p.x);
-        if (p.texti == birth) m = std::max(m, p.maxx);
-    }
-    return m;
-}
-
-int PointListi::min() const {
-    if (m_points.empty()) return 0;
-    int m = m_points.front().x;
-    for (const EtPoint& p : m_points) m = std::min(m, p.x);
-    return m;
-}
-
 AgeStatistics AgeStatistics::of(const EtPersonuListi* persons, const QDate& today) {
     AgeStatistics s;
     std::set<std::pair<int, int>> places;
@@ -40,7 +23,7 @@ AgeStatistics AgeStatistics::of(const EtPersonuListi* persons, const QDate& toda
         if (age > 0) {
             int month = framework::Val(p->getFManudur());
             if (month < 1 || month > 12) month = 0; // no month: one row below the twelfth line
-            s.listi.Append(EtPoint(QStringLiteral(" "), age, month));
+            s.listi.append(std::make_shared<EtPoint>(QStringLiteral(" "), age, month));
             places.insert({age, month});
         }
         const int count = ++s.perAge[age];
@@ -64,7 +47,7 @@ const QColor kGrid(109, 109, 109);
 
 void drawAgeScatter(QPainter& g, QSize size, const AgeStatistics& s) {
     // Without a point nothing is drawn: the canvas shows its own background.
-    if (s.listi.Count() == 0) return;
+    if (s.listi.count() == 0) return;
     const int W = size.width(), H = size.height();
     g.save();
     g.fillRect(QRect(0, 0, W, H), kGround);

@@ -8,38 +8,16 @@
 #include <memory>
 #include <vector>
 
+#include "model/EtPoint.h"
+
 class QPainter;
 class EtPersonuListi;
 
 namespace search {
 
-// A chart point: a text, a place and the largest place it reaches.
-struct EtPoint {
-    EtPoint() = default;
-    EtPoint(const QString& text, int x_, int y_) : texti(text), x(x_), y(y_) {}
-    QString texti;
-    int x = 0, y = 0;
-    int maxx = 0, maxy = 0;
-};
-
-// The points of a chart, in order.
-class PointListi {
-public:
-    void Append(const EtPoint& p) { m_points.push_back(p); }
-    int Count() const { return int(m_points.size()); }
-    const EtPoint& GetAt(int index0) const { return m_points.at(size_t(index0)); }
-    // The largest x (and, for a point whose text is Tungumal.kBirth, its maxx); 0 for no point.
-    int max() const;
-    // The smallest x; 0 for no point.
-    int min() const;
-
-private:
-    std::vector<EtPoint> m_points;
-};
-
 // Everything the two charts draw, computed from the persons once.
 struct AgeStatistics {
-    PointListi listi; // one point per person whose age is above 0: x the age, y the birth month
+    ::PointListi listi; // one point per person whose age is above 0: x the age, y the birth month
     int youngest = 0, oldest = 0; // the smallest and largest age of the points
     // The distinct (age, month) places of the points: what the scatter chart draws.
     std::vector<std::pair<int, int>> places;

@@ -25,7 +25,7 @@ public:
     QPushButton* pbOk = nullptr;
 
     search::AgeStatistics stats;
-    const search::PointListi& listi() const { return stats.listi; }
+    const PointListi& listi() const { return stats.listi; }
 
     void drawTimePoint(QPainter& g);
     void drawTimePoint2(QPainter& g);

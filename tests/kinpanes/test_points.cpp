@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "kinpanes/EtPoint.h"
+#include "model/EtPoint.h"
 #include "resources/Tungumal.h"
 
 namespace {

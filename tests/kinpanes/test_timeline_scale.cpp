@@ -3,7 +3,7 @@
 #include <QColor>
 #include <QImage>
 
-#include "kinpanes/EtPoint.h"
+#include "model/EtPoint.h"
 #include "kinpanes/TimeLineDrawing.h"
 #include "kinpanes/TimeLineScale.h"
 #include "resources/Tungumal.h"

@@ -58,11 +58,11 @@ std::vector<int> blackColumns(const QImage& img, int month) {
 TEST(AgeStatistics, AgesOfKnownPersons) {
     const auto list = persons({{"1990", "3"}, {"1980", "12"}, {"1970", ""}, {"", "5"}, {"1980", "13"}});
     const AgeStatistics s = AgeStatistics::of(list.get(), kToday);
-    ASSERT_EQ(s.listi.Count(), 4); // the person without a birth year is age 0: no point
-    EXPECT_EQ(s.listi.GetAt(0).x, 10);
-    EXPECT_EQ(s.listi.GetAt(0).y, 3);
-    EXPECT_EQ(s.listi.GetAt(2).y, 0); // no month: one row below the twelfth line
-    EXPECT_EQ(s.listi.GetAt(3).y, 0); // a month that is no month likewise
+    ASSERT_EQ(s.listi.count(), 4); // the person without a birth year is age 0: no point
+    EXPECT_EQ(s.listi.at(0)->x(), 10);
+    EXPECT_EQ(s.listi.at(0)->y(), 3);
+    EXPECT_EQ(s.listi.at(2)->y(), 0); // no month: one row below the twelfth line
+    EXPECT_EQ(s.listi.at(3)->y(), 0); // a month that is no month likewise
     EXPECT_EQ(s.youngest, 10);
     EXPECT_EQ(s.oldest, 30);
     EXPECT_EQ(s.perAge, (std::map<int, int>{{0, 1}, {10, 1}, {19, 2}, {30, 1}})); // December's birthday is ahead
@@ -71,8 +71,8 @@ TEST(AgeStatistics, AgesOfKnownPersons) {
     EXPECT_EQ(s.rows, 5); // fewer than five persons of one age
     EXPECT_EQ(s.places.size(), 4u);
 
-    const AgeStatistics none = AgeStatistics::of(persons({}).get(), kToday);
-    EXPECT_EQ(none.listi.Count(), 0);
+    AgeStatistics none = AgeStatistics::of(persons({}).get(), kToday);
+    EXPECT_EQ(none.listi.count(), 0);
     EXPECT_EQ(none.listi.min(), 0);
     EXPECT_EQ(none.listi.max(), 0);
     EXPECT_EQ(none.rows, 5);
@@ -121,7 +121,7 @@ TEST(AgeStatistics, AHundredThousandPersonsDrawAFewThousandPlaces) {
     for (int i = 0; i < 100000; ++i) many.push_back({QString::number(1900 + i % 99), QString::number(1 + i % 12)});
     const auto list = persons(many);
     const AgeStatistics s = AgeStatistics::of(list.get(), kToday);
-    EXPECT_EQ(s.listi.Count(), 100000);
+    EXPECT_EQ(s.listi.count(), 100000);
     EXPECT_LE(s.places.size(), 99u * 12u);
 }
 
@@ -137,7 +137,7 @@ TEST_F(StatisticsWindowTest, TheWindowChartsThePeopleListComputedOnce) {
     QObject::connect(&closer, &QTimer::timeout, [&] {
         auto* w = qobject_cast<winStatistics*>(QApplication::activeModalWidget());
         if (!w) return;
-        points = w->listi().Count();
+        points = w->listi().count();
         // Painting draws what was computed: the people list is no longer read.
         Module1::setPersonulisti(std::make_shared<EtPersonuListi>());
         shot = w->timeLineCanvas->grab().toImage();

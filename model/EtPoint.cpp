@@ -1,4 +1,4 @@
-#include "kinpanes/EtPoint.h"
+#include "model/EtPoint.h"
 
 #include "resources/Tungumal.h"
 
