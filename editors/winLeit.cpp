@@ -10,13 +10,11 @@
 #include "widgets/CGridSort.h"
 #include "widgets/ProgressWheel.h"
 #include "widgets/ifkSearchField.h"
+#include "widgets/DesignLayout.h"
 
 namespace {
 
-QFont systemFont(QFont f, int pixels) {
-    f.setPixelSize(pixels);
-    return f;
-}
+using DesignLayout::systemFont;
 
 } // namespace
 

@@ -20,25 +20,6 @@
 
 namespace FactPaneKit {
 
-QRect anchored(const QRect& r, int anchors, int dw, int dh) {
-    QRect out = r;
-    if ((anchors & L) && (anchors & R))
-        out.setWidth(std::max(0, r.width() + dw));
-    else if (anchors & R)
-        out.moveLeft(r.left() + dw);
-    if ((anchors & T) && (anchors & B))
-        out.setHeight(std::max(0, r.height() + dh));
-    else if (anchors & B)
-        out.moveTop(r.top() + dh);
-    return out;
-}
-
-QFont systemFont(int pixels) {
-    QFont f = QApplication::font();
-    f.setPixelSize(pixels);
-    return f;
-}
-
 CGridSort* makeGrid(QWidget* parent, const QString& name, int columns, int rowHeight, bool multiSelect) {
     auto* g = new CGridSort(parent);
     g->setObjectName(name);

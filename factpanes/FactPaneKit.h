@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+#include "widgets/DesignLayout.h"
+
 class CGridSort;
 class EtBuseta;
 class EtHeimild;
@@ -23,13 +25,14 @@ class StyleGrid;
 
 namespace FactPaneKit {
 
-enum Anchor { L = 1, T = 2, R = 4, B = 8 };
-// Design bounds moved and stretched by how much the pane is wider (dw) and higher (dh) than its
-// design size, as its edge locks say.
-QRect anchored(const QRect& design, int anchors, int dw, int dh);
-
-// The system font at a size in pixels.
-QFont systemFont(int pixels);
+// Edge locks, the placing of design bounds and the system font: the shared design layout's.
+using DesignLayout::anchored;
+using DesignLayout::B;
+using DesignLayout::L;
+using DesignLayout::R;
+using DesignLayout::systemFont;
+using DesignLayout::T;
+using Anchor = DesignLayout::Lock;
 
 // A list grid in the panes' and pickers' look: alternating rows EAEDFF and white, vertical grid
 // lines B4B4B4 only, selection CCFF55 (EBEBEB when inactive), whole rows selected, vertical scroll

@@ -15,18 +15,15 @@
 #include "personview/PaneLayout.h"
 #include "resources/Tungumal.h"
 #include "widgets/pictureViewer.h"
+#include "widgets/DesignLayout.h"
 
 using namespace PaneLayout;
 
 namespace {
+
+using DesignLayout::systemFont;
 constexpr int kDesignWidth = 704;
 constexpr int kDesignHeight = 415;
-
-QFont systemFont(int px) {
-    QFont f = QApplication::font();
-    f.setPixelSize(px);
-    return f;
-}
 
 QLineEdit* yearField(QWidget* parent, const char* name) {
     auto* e = new QLineEdit(QStringLiteral("0"), parent);

@@ -29,8 +29,11 @@
 #include "widgets/ProgressWheel.h"
 #include "widgets/ifkSearchField.h"
 #include "widgets/ifkSegmentView.h"
+#include "widgets/DesignLayout.h"
 
 namespace {
+
+using DesignLayout::anchored;
 
 Window1* g_window = nullptr;
 
@@ -41,20 +44,10 @@ constexpr int kDesignHeight = 710;
 constexpr int kMinWidth = 1020;
 constexpr int kMinHeight = 690;
 
-enum Lock { L = 1, T = 2, R = 4, B = 8 };
-
-QRect anchored(const QRect& design, int locks, int dw, int dh) {
-    QRect r = design;
-    if ((locks & L) && (locks & R))
-        r.setWidth(design.width() + dw);
-    else if (locks & R)
-        r.moveLeft(design.left() + dw);
-    if ((locks & T) && (locks & B))
-        r.setHeight(design.height() + dh);
-    else if (locks & B)
-        r.moveTop(design.top() + dh);
-    return r;
-}
+using DesignLayout::B;
+using DesignLayout::L;
+using DesignLayout::R;
+using DesignLayout::T;
 
 } // namespace
 

@@ -11,19 +11,6 @@
 
 namespace PaneLayout {
 
-QRect anchored(const QRect& r, int anchors, int dw, int dh) {
-    QRect out = r;
-    if ((anchors & L) && (anchors & R))
-        out.setWidth(std::max(0, r.width() + dw));
-    else if (anchors & R)
-        out.moveLeft(r.left() + dw);
-    if ((anchors & T) && (anchors & B))
-        out.setHeight(std::max(0, r.height() + dh));
-    else if (anchors & B && !(anchors & T))
-        out.moveTop(r.top() + dh);
-    return out;
-}
-
 QLabel* makeTitle(QWidget* parent, const char* name, const QString& text) {
     auto* l = new QLabel(text, parent);
     l->setObjectName(QString::fromLatin1(name));

@@ -3,6 +3,8 @@
 #include <QRect>
 #include <QString>
 
+#include "widgets/DesignLayout.h"
+
 class CGridSort;
 class QLabel;
 class QPainter;
@@ -12,11 +14,13 @@ class QWidget;
 // titles, the grid look and the dark frames around the previews.
 namespace PaneLayout {
 
-enum Anchor { L = 1, T = 2, R = 4, B = 8 };
-
-// A control's design rectangle moved and stretched by the pane's growth (dw, dh) past its design
-// size, following its locked edges.
-QRect anchored(const QRect& r, int anchors, int dw, int dh);
+// Edge locks and the placing of a design rectangle: the shared design layout's.
+using DesignLayout::anchored;
+using DesignLayout::B;
+using DesignLayout::L;
+using DesignLayout::R;
+using DesignLayout::T;
+using Anchor = DesignLayout::Lock;
 
 // A one-line bold label, system font 13, black.
 QLabel* makeTitle(QWidget* parent, const char* name, const QString& text);

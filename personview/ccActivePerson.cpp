@@ -15,8 +15,11 @@
 #include "resources/Tungumal.h"
 #include "widgets/UtilityButton.h"
 #include "widgets/pictureViewer.h"
+#include "widgets/DesignLayout.h"
 
 namespace {
+
+using DesignLayout::systemFont;
 
 using namespace PaneLayout;
 
@@ -25,16 +28,6 @@ constexpr int kDesignHeight = 202;
 
 const QRect kRectangle1(14, 6, 462, 83);
 const QRect kRoundRectangle1(482, 13, 149, 176);
-
-// The desktop's interface font at a size in pixels.
-QFont systemFont(int pixels) {
-    QFont f = QApplication::font();
-    f.setPixelSize(pixels);
-    f.setBold(false);
-    f.setItalic(false);
-    f.setUnderline(false);
-    return f;
-}
 
 template <class Label>
 Label* makeLabel(QWidget* parent, const char* name, int size, Qt::Alignment align, const QString& text) {

@@ -18,13 +18,11 @@
 #include "framework/UiServices.h"
 #include "resources/MenuBar1.h"
 #include "resources/Tungumal.h"
+#include "widgets/DesignLayout.h"
 
 namespace {
 
-QFont systemFont(QFont f, int pixels) {
-    f.setPixelSize(pixels);
-    return f;
-}
+using DesignLayout::systemFont;
 
 } // namespace
 

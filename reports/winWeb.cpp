@@ -13,13 +13,11 @@
 #include "reports/EtHtmlThread.h"
 #include "resources/Tungumal.h"
 #include "widgets/UtilityButton.h"
+#include "widgets/DesignLayout.h"
 
 namespace {
 
-QFont systemFont(QFont f, int pixels) {
-    f.setPixelSize(pixels);
-    return f;
-}
+using DesignLayout::systemFont;
 
 } // namespace
 

@@ -10,12 +10,6 @@
 
 namespace search {
 
-QFont systemFont(const QFont& base, int pixels) {
-    QFont f = base;
-    f.setPixelSize(pixels);
-    return f;
-}
-
 AnchoredContent::AnchoredContent(QWidget* parent, QSize design) : QWidget(parent), m_design(design) {
     setMinimumSize(0, 0);
 }

@@ -3,6 +3,8 @@
 #include <QWidget>
 #include <vector>
 
+#include "widgets/DesignLayout.h"
+
 class QDialog;
 class QMenuBar;
 
@@ -48,6 +50,6 @@ void setContentHeight(QDialog* window, AnchoredContent* content, int height);
 // The height of the window's content area (the window's height less the menu bar's).
 int contentHeight(const QDialog* window);
 
-QFont systemFont(const QFont& base, int pixels);
+using DesignLayout::systemFont;
 
 } // namespace search
