@@ -76,6 +76,8 @@ public:
     // offset halves with each generation away from the root (12 x 2^(limit - n) for generation n),
     // so each family keeps together and the last generation stands 48 apart.
     void Pedigree(int generation, int limit, const EtPersonPtr& person, EtEinstaklingur& box);
+    void pedigreeParent(int n, int limit, const EtPersonPtr& parent, EtEinstaklingur& box, qint64 dy, bool mother,
+                        const QString& text);
     // The parents of one person placed 39 x 2^n from its box, the generations above by Pedigree.
     void PedigreeBak(int generation, int limit, const EtPersonPtr& person, EtEinstaklingur& box);
     // The person, parents, grandparents and great-grandparents on a fixed grid of 15 places.

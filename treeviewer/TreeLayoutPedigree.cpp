@@ -18,6 +18,32 @@ std::shared_ptr<EtLina> pedigreeLine(const EtEinstaklingur& parent, const EtEins
 
 } // namespace
 
+// One parent of a pedigree box, `dy` below (a mother) or above (a father) it, joined to it by a line,
+// with the generations above it placed by Pedigree.
+void TreeLayout::pedigreeParent(int n, int limit, const EtPersonPtr& parent, EtEinstaklingur& box, qint64 dy,
+                                bool mother, const QString& text) {
+    auto p = std::make_shared<EtEinstaklingur>();
+    p->Strengur = parent->getFulltNafn();
+    p->texti = text;
+    p->x = box.x + box.width + 150;
+    p->y = box.y + dy;
+    p->rautt = mother;
+    if (searchString.isSet) {
+        p->graent = searchString.matches(parent->getId());
+        if (p->graent) p->rautt = false;
+    }
+    raiseExtent(*p);
+    auto line = pedigreeLine(*p, box);
+    // The mother's line is listed first at the child's box, the father's first at his own.
+    if (mother) box.linulisti->append(line);
+    p->linulisti->append(line);
+    if (!mother) box.linulisti->append(line);
+    einstaklingar->append(p);
+    progress(p->Strengur);
+    Pedigree(n, limit, parent, *p);
+    yieldHere();
+}
+
 void TreeLayout::Pedigree(int generation, int limit, const EtPersonPtr& person, EtEinstaklingur& box) {
     if (generation == limit || !person) return;
     const int n = generation + 1;
@@ -28,42 +54,10 @@ void TreeLayout::Pedigree(int generation, int limit, const EtPersonPtr& person, 
     // Half the distance of the generation nearer the root: each family keeps to its own band.
     const qint64 d = qint64(12) << (limit - n);
 
-    if (const EtPersonPtr mother = person->getModirObj()) {
-        auto p = std::make_shared<EtEinstaklingur>();
-        p->Strengur = mother->getFulltNafn();
-        p->texti = pedigreeDatesText(*mother);
-        p->x = box.x + box.width + 150;
-        p->y = box.y + d;
-        p->rautt = true;
-        if (searchString.isSet && searchString.matches(mother->getId())) {
-            p->graent = true;
-            p->rautt = false;
-        }
-        raiseExtent(*p);
-        auto line = pedigreeLine(*p, box);
-        box.linulisti->append(line);
-        p->linulisti->append(line);
-        einstaklingar->append(p);
-        progress(p->Strengur);
-        Pedigree(n, limit, mother, *p);
-        yieldHere();
-    }
-    if (const EtPersonPtr father = person->getFadirObj()) {
-        auto p = std::make_shared<EtEinstaklingur>();
-        p->Strengur = father->getFulltNafn();
-        p->texti = pedigreeDatesText(*father);
-        p->x = box.x + box.width + 150;
-        p->y = box.y - d;
-        if (searchString.isSet) p->graent = searchString.matches(father->getId());
-        raiseExtent(*p);
-        auto line = pedigreeLine(*p, box);
-        p->linulisti->append(line);
-        box.linulisti->append(line);
-        einstaklingar->append(p);
-        progress(p->Strengur);
-        Pedigree(n, limit, father, *p);
-        yieldHere();
-    }
+    if (const EtPersonPtr mother = person->getModirObj())
+        pedigreeParent(n, limit, mother, box, d, true, pedigreeDatesText(*mother));
+    if (const EtPersonPtr father = person->getFadirObj())
+        pedigreeParent(n, limit, father, box, -d, false, pedigreeDatesText(*father));
 }
 
 void TreeLayout::PedigreeBak(int generation, int limit, const EtPersonPtr& person, EtEinstaklingur& box) {
@@ -79,42 +73,10 @@ void TreeLayout::PedigreeBak(int generation, int limit, const EtPersonPtr& perso
         return QLatin1String(father ? " (" : "(") + p.getFullanFDag() + QLatin1Char('-') + p.getFullanDDag() +
                QLatin1Char(')');
     };
-    if (const EtPersonPtr mother = person->getModirObj()) {
-        auto p = std::make_shared<EtEinstaklingur>();
-        p->Strengur = mother->getFulltNafn();
-        p->texti = dates(*mother, false);
-        p->x = box.x + box.width + 150;
-        p->y = box.y + d;
-        p->rautt = true;
-        if (searchString.isSet && searchString.matches(mother->getId())) {
-            p->graent = true;
-            p->rautt = false;
-        }
-        raiseExtent(*p);
-        auto line = pedigreeLine(*p, box);
-        box.linulisti->append(line);
-        p->linulisti->append(line);
-        einstaklingar->append(p);
-        progress(p->Strengur);
-        Pedigree(n, limit, mother, *p);
-        yieldHere();
-    }
-    if (const EtPersonPtr father = person->getFadirObj()) {
-        auto p = std::make_shared<EtEinstaklingur>();
-        p->Strengur = father->getFulltNafn();
-        p->texti = dates(*father, true);
-        p->x = box.x + box.width + 150;
-        p->y = box.y - d;
-        if (searchString.isSet) p->graent = searchString.matches(father->getId());
-        raiseExtent(*p);
-        auto line = pedigreeLine(*p, box);
-        p->linulisti->append(line);
-        box.linulisti->append(line);
-        einstaklingar->append(p);
-        progress(p->Strengur);
-        Pedigree(n, limit, father, *p);
-        yieldHere();
-    }
+    if (const EtPersonPtr mother = person->getModirObj())
+        pedigreeParent(n, limit, mother, box, d, true, dates(*mother, false));
+    if (const EtPersonPtr father = person->getFadirObj())
+        pedigreeParent(n, limit, father, box, -d, false, dates(*father, true));
 }
 
 std::shared_ptr<EtEinstaklingur> TreeLayout::familyBox(const EtPerson& person, qint64 x, qint64 y, bool mother) {
