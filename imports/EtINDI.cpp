@@ -254,7 +254,7 @@ void EtINDI::setItemDate(const QString& label, const GedcomDate& d) {
     u->fAr = d.year;
 }
 
-void EtINDI::setSkirnardagur(const QString& value) {
+void EtINDI::setEventItemDate(const QString& label, const QString& value) {
     if (!u) return;
     if (isBareYear(value)) {
         u->fAr = value.trimmed().toInt();
@@ -262,19 +262,12 @@ void EtINDI::setSkirnardagur(const QString& value) {
     }
     const GedcomDate d = parseGedcomDate(value);
     if (!d.valid()) return;
-    setItemDate(Tungumal::kBaptism(), d);
+    setItemDate(label, d);
 }
 
-void EtINDI::setGrofun(const QString& value) {
-    if (!u) return;
-    if (isBareYear(value)) {
-        u->fAr = value.trimmed().toInt();
-        return;
-    }
-    const GedcomDate d = parseGedcomDate(value);
-    if (!d.valid()) return;
-    setItemDate(Tungumal::kBuried(), d);
-}
+void EtINDI::setSkirnardagur(const QString& value) { setEventItemDate(Tungumal::kBaptism(), value); }
+
+void EtINDI::setGrofun(const QString& value) { setEventItemDate(Tungumal::kBuried(), value); }
 
 void EtINDI::setAddress(const QString& value) {
     const QString place = value.trimmed();

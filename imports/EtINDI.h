@@ -45,6 +45,9 @@ private:
     // Stages an item of its own (a job, an education, the sex) unless its text is empty.
     void addItem(const QString& info, const QString& text);
     void setItemDate(const QString& label, const GedcomDate& d);
+    // The date of a baptism or burial item: a bare year sets the year alone; a date that does not
+    // read as one changes nothing.
+    void setEventItemDate(const QString& label, const QString& value);
     // A SEX line: the sex item, and the person's sex (1 for M, 2 for F).
     void setSex(const QString& value);
 
