@@ -44,7 +44,7 @@ void DropLabel::dropEvent(QDropEvent* e) {
 }
 
 GridDropTarget::GridDropTarget(QAbstractItemView* grid, bool acceptPictures)
-    : QObject(grid), m_grid(grid), m_pictures(acceptPictures) {
+    : QObject(grid), m_viewport(grid->viewport()), m_pictures(acceptPictures) {
     grid->setAcceptDrops(true);
     grid->viewport()->setAcceptDrops(true);
     grid->viewport()->installEventFilter(this);
@@ -57,7 +57,7 @@ bool GridDropTarget::accepts(const QMimeData* data) const {
 }
 
 bool GridDropTarget::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != m_grid->viewport()) return false;
+    if (watched != m_viewport) return false;
     switch (event->type()) {
     case QEvent::DragEnter: {
         auto* e = static_cast<QDragEnterEvent*>(event);

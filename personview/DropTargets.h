@@ -46,6 +46,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QAbstractItemView* m_grid;
+    // The grid's cell area, kept from the start: while the grid is being destroyed its own members
+    // may no longer be called, and the filter still hears the area's last events.
+    QWidget* m_viewport;
     bool m_pictures;
 };
