@@ -8,6 +8,10 @@
 #include <ucontext.h>
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/common_interface_defs.h>
+#endif
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -25,6 +29,20 @@ constexpr auto kMainStackInterval = std::chrono::milliseconds(10);
 Thread* g_current = nullptr;
 Clock::time_point g_sliceStart;
 
+// The address sanitizer must be told when execution moves to another stack; elsewhere these are
+// nothing.
+#if defined(__SANITIZE_ADDRESS__)
+void stackSwitchStarts(void** fake, const void* bottom, std::size_t size) {
+    __sanitizer_start_switch_fiber(fake, bottom, size);
+}
+void stackSwitchEnded(void* fake, const void** bottom, std::size_t* size) {
+    __sanitizer_finish_switch_fiber(fake, bottom, size);
+}
+#else
+void stackSwitchStarts(void**, const void*, std::size_t) {}
+void stackSwitchEnded(void*, const void**, std::size_t*) {}
+#endif
+
 } // namespace
 
 struct Thread::Impl {
@@ -33,6 +51,12 @@ struct Thread::Impl {
     void* stack = nullptr;
     std::size_t mappedSize = 0;
     bool finished = false;
+    // For the address sanitizer: the thread's own fake stack, and the stack that resumed it.
+    void* fakeStack = nullptr;
+    const void* stackBottom = nullptr;
+    std::size_t stackSize = 0;
+    const void* callerBottom = nullptr;
+    std::size_t callerSize = 0;
 
     void freeStack() {
         if (stack) {
@@ -88,7 +112,10 @@ struct ThreadScheduler {
         g_current = t;
         g_sliceStart = Clock::now();
         t->m_state = Thread::State::Running;
+        void* fake = nullptr;
+        stackSwitchStarts(&fake, t->m_impl->stackBottom, t->m_impl->stackSize);
         swapcontext(&t->m_impl->returnContext, &t->m_impl->context);
+        stackSwitchEnded(fake, nullptr, nullptr);
         g_current = previous;
         g_sliceStart = previousSlice;
         if (t->m_impl->finished) {
@@ -102,10 +129,16 @@ struct ThreadScheduler {
     }
 
     // Called on t's own stack: give control back to whoever resumed it, until the next pass.
-    static void switchOut(Thread* t) { swapcontext(&t->m_impl->context, &t->m_impl->returnContext); }
+    static void switchOut(Thread* t) {
+        auto& i = *t->m_impl;
+        stackSwitchStarts(&i.fakeStack, i.callerBottom, i.callerSize);
+        swapcontext(&i.context, &i.returnContext);
+        stackSwitchEnded(i.fakeStack, &i.callerBottom, &i.callerSize);
+    }
 
     static void entry(unsigned lo, unsigned hi) {
         auto* t = reinterpret_cast<Thread*>((std::uintptr_t(hi) << 32) | std::uintptr_t(lo));
+        stackSwitchEnded(nullptr, &t->m_impl->callerBottom, &t->m_impl->callerSize);
         try {
             if (!t->m_stopRequested) t->run();
         } catch (const StopRequested&) {
@@ -117,6 +150,7 @@ struct ThreadScheduler {
         }
         t->m_impl->finished = true;
         // Back to whoever resumed us; this context is never resumed again.
+        stackSwitchStarts(nullptr, t->m_impl->callerBottom, t->m_impl->callerSize);
         setcontext(&t->m_impl->returnContext);
     }
 };
@@ -158,6 +192,8 @@ void Thread::Run() {
     getcontext(&m_impl->context);
     m_impl->context.uc_stack.ss_sp = static_cast<char*>(mem) + page;
     m_impl->context.uc_stack.ss_size = size;
+    m_impl->stackBottom = m_impl->context.uc_stack.ss_sp;
+    m_impl->stackSize = size;
     m_impl->context.uc_link = nullptr;
     auto p = reinterpret_cast<std::uintptr_t>(this);
     makecontext(&m_impl->context, reinterpret_cast<void (*)()>(&ThreadScheduler::entry), 2, unsigned(p & 0xffffffffu),
