@@ -121,7 +121,11 @@ winTreeController::winTreeController() : QDialog(nullptr) {
 
 void winTreeController::init(const EtPersonPtr& person) {
     fillKinds();
+    // QDialog::exec deletes a dialog that deletes itself on close as soon as its loop ends, and the
+    // choice is read after the loop: the dialog stays until finish closes it.
+    setAttribute(Qt::WA_DeleteOnClose, false);
     exec();
+    setAttribute(Qt::WA_DeleteOnClose, true);
     finish(person);
 }
 

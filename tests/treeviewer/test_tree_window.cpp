@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QToolButton>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include "framework/Database.h"
@@ -299,6 +300,43 @@ TEST_F(TreeOptionsTest, TreeButtonsOpenTheirTreeWithTheChoices) {
         ASSERT_TRUE(laidOut(w));
         if (c.type == 1) EXPECT_TRUE(boxOf(w->layout, "Maria")->graent); // the mother, a weaver
         w->close();
+    }
+}
+
+TEST_F(TreeOptionsTest, TheModalDialogOpensTheChosenTreeAndGoes) {
+    // The whole use, through the dialog's own modal loop: a tree button or OK ends the loop, the
+    // choice is read after it, then the dialog goes.
+    const Family f = tree();
+    struct Case {
+        const char* button;
+        int treeType; // -1: no tree window
+    };
+    const Case cases[] = {{"BevelButton1", 0}, {"BevelButton4", 2}, {"pbOk", -1}};
+    for (const Case& c : cases) {
+        QPointer<winTreeController> d = winTreeController::instance();
+        QTimer poll; // clicks once the dialog's own modal loop runs
+        poll.setInterval(5);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (QApplication::activeModalWidget() != d || !d->isVisible()) return;
+            poll.stop();
+            d->findChild<QAbstractButton*>(c.button)->click();
+        });
+        poll.start();
+        d->init(load(f["c1"]));
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(d.isNull()) << c.treeType;
+        winNidjarGrafik* shown = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* w = qobject_cast<winNidjarGrafik*>(top); w && w->isVisible()) shown = w;
+        if (c.treeType < 0) {
+            EXPECT_FALSE(shown);
+            continue;
+        }
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->tegund, c.treeType);
+        EXPECT_EQ(shown->kynslodir, 5);
+        shown->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 
