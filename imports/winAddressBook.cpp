@@ -12,6 +12,7 @@
 #include "resources/Module1.h"
 #include "resources/Tungumal.h"
 #include "widgets/CGridSort.h"
+#include "framework/FileDialogGuard.h"
 
 namespace {
 QString joined(const QStringList& parts) {
@@ -24,7 +25,13 @@ QString joined(const QStringList& parts) {
 
 std::function<QString(QWidget*)>& winAddressBook::fileDialog() {
     static std::function<QString(QWidget*)> f = [](QWidget* parent) {
-        return QFileDialog::getOpenFileName(parent, Tungumal::kAddressBook(), QString(), "vCard (*.vcf *.vcard)");
+        QFileDialog dialog(parent, Tungumal::kAddressBook());
+        framework::guardFileDialog(dialog);
+        dialog.setNameFilter(QStringLiteral("vCard (*.vcf *.vcard)"));
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+        return dialog.selectedFiles().first();
     };
     return f;
 }

@@ -14,6 +14,7 @@
 #include "framework/UiServices.h"
 #include "resources/Tungumal.h"
 #include "widgets/UtilityButton.h"
+#include "framework/FileDialogGuard.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ std::function<QString(QWidget*, bool, const QString&, const QString&, const QStr
     static std::function<QString(QWidget*, bool, const QString&, const QString&, const QString&)> f =
         [](QWidget* parent, bool save, const QString& title, const QString& filter, const QString& suggested) {
             QFileDialog dialog(parent, title);
+            framework::guardFileDialog(dialog);
             dialog.setNameFilter(filter);
             dialog.setWindowModality(Qt::WindowModal);
             if (save) {

@@ -11,6 +11,7 @@
 
 #include "Window1.h"
 #include "resources/Tungumal.h"
+#include "framework/FileDialogGuard.h"
 
 void MainUiServices::messageBox(const QString& text) {
     QWidget* parent = Window1::existing();
@@ -79,6 +80,7 @@ bool MainUiServices::confirm(const QString& message, const QString& explanation,
 
 QString MainUiServices::chooseFile(const QString& title, const QString& nameFilter) {
     QFileDialog dialog(frontWindow(), title);
+    framework::guardFileDialog(dialog);
     dialog.setNameFilter(nameFilter);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);

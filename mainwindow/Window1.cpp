@@ -30,6 +30,7 @@
 #include "widgets/ifkSearchField.h"
 #include "widgets/ifkSegmentView.h"
 #include "widgets/DesignLayout.h"
+#include "framework/FileDialogGuard.h"
 
 namespace {
 
@@ -394,6 +395,7 @@ std::function<QString(QWidget*, bool, const QString&, const QString&)>& Window1:
     static std::function<QString(QWidget*, bool, const QString&, const QString&)> f =
         [](QWidget* parent, bool save, const QString& title, const QString& suggested) {
             QFileDialog dialog(parent, title);
+            framework::guardFileDialog(dialog);
             dialog.setNameFilter(databaseFileFilter());
             dialog.setWindowModality(Qt::WindowModal);
             // Start where the database in use lies (the Documents folder at first).

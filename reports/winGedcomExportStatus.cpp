@@ -11,6 +11,7 @@
 #include "framework/UiServices.h"
 #include "mainwindow/Window1.h"
 #include "resources/Tungumal.h"
+#include "framework/FileDialogGuard.h"
 
 namespace {
 
@@ -74,6 +75,7 @@ void winGedcomExportStatus::exportGedcom() {
 winGedcomExportStatus::FileChooser& winGedcomExportStatus::fileChooser() {
     static FileChooser chooser = [](QWidget* parent, const QString& folder) {
         QFileDialog dialog(parent, Tungumal::kSave(), folder);
+        framework::guardFileDialog(dialog);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setLabelText(QFileDialog::FileName, Tungumal::kGedcomFile());

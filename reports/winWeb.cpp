@@ -14,6 +14,7 @@
 #include "resources/Tungumal.h"
 #include "widgets/UtilityButton.h"
 #include "widgets/DesignLayout.h"
+#include "framework/FileDialogGuard.h"
 
 namespace {
 
@@ -105,6 +106,7 @@ void winWeb::CreateControls() {
 std::function<QString(QWidget*)>& winWeb::folderChooser() {
     static std::function<QString(QWidget*)> chooser = [](QWidget* parent) {
         QFileDialog dialog(parent, Tungumal::kPickADirectoryTostoreFilesIn());
+        framework::guardFileDialog(dialog);
         dialog.setFileMode(QFileDialog::Directory);
         dialog.setOption(QFileDialog::ShowDirsOnly);
         dialog.setLabelText(QFileDialog::Accept, Tungumal::kChoose());

@@ -17,6 +17,7 @@
 #include "treeviewer/TreePicture.h"
 #include "treeviewer/winNidjarGrafik.h"
 #include "widgets/cSlider.h"
+#include "framework/FileDialogGuard.h"
 
 void winNidjarGrafik::Draw(QPainter& g, qreal width, qreal height) {
     if (deildun == 0) deildun = 1;
@@ -34,6 +35,7 @@ std::function<QString(QWidget*, const QString&, const QString&)>& winNidjarGrafi
     static std::function<QString(QWidget*, const QString&, const QString&)> f =
         [](QWidget* parent, const QString& suggested, const QString& filter) {
             QFileDialog dialog(parent, Tungumal::kSave());
+            framework::guardFileDialog(dialog);
             dialog.setAcceptMode(QFileDialog::AcceptSave);
             dialog.setLabelText(QFileDialog::Accept, Tungumal::kSave());
             dialog.setDirectory(framework::documentsFolder()->path());

@@ -48,7 +48,7 @@ Rules makeRules() {
     // data the program's proxies share with it.
     for (const QString& plugin : {QStringLiteral("plugins/jpeg"), QStringLiteral("plugins/objectset")})
         r.layers.push_back({plugin, {"framework/pluginapi.h", "framework/JpegData.h", "framework/PictureLimits.h"}});
-    r.frameworkUi = {"framework/StyleGrid", "framework/WidgetUi", "framework/MenuBarWidgets"};
+    r.frameworkUi = {"framework/StyleGrid", "framework/WidgetUi", "framework/MenuBarWidgets", "framework/FileDialogGuard"};
     // The program's entry registers the windows of every library built on the main window.
     r.fileExceptions = {{"mainwindow/main.cpp", kUpper}};
     r.free = {"tests", "bench", "scripts", "cmake"};
