@@ -9,6 +9,7 @@
 #include "model/EtPersonuListi.h"
 #include "model/fixtures.h"
 #include "search/FamilyWalks.h"
+#include "search/PersonOutlineModel.h"
 
 namespace searchtest {
 
@@ -70,5 +71,16 @@ public:
     std::map<int, search::FamilyRow> rows;
     int reads = 0;
 };
+
+// An outline's rows as indented lines, two blanks a level, " *" after a marked person.
+inline QStringList outlineLines(const PersonOutlineModel& m, const QModelIndex& parent = {}, int depth = 0) {
+    QStringList out;
+    for (int r = 0; r < m.rowCount(parent); ++r) {
+        const QModelIndex i = m.index(r, 0, parent);
+        out << QString(depth * 2, QLatin1Char(' ')) + m.text(i) + (m.isMarked(i) ? QStringLiteral(" *") : QString());
+        out << outlineLines(m, i, depth + 1);
+    }
+    return out;
+}
 
 } // namespace searchtest

@@ -16,16 +16,6 @@ using namespace searchtest;
 
 namespace {
 
-QStringList outlineLines(const PersonOutlineModel& m, const QModelIndex& parent = {}, int depth = 0) {
-    QStringList out;
-    for (int r = 0; r < m.rowCount(parent); ++r) {
-        const QModelIndex i = m.index(r, 0, parent);
-        out << QString(depth * 2, QLatin1Char(' ')) + m.text(i) + (m.isMarked(i) ? QStringLiteral(" *") : QString());
-        out << outlineLines(m, i, depth + 1);
-    }
-    return out;
-}
-
 class OutlineWindowTest : public SearchTest {
 protected:
     void SetUp() override {
