@@ -165,7 +165,8 @@ QSize read(const QString& path, int timeoutMs, QEventLoop::ProcessEventsFlags fl
     readers().append(thread);
     thread->start();
 
-    // Wait with the event loop running, looking for the answer every few milliseconds.
+    // Wait with the event loop running, looking for the answer every few milliseconds. The loop
+    // runs at least once, so what the caller posted before the read is handled during it.
     QSize size(0, 0);
     const QDeadlineTimer deadline(timeoutMs + 500);
     QEventLoop loop;
@@ -174,7 +175,7 @@ QSize read(const QString& path, int timeoutMs, QEventLoop::ProcessEventsFlags fl
         if (answer->take(size) || deadline.hasExpired()) loop.quit();
     });
     poll.start(kPollMs);
-    if (!answer->take(size)) loop.exec(flags);
+    loop.exec(flags);
     answer->take(size);
     return size;
 }

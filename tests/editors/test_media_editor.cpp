@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QUrl>
+#include <vector>
 
 #include "dialog_fixture.h"
 #include "editors/MovieSize.h"
@@ -285,19 +286,15 @@ TEST_F(MediaEditor, DroppedPictureAndChosenMovie) {
 // random bytes named as a movie gives 0 x 0 and the form says so. The editor's event loop runs
 // while the size is read, with the controls that would end the editor disabled.
 TEST_F(MediaEditor, ChosenMovieShowsItsSize) {
-    if (!MovieSize::backendInstalled()) GTEST_SKIP() << "no Qt Multimedia backend is installed";
-    const QString movie = makeMovie(db->folder());
-    if (movie.isEmpty())
-        GTEST_SKIP() << "gst-launch-1.0 or a video encoder and muxer (jpegenc/avimux, theoraenc/oggmux, "
-                        "vp8enc/webmmux) is missing, so no test movie can be made";
+    const bool backend = MovieSize::backendInstalled();
+    const QString movie = backend ? makeMovie(db->folder()) : QString();
     struct Case {
         QString path;
         QString size, message;
     };
-    const Case cases[] = {
-        {randomFile(db->folder() + "/noise.mov"), "0x0", "The size of this file could not be read"},
-        {movie, "120x160", ""},
-    };
+    std::vector<Case> cases = {
+        {randomFile(db->folder() + "/noise.mov"), "0x0", "The size of this file could not be read"}};
+    if (!movie.isEmpty()) cases.push_back({movie, "120x160", ""});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
         auto item = newItem();
@@ -318,7 +315,7 @@ TEST_F(MediaEditor, ChosenMovieShowsItsSize) {
             e->vista->click();
         });
         winAddMedia::run(item);
-        EXPECT_EQ(duringRead, "Reading the movie's size...|ok 0|cancel 0|browse 0");
+        if (backend) EXPECT_EQ(duringRead, "Reading the movie's size...|ok 0|cancel 0|browse 0");
         EXPECT_EQ(shown, c.size);
         EXPECT_EQ(message, c.message);
         ASSERT_GT(item->getId(), 0);
@@ -327,6 +324,10 @@ TEST_F(MediaEditor, ChosenMovieShowsItsSize) {
         EXPECT_EQ(QString("%1x%2").arg(saved->getStaerdY()).arg(saved->getStaerdX()), c.size);
         EXPECT_EQ(saved->getTegund(), QStringLiteral("1"));
     }
+    if (!backend) GTEST_SKIP() << "no Qt Multimedia backend is installed: only a file it can't read was tried";
+    if (movie.isEmpty())
+        GTEST_SKIP() << "gst-launch-1.0 or a video encoder and muxer (jpegenc/avimux, theoraenc/oggmux, "
+                        "vp8enc/webmmux) is missing, so no test movie could be made";
 }
 
 // The persons grid is grey outside its cells and white in them.
