@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 PACKAGES = cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools libsqlite3-dev libjpeg62-turbo-dev \
            libgtest-dev libbenchmark-dev fonts-liberation qt6-image-formats-plugins \
            libjpeg-turbo-progs xvfb xauth \
-           qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+           qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-tools
 
 .PHONY: run test build deps clean
 

@@ -16,6 +16,8 @@
 #include <algorithm>
 
 #include "editors/EditorForms.h"
+#include "editors/MovieSize.h"
+#include "framework/Localization.h"
 #include "framework/StyleGrid.h"
 #include "framework/TextUtil.h"
 #include "framework/Thread.h"
@@ -38,6 +40,16 @@ bool sameText(const QString& a, const QString& b) { return a.compare(b, Qt::Case
 bool birthYearColumn() { return EtPerson::PeopleGridStyle::current().birthYear; }
 
 QString pictureTypes() { return FileTypes::Png() + FileTypes::Gif() + FileTypes::Tiff() + FileTypes::jpeg(); }
+
+QString sizeUnreadText() {
+    return framework::localizedString(QStringLiteral("winAddMedia.kSizeUnread"),
+                                      QStringLiteral("The size of this file could not be read"));
+}
+
+QString readingSizeText() {
+    return framework::localizedString(QStringLiteral("winAddMedia.kReadingSize"),
+                                      QStringLiteral("Reading the movie's size..."));
+}
 
 UtilityButton* utilityButton(QWidget* parent, const QString& name, int type, int left, int top, int width, int height) {
     auto* b = new UtilityButton(parent, type);
@@ -81,13 +93,15 @@ winAddMedia::winAddMedia(QWidget* parent) : QDialog(parent) {
     sgLanadMedia->setDefaultRowHeight(16);
     sgLanadMedia->setRenderSortOrder(true);
     sgLanadMedia->setSelectionMode(QAbstractItemView::SingleSelection);
-    sgLanadMedia->setStyleSheet(QStringLiteral("QTableView { gridline-color: #B4B4B4; }"));
+    // The grid's ground outside the cells is grey; the cells themselves are white (teiknaLanaGrid).
+    sgLanadMedia->setStyleSheet(QStringLiteral("QTableView { background: #DEDEDE; gridline-color: #B4B4B4; }"));
     add = utilityButton(this, "add", 0, 38, 371, 19, 21);
     add->setToolTip(Tungumal::kAddRecord());
     StaticText4 = label(this, "StaticText4", Tungumal::kHeight(), 287, 66, 93, 20, 2);
     adgerdir = utilityButton(this, "adgerdir", 2, 85, 371, 19, 21);
     del = utilityButton(this, "del", 1, 62, 371, 19, 21);
     del->setToolTip(Tungumal::kDelrecord());
+    staerdTexti = label(this, "staerdTexti", QString(), 38, 91, 290, 20, 0);
 
     connect(vista, &QPushButton::clicked, this, [this] { vista_Action(); });
     connect(Loka, &QPushButton::clicked, this, [this] { Loka_Action(); });
@@ -145,6 +159,7 @@ void winAddMedia::teiknaGlugga() {
     skra->setText(media->getSkra());
     haed->setText(QString::number(media->getStaerdY()));
     breidd->setText(QString::number(media->getStaerdX()));
+    staerdTexti->clear();
     minnisatridi->setPlainText(media->getUpplysingar());
     const int type = framework::Val(media->getTegund());
     mediaType->setCurrentIndex(type >= 0 && type < mediaType->count() ? type : 0);
@@ -173,6 +188,7 @@ void winAddMedia::teiknaLanaGrid() {
                 auto row = std::make_shared<framework::StyleGridRow>(sgLanadMedia);
                 row->cell(1).text = person->getFulltNafn();
                 row->cell(2).text = birthYear ? person->getFAr() : person->getFStadur();
+                row->cell(1).backColor = row->cell(2).backColor = QColor(0xFF, 0xFF, 0xFF);
                 sgLanadMedia->appendRow(row);
                 m_rowTag.push_back(i);
             }
@@ -199,7 +215,16 @@ QSize winAddMedia::pictureSize(const QString& path) {
     return size.isValid() ? size : QSize(0, 0);
 }
 
+QSize winAddMedia::movieSize(const QString& path) { return MovieSize::read(path); }
+
+void winAddMedia::setReadingSize(bool on) {
+    m_readingSize = on;
+    for (QWidget* w : std::initializer_list<QWidget*>{vista, Loka, browse, mediaType, add, del}) w->setEnabled(!on);
+    staerdTexti->setText(on ? readingSizeText() : QString());
+}
+
 void winAddMedia::browse_Action() {
+    if (m_readingSize) return;
     const QString caption = mediaType->currentText();
     QString path;
     QSize size(0, 0);
@@ -209,14 +234,20 @@ void winAddMedia::browse_Action() {
                                                                          FileTypes::Gif() + FileTypes::jpeg()));
         if (!path.isEmpty()) size = pictureSize(path);
     } else if (sameText(caption, QStringLiteral("Quicktime"))) {
-        // A movie's frame size is not read: it stays 0 x 0, and the path is kept.
         path = framework::ui().chooseFile(Tungumal::kChoosePicture(),
                                           FileTypeRegistry::dialogFilter(FileTypes::Mpeg() + FileTypes::Avi()));
+        if (!path.isEmpty()) {
+            setReadingSize(true);
+            size = movieSize(path);
+            setReadingSize(false);
+        }
     }
     if (path.isEmpty()) return;
     haed->setText(QString::number(size.height()));
     breidd->setText(QString::number(size.width()));
     skra->setText(QFileInfo(path).absoluteFilePath());
+    // The path is kept either way; the size stays 0 x 0 and the form says why.
+    staerdTexti->setText(size.isEmpty() ? sizeUnreadText() : QString());
 }
 
 void winAddMedia::skra_DropObject(const QString& path) { skra->setText(QFileInfo(path).absoluteFilePath()); }
@@ -318,4 +349,6 @@ void winAddMedia::Loka_Action() {
     close();
 }
 
-void winAddMedia::reject() { Loka_Action(); }
+void winAddMedia::reject() {
+    if (!m_readingSize) Loka_Action();
+}

@@ -34,6 +34,9 @@ public:
 
     // The width and height in pixels of a picture file (0 x 0 when it can't be read as one).
     static QSize pictureSize(const QString& path);
+    // The same of a movie file, read through the media backend with the editor's event loop
+    // running (0 x 0 when no backend can read it).
+    static QSize movieSize(const QString& path);
 
     // ---- controls ----
     QPushButton* vista = nullptr; // OK (`vista` save)
@@ -54,6 +57,8 @@ public:
     QLabel* StaticText4 = nullptr;
     UtilityButton* adgerdir = nullptr; // the actions button (`aðgerðir` actions)
     UtilityButton* del = nullptr;
+    // Left of the width: says when a chosen file's size is being read or could not be read.
+    QLabel* staerdTexti = nullptr; // (`stærð` size, `texti` text)
 
     // ---- properties ----
     std::shared_ptr<EtMidill> media;
@@ -87,6 +92,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // While a movie's size is read, the controls that would end the editor or start another read
+    // are disabled, and Escape does nothing.
+    void setReadingSize(bool on);
     QString droppedPicture(const class QMimeData* data) const;
     std::vector<int> m_rowTag; // the position in lanadMedia (from 1) that each grid row shows
+    bool m_readingSize = false;
 };

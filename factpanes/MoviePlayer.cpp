@@ -1,15 +1,13 @@
 #include "factpanes/MoviePlayer.h"
 
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QLabel>
-#include <QMediaMetaData>
 #include <QMediaPlayer>
-#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QVideoWidget>
+
+#include "editors/MovieSize.h"
 
 namespace {
 constexpr int kControllerHeight = 22;
@@ -99,24 +97,7 @@ void MoviePlayer::play() {
 void MoviePlayer::pause() { m_player->pause(); }
 
 QSize MoviePlayer::movieSize(const QString& path, int timeoutMs) {
-    QMediaPlayer probe;
-    if (!probe.isAvailable()) return QSize(0, 0);
-    QEventLoop loop;
-    bool done = false;
-    auto finish = [&] {
-        done = true;
-        loop.quit();
-    };
-    QObject::connect(&probe, &QMediaPlayer::mediaStatusChanged, &loop, [&](QMediaPlayer::MediaStatus s) {
-        if (s == QMediaPlayer::LoadedMedia || s == QMediaPlayer::InvalidMedia) finish();
-    });
-    QObject::connect(&probe, &QMediaPlayer::errorOccurred, &loop, [&] { finish(); });
-    QTimer::singleShot(timeoutMs, &loop, [&] { finish(); });
-    probe.setSource(QUrl::fromLocalFile(path));
-    if (!done && probe.mediaStatus() != QMediaPlayer::LoadedMedia && probe.mediaStatus() != QMediaPlayer::InvalidMedia)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    if (probe.mediaStatus() != QMediaPlayer::LoadedMedia) return QSize(0, 0);
-    const QVariant resolution = probe.metaData().value(QMediaMetaData::Resolution);
-    const QSize size = resolution.toSize();
-    return size.isValid() ? size : QSize(0, 0);
+    // The pane adds the item for the active person once the size is known: no user input
+    // meanwhile, so the active person stays the one the movie was dropped on.
+    return MovieSize::read(path, timeoutMs, QEventLoop::ExcludeUserInputEvents);
 }

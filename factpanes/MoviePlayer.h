@@ -29,7 +29,7 @@ public:
     void pause();
 
     // The width and height of a movie file's picture, read by a player of its own (waits at most
-    // `timeoutMs` for the file to load, taking no user input meanwhile); 0 x 0 when unknown.
+    // `timeoutMs`, taking no user input meanwhile; the window still repaints); 0 x 0 when unknown.
     static QSize movieSize(const QString& path, int timeoutMs = 3000);
 
     QMediaPlayer* player() const { return m_player; }

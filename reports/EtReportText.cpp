@@ -38,27 +38,21 @@ struct AncestorWalk {
         text += kEnd + indent + mark + p.getFulltNafn();
         if (memos) appendMemo(text, p);
     }
-    // Writes the parents of `person` (generation `level`) and, under each, that parent's own.
-    void recursion(int level, const EtPersonPtr& person, QString indent) {
-        if (level >= limit || !person) return;
+    // Writes the father of `person` (generation `generation` + 1) with the mother of `person` under
+    // him, then goes on up the line of fathers. Mothers are listed but never walked; the walk ends at
+    // the first person without a father. A father met a second time (a loop in the stored fathers)
+    // is written once more but not walked again.
+    void recursion(int generation, const EtPersonPtr& person, QString indent) {
+        if (generation >= limit || !person) return;
         indent += QStringLiteral("  ");
-        ++level;
+        ++generation;
         const EtPersonPtr father = person->getFadirObj();
-        const EtPersonPtr mother = person->getModirObj();
-        if (father) {
-            entry(indent, QString::number(level) + QStringLiteral(" . "), *father);
-            if (!walked.contains(father->getId())) {
-                walked.insert(father->getId());
-                recursion(level, father, indent);
-            }
-        }
-        if (mother) {
-            entry(indent, QStringLiteral("-  "), *mother);
-            if (!walked.contains(mother->getId())) {
-                walked.insert(mother->getId());
-                recursion(level, mother, indent);
-            }
-        }
+        if (!father) return;
+        entry(indent, QString::number(generation) + QStringLiteral(" . "), *father);
+        if (const EtPersonPtr mother = person->getModirObj()) entry(indent, QStringLiteral("-  "), *mother);
+        if (walked.contains(father->getId())) return;
+        walked.insert(father->getId());
+        recursion(generation, father, indent);
     }
 };
 

@@ -10,11 +10,12 @@ namespace EtReportText {
 // "+" and 70 "-".
 QString separator();
 
-// The ancestor report of `person` over `generations` generations (the person is generation 1).
-// Both parents of every person are walked, father first: each father is numbered with his
-// generation, each mother marked with a dash, and the parents of each stand indented under them.
-// A person met a second time is written again but not walked again, so a loop in the parent links
-// ends. With `memos`, each person's memo follows the person's line.
+// The ancestor report of `person` over `generations` generations (the person is generation 1): the
+// line of fathers. Each father is numbered with his generation and indented two blanks per
+// generation; under him, marked with a dash, stands the mother of his child in the line. Mothers'
+// own parents are not listed, and the report ends at the first person without a father. A loop in
+// the stored fathers ends where a father comes round again. With `memos`, each person's memo
+// follows the person's line.
 QString ancestorReport(const EtPersonPtr& person, int generations, bool memos);
 
 // The descendant report of `person`: the person and the descendants depth first, numbered 1,

@@ -5,12 +5,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QFile>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QRandomGenerator>
+#include <QStandardPaths>
 #include <QTest>
 #include <QUrl>
+#include <vector>
 
 #include "dialog_fixture.h"
+#include "editors/MovieSize.h"
 #include "editors/winAddMedia.h"
 #include "framework/StyleGrid.h"
 #include "model/EtMidill.h"
@@ -54,6 +60,37 @@ QStringList gridColumn(const framework::StyleGrid* g, int column) {
     QStringList out;
     for (int r = 0; r < g->rowCount(); ++r) out << g->cellText(r, column);
     return out;
+}
+
+// A movie of 10 frames, 160 x 120, made with the GStreamer command-line tool from the first encoder
+// and muxer pair the installed plug-ins offer; empty when there is no tool or no pair.
+QString makeMovie(const QString& folder) {
+    const QString launch = QStandardPaths::findExecutable("gst-launch-1.0");
+    const QString inspect = QStandardPaths::findExecutable("gst-inspect-1.0");
+    if (launch.isEmpty() || inspect.isEmpty()) return QString();
+    auto has = [&](const QString& element) { return QProcess::execute(inspect, {"--exists", element}) == 0; };
+    struct Pair {
+        const char *encoder, *muxer, *file;
+    };
+    for (const Pair& p : {Pair{"jpegenc", "avimux", "clip.avi"}, Pair{"theoraenc", "oggmux", "clip.ogv"},
+                          Pair{"vp8enc", "webmmux", "clip.webm"}}) {
+        if (!has(p.encoder) || !has(p.muxer)) continue;
+        const QString path = folder + "/" + p.file;
+        const int rc =
+            QProcess::execute(launch, {"-q", "videotestsrc", "num-buffers=10", "!", "video/x-raw,width=160,height=120",
+                                       "!", p.encoder, "!", p.muxer, "!", "filesink", "location=" + path});
+        if (rc == 0 && QFileInfo(path).size() > 0) return path;
+    }
+    return QString();
+}
+
+QString randomFile(const QString& path) {
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    QByteArray bytes(8192, 0);
+    for (char& c : bytes) c = char(QRandomGenerator::global()->bounded(256));
+    f.write(bytes);
+    return path;
 }
 
 } // namespace
@@ -209,8 +246,8 @@ TEST_F(MediaEditor, NoTagsWhenTheItemIsNotStored) {
     EXPECT_FALSE(ui.messages.isEmpty());
 }
 
-// A dropped picture file changes only the path; other files are not taken. A movie chosen with the
-// browse button keeps its path and shows 0 x 0.
+// A dropped picture file changes only the path; other files are not taken. A movie file that can't
+// be read keeps its path, shows 0 x 0 and says its size could not be read.
 TEST_F(MediaEditor, DroppedPictureAndChosenMovie) {
     winAddMedia e;
     auto item = newItem();
@@ -237,9 +274,72 @@ TEST_F(MediaEditor, DroppedPictureAndChosenMovie) {
     e.browse_Action();
     EXPECT_EQ(e.skra->text(), QStringLiteral("/movies/trip.mp4"));
     EXPECT_EQ(e.haed->text() + "x" + e.breidd->text(), QStringLiteral("0x0"));
+    EXPECT_EQ(e.staerdTexti->text(), QStringLiteral("The size of this file could not be read"));
     EXPECT_TRUE(ui.fileDialogs.last().contains("*.avi"));
 
     e.mediaType->setCurrentIndex(3); // no dialog for an e-mail address
     e.browse_Action();
     EXPECT_EQ(ui.fileDialogs.size(), 1);
+}
+
+// A movie chosen with the browse button shows its height and width and OK stores them; a file of
+// random bytes named as a movie gives 0 x 0 and the form says so. The editor's event loop runs
+// while the size is read, with the controls that would end the editor disabled.
+TEST_F(MediaEditor, ChosenMovieShowsItsSize) {
+    const bool backend = MovieSize::backendInstalled();
+    const QString movie = backend ? makeMovie(db->folder()) : QString();
+    struct Case {
+        QString path;
+        QString size, message;
+    };
+    std::vector<Case> cases = {
+        {randomFile(db->folder() + "/noise.mov"), "0x0", "The size of this file could not be read"}};
+    if (!movie.isEmpty()) cases.push_back({movie, "120x160", ""});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        auto item = newItem();
+        ui.fileAnswer = c.path;
+        QString shown, message, duringRead;
+        whenShown<winAddMedia>([&](winAddMedia* e) {
+            e->mediaType->setCurrentIndex(1);
+            QTimer::singleShot(0, e, [&, e] {
+                duringRead = e->staerdTexti->text() + QString("|ok %1|cancel %2|browse %3")
+                                                          .arg(e->vista->isEnabled())
+                                                          .arg(e->Loka->isEnabled())
+                                                          .arg(e->browse->isEnabled());
+                QTest::keyClick(e, Qt::Key_Escape); // ignored while the size is read
+            });
+            e->browse_Action();
+            shown = e->haed->text() + "x" + e->breidd->text();
+            message = e->staerdTexti->text();
+            e->vista->click();
+        });
+        winAddMedia::run(item);
+        if (backend) EXPECT_EQ(duringRead, "Reading the movie's size...|ok 0|cancel 0|browse 0");
+        EXPECT_EQ(shown, c.size);
+        EXPECT_EQ(message, c.message);
+        ASSERT_GT(item->getId(), 0);
+        auto saved = storedItem(item->getId());
+        EXPECT_EQ(saved->getSkra(), c.path);
+        EXPECT_EQ(QString("%1x%2").arg(saved->getStaerdY()).arg(saved->getStaerdX()), c.size);
+        EXPECT_EQ(saved->getTegund(), QStringLiteral("1"));
+    }
+    if (!backend) GTEST_SKIP() << "no Qt Multimedia backend is installed: only a file it can't read was tried";
+    if (movie.isEmpty())
+        GTEST_SKIP() << "gst-launch-1.0 or a video encoder and muxer (jpegenc/avimux, theoraenc/oggmux, "
+                        "vp8enc/webmmux) is missing, so no test movie could be made";
+}
+
+// The persons grid is grey outside its cells and white in them.
+TEST_F(MediaEditor, TagsGridGroundIsGreyOutsideTheCells) {
+    picks = {stored(guest)};
+    winAddMedia e;
+    e.fillForm(newItem());
+    e.add_Action();
+    ASSERT_EQ(e.sgLanadMedia->rowCount(), 1);
+    e.show();
+    const QImage shot = e.sgLanadMedia->viewport()->grab().toImage();
+    const QRect cell = e.sgLanadMedia->visualRect(e.sgLanadMedia->model()->index(0, 0));
+    EXPECT_EQ(shot.pixelColor(cell.right() - 5, cell.center().y()), QColor(0xFF, 0xFF, 0xFF));
+    EXPECT_EQ(shot.pixelColor(shot.width() - 3, shot.height() - 3), QColor(0xDE, 0xDE, 0xDE));
 }

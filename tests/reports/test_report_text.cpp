@@ -24,42 +24,64 @@ using ReportTextTest = webtest::ReportsTest;
 
 } // namespace
 
-TEST_F(ReportTextTest, AncestorsOfBothParentsFatherFirst) {
+// The ancestor report is the line of fathers: each father numbered with his generation, the mother
+// of his child in the line under him, mothers never walked further.
+TEST_F(ReportTextTest, AncestorsAreTheLineOfFathers) {
     const Family f = tree();
-    const QString text = EtReportText::ancestorReport(load(f["c1"]), 5, false);
-    EXPECT_EQ(text.split('\n').mid(0, 6), header("Ancestor Report", "Ari Palsson"));
-    EXPECT_EQ(
-        body(text),
-        QStringList({"1. Ari Palsson", "", "  2 . Pall Jonsson", "    3 . Jon Gudmundsson", "      4 . Gudmundur Eldri",
-                     "      -  Gudrun Eldri", "    -  Anna Wife", "  -  Maria Bjarnadottir", "    3 . Bjarni Husband",
-                     "    -  Sigga Gudmundsdottir", "      4 . Gudmundur Eldri", "      -  Gudrun Eldri"}));
-    EXPECT_EQ(text.split('\n').first().size(), 71);
-    // The limit counts the person as generation 1.
-    EXPECT_EQ(body(EtReportText::ancestorReport(load(f["c1"]), 3, false)).size(), 2 + 6);
-}
-
-TEST_F(ReportTextTest, AMissingFatherDoesNotDropTheMother) {
-    const Family f = tree();
-    const int child = addPerson({"Olof", "Mariudottir", "", "", "1930", 0, f["m"]});
-    EXPECT_EQ(body(EtReportText::ancestorReport(load(child), 3, false)),
-              QStringList({"1. Olof Mariudottir", "", "  -  Maria Bjarnadottir", "    3 . Bjarni Husband",
-                           "    -  Sigga Gudmundsdottir"}));
-    // A father without a mother is walked on as well.
-    EXPECT_EQ(body(EtReportText::ancestorReport(load(f["x"]), 3, false)), QStringList({"1. Ivar Orphan", ""}));
-}
-
-TEST_F(ReportTextTest, ALoopInTheParentLinksEnds) {
-    const Family f = tree();
-    EXPECT_EQ(body(EtReportText::ancestorReport(load(f["a"]), 100, false)),
-              QStringList({"1. Loop A", "", "  2 . Loop B", "    3 . Loop A"}));
-}
-
-TEST_F(ReportTextTest, MemosFollowTheirPersons) {
-    const Family f = tree();
+    // gg gets a father of his own, so the line above Fjola has five fathers.
+    const int top = addPerson({"Torfi", "Elstur", "", "", "1810"});
+    db->exec("update person set fadir = ? where id = ?", {top, f["gg"]});
     db->exec("update person set memo = ? where id = ?", {QStringLiteral("Born at sea"), f["f"]});
-    EXPECT_EQ(body(EtReportText::ancestorReport(load(f["c1"]), 2, true)),
-              QStringList({"1. Ari Palsson", "", "", "", "  2 . Pall Jonsson", "Born at sea", "",
-                           "  -  Maria Bjarnadottir", "", ""}));
+    const int fatherless = addPerson({"Olof", "Mariudottir", "", "", "1930", 0, f["m"]});
+    const int motherless = addPerson({"Stefan", "Palsson", "", "", "1935", f["f"], 0});
+    struct Case {
+        const char* what;
+        int root;
+        int limit;
+        bool memos;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"limit 3: father and grandfather, each with the mother under him; no mother's line",
+         f["c1"],
+         3,
+         false,
+         {"1. Ari Palsson", "", "  2 . Pall Jonsson", "  -  Maria Bjarnadottir", "    3 . Jon Gudmundsson",
+          "    -  Anna Wife"}},
+        {"a mother but no father: only the root line", fatherless, 3, false, {"1. Olof Mariudottir", ""}},
+        {"a father's id naming no row ends the walk", f["x"], 3, false, {"1. Ivar Orphan", ""}},
+        {"a father without a mother stands alone and the walk goes on",
+         motherless,
+         3,
+         false,
+         {"1. Stefan Palsson", "", "  2 . Pall Jonsson", "    3 . Jon Gudmundsson", "    -  Anna Wife"}},
+        {"limit 100: five fathers, generations 2 to 6, then the line ends",
+         f["gc1"],
+         100,
+         false,
+         {"1. Fjola Aradottir", "", "  2 . Ari Palsson", "  -  Sara Spouse", "    3 . Pall Jonsson",
+          "    -  Maria Bjarnadottir", "      4 . Jon Gudmundsson", "      -  Anna Wife", "        5 . Gudmundur Eldri",
+          "        -  Gudrun Eldri", "          6 . Torfi Elstur"}},
+        {"memos: a memo and one empty line, an empty memo two empty lines",
+         f["c1"],
+         2,
+         true,
+         {"1. Ari Palsson", "", "", "", "  2 . Pall Jonsson", "Born at sea", "", "  -  Maria Bjarnadottir", "", ""}},
+        {"a loop in the fathers: the father met again is written once more and not walked",
+         f["a"],
+         100,
+         false,
+         {"1. Loop A", "", "  2 . Loop B", "    3 . Loop A"}},
+        {"limit 1: the person alone", f["c1"], 1, false, {"1. Ari Palsson", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString text = EtReportText::ancestorReport(load(c.root), c.limit, c.memos);
+        EXPECT_EQ(body(text), c.lines) << text.toStdString();
+    }
+    const QString text = EtReportText::ancestorReport(load(f["c1"]), 3, false);
+    EXPECT_EQ(text.split('\n').mid(0, 6), header("Ancestor Report", "Ari Palsson"));
+    EXPECT_EQ(text.split('\n').first().size(), 71);
 }
 
 TEST_F(ReportTextTest, DescendantsOfAKnownFamily) {
