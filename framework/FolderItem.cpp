@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/statfs.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -150,14 +152,28 @@ bool FolderItem::readLines(QStringList& out, qint64 maxBytes) const {
     return true;
 }
 
-bool FolderItem::readRegularFile(QByteArray& out, qint64 maxBytes) const {
+int openRegularFile(const QString& path) {
     // Opened without blocking (a FIFO would wait for a writer) and then checked on the open file
     // itself, so nothing put in its place between a check and the open can be read.
-    const QByteArray path = QFile::encodeName(m_path);
-    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (path.isEmpty()) return -1;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat st {};
+    struct statfs fs {};
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::fstatfs(fd, &fs) == 0 &&
+                         fs.f_type != PROC_SUPER_MAGIC && fs.f_type != SYSFS_MAGIC;
+    if (!regular) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool FolderItem::readRegularFile(QByteArray& out, qint64 maxBytes) const {
+    const int fd = openRegularFile(m_path);
     if (fd < 0) return false;
     struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= maxBytes;
+    bool ok = ::fstat(fd, &st) == 0 && st.st_size <= maxBytes;
     QByteArray bytes;
     if (ok) {
         // Read to the end, but never more than one byte past the limit (the file may grow meanwhile).

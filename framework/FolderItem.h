@@ -48,6 +48,11 @@ private:
     QString m_path;
 };
 
+// Opens a regular file for reading (links followed, the final file checked), without blocking:
+// the descriptor (the caller closes it), or -1 for a FIFO, a device, a folder, a missing file, or a
+// file of the kernel's own file systems (/proc, /sys), whose contents are no one's documents.
+int openRegularFile(const QString& path);
+
 // Special folders. Documents and Preferences follow QStandardPaths (tests point HOME/XDG_* at a
 // scratch folder) and are created when missing; the resource and plug-in folders are the
 // "resources" and "plugins" folders beside the running program (overridable for tests; an empty

@@ -1,6 +1,7 @@
 #include "Picture.h"
 
 #include <QFile>
+#include <QIODevice>
 #include <QImageReader>
 
 #include "PictureLimits.h"
@@ -12,19 +13,23 @@ namespace {
 // Qt's own limit on one decoded image, in megabytes: the largest picture allowed at 32 bits per pixel.
 constexpr int kAllocationLimitMB = int(kMaxPicturePixels * 4 / (1024 * 1024));
 
-// Whether the file's markers pass the picture limits (walked without decoding; Qt's JPEG reader
+// Whether the stream's markers pass the picture limits (walked without decoding; Qt's JPEG reader
 // has no limit of its own on the scans of a progressive file).
-bool jpegFileWithinLimits(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return true; // the reader cannot read it either
+bool jpegWithinLimits(QIODevice& device) {
     JpegMarkerWalk walk;
     char buffer[64 * 1024];
     while (!walk.ended()) {
-        const qint64 got = file.read(buffer, sizeof buffer);
+        const qint64 got = device.read(buffer, sizeof buffer);
         if (got <= 0) break;
         walk.feed(reinterpret_cast<const unsigned char*>(buffer), size_t(got));
     }
     return walk.withinLimits();
+}
+
+bool jpegFileWithinLimits(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return true; // the reader cannot read it either
+    return jpegWithinLimits(file);
 }
 
 // A reader of the file, by its content, that has checked the declared size and, for a JPEG, the
@@ -110,6 +115,27 @@ QImage Picture::composed() const {
         }
     }
     return out.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+Picture::Header Picture::readHeader(QIODevice* device) {
+    if (!device || !device->isOpen() || device->isSequential() || !device->seek(0)) return {};
+    Header header;
+    {
+        QImageReader reader(device);
+        reader.setDecideFormatFromContent(true);
+        reader.setAllocationLimit(kAllocationLimitMB);
+        QSize size = reader.size();
+        // A reader that cannot tell the size from the header decodes the picture, within the limit.
+        if (!size.isValid() && !reader.format().isEmpty()) size = reader.read().size();
+        if (!reader.format().isEmpty() && size.isValid() && !size.isEmpty() &&
+            pictureSizeAllowed(uint64_t(size.width()), uint64_t(size.height()))) {
+            header.format = reader.format().toLower();
+            header.size = size;
+        }
+    }
+    if (header.format.startsWith("jp") && !(device->seek(0) && jpegWithinLimits(*device))) header = {};
+    device->seek(0);
+    return header;
 }
 
 PicturePtr Picture::open(const QString& path) {

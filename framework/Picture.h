@@ -1,7 +1,10 @@
 #pragma once
 #include <QImage>
+#include <QSize>
 #include <QString>
 #include <memory>
+
+class QIODevice;
 
 #include "Object.h"
 
@@ -42,6 +45,15 @@ public:
     // when the file declares more pixels, or a JPEG more scans, than PictureLimits.h allows (such a
     // file is refused before it is decoded).
     static PicturePtr open(const QString& path);
+    // What the start of a picture stream tells without decoding it: its format as Qt names it (lower
+    // case: "jpeg", "png", "gif", "tiff"...) and its size. Empty when the content is no picture Qt
+    // reads, or one past the limits of PictureLimits.h. The device (open, random access) is left at
+    // its start.
+    struct Header {
+        QByteArray format;
+        QSize size;
+    };
+    static Header readHeader(QIODevice* device);
     // Like open, but a JPEG may be decoded at 1/2, 1/4 or 1/8 of its size as long as the result
     // keeps at least twice the wanted width and height (0: any), which is what thumbnails need.
     // The same limits hold. `originalSize`, when given, receives the file's own size (also when the

@@ -64,17 +64,28 @@ Property property(const QByteArray& line) {
         param = param.trimmed().toUpper();
         p.params << param;
         if (param == "QUOTED-PRINTABLE" || param == "ENCODING=QUOTED-PRINTABLE") p.quotedPrintable = true;
-        if (param.startsWith("CHARSET=")) p.charset = param.mid(8);
+        if (param.startsWith("CHARSET=")) {
+            p.charset = param.mid(8).trimmed();
+            if (p.charset.size() >= 2 && p.charset.startsWith('"') && p.charset.endsWith('"'))
+                p.charset = p.charset.mid(1, p.charset.size() - 2);
+        }
     }
     return p;
 }
 
+// Bytes that are not UTF-8 are what 2.1 writers without a CHARSET mean: Latin-1. Judged per value,
+// so one file may hold cards of both kinds.
+QString utf8OrLatin1(const QByteArray& bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    return utf8.hasError() ? QString::fromLatin1(bytes) : text;
+}
+
 QString decodeBytes(const QByteArray& bytes, const QByteArray& charset) {
-    if (charset.isEmpty() || charset == "UTF-8" || charset == "UTF8") return QString::fromUtf8(bytes);
+    if (charset.isEmpty() || charset == "UTF-8" || charset == "UTF8") return utf8OrLatin1(bytes);
     QStringDecoder decoder(charset.constData());
     if (decoder.isValid()) return decoder.decode(bytes);
-    if (charset == "WINDOWS-1252" || charset == "CP1252") return QString::fromLatin1(bytes);
-    return QString::fromLatin1(bytes);
+    return utf8OrLatin1(bytes); // a charset nobody knows names nothing
 }
 
 // The text of a value: quoted-printable and charset undone.
@@ -106,7 +117,15 @@ QString unescaped(const QString& value) { return components(value, QChar(0)).joi
 
 } // namespace
 
-std::vector<Contact> parse(const QByteArray& file) {
+std::vector<Contact> parse(const QByteArray& bytes) {
+    // A byte-order mark: UTF-8 is read past it; UTF-16 (as some exporters write) is read as UTF-8.
+    QByteArray file = bytes;
+    if (file.startsWith("\xEF\xBB\xBF")) {
+        file.remove(0, 3);
+    } else if (file.startsWith("\xFF\xFE") || file.startsWith("\xFE\xFF")) {
+        QStringDecoder utf16(file.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+        file = QString(utf16.decode(file.mid(2))).toUtf8();
+    }
     std::vector<Contact> out;
     Contact c;
     bool inCard = false, named = false, homePageMarked = false;

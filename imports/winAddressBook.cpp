@@ -3,10 +3,12 @@
 #include <QAbstractItemView>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPushButton>
 
 #include "framework/StyleGridRow.h"
 #include "framework/Thread.h"
+#include "framework/UiServices.h"
 #include "model/EtDB.h"
 #include "model/EtPersonuListi.h"
 #include "resources/Module1.h"
@@ -74,8 +76,22 @@ std::shared_ptr<EtPerson> winAddressBook::personOf(const VCard::Contact& c) {
 
 bool winAddressBook::loadFile(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    sgAddressBook_ControlCreated(VCard::parse(file.readAll()));
+    const QString name = QFileInfo(path).fileName();
+    if (!file.open(QIODevice::ReadOnly)) {
+        framework::ui().messageBox(QStringLiteral("The file \"%1\" could not be read.").arg(name));
+        return false;
+    }
+    const std::vector<VCard::Contact> contacts = VCard::parse(file.readAll());
+    if (file.error() != QFileDevice::NoError) {
+        framework::ui().messageBox(QStringLiteral("The file \"%1\" could not be read.").arg(name));
+        return false;
+    }
+    if (contacts.empty()) {
+        framework::ui().messageBox(
+            QStringLiteral("The file \"%1\" holds no address cards (vCard) to import.").arg(name));
+        return false;
+    }
+    sgAddressBook_ControlCreated(contacts);
     m_loaded = true;
     return true;
 }

@@ -23,7 +23,8 @@ public:
     // Asks for the vCard file (unless one was loaded), shows the window modally, and imports the
     // selected rows when it was left with OK.
     void init();
-    // Fills the grid from a vCard file; false when it cannot be read.
+    // Fills the grid from a vCard file; false, after telling the user why, when it cannot be read or
+    // holds no card.
     bool loadFile(const QString& path);
     void sgAddressBook_ControlCreated(const std::vector<VCard::Contact>& contacts);
     void pbOk_Action();

@@ -6,12 +6,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QImageReader>
 #include <QUrl>
 #include <algorithm>
+#include <iterator>
+#include <unistd.h>
 
 #include "framework/FolderItem.h"
 #include "framework/JpegCodec.h"
+#include "framework/Picture.h"
+#include "framework/ReplacingFile.h"
 #include "framework/Thread.h"
 #include "model/EtGifting.h"
 #include "model/EtMidill.h"
@@ -164,12 +167,11 @@ QString pictureSource(const QString& copyName) {
 
 namespace {
 
-// One text file of the site, written in UTF-8 through a buffer.
+// One text file of the site, written in UTF-8 through a buffer into a temporary file that
+// replaces the old file (or a link in its place) only once it is whole.
 class TextFile {
 public:
-    explicit TextFile(const QString& path) : m_file(path) {
-        m_ok = m_file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    }
+    explicit TextFile(const QString& path) : m_file(path) { m_ok = m_file.open(); }
     bool ok() const { return m_ok; }
     void line(const QString& text) {
         write(text);
@@ -181,28 +183,71 @@ public:
     }
     bool close() {
         flush();
-        m_file.close();
-        return m_ok && m_file.error() == QFileDevice::NoError;
+        return m_ok && m_file.commit();
     }
+    QString error() const { return m_file.errorString(); }
 
 private:
     void flush() {
-        if (m_ok && !m_buffer.isEmpty() && m_file.write(m_buffer) != m_buffer.size()) m_ok = false;
+        if (m_ok && !m_buffer.isEmpty() && !m_file.write(m_buffer)) m_ok = false;
         m_buffer.clear();
     }
-    QFile m_file;
+    framework::ReplacingFile m_file;
     QByteArray m_buffer;
     bool m_ok = false;
 };
 
-bool sameContent(const QString& a, const QString& b) {
-    QFile fa(a), fb(b);
-    if (fa.size() != fb.size()) return false;
-    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly)) return false;
-    while (!fa.atEnd()) {
-        if (fa.read(1 << 20) != fb.read(1 << 20)) return false;
+// Whether an entry of the site folder is a link (which is replaced, never followed) or a plain file.
+bool isLink(const QString& path) { return QFileInfo(path).isSymLink(); }
+bool isPlainFile(const QString& path) {
+    const QFileInfo info(path);
+    return !info.isSymLink() && info.isFile();
+}
+
+// The formats a main picture may have to be published: what browsers (or, for TIFF, the viewers
+// of those who keep them) show.
+bool isSiteFormat(const QByteArray& format) {
+    static const QByteArray formats[] = {"jpeg", "jpg", "png", "gif", "tiff", "tif", "bmp", "webp"};
+    return std::find(std::begin(formats), std::end(formats), format) != std::end(formats);
+}
+
+// A main picture that may go into the site: a regular file (links followed, the final file
+// checked) that reads as a picture of a site format within the picture limits. Devices, FIFOs,
+// folders, the kernel's files and files of any other content are none. The file stays open while
+// the object lives, so what is copied is what was checked.
+class SitePicture {
+public:
+    explicit SitePicture(const QString& path) {
+        if (!QFileInfo(path).isAbsolute()) return;
+        const int fd = framework::openRegularFile(path);
+        if (fd < 0) return;
+        if (!m_file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            ::close(fd);
+            return;
+        }
+        const framework::Picture::Header header = framework::Picture::readHeader(&m_file);
+        if (isSiteFormat(header.format)) m_size = header.size;
     }
-    return true;
+    bool ok() const { return m_size.isValid(); }
+    QSize size() const { return m_size; }
+    QFile& file() { return m_file; }
+
+private:
+    QFile m_file;
+    QSize m_size;
+};
+
+// A stored path that names something, whatever it is (a dangling link names nothing).
+bool namesSomething(const QString& path) { return QFileInfo(path).isAbsolute() && QFileInfo::exists(path); }
+
+bool sameContent(QFile& source, const QString& path) {
+    QFile other(path);
+    if (source.size() != other.size()) return false;
+    if (!source.seek(0) || !other.open(QIODevice::ReadOnly)) return false;
+    bool same = true;
+    while (same && !source.atEnd()) same = source.read(1 << 20) == other.read(1 << 20);
+    source.seek(0);
+    return same;
 }
 
 // The logo as JPEG data: through the JPEG plug-in when it is loaded, else through Qt's reader.
@@ -264,12 +309,24 @@ struct SiteIndex {
 
 } // namespace
 
+QString EtHtmlSite::endMessage(const EtHtmlSiteWriter::Result& result) {
+    QStringList lines;
+    if (!result.ok) lines << result.error;
+    if (result.picturesLeftOut == 1)
+        lines << QStringLiteral("1 main picture was left out of the web site: its file is not a picture.");
+    else if (result.picturesLeftOut > 1)
+        lines << QStringLiteral("%1 main pictures were left out of the web site: their files are not pictures.")
+                     .arg(result.picturesLeftOut);
+    return lines.join(QLatin1Char('\n'));
+}
+
 EtHtmlSiteWriter::Result EtHtmlSiteWriter::write(const QString& folderPath) {
     Result result;
     const QDir folder(folderPath);
-    auto fail = [&result](const QString& path) {
+    auto fail = [&result](const QString& path, const QString& reason = QString()) {
         result.ok = false;
         result.error = QStringLiteral("Could not write ") + path;
+        if (!reason.isEmpty()) result.error += QStringLiteral(": ") + reason;
         return result;
     };
     if (folderPath.isEmpty() || !QFileInfo(folderPath).isDir()) return fail(folderPath);
@@ -297,34 +354,37 @@ EtHtmlSiteWriter::Result EtHtmlSiteWriter::write(const QString& folderPath) {
         for (int s : index.spouses.value(p->getId())) in.spouses.push_back(index.person(s));
         in.children = index.children.value(p->getId());
         const QString picture = index.mainPicture.value(p->getId());
-        if (framework::isExistingAbsoluteFile(picture)) {
-            // A name of this person's own; a file already there is never replaced.
+        SitePicture source(picture);
+        if (source.ok()) {
+            // A name of this person's own; a file already there is never replaced (a link there is
+            // no file: it is replaced, not followed).
             const QString base = EtHtmlSite::pictureCopyName(p->getId(), picture);
             QString name = base;
-            for (int k = 2; QFileInfo::exists(folder.filePath(name)) && !sameContent(picture, folder.filePath(name));
-                 ++k)
+            auto taken = [&](const QString& n) {
+                const QString target = folder.filePath(n);
+                return QFileInfo(target).exists() && !isLink(target) &&
+                       !(isPlainFile(target) && sameContent(source.file(), target));
+            };
+            for (int k = 2; taken(name); ++k)
                 name =
                     QString::number(p->getId()) + QLatin1Char('_') + QString::number(k) + base.mid(base.indexOf('_'));
-            if (!QFileInfo::exists(folder.filePath(name)))
-                copies.push_back({picture, folder.filePath(name)});
+            if (isPlainFile(folder.filePath(name)))
+                ++result.pictures; // already there, the same picture
             else
-                ++result.pictures;
-            QImageReader reader(picture);
-            QSize size = reader.size();
-            if (!size.isValid()) size = reader.read().size();
-            if (size.isValid() && !size.isEmpty()) {
-                in.pictureName = name;
-                in.pictureSize = size;
-            }
+                copies.push_back({picture, folder.filePath(name)});
+            in.pictureName = name;
+            in.pictureSize = source.size();
+        } else if (namesSomething(picture)) {
+            ++result.picturesLeftOut;
         }
         const QString path = folder.filePath(QString::number(p->getId()) + QStringLiteral(".html"));
         TextFile page(path);
-        if (!page.ok()) return fail(path);
+        if (!page.ok()) return fail(path, page.error());
         for (const QString& line : EtHtmlSite::personPage(in)) {
             page.line(line);
             framework::yieldToEventLoop();
         }
-        if (!page.close()) return fail(path);
+        if (!page.close()) return fail(path, page.error());
         if (onPageDone) onPageDone(i);
         framework::yieldToEventLoop();
     }
@@ -333,7 +393,7 @@ EtHtmlSiteWriter::Result EtHtmlSiteWriter::write(const QString& folderPath) {
         const QString path = folder.filePath(QStringLiteral("main.css"));
         TextFile css(path);
         css.write(EtHtmlSite::styleSheet());
-        if (!css.close()) return fail(path);
+        if (!css.close()) return fail(path, css.error());
     }
     {
         const QString path = folder.filePath(QStringLiteral("listi.html"));
@@ -343,24 +403,38 @@ EtHtmlSiteWriter::Result EtHtmlSiteWriter::write(const QString& folderPath) {
             for (const QString& line : EtHtmlSite::listPageRows(*persons.get(i))) list.line(line);
             framework::yieldToEventLoop();
         }
-        if (!list.close()) return fail(path);
+        if (!list.close()) return fail(path, list.error());
     }
     {
         const QString path = folder.filePath(QStringLiteral("lindvar.jpg"));
-        QFile logo(path);
+        framework::ReplacingFile logo(path);
         const QByteArray data = logoJpeg();
-        if (!logo.open(QIODevice::WriteOnly | QIODevice::Truncate) || logo.write(data) != data.size())
-            return fail(path);
+        if (!logo.open() || !logo.write(data) || !logo.commit()) return fail(path, logo.errorString());
     }
     {
         const QString path = folder.filePath(QStringLiteral("index.html"));
         TextFile frames(path);
         for (const QString& line : EtHtmlSite::framesetPage(n > 0 ? persons.get(1)->getId() : 0)) frames.line(line);
-        if (!frames.close()) return fail(path);
+        if (!frames.close()) return fail(path, frames.error());
     }
     for (const Copy& c : copies) {
-        // QFile::copy never replaces an existing file.
-        if (!QFile::copy(c.source, c.target)) return fail(c.target);
+        // Opened and checked again: the file may have changed since its page was written.
+        SitePicture source(c.source);
+        if (!source.ok()) {
+            ++result.picturesLeftOut;
+            continue;
+        }
+        framework::ReplacingFile copy(c.target);
+        if (!copy.open()) return fail(c.target, copy.errorString());
+        QFile& in = source.file();
+        QByteArray buffer;
+        while (!in.atEnd()) {
+            buffer = in.read(1 << 20);
+            if (buffer.isEmpty() || !copy.write(buffer)) break;
+        }
+        if (copy.failed()) return fail(c.target, copy.errorString());
+        if (!in.atEnd() || in.error() != QFileDevice::NoError) return fail(c.target, in.errorString());
+        if (!copy.commit()) return fail(c.target, copy.errorString());
         ++result.pictures;
         framework::yieldToEventLoop();
     }

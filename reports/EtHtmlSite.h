@@ -62,6 +62,7 @@ public:
         bool ok = true;
         int persons = 0;
         int pictures = 0; // picture files copied (or found already there with the same content)
+        int picturesLeftOut = 0; // main pictures that name a file that is no picture (not published)
         QString error; // what failed, with the file's path
     };
     // Progress: the number of persons once they are read, then each page as it begins (1-based
@@ -70,9 +71,19 @@ public:
     std::function<void(int position, const QString& name)> onPageBegin;
     std::function<void(int position)> onPageDone;
 
-    // Writes the site into `folder` (which must exist). Text files of the site are replaced; a
-    // picture copy never replaces a file: a file already there under the copy's name is kept when it
-    // has the same content, and another free name is taken when it has not. Stops at the first file
-    // that cannot be written.
+    // Writes the site into `folder` (which must exist). Every file is written beside its place and
+    // moved there whole, so a page is always the old one or the whole new one, and a link found in
+    // the folder under a file's name is replaced, never written through. Text files of the site are
+    // replaced; a picture copy never replaces a file: a file already there under the copy's name is
+    // kept when it has the same content, and another free name is taken when it has not. Only main
+    // pictures that are regular files of a picture format are published; any other file a main
+    // picture names is left out of the site (no image on the page) and counted. Stops at the first
+    // file that cannot be written, leaving that file as it was.
     Result write(const QString& folder);
 };
+
+namespace EtHtmlSite {
+// What the end of an export has to tell the user: the failure, and the main pictures left out of
+// the site; empty when the whole site was written.
+QString endMessage(const EtHtmlSiteWriter::Result& result);
+} // namespace EtHtmlSite

@@ -146,14 +146,17 @@ void winWeb::pbOK_Action() {
 void winWeb::writerFinished() {
     if (m_closed) return; // cancelled: nothing more to tell
     m_closed = true;
-    if (html && html->finished && !html->result.ok) framework::ui().messageBox(html->result.error);
+    if (html && html->finished) {
+        const QString message = EtHtmlSite::endMessage(html->result);
+        if (!message.isEmpty()) framework::ui().messageBox(message);
+    }
     done(QDialog::Accepted);
 }
 
 void winWeb::pbCancel_Action() {
     m_closed = true;
-    // The writer stops at its next yield; the files it closed stay, the one it was writing is
-    // closed where it stopped.
+    // The writer stops at its next yield; the files it finished stay, the one it was writing is
+    // dropped (its old file stays).
     if (thradurKeyrir && html) html->stop();
     done(QDialog::Rejected);
 }

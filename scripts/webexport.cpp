@@ -52,9 +52,11 @@ int main(int argc, char** argv) {
     framework::setUi(nullptr);
     if (!writer.finished || !writer.result.ok) {
         std::fprintf(stderr, "failed: %s\n", qPrintable(writer.result.error));
+        if (writer.result.picturesLeftOut > 0)
+            std::fprintf(stderr, "%d pictures left out (not pictures)\n", writer.result.picturesLeftOut);
         return 1;
     }
-    std::printf("%s: %d persons, %d pictures, %.3f s\n", qPrintable(out), writer.result.persons, writer.result.pictures,
-                seconds);
+    std::printf("%s: %d persons, %d pictures, %d left out (not pictures), %.3f s\n", qPrintable(out),
+                writer.result.persons, writer.result.pictures, writer.result.picturesLeftOut, seconds);
     return 0;
 }

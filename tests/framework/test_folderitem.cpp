@@ -167,12 +167,14 @@ TEST(FolderItem, BoundedReadTakesOnlyRegularFilesUpToTheLimit) {
     ASSERT_TRUE(QFile::link("/dev/zero", dir.filePath("zero")));
     ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("fifo")).constData(), 0600), 0);
     ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
+    ASSERT_TRUE(QFile::link("/proc/self/environ", dir.filePath("environ")));
     struct Case {
         const char* name;
         bool readable;
         int bytes;
-    } cases[] = {{"small", true, 5}, {"limit", true, 100}, {"over", false, 0},   {"link", true, 5},
-                 {"zero", false, 0}, {"fifo", false, 0},   {"folder", false, 0}, {"missing", false, 0}};
+    } cases[] = {{"small", true, 5},   {"limit", true, 100},  {"over", false, 0},
+                 {"link", true, 5},    {"zero", false, 0},    {"fifo", false, 0},
+                 {"folder", false, 0}, {"missing", false, 0}, {"environ", false, 0}};
     for (const Case& c : cases) {
         QByteArray bytes("stale");
         EXPECT_EQ(FolderItem(dir.filePath(c.name)).readRegularFile(bytes, 100), c.readable) << c.name;

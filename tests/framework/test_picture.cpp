@@ -225,6 +225,13 @@ TEST(PictureLimits, HostileFilesAreRefusedOnEveryPath) {
         PicturePtr thumb = Picture::openForSize(path, 40, 40, &declared);
         EXPECT_EQ(bool(thumb), c.opens) << c.what;
         EXPECT_EQ(declared, c.declared) << c.what;
+        // The header check alone tells the same, and leaves the file at its start.
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const Picture::Header header = Picture::readHeader(&f);
+        EXPECT_EQ(header.format.isEmpty(), !c.opens) << c.what;
+        if (c.opens) EXPECT_EQ(header.size, c.declared) << c.what;
+        EXPECT_EQ(f.pos(), 0) << c.what;
+        f.close();
         if (thumb) EXPECT_LE(thumb->width(), c.declared.width() / 2) << c.what << ": read at a reduced scale";
     }
 }

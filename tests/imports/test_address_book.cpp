@@ -54,6 +54,57 @@ TEST(VCard, ReadsTheThreeVersions) {
     }
 }
 
+// Values in any of the encodings address books write: undeclared bytes that are not UTF-8 are
+// Latin-1 (per value), a CHARSET is honoured, and a byte-order mark starts the file.
+TEST(VCard, TextEncodings) {
+    const QString juergen = QString::fromUtf8("Jürgen"), mueller = QString::fromUtf8("Müller");
+    const QString bom16 = "BEGIN:VCARD\nVERSION:3.0\nN:" + mueller + ";" + juergen + ";;;\nEND:VCARD\n";
+    const struct {
+        const char* what;
+        QByteArray file;
+        QStringList contacts;
+    } cases[] = {
+        {"2.1 Latin-1, no charset",
+         "BEGIN:VCARD\nVERSION:2.1\nN:M\xFCller;J\xFCrgen\nNOTE:Stra\xDF"
+         "e\nEND:VCARD\n",
+         {juergen + "||" + mueller + "||" + QString::fromUtf8("Straße")}},
+        {"2.1 quoted-printable Latin-1, no charset",
+         "BEGIN:VCARD\nVERSION:2.1\nN;ENCODING=QUOTED-PRINTABLE:M=FCller;J=FCrgen\nEND:VCARD\n",
+         {juergen + "||" + mueller + "||"}},
+        {"UTF-8, no charset",
+         "BEGIN:VCARD\nVERSION:3.0\nN:M\xC3\xBCller;J\xC3\xBCrgen;;;\nEND:VCARD\n",
+         {juergen + "||" + mueller + "||"}},
+        {"one Latin-1 card and one UTF-8 card in one file",
+         "BEGIN:VCARD\nVERSION:2.1\nN:M\xFCller;J\xFCrgen\nEND:VCARD\n"
+         "BEGIN:VCARD\nVERSION:3.0\nN:M\xC3\xBCller;J\xC3\xBCrgen;;;\nEND:VCARD\n",
+         {juergen + "||" + mueller + "||", juergen + "||" + mueller + "||"}},
+        {"declared Latin-1 whose bytes would pass as UTF-8",
+         "BEGIN:VCARD\nVERSION:2.1\nN;CHARSET=ISO-8859-1:\xC3\xBC;A\nEND:VCARD\n",
+         {QString::fromUtf8("A||Ã¼||")}},
+        {"declared UTF-8, quoted charset name",
+         "BEGIN:VCARD\nVERSION:2.1\nN;CHARSET=\"utf-8\":M\xC3\xBCller;J\xC3\xBCrgen\nEND:VCARD\n",
+         {juergen + "||" + mueller + "||"}},
+        {"declared Windows-1252",
+         "BEGIN:VCARD\nVERSION:2.1\nN;CHARSET=WINDOWS-1252:Berg;Anna\nNOTE;CHARSET=WINDOWS-1252:5 \x80\nEND:VCARD\n",
+         {QString::fromUtf8("Anna||Berg||5 €")}},
+        {"declared Shift_JIS",
+         "BEGIN:VCARD\nVERSION:2.1\nN;CHARSET=SHIFT_JIS:\x93\x63\x92\x86;\x91\xbe\x98\x59\nEND:VCARD\n",
+         {QString::fromUtf8("太郎||田中||")}},
+        {"UTF-8 byte-order mark",
+         "\xEF\xBB\xBF"
+         "BEGIN:VCARD\nVERSION:3.0\nN:Berg;Anna;;;\nEND:VCARD\n",
+         {"Anna||Berg||"}},
+        {"UTF-16LE with its mark",
+         QByteArray("\xFF\xFE", 2) + QByteArray(reinterpret_cast<const char*>(bom16.utf16()), bom16.size() * 2),
+         {juergen + "||" + mueller + "||"}},
+    };
+    for (const auto& c : cases) {
+        QStringList got;
+        for (const auto& contact : VCard::parse(c.file)) got << describe(contact);
+        EXPECT_EQ(got, c.contacts) << c.what;
+    }
+}
+
 TEST(VCard, PersonOfAContact) {
     auto p = winAddressBook::personOf({"Anna", "", "Berg", "", ""});
     EXPECT_EQ(p->getFNafn(), "Anna");
@@ -141,4 +192,38 @@ TEST_F(AddressBookWindow, AFailedInsertAdoptsNoId) {
     ASSERT_EQ(list->count(), 1);
     EXPECT_EQ(list->get(1)->getSNafn(), "Berg");
     EXPECT_FALSE(importtest::recorder().messages.isEmpty());
+}
+
+// A file without any card, or one that cannot be read, is told to the user; no empty window opens.
+TEST_F(AddressBookWindow, AFileWithoutCardsIsTold) {
+    const struct {
+        QByteArray content;
+        bool exists;
+    } cases[] = {{"", true},
+                 {"Name,Phone\nAnna Berg,555 1234\n", true},
+                 {"BEGIN:VCARD\nN:Berg;Anna\n", true},
+                 {kThreeCards, false}};
+    for (const auto& c : cases) {
+        QFile f(vcf);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.content);
+        f.close();
+        if (!c.exists) QFile::remove(vcf); // gone between the choice and the reading
+        importtest::recorder().messages.clear();
+        bool shown = false;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&shown] {
+            if (auto* w = QApplication::activeModalWidget()) {
+                shown = true;
+                w->close();
+            }
+        });
+        closer.start(10);
+        winAddressBook window;
+        window.init();
+        EXPECT_FALSE(shown) << c.content.constData();
+        ASSERT_EQ(importtest::recorder().messages.size(), 1) << c.content.constData();
+        EXPECT_TRUE(importtest::recorder().messages.first().contains("contacts.vcf"));
+        EXPECT_EQ(persons(), 0);
+    }
 }

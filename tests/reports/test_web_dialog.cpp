@@ -122,6 +122,21 @@ TEST_F(WebDialogTest, AWriteFailureIsToldAndTheDialogCloses) {
     EXPECT_TRUE(recorder().messages.first().contains("listi.html"));
 }
 
+// Main pictures left out of the site are told at the end, and the site is written all the same.
+TEST_F(WebDialogTest, PicturesLeftOutAreToldAtTheEnd) {
+    addMedia(addPerson({"Anna", "A"}), "/etc/passwd", "0", 1);
+    addMedia(addPerson({"Bera", "B"}), "/dev/zero", "0", 1);
+    winWeb w;
+    chosen = out.path();
+    w.ubAdgerdir1_Action();
+    w.pbOK_Action();
+    waitForWriter(w);
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_TRUE(QFileInfo::exists(out.filePath("index.html")));
+    ASSERT_EQ(recorder().messages.size(), 1);
+    EXPECT_TRUE(recorder().messages.first().contains("2 main pictures were left out")) << recorder().messages.first();
+}
+
 TEST_F(WebDialogTest, TheMainWindowsEntriesAreRegistered) {
     Window1Links links;
     registerReports(links);

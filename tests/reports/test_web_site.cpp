@@ -1,8 +1,12 @@
 // The web site: its pages as plain functions, and whole sites written into a folder.
 #include <QFile>
 #include <QFileInfo>
+#include <QImageWriter>
 #include <QStringDecoder>
 #include <QUrl>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 #include "model/EtPersonuListi.h"
 #include "reports/EtHtmlSite.h"
@@ -19,6 +23,23 @@ namespace {
 EtPersonPtr load(int id) {
     EtPersonuListi one(QStringLiteral("select * from person where id=?"), {id});
     return one.get(1);
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path;
+    f.write(bytes);
+}
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The hidden entries of a folder: temporaries left behind.
+QStringList hiddenEntries(const QString& folder) {
+    return QDir(folder).entryList(QStringList{".*"},
+                                  QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
 class WebSiteTest : public webtest::ReportsTest {
@@ -224,4 +245,148 @@ TEST_F(WebSiteTest, AFileThatCannotBeWrittenIsAFailure) {
     EXPECT_FALSE(result.ok);
     EXPECT_TRUE(result.error.contains(QString::number(id) + ".html")) << result.error;
     EXPECT_FALSE(QFileInfo::exists(out.filePath("index.html")));
+}
+
+// Links planted in the site folder under the names of its files (pages, style sheet, logo, picture
+// copies) are replaced by the files: what they point to is neither written nor created.
+TEST_F(WebSiteTest, LinksInTheFolderAreReplacedNotFollowed) {
+    const int id = addPerson({"Anna", "A"});
+    QDir(out.path()).mkpath("pics");
+    const QString picture = writePicture(out.filePath("pics"), "face.png", 30, 20);
+    addMedia(id, picture, "0", 1);
+    const QString site = out.filePath("site"), elsewhere = out.filePath("elsewhere");
+    const QStringList names = {QString("%1.html").arg(id),    "main.css", "listi.html", "lindvar.jpg", "index.html",
+                               QString("%1_face.png").arg(id)};
+    for (const bool dangling : {false, true}) {
+        QDir(site).removeRecursively();
+        QDir(elsewhere).removeRecursively();
+        QDir().mkpath(site);
+        QDir().mkpath(elsewhere);
+        for (const QString& name : names) {
+            if (!dangling) writeFile(elsewhere + "/" + name, "precious");
+            ASSERT_TRUE(QFile::link(elsewhere + "/" + name, site + "/" + name));
+        }
+        EtHtmlSiteWriter writer;
+        const auto result = writer.write(site);
+        ASSERT_TRUE(result.ok) << result.error.toStdString();
+        EXPECT_EQ(result.pictures, 1);
+        for (const QString& name : names) {
+            const QFileInfo entry(site + "/" + name);
+            EXPECT_FALSE(entry.isSymLink()) << name << (dangling ? " (dangling link)" : "");
+            EXPECT_TRUE(entry.isFile()) << name;
+            EXPECT_GT(entry.size(), 0) << name;
+            if (dangling)
+                EXPECT_FALSE(QFileInfo::exists(elsewhere + "/" + name)) << name << " was created through the link";
+            else
+                EXPECT_EQ(readFile(elsewhere + "/" + name), QByteArray("precious")) << name << " was written through";
+        }
+        EXPECT_EQ(readFile(site + "/" + names.last()), readFile(picture));
+        EXPECT_TRUE(QString::fromUtf8(readFile(site + "/" + names.first())).contains(names.last()));
+        EXPECT_EQ(hiddenEntries(site), QStringList());
+    }
+}
+
+// A write that fails part of the way (files may not grow past a few KiB) stops the export with its
+// reason; the page it was writing and every file after it stay as they were, every page written
+// before it is whole, and no temporary file is left.
+TEST_F(WebSiteTest, AWriteFailingPartWayLeavesTheOldFilesWhole) {
+    const Family f = tree();
+    ASSERT_TRUE(writeSite().ok);
+    const auto before = filesOf(out.path());
+    db->exec("update person set memo = 'changed'");
+    db->exec("update person set memo = ? where id = ?", {QString(20000, 'x'), f["f"]});
+
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 8 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const auto result = writeSite();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+
+    const QString failing = QString("%1.html").arg(f["f"]);
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.error.contains(failing)) << result.error.toStdString();
+    const auto after = filesOf(out.path());
+    EXPECT_EQ(QStringList(after.keys()).size(), QStringList(before.keys()).size());
+    EXPECT_EQ(after.value(failing), before.value(failing));
+    int rewritten = 0;
+    for (auto it = after.begin(); it != after.end(); ++it) {
+        if (it.value() == before.value(it.key())) continue;
+        ++rewritten;
+        EXPECT_TRUE(it.key().endsWith(".html")) << it.key();
+        EXPECT_TRUE(it.value().endsWith("</body>\n")) << it.key() << " is cut short";
+    }
+    EXPECT_GT(rewritten, 0);
+    for (const char* shared : {"main.css", "listi.html", "lindvar.jpg", "index.html"})
+        EXPECT_EQ(after.value(shared), before.value(shared)) << shared;
+    EXPECT_EQ(hiddenEntries(out.path()), QStringList());
+}
+
+// Only main pictures that are regular files of a picture format are published. Whatever else a
+// stored path names (system files, devices, FIFOs, folders, links to them, files of other content)
+// is left out of the site, with no image on the page, and counted; a missing file is passed over.
+TEST_F(WebSiteTest, OnlyPictureFilesArePublished) {
+    const QString pics = out.filePath("pics");
+    QDir().mkpath(pics);
+    const QString fifo = pics + "/fifo.jpg";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link("/etc/passwd", pics + "/passwd.jpg"));
+    writeFile(pics + "/letter.jpg", "Dear Anna,\nthe photographs follow.\n");
+    writeFile(pics + "/drawing.svg",
+              "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"><script>alert(1)</script>"
+              "<rect width=\"10\" height=\"10\"/></svg>");
+    writeFile(pics + "/dot.gif", QByteArray("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00"
+                                            ",\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;",
+                                            35));
+    const QString png = writePicture(pics, "face.png", 30, 20);
+    ASSERT_TRUE(QFile::link(png, pics + "/link to face.png"));
+    const bool tiff = QImageWriter::supportedImageFormats().contains("tiff");
+    const struct {
+        const char* what;
+        QString path;
+        bool published, counted;
+    } cases[] = {
+        {"/etc/passwd", "/etc/passwd", false, true},
+        {"/proc/self/environ", "/proc/self/environ", false, true},
+        {"a device", "/dev/zero", false, true},
+        {"a FIFO", fifo, false, true},
+        {"a folder", pics, false, true},
+        {"a link to /etc/passwd", pics + "/passwd.jpg", false, true},
+        {"a text file named as a picture", pics + "/letter.jpg", false, true},
+        {"an SVG drawing", pics + "/drawing.svg", false, true},
+        {"a missing file", pics + "/gone.jpg", false, false},
+        {"JPEG", writePicture(pics, "photo.jpg", 40, 30), true, false},
+        {"PNG", png, true, false},
+        {"GIF", pics + "/dot.gif", true, false},
+        {"a link to a PNG", pics + "/link to face.png", true, false},
+        {"TIFF", tiff ? writePicture(pics, "scan.tif", 20, 40) : png, true, false},
+    };
+    std::vector<int> ids;
+    int published = 0, counted = 0;
+    for (const auto& c : cases) {
+        ids.push_back(addPerson({"Person", c.what}));
+        addMedia(ids.back(), c.path, "0", 1);
+        published += c.published;
+        counted += c.counted;
+    }
+    const QString site = out.filePath("site");
+    QDir().mkpath(site);
+    EtHtmlSiteWriter writer;
+    const auto result = writer.write(site);
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    EXPECT_EQ(result.pictures, published);
+    EXPECT_EQ(result.picturesLeftOut, counted);
+    const auto files = filesOf(site);
+    EXPECT_EQ(QStringList(files.keys()).size(), int(std::size(cases)) + 4 + published);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        const QString copy = EtHtmlSite::pictureCopyName(ids[i], c.path);
+        EXPECT_EQ(files.contains(copy), c.published) << c.what;
+        const QString html = QString::fromUtf8(files.value(QString("%1.html").arg(ids[i])));
+        EXPECT_EQ(html.contains("<img"), c.published) << c.what;
+        if (c.published) EXPECT_EQ(files.value(copy), readFile(c.path)) << c.what;
+    }
 }
