@@ -11,6 +11,7 @@
 #include "treeviewer/TreeLayout.h"
 
 class FrameCanvas;
+class QFileDialog;
 class QPrinter;
 class QPushButton;
 class QScrollBar;
@@ -99,6 +100,9 @@ public:
     // `printer`); tests replace them.
     static std::function<QString(QWidget* parent, const QString& suggested, const QString& filter)>& saveDialog();
     static std::function<bool(QPrinter&)>& printDialog();
+    // The save dialog that saveDialog shows: the suggested name in the field as it stands.
+    static std::unique_ptr<QFileDialog> saveFileDialog(QWidget* parent, const QString& suggested,
+                                                       const QString& filter);
 
     // The scroll bars work in whole units of this many tree pixels, so a tree of any extent fits
     // their range (1 for any tree smaller than about a thousand million pixels), counted from the

@@ -31,20 +31,29 @@ void winNidjarGrafik::DrawPrint(QPainter& g, qreal width, qreal height) {
     deildun = 1;
 }
 
+std::unique_ptr<QFileDialog> winNidjarGrafik::saveFileDialog(QWidget* parent, const QString& suggested,
+                                                             const QString& filter) {
+    auto dialog = std::make_unique<QFileDialog>(parent, Tungumal::kSave());
+    framework::guardFileDialog(*dialog);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setLabelText(QFileDialog::Accept, Tungumal::kSave());
+    dialog->setDirectory(framework::documentsFolder()->path());
+    // The filter first: choosing a filter puts the filter's first extension on the name in the
+    // field (".jpg" for JPEG), and the name is to stand as suggested, or as the user types it.
+    dialog->setNameFilter(filter);
+    dialog->setDefaultSuffix(QString());
+    dialog->selectFile(suggested);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setToolTip(Tungumal::kSavePicture());
+    return dialog;
+}
+
 std::function<QString(QWidget*, const QString&, const QString&)>& winNidjarGrafik::saveDialog() {
     static std::function<QString(QWidget*, const QString&, const QString&)> f =
         [](QWidget* parent, const QString& suggested, const QString& filter) {
-            QFileDialog dialog(parent, Tungumal::kSave());
-            framework::guardFileDialog(dialog);
-            dialog.setAcceptMode(QFileDialog::AcceptSave);
-            dialog.setLabelText(QFileDialog::Accept, Tungumal::kSave());
-            dialog.setDirectory(framework::documentsFolder()->path());
-            dialog.selectFile(suggested);
-            dialog.setNameFilter(filter);
-            dialog.setWindowModality(Qt::WindowModal);
-            dialog.setToolTip(Tungumal::kSavePicture());
-            if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
-            return dialog.selectedFiles().constFirst();
+            const auto dialog = saveFileDialog(parent, suggested, filter);
+            if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return QString();
+            return dialog->selectedFiles().constFirst();
         };
     return f;
 }

@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QImage>
 #include <QPageLayout>
 #include <QPainter>
@@ -13,6 +16,7 @@
 #include <QScrollBar>
 
 #include "framework/PluginHost.h"
+#include "resources/FileTypes.h"
 #include "resources/Tungumal.h"
 #include "treecanvas/FrameCanvas.h"
 #include "treeviewer/TreePicture.h"
@@ -276,6 +280,31 @@ TEST_F(TreeOutputTest, SaveCommandsUseTheDialogAndCancelWritesNothing) {
     winNidjarGrafik::saveDialog() = saved;
 }
 
+// The save dialog hands back the name as suggested or as typed, whatever its filter lists first,
+// so the tile names come from that name: Name.jpeg gives Name-0-0.jpeg, Tree gives Tree-0-0.jpeg.
+TEST_F(TreeOutputTest, TheSaveDialogKeepsTheNameAsItStands) {
+    struct Case {
+        bool jpeg;
+        const char* typed; // nullptr: the suggested name left as it is
+        const char* file;
+    };
+    const Case cases[] = {{true, nullptr, "Name.jpeg"}, {true, "Tree", "Tree"},        {true, "Tree.jpg", "Tree.jpg"},
+                          {true, "Tree.jpeg", "Tree.jpeg"}, {false, nullptr, "Name.png"}, {false, "Tree", "Tree"}};
+    for (const Case& c : cases) {
+        const FileTypePtr type = c.jpeg ? FileTypes::jpeg() : FileTypes::Png();
+        const QString suggested = Tungumal::kName() + (c.jpeg ? ".jpeg" : ".png");
+        const auto dialog = winNidjarGrafik::saveFileDialog(nullptr, suggested,
+                                                            FileTypeRegistry::dialogFilter(type->name()));
+        auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_TRUE(field);
+        EXPECT_EQ(field->text(), suggested);
+        if (c.typed) field->setText(c.typed);
+        QMetaObject::invokeMethod(dialog.get(), "accept");
+        ASSERT_EQ(dialog->selectedFiles().size(), 1);
+        EXPECT_EQ(QFileInfo(dialog->selectedFiles().constFirst()).fileName(), c.file) << c.file;
+    }
+}
+
 TEST_F(TreeOutputTest, PrintingGivesOnePagePerPieceAndNoBlankPage) {
     struct Case {
         qint64 maxX, maxY;
@@ -341,6 +370,54 @@ TEST_F(TreeOutputTest, DrawWithoutBoxes) {
     EXPECT_TRUE(grey); // the watermark
     w->DrawPrint(*std::make_unique<QPainter>(&target), 300, 200);
     EXPECT_EQ(w->deildun, 1);
+}
+
+// The watermark lies beneath the boxes: a box over the middle of a tile or of the canvas hides it
+// (the box's body is one colour throughout), while it shows beside the box.
+TEST_F(TreeOutputTest, BoxesHideTheWatermark) {
+    auto boxes = std::make_shared<TreeLayout::Boxes>();
+    auto b = box(QString(), 150, 130);
+    b->texti.clear();
+    boxes->append(b);
+    w = windowWith(boxes, 700, 300);
+    QImage tile(700, 300, QImage::Format_RGB32);
+    {
+        QPainter p(&tile);
+        w->Draw(p, 700, 300);
+    }
+    FrameCanvas screen;
+    screen.resize(700, 300);
+    screen.setEinstaklingar(boxes);
+    QImage shown(screen.size(), QImage::Format_RGB32);
+    screen.render(&shown);
+    const QColor grey(153, 153, 153);
+    for (const QImage* image : {&tile, &shown}) {
+        // The box covers (151, 131) to (551, 171) of the picture; the watermark stands about the
+        // middle row, 150, and within 200 pixels of the middle column.
+        const QRgb body = image->pixel(160, 140);
+        int other = 0;
+        for (int y = 136; y < 167; ++y)
+            for (int x = 158; x < 545; ++x) other += image->pixel(x, y) != body;
+        EXPECT_EQ(other, 0) << (image == &tile ? "tile" : "canvas");
+        EXPECT_NE(QColor(body), grey);
+        // Beside the box the watermark shows: move the box away and look again.
+        b->x = 2000;
+        screen.layoutChanged();
+        QImage empty(700, 300, QImage::Format_RGB32);
+        {
+            QPainter p(&empty);
+            if (image == &tile)
+                w->Draw(p, 700, 300);
+            else
+                screen.render(&p);
+        }
+        bool watermark = false;
+        for (int y = 130; y < 160 && !watermark; ++y)
+            for (int x = 250; x < 450 && !watermark; ++x) watermark = empty.pixelColor(x, y) == grey;
+        EXPECT_TRUE(watermark) << (image == &tile ? "tile" : "canvas");
+        b->x = 150;
+        screen.layoutChanged();
+    }
 }
 
 // Reduced 8 times or more, boxes are plain rectangles in their title colours, still in place.
