@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLocale>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -66,6 +67,14 @@ std::function<bool(QPrinter&)>& winNidjarGrafik::printDialog() {
     return f;
 }
 
+bool winNidjarGrafik::manyPiecesConfirmed(qint64 pieces, qint64 bound, const QString& message,
+                                          const QString& action) {
+    if (pieces <= bound) return true;
+    const QString count = QLocale().toString(pieces);
+    return framework::ui().confirm(QString(message).replace(QStringLiteral("%1"), count),
+                                   Tungumal::kMakingThemAllTakesLong(), action, Tungumal::kCancel());
+}
+
 bool winNidjarGrafik::_kSaveAsJPG_Action() {
     saveTilesCommand(TileFormat::Jpeg);
     return true;
@@ -87,7 +96,7 @@ void winNidjarGrafik::saveTilesCommand(TileFormat format) {
     setWindowTitle(Tungumal::kGraphicTreeViewer());
 }
 
-int winNidjarGrafik::saveTiles(TileFormat format, const QString& chosenPath) {
+qint64 winNidjarGrafik::saveTiles(TileFormat format, const QString& chosenPath) {
     const bool jpeg = format == TileFormat::Jpeg;
     const QString extension = jpeg ? QStringLiteral(".jpeg") : QStringLiteral(".png");
     const QFileInfo chosen(chosenPath);
@@ -98,24 +107,21 @@ int winNidjarGrafik::saveTiles(TileFormat format, const QString& chosenPath) {
     const qint64 piece = tile * f; // the tree pixels one tile shows
     layout.mestX = layout.mestY = tile;
     const treepicture::Grid grid = treepicture::gridFor(layout.maxX, layout.maxY, piece, piece);
+    if (!manyPiecesConfirmed(treepicture::pieceCount(grid), treepicture::kTilesWithoutAsking,
+                             Tungumal::kPicturesToSave(), Tungumal::kSave()))
+        return -1;
 
     // Files of these names that exist already are replaced only when the user says so, once.
-    for (qint64 i = 0; i < grid.rows; ++i) {
-        for (qint64 j = 0; j < grid.columns; ++j) {
-            const QString path = folder.filePath(treepicture::tileName(base, i, j, extension));
-            if (!QFileInfo::exists(path)) continue;
-            if (!framework::ui().confirm(Tungumal::kYouCanNotUndoThisOperation(),
-                                         Tungumal::kThisOperationOverwritesInformation() + QStringLiteral(": ") +
-                                             QDir::toNativeSeparators(path),
-                                         Tungumal::kSave(), Tungumal::kCancel()))
-                return -1;
-            i = grid.rows; // asked once
-            break;
-        }
-    }
+    const QString existing = treepicture::firstExistingTile(folder.path(), base, extension, grid);
+    if (!existing.isEmpty() &&
+        !framework::ui().confirm(Tungumal::kYouCanNotUndoThisOperation(),
+                                 Tungumal::kThisOperationOverwritesInformation() + QStringLiteral(": ") +
+                                     QDir::toNativeSeparators(existing),
+                                 Tungumal::kSave(), Tungumal::kCancel()))
+        return -1;
 
     framework::JpegExporter exporter;
-    int written = 0;
+    qint64 written = 0;
     QStringList failed;
     for (qint64 i = 0; i < grid.rows; ++i) {
         VScrollPosition = i * piece;
@@ -158,7 +164,7 @@ bool winNidjarGrafik::_TungumalkFileMenuPrint_Action() {
     return true;
 }
 
-int winNidjarGrafik::printTree(QPrinter& printer) {
+qint64 winNidjarGrafik::printTree(QPrinter& printer) {
     deildun = 1;
     const int s = std::max(1, cSlider1->value());
     // The page in points, as the classic printing graphics gave it.
@@ -168,10 +174,13 @@ int winNidjarGrafik::printTree(QPrinter& printer) {
     layout.mestX = qint64(PW * s);
     layout.mestY = qint64(PH * s);
     const treepicture::Grid grid = treepicture::gridFor(layout.maxX, layout.maxY, layout.mestX, layout.mestY);
+    if (!manyPiecesConfirmed(treepicture::pieceCount(grid), treepicture::kPagesWithoutAsking,
+                             Tungumal::kPagesToPrint(), Tungumal::kPrint()))
+        return 0;
     QPainter painter;
     if (!painter.begin(&printer)) return 0;
     const qreal perPoint = printer.resolution() / 72.0;
-    int pages = 0;
+    qint64 pages = 0;
     for (qint64 i = 0; i < grid.rows; ++i) {
         VScrollPosition = i * layout.mestY;
         for (qint64 j = 0; j < grid.columns; ++j) {

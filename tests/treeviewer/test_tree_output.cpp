@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QImage>
+#include <QLocale>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPointer>
@@ -104,12 +105,26 @@ TEST(TreePicture, TileCountsAreCeilings) {
                           {2001, 1, 2000, 1, 2},
                           {0, 0, 2000, 1, 1},
                           {4500, 2500, 40000, 1, 1},
-                          {qint64(1) << 60, 10, 2000, 1, (qint64(1) << 60) / 2000 + 1}};
+                          {qint64(1) << 60, 10, 2000, 1, (qint64(1) << 60) / 2000 + 1},
+                          {INT64_MAX, INT64_MAX - 1, 2000, INT64_MAX / 2000 + 1, INT64_MAX / 2000 + 1},
+                          {INT64_MAX, 1, INT64_MAX, 1, 1}};
     for (const Case& c : cases) {
         const auto g = treepicture::gridFor(c.maxX, c.maxY, c.piece, c.piece);
         EXPECT_EQ(g.rows, c.rows) << c.maxX << "x" << c.maxY;
         EXPECT_EQ(g.columns, c.columns) << c.maxX << "x" << c.maxY;
     }
+}
+
+TEST(TreePicture, PieceCountsSaturate) {
+    struct Case {
+        qint64 rows, columns, count;
+    };
+    const Case cases[] = {{1, 1, 1},
+                          {100, 100, 10000},
+                          {qint64(1) << 31, qint64(1) << 31, qint64(1) << 62},
+                          {qint64(1) << 32, qint64(1) << 32, INT64_MAX},
+                          {INT64_MAX / 2000 + 1, 4000, INT64_MAX}};
+    for (const Case& c : cases) EXPECT_EQ(treepicture::pieceCount({c.rows, c.columns}), c.count) << c.rows;
 }
 
 TEST(TreePicture, TileNames) {
@@ -232,6 +247,51 @@ TEST_F(TreeOutputTest, ExistingTilesAreReplacedOnlyWhenTheUserSaysSo) {
     EXPECT_EQ(w->saveTiles(winNidjarGrafik::TileFormat::Png, out.filePath("Tree.png")), 6);
     EXPECT_EQ(ui().confirms, 3);
     EXPECT_EQ(QImage(out.filePath("Tree-0-1.png")).size(), QSize(2000, 2000));
+}
+
+// A tree too large to save or print (a pedigree of a hundred generations is 3.7 x 10^18 pixels
+// high) asks once, saying how many tiles or pages it would take; declined, nothing is made and the
+// command returns at once, without going over the tiles or pages it would have made.
+TEST_F(TreeOutputTest, HugeTreesAskBeforeMakingTilesOrPages) {
+    const qint64 tall = 3700000000000000000LL;
+    w = windowWith(wideTree(), 2000, tall);
+    ui().answer = false;
+    EXPECT_EQ(w->saveTiles(winNidjarGrafik::TileFormat::Png, out.filePath("Tree.png")), -1);
+    EXPECT_EQ(ui().confirms, 1);
+    EXPECT_TRUE(ui().lastConfirm.contains(QLocale().toString(tall / 2000))) << ui().lastConfirm;
+    EXPECT_TRUE(filesIn(out.path()).isEmpty());
+    EXPECT_FALSE(w->mynd);
+
+    const QString pdf = out.filePath("tall.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    EXPECT_EQ(w->printTree(printer), 0);
+    EXPECT_EQ(ui().confirms, 2);
+    EXPECT_FALSE(QFile::exists(pdf));
+
+    // Just over the bound asks as well: 10,001 tiles.
+    w->layout.maxX = 2000 * 10001;
+    w->layout.maxY = 2000;
+    EXPECT_EQ(w->saveTiles(winNidjarGrafik::TileFormat::Png, out.filePath("Tree.png")), -1);
+    EXPECT_EQ(ui().confirms, 3);
+    EXPECT_TRUE(ui().lastConfirm.contains(QLocale().toString(10001))) << ui().lastConfirm;
+}
+
+// Only files named as a tile of this export count as tiles that exist already.
+TEST_F(TreeOutputTest, OnlyThisExportsTileNamesCountAsExisting) {
+    const treepicture::Grid grid{2, 3};
+    for (const char* name : {"Tree-2-0.png", "Tree-0-3.png", "Tree-01-0.png", "Tree-0-0.jpeg", "Other-0-0.png",
+                             "Tree-a-0.png", "Tree--0.png", "Tree-0-+1.png"}) {
+        QFile f(out.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    EXPECT_EQ(treepicture::firstExistingTile(out.path(), "Tree", ".png", grid), QString());
+    for (const char* name : {"Tree-1-2.png", "Tree-1-0.png"}) {
+        QFile f(out.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    EXPECT_EQ(treepicture::firstExistingTile(out.path(), "Tree", ".png", grid), out.filePath("Tree-1-0.png"));
 }
 
 TEST_F(TreeOutputTest, FailedWritesAreReportedOnce) {
