@@ -1,4 +1,5 @@
 #pragma once
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <functional>
 #include <memory>
@@ -15,6 +16,7 @@ class QFileDialog;
 class QPrinter;
 class QPushButton;
 class QScrollBar;
+class QTimer;
 class cSlider;
 
 // The graphic tree window: the tree of one person, laid out on the window's own cooperative thread
@@ -112,6 +114,12 @@ public:
     qint64 verticalUnit() const { return m_unitY; }
     qint64 horizontalUnit() const { return m_unitX; }
 
+    // The layout's progress text ("Adding" and a name) reaches the title at most this often; the
+    // latest text comes at the end of each interval.
+    static constexpr int kProgressIntervalMs = 100;
+    // The progress text the layout gave last (shown now or at the end of the interval).
+    void showProgress(const QString& text);
+
 protected:
     bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
@@ -119,6 +127,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    void applyProgress();
+    QString m_progressText;
+    QElapsedTimer m_progressShown; // since the title last changed to a progress text
+    QTimer* m_progressTimer = nullptr;
     // True when `pieces` tiles or pages are no more than `bound`, or the user, told how many they
     // are (`message` with its "%1"), chooses to make them all.
     static bool manyPiecesConfirmed(qint64 pieces, qint64 bound, const QString& message, const QString& action);
