@@ -67,8 +67,7 @@ std::function<bool(QPrinter&)>& winNidjarGrafik::printDialog() {
     return f;
 }
 
-bool winNidjarGrafik::manyPiecesConfirmed(qint64 pieces, qint64 bound, const QString& message,
-                                          const QString& action) {
+bool winNidjarGrafik::manyPiecesConfirmed(qint64 pieces, qint64 bound, const QString& message, const QString& action) {
     if (pieces <= bound) return true;
     const QString count = QLocale().toString(pieces);
     return framework::ui().confirm(QString(message).replace(QStringLiteral("%1"), count),
@@ -113,11 +112,10 @@ qint64 winNidjarGrafik::saveTiles(TileFormat format, const QString& chosenPath) 
 
     // Files of these names that exist already are replaced only when the user says so, once.
     const QString existing = treepicture::firstExistingTile(folder.path(), base, extension, grid);
-    if (!existing.isEmpty() &&
-        !framework::ui().confirm(Tungumal::kYouCanNotUndoThisOperation(),
-                                 Tungumal::kThisOperationOverwritesInformation() + QStringLiteral(": ") +
-                                     QDir::toNativeSeparators(existing),
-                                 Tungumal::kSave(), Tungumal::kCancel()))
+    if (!existing.isEmpty() && !framework::ui().confirm(Tungumal::kYouCanNotUndoThisOperation(),
+                                                        Tungumal::kThisOperationOverwritesInformation() +
+                                                            QStringLiteral(": ") + QDir::toNativeSeparators(existing),
+                                                        Tungumal::kSave(), Tungumal::kCancel()))
         return -1;
 
     framework::JpegExporter exporter;
@@ -174,8 +172,8 @@ qint64 winNidjarGrafik::printTree(QPrinter& printer) {
     layout.mestX = qint64(PW * s);
     layout.mestY = qint64(PH * s);
     const treepicture::Grid grid = treepicture::gridFor(layout.maxX, layout.maxY, layout.mestX, layout.mestY);
-    if (!manyPiecesConfirmed(treepicture::pieceCount(grid), treepicture::kPagesWithoutAsking,
-                             Tungumal::kPagesToPrint(), Tungumal::kPrint()))
+    if (!manyPiecesConfirmed(treepicture::pieceCount(grid), treepicture::kPagesWithoutAsking, Tungumal::kPagesToPrint(),
+                             Tungumal::kPrint()))
         return 0;
     QPainter painter;
     if (!painter.begin(&printer)) return 0;

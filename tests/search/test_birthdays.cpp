@@ -154,7 +154,7 @@ TEST_F(BirthdaysTest, ReturnPressesOk) {
         QPointer<winAfmaeli> w = new winAfmaeli;
         w->init();
         w->activateWindow();
-        QWidget* target = c.focus == 0 ? static_cast<QWidget*>(w->birthdayGrid)
+        QWidget* target = c.focus == 0   ? static_cast<QWidget*>(w->birthdayGrid)
                           : c.focus == 1 ? static_cast<QWidget*>(w->listItems)
                                          : static_cast<QWidget*>(w.data());
         target->setFocus();
@@ -162,7 +162,8 @@ TEST_F(BirthdaysTest, ReturnPressesOk) {
         EXPECT_TRUE(waitUntil([&w] {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             return w.isNull();
-        })) << "key " << c.key << " focus " << c.focus;
+        })) << "key "
+            << c.key << " focus " << c.focus;
         if (w) delete w.data();
     }
     // Other keys leave it open.

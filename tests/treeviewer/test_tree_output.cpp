@@ -348,13 +348,14 @@ TEST_F(TreeOutputTest, TheSaveDialogKeepsTheNameAsItStands) {
         const char* typed; // nullptr: the suggested name left as it is
         const char* file;
     };
-    const Case cases[] = {{true, nullptr, "Name.jpeg"}, {true, "Tree", "Tree"},        {true, "Tree.jpg", "Tree.jpg"},
-                          {true, "Tree.jpeg", "Tree.jpeg"}, {false, nullptr, "Name.png"}, {false, "Tree", "Tree"}};
+    const Case cases[] = {{true, nullptr, "Name.jpeg"},   {true, "Tree", "Tree"},
+                          {true, "Tree.jpg", "Tree.jpg"}, {true, "Tree.jpeg", "Tree.jpeg"},
+                          {false, nullptr, "Name.png"},   {false, "Tree", "Tree"}};
     for (const Case& c : cases) {
         const FileTypePtr type = c.jpeg ? FileTypes::jpeg() : FileTypes::Png();
         const QString suggested = Tungumal::kName() + (c.jpeg ? ".jpeg" : ".png");
-        const auto dialog = winNidjarGrafik::saveFileDialog(nullptr, suggested,
-                                                            FileTypeRegistry::dialogFilter(type->name()));
+        const auto dialog =
+            winNidjarGrafik::saveFileDialog(nullptr, suggested, FileTypeRegistry::dialogFilter(type->name()));
         auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         ASSERT_TRUE(field);
         EXPECT_EQ(field->text(), suggested);
