@@ -134,6 +134,7 @@ inline QString cached(CachedText& slot, const char* key, const char* english) {
     X(kMainPicture, "Main picture") \
     X(kMakeNewDatabase, "Make new database") \
     X(kMakeWebSite, "Make Website") \
+    X(kMakingThemAllTakesLong, "Making them all takes a long time") \
     X(kMar, "Mar") \
     X(kMarch, "March") \
     X(kMarriages, "Marriages") \
@@ -160,6 +161,7 @@ inline QString cached(CachedText& slot, const char* key, const char* english) {
     X(kOctober, "October") \
     X(kOk, "OK") \
     X(kOtherMenu, "Other") \
+    X(kPagesToPrint, "The tree makes %1 pages") \
     X(kParents, "Parents") \
     X(kPaste, "Paste") \
     X(kPeopleGridColumns, "People Grid Columns :") \
@@ -170,6 +172,7 @@ inline QString cached(CachedText& slot, const char* key, const char* english) {
     X(kPhoneNumber, "Telephone number") \
     X(kPickADirectoryTostoreFilesIn, "Pick a directory to store files in") \
     X(kPicture, "Picture") \
+    X(kPicturesToSave, "The tree makes %1 pictures") \
     X(kPlace, "Place") \
     X(kPlaceofdeath, "Place of death") \
     X(kPlaces, "Places") \

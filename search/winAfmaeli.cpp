@@ -1,6 +1,7 @@
 #include "search/winAfmaeli.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QPushButton>
 
@@ -125,6 +126,19 @@ void winAfmaeli::redrawGrid() {
     }
     birthdayGrid->appendRows(std::move(rows));
     birthdayGrid->setLockDrawing(false);
+    // The grid's rows keep the heights that rows at their places had in the fill before (a month
+    // header's 20 on a person row): every row goes back to the default, then the headers get theirs.
+    birthdayGrid->setDefaultRowHeight(birthdayGrid->defaultRowHeight());
+}
+
+void winAfmaeli::keyPressEvent(QKeyEvent* e) {
+    // OK is the default button: Return and Enter that no control took press it.
+    const bool plain = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && PushButton1->isEnabled()) {
+        PushButton1->animateClick();
+        return;
+    }
+    QMainWindow::keyPressEvent(e);
 }
 
 void winAfmaeli::PushButton1_Action() { close(); }

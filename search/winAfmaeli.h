@@ -42,4 +42,7 @@ public:
     // The month header rows' look.
     static constexpr int kHeaderHeight = 20;
     static constexpr int kHeaderFontSize = 14;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
 };

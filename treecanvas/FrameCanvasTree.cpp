@@ -116,6 +116,7 @@ void FrameCanvas::paintTree(QPainter& painter, qint64 originX, qint64 originY, c
     const QRgb father = EtPreferences::current().colour(EtPreferences::Colour::Father).rgb();
     const QRgb mother = EtPreferences::current().colour(EtPreferences::Colour::Mother).rgb();
     const QRgb information = EtPreferences::current().colour(EtPreferences::Colour::Information).rgb();
+    const QColor ground = EtPreferences::current().colour(EtPreferences::Colour::Background);
 
     auto drawBox = [&](const std::shared_ptr<EtEinstaklingur>& box) {
         const QRgb colour = box->rautt ? mother : box->graent ? information : father;
@@ -130,7 +131,17 @@ void FrameCanvas::paintTree(QPainter& painter, qint64 originX, qint64 originY, c
             if (!pic) return;
             image = &m_cache->store(box, colour, treecanvas::maskedImage(*pic));
         }
-        painter.drawImage(QPointF(qreal(box->x - originX), qreal(box->y - originY)), *image);
+        const QPointF at(qreal(box->x - originX), qreal(box->y - originY));
+        {
+            // A box's body lets a little of what lies beneath show through; beneath it lies the
+            // plain ground, so neither the watermark nor the lines of earlier boxes shine through.
+            Graphics g(painter);
+            g.foreColor = ground;
+            const qreal w = image->width(), h = image->height();
+            g.fillRoundRect(at.x(), at.y(), w, h, 15, 15);
+            g.fillPolygon(QPolygonF({at + QPointF(w - 10, h), at + QPointF(w, h - 10), at + QPointF(w, h)}));
+        }
+        painter.drawImage(at, *image);
     };
 
     const QRectF clip = area.adjusted(-2, -2, 2, 2);

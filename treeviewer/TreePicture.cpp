@@ -1,8 +1,10 @@
 #include "treeviewer/TreePicture.h"
 
+#include <QDir>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "resources/EtPreferences.h"
 #include "resources/Tungumal.h"
@@ -17,7 +19,8 @@ namespace {
 
 qint64 piecesFor(qint64 extent, qint64 piece) {
     if (piece <= 0 || extent <= 0) return 1;
-    return std::max<qint64>(1, (extent + piece - 1) / piece);
+    // The ceiling without adding first, so an extent near the 64-bit limit does not overflow.
+    return std::max<qint64>(1, extent / piece + (extent % piece != 0 ? 1 : 0));
 }
 
 // Boxes at least this many times smaller than the tree are drawn as plain boxes in their title
@@ -61,6 +64,39 @@ void drawPlain(QPainter& painter, const framework::ObjectArray<EtEinstaklingur>&
 
 Grid gridFor(qint64 maxX, qint64 maxY, qint64 pieceWidth, qint64 pieceHeight) {
     return Grid{piecesFor(maxY, pieceHeight), piecesFor(maxX, pieceWidth)};
+}
+
+qint64 pieceCount(const Grid& grid) {
+    qint64 n = 0;
+    if (grid.rows <= 0 || grid.columns <= 0) return 0;
+    if (__builtin_mul_overflow(grid.rows, grid.columns, &n)) return std::numeric_limits<qint64>::max();
+    return n;
+}
+
+QString firstExistingTile(const QString& folder, const QString& base, const QString& extension, const Grid& grid) {
+    const QString prefix = base + QLatin1Char('-');
+    qint64 bestRow = -1, bestColumn = -1;
+    QString best;
+    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        if (!name.startsWith(prefix) || !name.endsWith(extension) || name.size() <= prefix.size() + extension.size())
+            continue;
+        // "row-column" between the base and the extension, in decimal without leading zeros.
+        const QStringView middle = QStringView(name).mid(prefix.size(), name.size() - prefix.size() - extension.size());
+        const qsizetype dash = middle.indexOf(QLatin1Char('-'));
+        if (dash <= 0) continue;
+        bool rowOk = false, columnOk = false;
+        const qint64 row = middle.left(dash).toLongLong(&rowOk);
+        const qint64 column = middle.mid(dash + 1).toLongLong(&columnOk);
+        if (!rowOk || !columnOk || row < 0 || column < 0 || row >= grid.rows || column >= grid.columns) continue;
+        if (name != tileName(base, row, column, extension)) continue; // "+1", "01" and the like
+        if (best.isEmpty() || row < bestRow || (row == bestRow && column < bestColumn)) {
+            bestRow = row;
+            bestColumn = column;
+            best = name;
+        }
+    }
+    return best.isEmpty() ? QString() : QDir(folder).filePath(best);
 }
 
 QString baseName(const QString& chosenName, const QString& extension) {

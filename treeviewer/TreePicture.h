@@ -25,12 +25,22 @@ struct Grid {
     qint64 columns = 1;
 };
 Grid gridFor(qint64 maxX, qint64 maxY, qint64 pieceWidth, qint64 pieceHeight);
+// rows x columns, or the largest 64-bit number when the product is larger still.
+qint64 pieceCount(const Grid& grid);
+
+// More tiles than this, or more pages, are made only when the user says so: a tree of a hundred
+// generations would need more of them than any disk or printer holds.
+constexpr qint64 kTilesWithoutAsking = 10000;
+constexpr qint64 kPagesWithoutAsking = 1000;
 
 // The base name of the tile files: the chosen file name with the first occurrence of the
 // extension (".jpeg" or ".png", any letter case) removed.
 QString baseName(const QString& chosenName, const QString& extension);
 // "base-row-column" and the extension.
 QString tileName(const QString& base, qint64 row, qint64 column, const QString& extension);
+// The first file (by row, then column) in `folder` named as a tile of `grid` would be, or "".
+// Looks at the files the folder holds, never at every tile of the grid.
+QString firstExistingTile(const QString& folder, const QString& base, const QString& extension, const Grid& grid);
 
 // Renders the tree area whose top left corner is (left, top) in tree coordinates and which is
 // width x factor by height x factor large, reduced by `factor`, into the rectangle (1, 1, width,

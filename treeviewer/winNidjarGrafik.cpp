@@ -82,6 +82,9 @@ winNidjarGrafik::winNidjarGrafik() : QMainWindow(nullptr), m_renderer(std::make_
     cSlider1->hide();
 
     Thread1 = std::make_unique<LayoutThread>(this);
+    m_progressTimer = new QTimer(this);
+    m_progressTimer->setSingleShot(true);
+    connect(m_progressTimer, &QTimer::timeout, this, [this] { applyProgress(); });
 
     resize(742, 732 + (menuBar() ? menuBar()->sizeHint().height() : 0));
     placeControls();
@@ -151,8 +154,10 @@ void winNidjarGrafik::Thread1_Run() {
     setWindowTitle(Tungumal::kJustAmomentWorking());
 
     layout.searchString = searchString;
-    layout.setTitle = [this](const QString& text) { setWindowTitle(text); };
+    layout.setTitle = [this](const QString& text) { showProgress(text); };
     layout.run(tegund, persona, kynslodir);
+    m_progressTimer->stop();
+    m_progressText.clear();
 
     oc->setEinstaklingar(layout.einstaklingar);
     oc->Linur = layout.linuListi;
@@ -174,6 +179,24 @@ void winNidjarGrafik::Thread1_Run() {
     setWindowTitle(Tungumal::kGraphicTreeViewer());
     pbStopp->hide();
     oc->show();
+}
+
+void winNidjarGrafik::showProgress(const QString& text) {
+    // A title per person would flood the window system (every change goes to the window manager,
+    // which redraws the frame): the latest text is shown at most ten times a second.
+    m_progressText = text;
+    if (m_progressTimer->isActive()) return;
+    const qint64 since = m_progressShown.isValid() ? m_progressShown.elapsed() : kProgressIntervalMs;
+    if (since >= kProgressIntervalMs)
+        applyProgress();
+    else
+        m_progressTimer->start(int(kProgressIntervalMs - since));
+}
+
+void winNidjarGrafik::applyProgress() {
+    if (m_progressText.isEmpty() || hmmmmm || !Thread1->isRunning() || Thread1->stopRequested()) return;
+    setWindowTitle(m_progressText);
+    m_progressShown.restart();
 }
 
 void winNidjarGrafik::ScrollBar1_ValueChanged() {
@@ -208,7 +231,11 @@ bool winNidjarGrafik::eventFilter(QObject* watched, QEvent* e) {
 
 void winNidjarGrafik::pbStopp_Action() {
     Thread1->stopAndWait();
+    m_progressTimer->stop();
+    m_progressText.clear();
     pbStopp->hide();
+    // Nothing is being added or worked on any more; the title says what the window is.
+    if (!hmmmmm) setWindowTitle(Tungumal::kGraphicTreeViewer());
 }
 
 void winNidjarGrafik::cSlider1_ValueChanged() {
@@ -219,6 +246,7 @@ void winNidjarGrafik::cSlider1_ValueChanged() {
 
 void winNidjarGrafik::closeEvent(QCloseEvent* e) {
     Thread1->stopAndWait();
+    m_progressTimer->stop();
     QMainWindow::closeEvent(e);
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <functional>
 #include <memory>
@@ -11,9 +12,11 @@
 #include "treeviewer/TreeLayout.h"
 
 class FrameCanvas;
+class QFileDialog;
 class QPrinter;
 class QPushButton;
 class QScrollBar;
+class QTimer;
 class cSlider;
 
 // The graphic tree window: the tree of one person, laid out on the window's own cooperative thread
@@ -89,22 +92,33 @@ public:
     // Writes the tree as tiles of 2000 x 2000 beside `chosenPath` (which itself is not created):
     // one tile per 2000 x deildun tree pixels, as many rows and columns as the tree needs. When
     // tile files exist already it asks once before replacing them. A tile that cannot be written is
-    // passed over and the user is told once at the end. Gives the number of tiles written, or -1
-    // when the user declined to replace files.
-    int saveTiles(TileFormat format, const QString& chosenPath);
+    // passed over and the user is told once at the end. More than 10,000 tiles are written only
+    // when the user says so. Gives the number of tiles written, or -1 when the user declined to
+    // replace files or to write that many.
+    qint64 saveTiles(TileFormat format, const QString& chosenPath);
     // Prints the tree: pieces of the page's size times the zoom slider's value, one per page, no
-    // blank page after the last. Gives the number of pages.
-    int printTree(QPrinter& printer);
+    // blank page after the last; more than 1,000 pages only when the user says so. Gives the
+    // number of pages (0 when the user declined).
+    qint64 printTree(QPrinter& printer);
     // The save dialog (chosen path or "" for Cancel) and the print dialog (true: print on
     // `printer`); tests replace them.
     static std::function<QString(QWidget* parent, const QString& suggested, const QString& filter)>& saveDialog();
     static std::function<bool(QPrinter&)>& printDialog();
+    // The save dialog that saveDialog shows: the suggested name in the field as it stands.
+    static std::unique_ptr<QFileDialog> saveFileDialog(QWidget* parent, const QString& suggested,
+                                                       const QString& filter);
 
     // The scroll bars work in whole units of this many tree pixels, so a tree of any extent fits
     // their range (1 for any tree smaller than about a thousand million pixels), counted from the
     // view the layout opened on.
     qint64 verticalUnit() const { return m_unitY; }
     qint64 horizontalUnit() const { return m_unitX; }
+
+    // The layout's progress text ("Adding" and a name) reaches the title at most this often; the
+    // latest text comes at the end of each interval.
+    static constexpr int kProgressIntervalMs = 100;
+    // The progress text the layout gave last (shown now or at the end of the interval).
+    void showProgress(const QString& text);
 
 protected:
     bool event(QEvent* e) override;
@@ -113,6 +127,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    void applyProgress();
+    QString m_progressText;
+    QElapsedTimer m_progressShown; // since the title last changed to a progress text
+    QTimer* m_progressTimer = nullptr;
+    // True when `pieces` tiles or pages are no more than `bound`, or the user, told how many they
+    // are (`message` with its "%1"), chooses to make them all.
+    static bool manyPiecesConfirmed(qint64 pieces, qint64 bound, const QString& message, const QString& action);
     void placeControls();
     void saveTilesCommand(TileFormat format);
     std::unique_ptr<FrameCanvas> m_renderer; // renders pieces off the screen

@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLocale>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -31,20 +32,29 @@ void winNidjarGrafik::DrawPrint(QPainter& g, qreal width, qreal height) {
     deildun = 1;
 }
 
+std::unique_ptr<QFileDialog> winNidjarGrafik::saveFileDialog(QWidget* parent, const QString& suggested,
+                                                             const QString& filter) {
+    auto dialog = std::make_unique<QFileDialog>(parent, Tungumal::kSave());
+    framework::guardFileDialog(*dialog);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setLabelText(QFileDialog::Accept, Tungumal::kSave());
+    dialog->setDirectory(framework::documentsFolder()->path());
+    // The filter first: choosing a filter puts the filter's first extension on the name in the
+    // field (".jpg" for JPEG), and the name is to stand as suggested, or as the user types it.
+    dialog->setNameFilter(filter);
+    dialog->setDefaultSuffix(QString());
+    dialog->selectFile(suggested);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setToolTip(Tungumal::kSavePicture());
+    return dialog;
+}
+
 std::function<QString(QWidget*, const QString&, const QString&)>& winNidjarGrafik::saveDialog() {
     static std::function<QString(QWidget*, const QString&, const QString&)> f =
         [](QWidget* parent, const QString& suggested, const QString& filter) {
-            QFileDialog dialog(parent, Tungumal::kSave());
-            framework::guardFileDialog(dialog);
-            dialog.setAcceptMode(QFileDialog::AcceptSave);
-            dialog.setLabelText(QFileDialog::Accept, Tungumal::kSave());
-            dialog.setDirectory(framework::documentsFolder()->path());
-            dialog.selectFile(suggested);
-            dialog.setNameFilter(filter);
-            dialog.setWindowModality(Qt::WindowModal);
-            dialog.setToolTip(Tungumal::kSavePicture());
-            if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
-            return dialog.selectedFiles().constFirst();
+            const auto dialog = saveFileDialog(parent, suggested, filter);
+            if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return QString();
+            return dialog->selectedFiles().constFirst();
         };
     return f;
 }
@@ -55,6 +65,13 @@ std::function<bool(QPrinter&)>& winNidjarGrafik::printDialog() {
         return dialog.exec() == QDialog::Accepted;
     };
     return f;
+}
+
+bool winNidjarGrafik::manyPiecesConfirmed(qint64 pieces, qint64 bound, const QString& message, const QString& action) {
+    if (pieces <= bound) return true;
+    const QString count = QLocale().toString(pieces);
+    return framework::ui().confirm(QString(message).replace(QStringLiteral("%1"), count),
+                                   Tungumal::kMakingThemAllTakesLong(), action, Tungumal::kCancel());
 }
 
 bool winNidjarGrafik::_kSaveAsJPG_Action() {
@@ -78,7 +95,7 @@ void winNidjarGrafik::saveTilesCommand(TileFormat format) {
     setWindowTitle(Tungumal::kGraphicTreeViewer());
 }
 
-int winNidjarGrafik::saveTiles(TileFormat format, const QString& chosenPath) {
+qint64 winNidjarGrafik::saveTiles(TileFormat format, const QString& chosenPath) {
     const bool jpeg = format == TileFormat::Jpeg;
     const QString extension = jpeg ? QStringLiteral(".jpeg") : QStringLiteral(".png");
     const QFileInfo chosen(chosenPath);
@@ -89,24 +106,20 @@ int winNidjarGrafik::saveTiles(TileFormat format, const QString& chosenPath) {
     const qint64 piece = tile * f; // the tree pixels one tile shows
     layout.mestX = layout.mestY = tile;
     const treepicture::Grid grid = treepicture::gridFor(layout.maxX, layout.maxY, piece, piece);
+    if (!manyPiecesConfirmed(treepicture::pieceCount(grid), treepicture::kTilesWithoutAsking,
+                             Tungumal::kPicturesToSave(), Tungumal::kSave()))
+        return -1;
 
     // Files of these names that exist already are replaced only when the user says so, once.
-    for (qint64 i = 0; i < grid.rows; ++i) {
-        for (qint64 j = 0; j < grid.columns; ++j) {
-            const QString path = folder.filePath(treepicture::tileName(base, i, j, extension));
-            if (!QFileInfo::exists(path)) continue;
-            if (!framework::ui().confirm(Tungumal::kYouCanNotUndoThisOperation(),
-                                         Tungumal::kThisOperationOverwritesInformation() + QStringLiteral(": ") +
-                                             QDir::toNativeSeparators(path),
-                                         Tungumal::kSave(), Tungumal::kCancel()))
-                return -1;
-            i = grid.rows; // asked once
-            break;
-        }
-    }
+    const QString existing = treepicture::firstExistingTile(folder.path(), base, extension, grid);
+    if (!existing.isEmpty() && !framework::ui().confirm(Tungumal::kYouCanNotUndoThisOperation(),
+                                                        Tungumal::kThisOperationOverwritesInformation() +
+                                                            QStringLiteral(": ") + QDir::toNativeSeparators(existing),
+                                                        Tungumal::kSave(), Tungumal::kCancel()))
+        return -1;
 
     framework::JpegExporter exporter;
-    int written = 0;
+    qint64 written = 0;
     QStringList failed;
     for (qint64 i = 0; i < grid.rows; ++i) {
         VScrollPosition = i * piece;
@@ -149,7 +162,7 @@ bool winNidjarGrafik::_TungumalkFileMenuPrint_Action() {
     return true;
 }
 
-int winNidjarGrafik::printTree(QPrinter& printer) {
+qint64 winNidjarGrafik::printTree(QPrinter& printer) {
     deildun = 1;
     const int s = std::max(1, cSlider1->value());
     // The page in points, as the classic printing graphics gave it.
@@ -159,10 +172,13 @@ int winNidjarGrafik::printTree(QPrinter& printer) {
     layout.mestX = qint64(PW * s);
     layout.mestY = qint64(PH * s);
     const treepicture::Grid grid = treepicture::gridFor(layout.maxX, layout.maxY, layout.mestX, layout.mestY);
+    if (!manyPiecesConfirmed(treepicture::pieceCount(grid), treepicture::kPagesWithoutAsking, Tungumal::kPagesToPrint(),
+                             Tungumal::kPrint()))
+        return 0;
     QPainter painter;
     if (!painter.begin(&printer)) return 0;
     const qreal perPoint = printer.resolution() / 72.0;
-    int pages = 0;
+    qint64 pages = 0;
     for (qint64 i = 0; i < grid.rows; ++i) {
         VScrollPosition = i * layout.mestY;
         for (qint64 j = 0; j < grid.columns; ++j) {

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QPointer>
+#include <QTest>
 
 #include "framework/StyleGrid.h"
 #include "mainwindow/Window1Links.h"
@@ -110,6 +111,67 @@ TEST_F(BirthdaysTest, TheSegmentsFilterTheLivingAndTheDeceased) {
     modeltest::execOrFail("update person set d_ar = '1990' where f_nafn = 'Alive'");
     choose(w, 2);
     EXPECT_EQ(january().size(), 3);
+    w.close();
+}
+
+// Every refill gives each row its own height: a person row that takes the place of an earlier
+// fill's month header is as high as any person row, not 20.
+TEST_F(BirthdaysTest, RowsKeepTheirHeightsAcrossRefills) {
+    for (int day = 1; day <= 6; ++day)
+        addPerson({QStringLiteral("Living%1").arg(day), "A", QString::number(day), "1", "1950", 0, 0});
+    addPerson({"Gone", "B", "7", "1", "1900", 0, 0, "", "3", "1", "1950"});
+    winAfmaeli w;
+    w.init();
+    auto heightsAreRight = [&w] {
+        const auto* grid = w.birthdayGrid;
+        for (int r = 0; r < grid->rowCount(); ++r) {
+            const bool header = kMonths.contains(grid->cellText(r, 1));
+            const int want = header ? winAfmaeli::kHeaderHeight : grid->defaultRowHeight();
+            if (grid->rowHeight(r) != want) {
+                ADD_FAILURE() << "row " << r << " (" << grid->cellText(r, 1).toStdString() << ") is "
+                              << grid->rowHeight(r) << " high";
+                return false;
+            }
+        }
+        return true;
+    };
+    EXPECT_TRUE(heightsAreRight());
+    for (int segment : {2, 0, 1, 2}) {
+        choose(w, segment);
+        EXPECT_TRUE(heightsAreRight()) << "after segment " << segment;
+    }
+    w.close();
+}
+
+// OK is the default button: Return and Enter close the window wherever the focus is in it.
+TEST_F(BirthdaysTest, ReturnPressesOk) {
+    addPerson({"Someone", "A", "1", "1", "1950", 0, 0});
+    struct Case {
+        Qt::Key key;
+        int focus; // 0 the grid, 1 the segments, 2 the window
+    };
+    for (const Case c : {Case{Qt::Key_Return, 0}, Case{Qt::Key_Enter, 1}, Case{Qt::Key_Return, 2}}) {
+        QPointer<winAfmaeli> w = new winAfmaeli;
+        w->init();
+        w->activateWindow();
+        QWidget* target = c.focus == 0   ? static_cast<QWidget*>(w->birthdayGrid)
+                          : c.focus == 1 ? static_cast<QWidget*>(w->listItems)
+                                         : static_cast<QWidget*>(w.data());
+        target->setFocus();
+        QTest::keyClick(target, c.key);
+        EXPECT_TRUE(waitUntil([&w] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return w.isNull();
+        })) << "key "
+            << c.key << " focus " << c.focus;
+        if (w) delete w.data();
+    }
+    // Other keys leave it open.
+    winAfmaeli w;
+    w.init();
+    QTest::keyClick(w.birthdayGrid, Qt::Key_Down);
+    QTest::keyClick(&w, Qt::Key_A);
+    EXPECT_TRUE(w.isVisible());
     w.close();
 }
 

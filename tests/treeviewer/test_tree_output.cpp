@@ -3,7 +3,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QImage>
+#include <QLocale>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPointer>
@@ -13,6 +17,7 @@
 #include <QScrollBar>
 
 #include "framework/PluginHost.h"
+#include "resources/FileTypes.h"
 #include "resources/Tungumal.h"
 #include "treecanvas/FrameCanvas.h"
 #include "treeviewer/TreePicture.h"
@@ -100,12 +105,26 @@ TEST(TreePicture, TileCountsAreCeilings) {
                           {2001, 1, 2000, 1, 2},
                           {0, 0, 2000, 1, 1},
                           {4500, 2500, 40000, 1, 1},
-                          {qint64(1) << 60, 10, 2000, 1, (qint64(1) << 60) / 2000 + 1}};
+                          {qint64(1) << 60, 10, 2000, 1, (qint64(1) << 60) / 2000 + 1},
+                          {INT64_MAX, INT64_MAX - 1, 2000, INT64_MAX / 2000 + 1, INT64_MAX / 2000 + 1},
+                          {INT64_MAX, 1, INT64_MAX, 1, 1}};
     for (const Case& c : cases) {
         const auto g = treepicture::gridFor(c.maxX, c.maxY, c.piece, c.piece);
         EXPECT_EQ(g.rows, c.rows) << c.maxX << "x" << c.maxY;
         EXPECT_EQ(g.columns, c.columns) << c.maxX << "x" << c.maxY;
     }
+}
+
+TEST(TreePicture, PieceCountsSaturate) {
+    struct Case {
+        qint64 rows, columns, count;
+    };
+    const Case cases[] = {{1, 1, 1},
+                          {100, 100, 10000},
+                          {qint64(1) << 31, qint64(1) << 31, qint64(1) << 62},
+                          {qint64(1) << 32, qint64(1) << 32, INT64_MAX},
+                          {INT64_MAX / 2000 + 1, 4000, INT64_MAX}};
+    for (const Case& c : cases) EXPECT_EQ(treepicture::pieceCount({c.rows, c.columns}), c.count) << c.rows;
 }
 
 TEST(TreePicture, TileNames) {
@@ -230,6 +249,51 @@ TEST_F(TreeOutputTest, ExistingTilesAreReplacedOnlyWhenTheUserSaysSo) {
     EXPECT_EQ(QImage(out.filePath("Tree-0-1.png")).size(), QSize(2000, 2000));
 }
 
+// A tree too large to save or print (a pedigree of a hundred generations is 3.7 x 10^18 pixels
+// high) asks once, saying how many tiles or pages it would take; declined, nothing is made and the
+// command returns at once, without going over the tiles or pages it would have made.
+TEST_F(TreeOutputTest, HugeTreesAskBeforeMakingTilesOrPages) {
+    const qint64 tall = 3700000000000000000LL;
+    w = windowWith(wideTree(), 2000, tall);
+    ui().answer = false;
+    EXPECT_EQ(w->saveTiles(winNidjarGrafik::TileFormat::Png, out.filePath("Tree.png")), -1);
+    EXPECT_EQ(ui().confirms, 1);
+    EXPECT_TRUE(ui().lastConfirm.contains(QLocale().toString(tall / 2000))) << ui().lastConfirm;
+    EXPECT_TRUE(filesIn(out.path()).isEmpty());
+    EXPECT_FALSE(w->mynd);
+
+    const QString pdf = out.filePath("tall.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    EXPECT_EQ(w->printTree(printer), 0);
+    EXPECT_EQ(ui().confirms, 2);
+    EXPECT_FALSE(QFile::exists(pdf));
+
+    // Just over the bound asks as well: 10,001 tiles.
+    w->layout.maxX = 2000 * 10001;
+    w->layout.maxY = 2000;
+    EXPECT_EQ(w->saveTiles(winNidjarGrafik::TileFormat::Png, out.filePath("Tree.png")), -1);
+    EXPECT_EQ(ui().confirms, 3);
+    EXPECT_TRUE(ui().lastConfirm.contains(QLocale().toString(10001))) << ui().lastConfirm;
+}
+
+// Only files named as a tile of this export count as tiles that exist already.
+TEST_F(TreeOutputTest, OnlyThisExportsTileNamesCountAsExisting) {
+    const treepicture::Grid grid{2, 3};
+    for (const char* name : {"Tree-2-0.png", "Tree-0-3.png", "Tree-01-0.png", "Tree-0-0.jpeg", "Other-0-0.png",
+                             "Tree-a-0.png", "Tree--0.png", "Tree-0-+1.png"}) {
+        QFile f(out.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    EXPECT_EQ(treepicture::firstExistingTile(out.path(), "Tree", ".png", grid), QString());
+    for (const char* name : {"Tree-1-2.png", "Tree-1-0.png"}) {
+        QFile f(out.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    EXPECT_EQ(treepicture::firstExistingTile(out.path(), "Tree", ".png", grid), out.filePath("Tree-1-0.png"));
+}
+
 TEST_F(TreeOutputTest, FailedWritesAreReportedOnce) {
     w = windowWith(wideTree(), 4500, 2500);
     EXPECT_EQ(w->saveTiles(winNidjarGrafik::TileFormat::Png, out.filePath("missing/Tree.png")), 0);
@@ -274,6 +338,32 @@ TEST_F(TreeOutputTest, SaveCommandsUseTheDialogAndCancelWritesNothing) {
     EXPECT_EQ(suggested, Tungumal::kName() + ".jpeg");
     EXPECT_EQ(filesIn(out.path()), QStringList({"T-0-0.jpeg"}));
     winNidjarGrafik::saveDialog() = saved;
+}
+
+// The save dialog hands back the name as suggested or as typed, whatever its filter lists first,
+// so the tile names come from that name: Name.jpeg gives Name-0-0.jpeg, Tree gives Tree-0-0.jpeg.
+TEST_F(TreeOutputTest, TheSaveDialogKeepsTheNameAsItStands) {
+    struct Case {
+        bool jpeg;
+        const char* typed; // nullptr: the suggested name left as it is
+        const char* file;
+    };
+    const Case cases[] = {{true, nullptr, "Name.jpeg"},   {true, "Tree", "Tree"},
+                          {true, "Tree.jpg", "Tree.jpg"}, {true, "Tree.jpeg", "Tree.jpeg"},
+                          {false, nullptr, "Name.png"},   {false, "Tree", "Tree"}};
+    for (const Case& c : cases) {
+        const FileTypePtr type = c.jpeg ? FileTypes::jpeg() : FileTypes::Png();
+        const QString suggested = Tungumal::kName() + (c.jpeg ? ".jpeg" : ".png");
+        const auto dialog =
+            winNidjarGrafik::saveFileDialog(nullptr, suggested, FileTypeRegistry::dialogFilter(type->name()));
+        auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_TRUE(field);
+        EXPECT_EQ(field->text(), suggested);
+        if (c.typed) field->setText(c.typed);
+        QMetaObject::invokeMethod(dialog.get(), "accept");
+        ASSERT_EQ(dialog->selectedFiles().size(), 1);
+        EXPECT_EQ(QFileInfo(dialog->selectedFiles().constFirst()).fileName(), c.file) << c.file;
+    }
 }
 
 TEST_F(TreeOutputTest, PrintingGivesOnePagePerPieceAndNoBlankPage) {
@@ -341,6 +431,54 @@ TEST_F(TreeOutputTest, DrawWithoutBoxes) {
     EXPECT_TRUE(grey); // the watermark
     w->DrawPrint(*std::make_unique<QPainter>(&target), 300, 200);
     EXPECT_EQ(w->deildun, 1);
+}
+
+// The watermark lies beneath the boxes: a box over the middle of a tile or of the canvas hides it
+// (the box's body is one colour throughout), while it shows beside the box.
+TEST_F(TreeOutputTest, BoxesHideTheWatermark) {
+    auto boxes = std::make_shared<TreeLayout::Boxes>();
+    auto b = box(QString(), 150, 130);
+    b->texti.clear();
+    boxes->append(b);
+    w = windowWith(boxes, 700, 300);
+    QImage tile(700, 300, QImage::Format_RGB32);
+    {
+        QPainter p(&tile);
+        w->Draw(p, 700, 300);
+    }
+    FrameCanvas screen;
+    screen.resize(700, 300);
+    screen.setEinstaklingar(boxes);
+    QImage shown(screen.size(), QImage::Format_RGB32);
+    screen.render(&shown);
+    const QColor grey(153, 153, 153);
+    for (const QImage* image : {&tile, &shown}) {
+        // The box covers (151, 131) to (551, 171) of the picture; the watermark stands about the
+        // middle row, 150, and within 200 pixels of the middle column.
+        const QRgb body = image->pixel(160, 140);
+        int other = 0;
+        for (int y = 136; y < 167; ++y)
+            for (int x = 158; x < 545; ++x) other += image->pixel(x, y) != body;
+        EXPECT_EQ(other, 0) << (image == &tile ? "tile" : "canvas");
+        EXPECT_NE(QColor(body), grey);
+        // Beside the box the watermark shows: move the box away and look again.
+        b->x = 2000;
+        screen.layoutChanged();
+        QImage empty(700, 300, QImage::Format_RGB32);
+        {
+            QPainter p(&empty);
+            if (image == &tile)
+                w->Draw(p, 700, 300);
+            else
+                screen.render(&p);
+        }
+        bool watermark = false;
+        for (int y = 130; y < 160 && !watermark; ++y)
+            for (int x = 250; x < 450 && !watermark; ++x) watermark = empty.pixelColor(x, y) == grey;
+        EXPECT_TRUE(watermark) << (image == &tile ? "tile" : "canvas");
+        b->x = 150;
+        screen.layoutChanged();
+    }
 }
 
 // Reduced 8 times or more, boxes are plain rectangles in their title colours, still in place.

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -13,6 +14,7 @@
 #include <QWheelEvent>
 
 #include "framework/Database.h"
+#include "framework/Thread.h"
 #include "mainwindow/Window1Links.h"
 #include "resources/Module1.h"
 #include "resources/Tungumal.h"
@@ -169,6 +171,60 @@ TEST_F(TreeWindowTest, StopRunEndsTheLayoutForGood) {
     w->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(w.isNull());
+}
+
+// The layout names each person it adds, but the title shows the latest name at most ten times a
+// second: a title per person floods the window manager.
+TEST_F(TreeWindowTest, ProgressReachesTheTitleAtMostTenTimesASecond) {
+    const int root = broadFamily(1500, 1); // 3001 persons
+    QElapsedTimer clock;
+    clock.start();
+    QPointer<winNidjarGrafik> w = new winNidjarGrafik;
+    int adding = 0;
+    QString last;
+    QObject::connect(w, &QWidget::windowTitleChanged, [&](const QString& title) {
+        if (title.startsWith(Tungumal::kAdding())) ++adding;
+        last = title;
+    });
+    w->init(load(root), 0, 10, {});
+    ASSERT_TRUE(laidOut(w));
+    const qint64 elapsed = clock.elapsed();
+    EXPECT_EQ(w->layout.einstaklingar->count(), 3001);
+    EXPECT_GE(adding, 1);
+    EXPECT_LE(adding, elapsed / winNidjarGrafik::kProgressIntervalMs + 2) << "in " << elapsed << " ms";
+    EXPECT_EQ(last, Tungumal::kGraphicTreeViewer());
+    // Nothing left over puts a name back once the layout is done.
+    EXPECT_FALSE(waitFor([&w] { return w->windowTitle() != Tungumal::kGraphicTreeViewer(); },
+                         3 * winNidjarGrafik::kProgressIntervalMs));
+}
+
+// Stop run ends the layout at its very next yield point, and the title no longer says that
+// persons are being added.
+TEST_F(TreeWindowTest, StopTakesEffectAtTheNextYield) {
+    const int root = broadFamily(1500, 1);
+    QPointer<winNidjarGrafik> w = new winNidjarGrafik;
+    int yields = 0;
+    w->layout.yieldPoint = [&yields] {
+        ++yields;
+        framework::yieldToEventLoop();
+    };
+    w->init(load(root), 0, 10, {});
+    ASSERT_TRUE(waitFor([&w] { return w->windowTitle().startsWith(Tungumal::kAdding()); }));
+    ASSERT_FALSE(w->hmmmmm);
+    const int yieldsBefore = yields;
+    const int boxesBefore = w->layout.einstaklingar->count();
+    w->pbStopp->click();
+    EXPECT_FALSE(w->Thread1->isRunning());
+    EXPECT_LE(yields - yieldsBefore, 1);
+    EXPECT_LE(w->layout.einstaklingar->count() - boxesBefore, 1);
+    EXPECT_LT(w->layout.einstaklingar->count(), 3001);
+    EXPECT_EQ(w->windowTitle(), Tungumal::kGraphicTreeViewer());
+    // No progress text left waiting comes back.
+    EXPECT_FALSE(waitFor([&w] { return w->windowTitle() != Tungumal::kGraphicTreeViewer(); },
+                         3 * winNidjarGrafik::kProgressIntervalMs));
+    EXPECT_FALSE(w->oc->isVisible());
+    EXPECT_FALSE(w->pbStopp->isVisible());
+    w->close();
 }
 
 // The pyramid yields while it works as the descendant tree does, so Stop run ends it too.
