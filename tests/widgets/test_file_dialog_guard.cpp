@@ -23,45 +23,7 @@ namespace {
 
 using testsupport::locksHeld;
 
-// An open write-ahead-log database with its -wal and -shm beside it, in a folder of its own.
-class OpenDatabase : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (!QFile::exists(QStringLiteral("/proc/locks"))) GTEST_SKIP() << "no /proc/locks here";
-        ASSERT_TRUE(m_dir.isValid());
-        m_path = m_dir.path() + QStringLiteral("/family.eyk");
-        ASSERT_NO_FATAL_FAILURE(open());
-    }
-    // Opens the database (again) and writes to it.
-    void open() {
-        if (m_db) sqlite3_close(m_db);
-        ASSERT_EQ(sqlite3_open(m_path.toUtf8().constData(), &m_db), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(m_db,
-                               "pragma journal_mode=wal; create table if not exists person(id integer primary key,"
-                               " f_nafn text); insert into person(f_nafn) values('Anna');",
-                               nullptr, nullptr, nullptr),
-                  SQLITE_OK);
-        m_before = locksHeld();
-        ASSERT_GT(m_before, 0) << "an open write-ahead-log database holds locks";
-        ASSERT_TRUE(QFile::exists(m_path + "-wal") && QFile::exists(m_path + "-shm"));
-    }
-    void TearDown() override {
-        if (m_db) sqlite3_close(m_db);
-    }
-    QStringList files() const { return {m_path, m_path + "-wal", m_path + "-shm"}; }
-    // Descriptors of this process open on the database's files.
-    int descriptorsOnFiles() const {
-        int n = 0;
-        for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System))
-            if (files().contains(fd.symLinkTarget())) ++n;
-        return n;
-    }
-
-    QTemporaryDir m_dir;
-    QString m_path;
-    sqlite3* m_db = nullptr;
-    int m_before = 0;
-};
+using OpenDatabase = testsupport::OpenDatabaseTest;
 
 TEST(CloseGuard, IsInEffectInEveryProgramThatLinksTheFramework) { EXPECT_TRUE(framework::closeGuardActive()); }
 
