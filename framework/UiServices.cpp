@@ -18,6 +18,7 @@ public:
     }
     void beep() override {}
     void quit() override { quitEventLoops(); }
+    void quitWithFailure() override { quitEventLoops(1); }
     void setMainWindowTitle(const QString& title) override { m_title = title; }
     QString mainWindowTitle() const override { return m_title; }
 
@@ -42,16 +43,16 @@ UiServices*& installed() {
 
 } // namespace
 
-void quitEventLoops() {
+void quitEventLoops(int exitCode) {
     // Leaves every running event loop; with none running yet (a failure during start-up) the
     // program ends here, since a later exec() would otherwise run on as if nothing happened.
     if (QCoreApplication::instance() && QThread::currentThread()->loopLevel() > 0) {
-        QCoreApplication::exit(0);
+        QCoreApplication::exit(exitCode);
         return;
     }
     std::fflush(stdout);
     std::fflush(stderr);
-    std::exit(0);
+    std::exit(exitCode);
 }
 
 UiServices& defaultUi() {

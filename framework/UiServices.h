@@ -11,6 +11,9 @@ public:
     virtual void messageBox(const QString& text) = 0;
     virtual void beep() = 0;
     virtual void quit() = 0;
+    // Ends the program as quit() does, after a refusal it has told (a file that cannot be opened):
+    // the program's exit status is then 1.
+    virtual void quitWithFailure() { quit(); }
     virtual void setMainWindowTitle(const QString& title) = 0;
     virtual QString mainWindowTitle() const = 0;
 
@@ -39,7 +42,7 @@ void setUi(UiServices* services);
 UiServices& defaultUi();
 void setDefaultUi(UiServices* services);
 
-// The default quit(), for services that quit the same way.
-void quitEventLoops();
+// The default quit(), for services that quit the same way; the program's exit status is `exitCode`.
+void quitEventLoops(int exitCode = 0);
 
 } // namespace framework

@@ -38,6 +38,7 @@ public:
     }
 
     void quit() override { quitEventLoops(); }
+    void quitWithFailure() override { quitEventLoops(1); }
 
     void setMainWindowTitle(const QString& title) override {
         if (title == m_title) return;

@@ -25,17 +25,9 @@ void MainUiServices::messageBox(const QString& text) {
 
 void MainUiServices::beep() { QApplication::beep(); }
 
-void MainUiServices::quit() {
-    // Leave the event loops; with none running yet (a failure during start-up) end here, since a
-    // later exec() would otherwise carry on as if nothing had happened.
-    if (QThread::currentThread()->loopLevel() > 0) {
-        QCoreApplication::exit(0);
-        return;
-    }
-    std::fflush(stdout);
-    std::fflush(stderr);
-    std::exit(0);
-}
+void MainUiServices::quit() { framework::quitEventLoops(0); }
+
+void MainUiServices::quitWithFailure() { framework::quitEventLoops(1); }
 
 void MainUiServices::setMainWindowTitle(const QString& title) {
     if (m_shuttingDown && !Window1::existing()) {

@@ -9,6 +9,7 @@ public:
     void messageBox(const QString& text) override;
     void beep() override;
     void quit() override;
+    void quitWithFailure() override;
     void setMainWindowTitle(const QString& title) override;
     QString mainWindowTitle() const override;
     bool confirm(const QString& message, const QString& explanation, const QString& actionCaption,

@@ -53,7 +53,7 @@ void EtDB::BuaTilToflur() {
     auto dbp = Module1::db;
     if (!dbp || (!dbp->isConnected() && !dbp->connect())) {
         framework::ui().messageBox(Tungumal::kCantCreateTable());
-        framework::ui().quit();
+        framework::ui().quitWithFailure();
         return;
     }
     auto& db = *dbp;
@@ -89,7 +89,7 @@ void EtDB::BuaTilToflur() {
     for (const auto& [table, sql] : kCore) {
         if (!createTable(table, sql)) {
             framework::ui().messageBox(Tungumal::kCantCreateTable() + failureText());
-            framework::ui().quit();
+            framework::ui().quitWithFailure();
             return;
         }
     }

@@ -154,7 +154,7 @@ Inspection inspectFile(const QString& path, bool writable) {
 void failAndQuit(const QString& message) {
     framework::ui().beep();
     framework::ui().messageBox(message);
-    framework::ui().quit();
+    framework::ui().quitWithFailure();
 }
 
 } // namespace

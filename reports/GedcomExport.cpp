@@ -134,7 +134,16 @@ public:
         return m_buffer.size() < kFlushAt || flush();
     }
     bool flush() {
-        const bool ok = m_buffer.isEmpty() || m_file.write(m_buffer) == m_buffer.size();
+        // A write may take only the start of the buffer (the disk filled up, the file reached its
+        // size limit) and report no error; the rest is written again, and that write fails with
+        // the cause.
+        qsizetype done = 0;
+        while (done < m_buffer.size()) {
+            const qint64 n = m_file.write(m_buffer.constData() + done, m_buffer.size() - done);
+            if (n <= 0) break;
+            done += n;
+        }
+        const bool ok = done == m_buffer.size();
         m_buffer.clear();
         return ok;
     }
@@ -173,6 +182,12 @@ private:
     int m_maximum = 0, m_step = 1, m_next = 0;
 };
 
+// Why writing `file` failed, as the system told it.
+QString failureText(const QFileDevice& file) {
+    if (file.error() != QFileDevice::NoError) return file.errorString();
+    return QStringLiteral("the file could not be written in full");
+}
+
 } // namespace
 
 GedcomExport::Result GedcomExport::run(const QString& path, const QDate& today) {
@@ -180,11 +195,11 @@ GedcomExport::Result GedcomExport::run(const QString& path, const QDate& today) 
     Reporter reporter(progress);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        result.error = file.errorString();
+        result.error = failureText(file);
         return result;
     }
     auto failed = [&] {
-        result.error = file.errorString();
+        result.error = failureText(file);
         file.cancelWriting();
         return result;
     };
@@ -332,7 +347,7 @@ GedcomExport::Result GedcomExport::run(const QString& path, const QDate& today) 
     gedcom::appendTrailer(lines);
     if (!out.write(lines) || !out.flush()) return failed();
     if (!file.commit()) {
-        result.error = file.errorString();
+        result.error = failureText(file);
         return result;
     }
     result.ok = true;

@@ -36,6 +36,10 @@ public:
     void messageBox(const QString& text) override { messages << text; }
     void beep() override { ++beeps; }
     void quit() override { ++quits; }
+    void quitWithFailure() override {
+        ++quits;
+        ++failedQuits;
+    }
     void setMainWindowTitle(const QString& title) override {
         if (seeding) {
             seedTitle = title;
@@ -52,6 +56,7 @@ public:
     QStringList messages;
     int beeps = 0;
     int quits = 0;
+    int failedQuits = 0; // of the quits, those after a refusal
     bool seeding = false;
     // Runs (once) at the next title change: every data operation retitles the main window, so this
     // is a way to act in the middle of one.

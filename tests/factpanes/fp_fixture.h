@@ -31,6 +31,7 @@ public:
     void messageBox(const QString& text) override { messages << text; }
     void beep() override { ++beeps; }
     void quit() override {}
+    void quitWithFailure() override {}
     void setMainWindowTitle(const QString& title) override {
         if (!seeding) MainUiServices::setMainWindowTitle(title);
     }

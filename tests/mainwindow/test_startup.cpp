@@ -180,6 +180,7 @@ TEST_F(MainWindowTest, DamagedDatabaseAtStartShowsTheMessageAndQuits) {
     }
     startApp();
     EXPECT_GE(ui.quits, 1);
+    EXPECT_EQ(ui.failedQuits, 1) << "a refused file ends the program with exit status 1";
     ASSERT_FALSE(ui.messages.isEmpty());
     EXPECT_EQ(ui.messages.first(), Tungumal::kCantConnectToDatabase());
     // The file is left as it was.

@@ -12,7 +12,9 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <gtest/gtest.h>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
 
 #include "framework/Database.h"
@@ -27,6 +29,7 @@
 #include "reports/winGedcomExportStatus.h"
 #include "resources/Module1.h"
 #include "resources/Tungumal.h"
+#include "unprivileged_files.h"
 
 using namespace gedcomtest;
 
@@ -221,9 +224,26 @@ TEST_F(GedcomExportTest, AWriteThatFailsHalfWayIsAFailureAndLeavesTheOldFile) {
     std::signal(SIGXFSZ, previous);
 
     EXPECT_FALSE(result.ok);
-    EXPECT_FALSE(result.error.isEmpty());
+    // The cause as the system tells it, not "Unknown error" (the first write is cut short silently).
+    EXPECT_EQ(result.error, QString::fromLocal8Bit(std::strerror(EFBIG)));
     EXPECT_EQ(readLines(target), QStringList({"old content"}));
     EXPECT_EQ(QDir(dir.path()).entryList(QStringList{"*.ged*"}, QDir::Files), QStringList({"old.ged"}));
+}
+
+TEST_F(GedcomExportTest, AFolderThatCannotBeWrittenIsTold) {
+    addPerson("Anna", "Berg");
+    const QString folder = dir.filePath("locked");
+    ASSERT_TRUE(QDir(dir.path()).mkdir("locked"));
+    ASSERT_TRUE(UnprivilegedFiles::setFolder(folder, false));
+    GedcomExport::Result result;
+    {
+        UnprivilegedFiles asUser;
+        result = exportTo(folder + "/x.ged");
+    }
+    UnprivilegedFiles::setFolder(folder, true);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error, QString::fromLocal8Bit(std::strerror(EACCES)));
+    EXPECT_TRUE(QDir(folder).isEmpty());
 }
 
 namespace {
