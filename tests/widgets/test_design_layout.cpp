@@ -62,7 +62,8 @@ TEST(DesignLayout, FitIntoKeepsTheFrameInsideTheArea) {
         {QRect(50, 50, 1800, 1200), QSize(1700, 500), QRect(0, 30, 1700, 970)}, // its minimum wins
         {QRect(300, 500, 600, 400), QSize(600, 1000), QRect(300, 30, 600, 1000)},
     };
-    for (const Case& c : cases) EXPECT_EQ(fitInto(c.frame, area, c.minimum), c.expected) << testing::PrintToString(c.frame);
+    for (const Case& c : cases)
+        EXPECT_EQ(fitInto(c.frame, area, c.minimum), c.expected) << testing::PrintToString(c.frame);
     EXPECT_EQ(fitInto(QRect(5000, 5000, 10, 10), QRect()), QRect(5000, 5000, 10, 10)); // no screen
 }
 
