@@ -29,7 +29,6 @@ winAddHeimild::winAddHeimild(QWidget* parent) : QDialog(parent) {
     reliability->Maximum = 100;
     reliability->LiveScroll = true;
     reliability->NumTickMarks = 0;
-    reliability->setKind(2);
     efReliability =
         EditorForms::label(this, QStringLiteral("efReliability"), QStringLiteral("0 %"), 410, 434, 59, 20, 2);
     loka = place(new QPushButton(Tungumal::kCancel(), this), QStringLiteral("loka"), 287, 478, 85, 20);

@@ -1,11 +1,18 @@
 // The menu bars built from a menu bar definition: Qt menus whose items route to the handlers.
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
 #include <QEvent>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QTextEdit>
 
 #include "Menu.h"
 
@@ -14,13 +21,100 @@ namespace {
 
 const char* const kItemNameProperty = "eykMenuItemName";
 
+// Cut, Copy and Paste belong to the text field that has the focus in the window, as on every
+// desktop: while one has it, they are enabled by what that field can do and act on it; otherwise
+// they go to the handlers like every other item.
+enum class TextCommand { None, Cut, Copy, Paste };
+
+TextCommand textCommandOf(const QString& name) {
+    if (sameMenuName(name, QStringLiteral("EditCut"))) return TextCommand::Cut;
+    if (sameMenuName(name, QStringLiteral("EditCopy"))) return TextCommand::Copy;
+    if (sameMenuName(name, QStringLiteral("EditPaste"))) return TextCommand::Paste;
+    return TextCommand::None;
+}
+
+// The window's focused text field (a line edit, an editable combo box's line edit, or a rich or
+// plain text editor), or nothing.
+QWidget* focusedTextField(const QWidget* window) {
+    QWidget* w = window ? window->focusWidget() : nullptr;
+    if (auto* combo = qobject_cast<QComboBox*>(w)) w = combo->isEditable() ? combo->lineEdit() : nullptr;
+    if (qobject_cast<QLineEdit*>(w) || qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w)) return w;
+    return nullptr;
+}
+
+bool clipboardHasText() {
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    return data && data->hasText() && !data->text().isEmpty();
+}
+
+// Whether the field can carry out the command now.
+bool textCommandAllowed(QWidget* field, TextCommand c) {
+    bool selected = false, editable = false, hidden = false;
+    if (auto* e = qobject_cast<QLineEdit*>(field)) {
+        selected = e->hasSelectedText();
+        editable = !e->isReadOnly();
+        hidden = e->echoMode() != QLineEdit::Normal; // a password is neither copied nor cut
+    } else if (auto* e = qobject_cast<QTextEdit*>(field)) {
+        selected = e->textCursor().hasSelection();
+        editable = !e->isReadOnly();
+    } else if (auto* e = qobject_cast<QPlainTextEdit*>(field)) {
+        selected = e->textCursor().hasSelection();
+        editable = !e->isReadOnly();
+    }
+    if (!field->isEnabled()) return false;
+    switch (c) {
+    case TextCommand::Cut: return selected && editable && !hidden;
+    case TextCommand::Copy: return selected && !hidden;
+    case TextCommand::Paste: return editable && clipboardHasText();
+    case TextCommand::None: break;
+    }
+    return false;
+}
+
+void runTextCommand(QWidget* field, TextCommand c) {
+    auto apply = [c](auto* e) {
+        switch (c) {
+        case TextCommand::Cut: e->cut(); break;
+        case TextCommand::Copy: e->copy(); break;
+        case TextCommand::Paste: e->paste(); break;
+        case TextCommand::None: break;
+        }
+    };
+    if (auto* e = qobject_cast<QLineEdit*>(field))
+        apply(e);
+    else if (auto* e = qobject_cast<QTextEdit*>(field))
+        apply(e);
+    else if (auto* e = qobject_cast<QPlainTextEdit*>(field))
+        apply(e);
+}
+
 // Keeps the window's handler with the bar so every action of the bar reaches it.
 class MenuBarRouter : public QObject {
 public:
-    MenuBarRouter(QMenuBar* bar, QWidget* window, MenuHandler* handler) : QObject(bar), m_bar(bar), m_handler(handler) {
+    MenuBarRouter(QMenuBar* bar, QWidget* window, MenuHandler* handler)
+        : QObject(bar), m_bar(bar), m_window(window), m_handler(handler) {
         if (window) window->installEventFilter(this);
     }
-    MenuHandler* handler() const { return m_handler; }
+
+    // Whether the item can be chosen now: by the focused text field for the editing items, else
+    // by the handlers.
+    bool available(const QString& name) const {
+        const TextCommand c = textCommandOf(name);
+        if (c != TextCommand::None)
+            if (QWidget* field = focusedTextField(m_window)) return textCommandAllowed(field, c);
+        return menuItemAvailable(m_handler, name);
+    }
+    // Carries the item out: on the focused text field for the editing items, else by the handlers.
+    void choose(const QString& name) {
+        const TextCommand c = textCommandOf(name);
+        if (c != TextCommand::None) {
+            if (QWidget* field = focusedTextField(m_window)) {
+                if (textCommandAllowed(field, c)) runTextCommand(field, c);
+                return;
+            }
+        }
+        dispatchMenuItem(m_handler, name);
+    }
 
     // Enables each item someone handles; a submenu is available while one of its items is.
     // Returns whether any item of the menu is enabled.
@@ -34,7 +128,7 @@ public:
                 any = any || subAny;
                 continue;
             }
-            const bool on = menuItemAvailable(m_handler, a->property(kItemNameProperty).toString());
+            const bool on = available(a->property(kItemNameProperty).toString());
             a->setEnabled(on);
             any = any || on;
         }
@@ -54,6 +148,7 @@ protected:
 
 private:
     QPointer<QMenuBar> m_bar;
+    QPointer<QWidget> m_window;
     MenuHandler* m_handler;
 };
 
@@ -95,7 +190,7 @@ void fillMenu(QMenu* menu, const MenuEntry& entry, MenuBarRouter* router) {
         case MenuEntry::Role::Normal: a->setMenuRole(QAction::NoRole); break;
         }
         const QString name = child.name;
-        QObject::connect(a, &QAction::triggered, router, [router, name] { dispatchMenuItem(router->handler(), name); });
+        QObject::connect(a, &QAction::triggered, router, [router, name] { router->choose(name); });
     }
 }
 

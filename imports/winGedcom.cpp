@@ -57,17 +57,45 @@ std::function<QString(QWidget*, bool, const QString&, const QString&, const QStr
     return f;
 }
 
-std::function<bool(QWidget*, const QString&)>& winGedcom::confirmReplace() {
-    static std::function<bool(QWidget*, const QString&)> f = [](QWidget* parent, const QString& text) {
-        QMessageBox box(QMessageBox::Warning, Tungumal::kImportGedcomFile(), text, QMessageBox::NoButton, parent);
-        auto* replace = box.addButton(Tungumal::kSave(), QMessageBox::AcceptRole);
-        box.addButton(Tungumal::kCancel(), QMessageBox::RejectRole);
+std::function<bool(QWidget*, const QString&, const QString&)>& winGedcom::confirmReplace() {
+    static std::function<bool(QWidget*, const QString&, const QString&)> f = [](QWidget* parent,
+                                                                                const QString& question,
+                                                                                const QString& detail) {
+        QMessageBox box(QMessageBox::Warning, Tungumal::kImportGedcomFile(), question, QMessageBox::NoButton, parent);
+        box.setInformativeText(detail);
+        auto* replace = box.addButton(Tungumal::kReplace(), QMessageBox::DestructiveRole);
+        box.setDefaultButton(box.addButton(Tungumal::kCancel(), QMessageBox::RejectRole));
         box.setWindowModality(Qt::WindowModal);
         box.exec();
         return box.clickedButton() == replace;
     };
     return f;
 }
+
+// While an import runs, the database being written is a scratch file beside the new one, not the
+// user's: the main window's title goes on naming the file the user has open. The rest is passed on.
+class winGedcom::TitleHold : public framework::UiServices {
+public:
+    TitleHold() : m_to(framework::ui()) { framework::setUi(this); }
+    ~TitleHold() override {
+        if (&framework::ui() == this) framework::setUi(&m_to);
+    }
+    void messageBox(const QString& text) override { m_to.messageBox(text); }
+    void beep() override { m_to.beep(); }
+    void quit() override { m_to.quit(); }
+    void setMainWindowTitle(const QString&) override {}
+    QString mainWindowTitle() const override { return m_to.mainWindowTitle(); }
+    bool confirm(const QString& message, const QString& explanation, const QString& action,
+                 const QString& cancel) override {
+        return m_to.confirm(message, explanation, action, cancel);
+    }
+    QString chooseFile(const QString& title, const QString& nameFilter) override {
+        return m_to.chooseFile(title, nameFilter);
+    }
+
+private:
+    framework::UiServices& m_to;
+};
 
 winGedcom::winGedcom(QWidget* parent)
     : QDialog(parent), m_job(std::make_unique<GedcomImportJob>(static_cast<GedcomImportView*>(this))) {
@@ -77,7 +105,10 @@ winGedcom::winGedcom(QWidget* parent)
     CreateControls();
 }
 
-winGedcom::~winGedcom() { m_job->cancel(); }
+winGedcom::~winGedcom() {
+    m_job->cancel();
+    m_titleHold.reset();
+}
 
 void winGedcom::CreateControls() {
     label(this, Tungumal::kGedcomFile(), 20, 19, 135, 20);
@@ -183,7 +214,8 @@ void winGedcom::loka_Action() {
         return;
     }
     if (databaseskra->exists() &&
-        !confirmReplace()(this, databaseskra->name() + "\n" + Tungumal::kYouCanNotUndoThisOperation()))
+        !confirmReplace()(this, Tungumal::kReplaceFile().arg(databaseskra->name()),
+                          Tungumal::kReplaceFileDetail() + "\n" + Tungumal::kYouCanNotUndoThisOperation()))
         return;
     for (QLabel* l :
          {lesnarLinur, personulistaLengd, giftingalistaLengd, notefjoldi, vistaFaerslu, callstopersonulista})
@@ -191,6 +223,8 @@ void winGedcom::loka_Action() {
     currentLine->clear();
     enableChoices(false);
     m_shown.invalidate();
+    m_titleHold.reset();
+    m_titleHold = std::make_unique<TitleHold>();
     m_job->start(gedcomskra->path(), databaseskra->path(), GedcomCharsets::Encoding(stafaTafla->currentIndex()));
 }
 
@@ -207,6 +241,7 @@ void winGedcom::pbCancel_Action() {
 void winGedcom::stopImport() {
     if (!m_job->running()) return;
     m_job->cancel();
+    m_titleHold.reset();
     vistaFaerslu->setText("0");
     enableChoices(true);
 }
@@ -257,6 +292,7 @@ void winGedcom::savingProgress(const QString& text) {
 }
 
 void winGedcom::importDone(bool ok, const QString& error) {
+    m_titleHold.reset();
     enableChoices(true);
     if (ok) {
         const auto& st = m_job->staging();

@@ -51,8 +51,9 @@ public:
     static std::function<QString(QWidget* parent, bool save, const QString& title, const QString& filter,
                                  const QString& suggested)>&
     fileDialog();
-    // Asks whether an existing file may be replaced: true when the user agreed.
-    static std::function<bool(QWidget* parent, const QString& text)>& confirmReplace();
+    // Asks whether an existing file may be replaced (the question, then what replacing means): true
+    // when the user agreed.
+    static std::function<bool(QWidget* parent, const QString& question, const QString& detail)>& confirmReplace();
 
     // ---- controls ----
     QLineEdit* gedcom = nullptr;
@@ -86,6 +87,8 @@ private:
     void savingProgress(const QString& text) override;
     void importDone(bool ok, const QString& error) override;
 
+    class TitleHold;
     std::unique_ptr<GedcomImportJob> m_job;
+    std::unique_ptr<TitleHold> m_titleHold; // while the passes run
     QElapsedTimer m_shown; // labels are refreshed every few milliseconds, not for every line
 };

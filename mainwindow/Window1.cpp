@@ -35,6 +35,8 @@
 namespace {
 
 using DesignLayout::anchored;
+using DesignLayout::fitInto;
+using DesignLayout::frameMargins;
 
 Window1* g_window = nullptr;
 
@@ -248,17 +250,20 @@ void Window1::Event_Activate() {
         int left = values[3];
 
         // Keep the window within reach: on the screen that holds its stored place (else the
-        // primary screen), no larger than that screen's free area, and fully inside it.
+        // primary screen), no larger than that screen's free area, and fully inside it, title bar
+        // and borders included.
         QScreen* screen = QGuiApplication::screenAt(QPoint(left, top));
         if (!screen) screen = QGuiApplication::primaryScreen();
         if (screen) {
-            const QRect avail = screen->availableGeometry();
-            const int chromeW = width() - m_content->width();
-            const int chromeH = height() - m_content->height();
-            w = std::max(kMinWidth, std::min(w, avail.width() - chromeW));
-            h = std::max(kMinHeight, std::min(h, avail.height() - chromeH));
-            left = std::clamp(left, avail.left(), std::max(avail.left(), avail.right() + 1 - (w + chromeW)));
-            top = std::clamp(top, avail.top(), std::max(avail.top(), avail.bottom() + 1 - (h + chromeH)));
+            // Menu bar, toolbar and the frame around the content area.
+            const QSize chrome =
+                QSize(width() - m_content->width(), height() - m_content->height()).grownBy(frameMargins(this));
+            const QRect placed = fitInto(QRect(QPoint(left, top), QSize(w, h) + chrome), screen->availableGeometry(),
+                                         QSize(kMinWidth, kMinHeight) + chrome);
+            left = placed.left();
+            top = placed.top();
+            w = placed.width() - chrome.width();
+            h = placed.height() - chrome.height();
         }
         resize(w + (width() - m_content->width()), h + (height() - m_content->height()));
         move(left, top);

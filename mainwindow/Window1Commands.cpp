@@ -341,6 +341,10 @@ void Window1::openDataBase() {
 
 void Window1::newDBFromGedcom() {
     if (!window1Links().gedcomImport) return;
+    // A completed import makes its new file the requested one; a cancelled or failed one leaves the
+    // file that is open, and the program goes on in it with the person who was active.
+    const framework::FolderItemPtr openFile = Module1::lndvdb;
+    const auto wasActive = Module1::activePerson;
     Module1::glPersonuListi = std::make_shared<EtPersonuListi>();
     Module1::glGiftingaListi = std::make_shared<EtGiftingaListi>();
     Module1::glHeimildaListi = std::make_shared<EtHeimildaListi>();
@@ -356,6 +360,8 @@ void Window1::newDBFromGedcom() {
     else
         Module1::setPersonulisti(std::make_shared<EtPersonuListi>());
     reloadFolkGrid();
+    Module1::activePerson = Module1::lndvdb == openFile && wasActive ? wasActive : std::make_shared<EtPerson>();
+    drawActivePerson();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -17,12 +17,15 @@
 #include "framework/WidgetUi.h"
 #include "resources/FileTypes.h"
 #include "resources/Module1.h"
+#include "widgets/DesignLayout.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     // Only the application name: a display name would be appended to every window title.
     QApplication::setApplicationName("Eyk");
     framework::setDefaultUi(&framework::widgetUi());
+    // Every window opens inside the screen, at its design size where that fits.
+    DesignLayout::placeWindowsOnScreen();
 
     // The plug-in classes are bound before anything else, then the file types are registered.
     framework::loadPlugins();

@@ -183,6 +183,9 @@ inline QString cached(CachedText& slot, const char* key, const char* english) {
     X(kReadingLine, "Reading line") \
     X(kReliability, "Reliability") \
     X(kRemove, "Remove") \
+    X(kReplace, "Replace") \
+    X(kReplaceFile, "%1 already exists. Replace it?") \
+    X(kReplaceFileDetail, "The imported family takes its place when the import is complete, and what the file holds now is lost.") \
     X(kResidency, "Residence") \
     X(kResidencyFrom, "Residency from") \
     X(kResidencySearch, "Residency Search") \

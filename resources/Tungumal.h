@@ -170,6 +170,9 @@ QString kQuit();
 QString kReadingLine();
 QString kReliability();
 QString kRemove();
+QString kReplace();
+QString kReplaceFile(); // "%1" is the file's name
+QString kReplaceFileDetail();
 QString kResidency();
 QString kResidencyFrom();
 QString kResidencySearch();

@@ -1,6 +1,9 @@
 #pragma once
 #include <QFont>
+#include <QMargins>
 #include <QRect>
+
+class QWidget;
 
 // Windows and panes laid out at the fixed places of their design: a control keeps its distance
 // from the edges it is locked to when its window or pane grows, and texts are set in the desktop's
@@ -18,5 +21,25 @@ QRect anchored(const QRect& design, int locks, int dw, int dh);
 QFont systemFont(int pixels);
 // A font at a size in pixels.
 QFont systemFont(QFont base, int pixels);
+
+// Where a window whose frame (title bar and borders included) is `frame` goes inside `area`: at its
+// size where that fits, else no larger than the area but never below `minimum`; moved as little as
+// needed to lie inside the area, its top-left corner (the title bar) kept inside when it cannot.
+// An empty area changes nothing.
+QRect fitInto(const QRect& frame, const QRect& area, const QSize& minimum = {});
+
+// The window's frame margins (title bar and borders); before the window has been shown they are
+// those of another window of the program that has a frame, else none.
+QMargins frameMargins(const QWidget* window);
+
+// Places a window inside the available area of its screen: at its design size (its size now) where
+// that fits, else fitted to the area. A window that was not moved explicitly is first centred over
+// the window it comes from (its parent's window, else the active window), or on the screen.
+void placeOnScreen(QWidget* window);
+
+// From now on (until called with false) every window of the program is placed by placeOnScreen as
+// it is first shown, before it appears; menus, tool tips and other pop-ups are left alone.
+void placeWindowsOnScreen(bool on = true);
+
 
 } // namespace DesignLayout

@@ -1,6 +1,7 @@
 // The source, residence and information editors: the form they fill, what OK and Cancel write,
 // and the refusals of OK, checked against the rows of the database.
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -114,6 +115,34 @@ TEST_F(SourceEditorTest, OkSavesAndCancelLeavesEverything) {
     EXPECT_EQ(kept->areydanleiki, 75);
     EXPECT_EQ(rows("select id, heimild, areydanleiki from heimildir"),
               QStringList{QString("%1|Census of 1901|75").arg(id)});
+}
+
+// The reliability control is a slider: a thin track and a thumb standing out of it at the value,
+// which follows the value (not a filled bar).
+TEST_F(SourceEditorTest, ReliabilityIsASliderWithAThumb) {
+    winAddHeimild w;
+    w.show();
+    ifkSlider* s = w.reliability;
+    ASSERT_GT(s->width(), s->height());
+    // Pixels of one column of the control's picture that differ from the window behind it.
+    auto paintedIn = [](const QImage& img, int x) {
+        const QRgb behind = img.pixel(0, 0);
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y) n += img.pixel(x, y) != behind ? 1 : 0;
+        return n;
+    };
+    const double t = s->GetThumbWidth();
+    const double travel = s->width() - t;
+    for (int value : {20, 50, 80}) {
+        SCOPED_TRACE(value);
+        s->setValue(value);
+        const QImage img = s->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        const int thumbX = int(t / 2 + travel * value / 100.0);
+        const int trackX = value < 50 ? int(t / 2 + travel * 0.9) : int(t / 2 + travel * 0.1);
+        EXPECT_GE(paintedIn(img, thumbX), int(t) - 4) << "no thumb at the value";
+        EXPECT_GT(paintedIn(img, trackX), 0) << "no track";
+        EXPECT_LE(paintedIn(img, trackX), 8) << "a filled bar, not a track";
+    }
 }
 
 using ResidenceEditorTest = FactPaneTest;

@@ -19,6 +19,8 @@
 #include "imports/Imports.h"
 #include "imports/winGedcom.h"
 #include "mainwindow/Window1Links.h"
+#include "program_fixture.h"
+#include "widgets/CGridSort.h"
 #include "resources/Module1.h"
 
 namespace {
@@ -61,8 +63,10 @@ protected:
     void SetUp() override {
         framework::setUi(&importtest::recorder());
         importtest::recorder().messages.clear();
-        winGedcom::confirmReplace() = [this](QWidget*, const QString&) {
+        winGedcom::confirmReplace() = [this](QWidget*, const QString& question, const QString& detail) {
             ++asked;
+            lastQuestion = question;
+            lastDetail = detail;
             return agree;
         };
     }
@@ -76,6 +80,7 @@ protected:
     QTemporaryDir dir;
     int asked = 0;
     bool agree = false;
+    QString lastQuestion, lastDetail;
 };
 
 } // namespace
@@ -128,6 +133,9 @@ TEST_F(GedcomWindow, ExistingFileIsReplacedOnlyWhenTheUserAgrees) {
     agree = false;
     w.loka->click();
     EXPECT_EQ(asked, 1);
+    // The question says that the file is replaced.
+    EXPECT_EQ(lastQuestion, "test.ged.eyk already exists. Replace it?");
+    EXPECT_TRUE(lastDetail.contains("takes its place")) << qPrintable(lastDetail);
     EXPECT_FALSE(w.job().running());
     EXPECT_TRUE(w.loka->isEnabled());
     QFile f(target);
@@ -229,4 +237,100 @@ TEST_F(GedcomWindow, ChoosersNameTheDatabaseAndPreselectTheEncoding) {
         EXPECT_EQ(w.stafaTafla->currentText(), entry) << name;
     }
     winGedcom::fileDialog() = [](QWidget*, bool, const QString&, const QString&, const QString&) { return QString(); };
+}
+
+// ---------------------------------------------------------------------------------------------
+// The import as the main window runs it, with the user's own file open.
+
+namespace {
+
+class ImportFromMainWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testsupport::beginProgramTest(ui, dir.filePath("family.eyk"));
+        anna = testsupport::savePerson(ui, {"Anna", "Jonsdottir", "1900"});
+        bjorn = testsupport::savePerson(ui, {"Bjorn", "Jonsson", "1902"});
+        registerImports(window1Links());
+        window = testsupport::startProgram();
+        ASSERT_TRUE(window);
+        Module1::activePerson = testsupport::storedPerson(bjorn);
+        window->drawActivePerson();
+        openTitle = window->windowTitle();
+        ASSERT_TRUE(openTitle.endsWith("family.eyk")) << qPrintable(openTitle);
+    }
+    void TearDown() override { testsupport::endProgramTest(); }
+    // Runs the main window's command; `drive` acts in the import window while it is open.
+    void runImport(const std::function<void(winGedcom*)>& drive) {
+        QTimer::singleShot(0, [&] {
+            auto* w = qobject_cast<winGedcom*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(w);
+            drive(w);
+            if (w->isVisible()) w->close();
+        });
+        window->newDBFromGedcom();
+    }
+    QStringList gridNames() const {
+        QStringList out;
+        for (int r = 0; r < window->folkGrid->rowCount(); ++r) out << window->folkGrid->cellText(r, 1);
+        return out;
+    }
+
+    testsupport::MainRecordingUi ui;
+    QTemporaryDir dir;
+    Window1* window = nullptr;
+    int anna = 0, bjorn = 0;
+    QString openTitle;
+};
+
+} // namespace
+
+// While the passes run the title names the file the user has open, never the import's scratch file;
+// after Cancel the program goes on in that file: title, people, active person, and the next save.
+TEST_F(ImportFromMainWindow, CancelGoesOnInTheOpenFile) {
+    const QString gedcom = writeGedcom(dir.path(), 30000);
+    QStringList titlesDuringImport;
+    runImport([&](winGedcom* w) {
+        w->chooseGedcomFile(gedcom);
+        w->loka->click();
+        ASSERT_TRUE(waitFor([&] { return w->vistaFaerslu->text() != "0" || !w->job().running(); }));
+        ASSERT_TRUE(w->job().running()) << "the saving pass had ended before Cancel";
+        titlesDuringImport << window->windowTitle();
+        w->pbCancel->click();
+        EXPECT_FALSE(w->job().running());
+        titlesDuringImport << window->windowTitle();
+    });
+    EXPECT_EQ(titlesDuringImport, QStringList({openTitle, openTitle}));
+    EXPECT_EQ(window->windowTitle(), openTitle);
+    ASSERT_TRUE(Module1::dbfile);
+    EXPECT_EQ(QFileInfo(Module1::dbfile->path()).fileName(), "family.eyk");
+    EXPECT_EQ(gridNames().size(), 2);
+    ASSERT_TRUE(Module1::activePerson);
+    EXPECT_EQ(Module1::activePerson->getId(), bjorn);
+    const int carl = testsupport::savePerson(ui, {"Carl", "Jonsson", "1930"});
+    EXPECT_GT(carl, 0);
+    EXPECT_EQ(countIn(dir.filePath("family.eyk"), "select count(*) from person"), 3);
+    EXPECT_EQ(QDir(dir.path()).entryList({"*.importing*"}, QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_FALSE(QFile::exists(gedcom + ".eyk"));
+}
+
+// A completed import opens the new file: its name in the title, its persons in the grid.
+TEST_F(ImportFromMainWindow, CompletedImportOpensTheNewFile) {
+    const QString gedcom = writeGedcom(dir.path(), 300);
+    QStringList titlesDuringImport;
+    runImport([&](winGedcom* w) {
+        w->chooseGedcomFile(gedcom);
+        w->loka->click();
+        ASSERT_TRUE(waitFor([&] {
+            titlesDuringImport << window->windowTitle();
+            return !w->job().running();
+        }));
+        EXPECT_TRUE(w->job().succeeded());
+        w->loka->click(); // the fields are empty now: OK closes
+    });
+    titlesDuringImport.removeDuplicates();
+    EXPECT_EQ(titlesDuringImport, QStringList({openTitle}));
+    EXPECT_TRUE(window->windowTitle().endsWith("test.ged.eyk")) << qPrintable(window->windowTitle());
+    EXPECT_EQ(gridNames().size(), 300);
+    ASSERT_TRUE(Module1::activePerson);
+    EXPECT_EQ(Module1::activePerson->getId(), 0); // nobody of the other file stays active
 }

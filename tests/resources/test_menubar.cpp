@@ -1,11 +1,21 @@
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextEdit>
+#include <QVBoxLayout>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 #include "framework/Menu.h"
 #include "resources/MenuBar1.h"
@@ -245,4 +255,108 @@ TEST_F(MenuBarTest, ShortcutsReachTheHandler) {
     QTest::keyClick(&w, Qt::Key_Delete, Qt::ControlModifier);
     QTest::keyClick(&w, Qt::Key_X, Qt::ControlModifier);
     EXPECT_EQ(window.actions, QStringList({"FileBtavi", "EinstaklingurEya", "EditCut"}));
+}
+
+// Cut, Copy and Paste follow the focused text field of the window whose bar they are in (a main
+// window, or a dialog with a bar of its own): enabled by what the field can do and acting on it.
+// Without a focused field they are the handlers' items again.
+TEST_F(MenuBarTest, EditItemsActOnTheFocusedTextField) {
+    struct Field {
+        const char* kind;
+        std::function<QWidget*(QWidget*)> make;
+        std::function<QString(QWidget*)> text;
+        std::function<void(QWidget*, int, int)> select; // from, length
+        std::function<void(QWidget*, bool)> setReadOnly;
+    };
+    auto cursorSelect = [](auto* e, int from, int length) {
+        QTextCursor c = e->textCursor();
+        c.setPosition(from);
+        c.setPosition(from + length, QTextCursor::KeepAnchor);
+        e->setTextCursor(c);
+    };
+    const Field fields[] = {
+        {"line edit", [](QWidget* p) { return new QLineEdit("Hello world", p); },
+         [](QWidget* w) { return static_cast<QLineEdit*>(w)->text(); },
+         [](QWidget* w, int from, int length) { static_cast<QLineEdit*>(w)->setSelection(from, length); },
+         [](QWidget* w, bool on) { static_cast<QLineEdit*>(w)->setReadOnly(on); }},
+        {"text edit", [](QWidget* p) { return new QTextEdit("Hello world", p); },
+         [](QWidget* w) { return static_cast<QTextEdit*>(w)->toPlainText(); },
+         [=](QWidget* w, int from, int length) { cursorSelect(static_cast<QTextEdit*>(w), from, length); },
+         [](QWidget* w, bool on) { static_cast<QTextEdit*>(w)->setReadOnly(on); }},
+        {"plain text edit", [](QWidget* p) { return new QPlainTextEdit("Hello world", p); },
+         [](QWidget* w) { return static_cast<QPlainTextEdit*>(w)->toPlainText(); },
+         [=](QWidget* w, int from, int length) { cursorSelect(static_cast<QPlainTextEdit*>(w), from, length); },
+         [](QWidget* w, bool on) { static_cast<QPlainTextEdit*>(w)->setReadOnly(on); }},
+    };
+    // The window's own handler copies (as the tree window does) but never cuts or pastes.
+    FakeHandler handler({"EditCopy"});
+    for (bool dialog : {false, true}) {
+        for (const Field& f : fields) {
+            SCOPED_TRACE(std::string(f.kind) + (dialog ? " in a dialog" : " in a main window"));
+            std::unique_ptr<QWidget> window;
+            QMenuBar* bar = nullptr;
+            QWidget* content = nullptr;
+            if (dialog) {
+                auto* d = new QDialog;
+                auto* layout = new QVBoxLayout(d);
+                bar = MenuBar1::instance()->createMenuBar(d, &handler);
+                layout->setMenuBar(bar);
+                content = new QWidget(d);
+                layout->addWidget(content);
+                window.reset(d);
+            } else {
+                auto* m = new QMainWindow;
+                MenuBar1::instance()->installOn(m, &handler);
+                bar = m->menuBar();
+                content = new QWidget(m);
+                m->setCentralWidget(content);
+                window.reset(m);
+            }
+            auto* box = new QVBoxLayout(content);
+            QWidget* field = f.make(content);
+            auto* button = new QPushButton("OK", content);
+            box->addWidget(field);
+            box->addWidget(button);
+            window->show();
+            QMenu* edit = menu(bar, "EditMenu");
+            ASSERT_TRUE(edit);
+            auto enabled = [&] {
+                emit edit->aboutToShow();
+                QString out;
+                for (const char* n : {"EditCut", "EditCopy", "EditPaste"})
+                    out += action(bar, n)->isEnabled() ? QLatin1Char('+') : QLatin1Char('-');
+                return out;
+            };
+            QApplication::clipboard()->clear();
+            handler.actions.clear();
+
+            field->setFocus();
+            EXPECT_EQ(enabled(), "---"); // nothing selected, nothing to paste
+            f.select(field, 0, 5);
+            EXPECT_EQ(enabled(), "++-");
+            action(bar, "EditCopy")->trigger();
+            EXPECT_EQ(QApplication::clipboard()->text(), "Hello");
+            EXPECT_TRUE(handler.actions.isEmpty()); // the field copied, not the window
+            EXPECT_EQ(enabled(), "+++");
+            action(bar, "EditCut")->trigger();
+            EXPECT_EQ(f.text(field), " world");
+            EXPECT_EQ(enabled(), "--+");
+            f.select(field, 6, 0);
+            action(bar, "EditPaste")->trigger();
+            EXPECT_EQ(f.text(field), " worldHello");
+
+            f.setReadOnly(field, true);
+            f.select(field, 1, 5);
+            EXPECT_EQ(enabled(), "-+-"); // a read-only field only copies
+            action(bar, "EditPaste")->trigger();
+            EXPECT_EQ(f.text(field), " worldHello");
+
+            // Away from the field the window's handler has the items again.
+            button->setFocus();
+            EXPECT_EQ(enabled(), "-+-");
+            action(bar, "EditCopy")->trigger();
+            EXPECT_EQ(handler.actions, QStringList({"EditCopy"}));
+            EXPECT_EQ(QApplication::clipboard()->text(), "Hello");
+        }
+    }
 }

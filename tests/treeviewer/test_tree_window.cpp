@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QTest>
@@ -23,6 +24,7 @@
 #include "treeviewer/winNidjarGrafik.h"
 #include "treeviewer/winTreeController.h"
 #include "tv_fixture.h"
+#include "widgets/DesignLayout.h"
 #include "widgets/cSlider.h"
 
 using namespace modeltest;
@@ -290,6 +292,34 @@ TEST_F(TreeWindowTest, CloseWindowAndCopyCommands) {
     EXPECT_TRUE(w->menuItemAction("SkraLokaGlugga"));
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(w.isNull());
+}
+
+// Placed as the program places its windows, the tree window opens inside the screen over the window
+// it was opened from (not at the screen's edge), its canvas, scroll bars and slider within it.
+TEST_F(TreeWindowTest, OpensInsideTheScreenOverTheWindowItCameFrom) {
+    DesignLayout::placeWindowsOnScreen();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_GE(area.width(), 800);
+    QWidget from; // the main window
+    from.setGeometry(area.center().x() - 280, area.top() + 40, 600, area.height() - 80);
+    from.show();
+    from.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&from));
+    Window1Links links;
+    registerTreeViewer(links);
+    const Family f = tree();
+    links.tree(load(f["c1"]), 0, 3, QString());
+    DesignLayout::placeWindowsOnScreen(false);
+    winNidjarGrafik* w = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* t = qobject_cast<winNidjarGrafik*>(top); t && t->isVisible()) w = t;
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(area.contains(w->frameGeometry()));
+    EXPECT_EQ(w->frameGeometry().center().x(), from.frameGeometry().center().x());
+    EXPECT_EQ(w->width(), 742);
+    const QRect content = w->centralWidget()->rect();
+    for (QWidget* part : std::initializer_list<QWidget*>{w->oc, w->ScrollBar1, w->ScrollBar2, w->cSlider1})
+        EXPECT_TRUE(content.contains(part->geometry())) << part->objectName().toStdString();
 }
 
 class TreeOptionsTest : public TreeWindowTest {};
