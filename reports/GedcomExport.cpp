@@ -1,10 +1,13 @@
 #include "reports/GedcomExport.h"
 
+#include <QFile>
 #include <QSaveFile>
 #include <QStringEncoder>
 #include <QStringList>
 #include <algorithm>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "framework/Database.h"
 #include "framework/FolderItem.h"
@@ -193,6 +196,14 @@ QString failureText(const QFileDevice& file) {
 GedcomExport::Result GedcomExport::run(const QString& path, const QDate& today) {
     Result result;
     Reporter reporter(progress);
+    // The file is written beside its name and renamed into place: a device, a pipe or a folder
+    // standing there would be replaced by it (a device node among them), so only a regular file, or
+    // nothing, may stand at the path.
+    struct stat there {};
+    if (::stat(QFile::encodeName(path).constData(), &there) == 0 && !S_ISREG(there.st_mode)) {
+        result.error = QStringLiteral("%1 is not a regular file").arg(path);
+        return result;
+    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         result.error = failureText(file);

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QPointer>
 #include <QProcess>
@@ -16,6 +17,7 @@
 #include <csignal>
 #include <cstring>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include "framework/Database.h"
 #include "framework/FolderItem.h"
@@ -244,6 +246,26 @@ TEST_F(GedcomExportTest, AFolderThatCannotBeWrittenIsTold) {
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.error, QString::fromLocal8Bit(std::strerror(EACCES)));
     EXPECT_TRUE(QDir(folder).isEmpty());
+}
+
+// Only a regular file is replaced: the export writes beside the path and renames, which would put a
+// plain file in the place of a device or a pipe.
+TEST_F(GedcomExportTest, APathThatIsNoRegularFileIsLeftAlone) {
+    addPerson("Anna", "Berg");
+    const QString fifo = dir.filePath("pipe.ged");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString folder = dir.filePath("folder.ged");
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.ged"));
+    for (const QString& path : {fifo, folder}) {
+        const GedcomExport::Result result = exportTo(path);
+        EXPECT_FALSE(result.ok) << qPrintable(path);
+        EXPECT_TRUE(result.error.contains("not a regular file")) << qPrintable(result.error);
+    }
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(fifo).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_EQ(QDir(dir.path()).entryList({"*.ged*"}, QDir::Files | QDir::Hidden).size(), 0);
 }
 
 namespace {
