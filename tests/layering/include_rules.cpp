@@ -54,7 +54,7 @@ Rules makeRules() {
     QStringList everything = upperRule();
     everything += kUpper;
     r.layers.push_back({"app", everything});
-    r.free = {"tests", "bench", "scripts", "cmake"};
+    r.free = {"tests", "bench", "drivers", "scripts", "cmake"};
     return r;
 }
 
