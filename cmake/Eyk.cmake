@@ -9,13 +9,12 @@ function(eyk_include_root folder out)
   set(${out} ${_root} PARENT_SCOPE)
 endfunction()
 
-# eyk_library(NAME DEPS...): one static library per source folder, made of every .cpp/.h in it
-# (main.cpp excluded). A folder that has no sources yet gives an interface library. Its include
-# folder is the folder's own root (eyk_include_root); the DEPS bring theirs.
+# eyk_library(NAME DEPS...): one static library per source folder, made of every .cpp/.h in it. A
+# folder that has no sources yet gives an interface library. Its include folder is the folder's own
+# root (eyk_include_root); the DEPS bring theirs.
 function(eyk_library name)
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
                                    ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
-  list(FILTER _src EXCLUDE REGEX "/main\\.cpp$")
   file(RELATIVE_PATH _folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   eyk_include_root(${_folder} _root)
   set(_cpp ${_src})

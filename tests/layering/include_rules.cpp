@@ -49,9 +49,12 @@ Rules makeRules() {
     for (const QString& plugin : {QStringLiteral("plugins/jpeg"), QStringLiteral("plugins/objectset")})
         r.layers.push_back({plugin, {"framework/pluginapi.h", "framework/JpegData.h", "framework/PictureLimits.h"}});
     r.frameworkUi = {"framework/StyleGrid", "framework/WidgetUi", "framework/MenuBarWidgets", "framework/FileDialogGuard"};
-    // The program's entry registers the windows of every library built on the main window.
-    r.fileExceptions = {{"mainwindow/main.cpp", kUpper}};
-    r.free = {"tests", "bench", "scripts", "cmake"};
+    // The program's entry puts it together: it registers the windows of every library built on the
+    // main window, so it may use every folder of the program (the plug-ins it only loads).
+    QStringList everything = upperRule();
+    everything += kUpper;
+    r.layers.push_back({"app", everything});
+    r.free = {"tests", "bench", "drivers", "scripts", "cmake"};
     return r;
 }
 

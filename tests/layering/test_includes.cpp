@@ -27,7 +27,7 @@ TEST(Layering, PlantedBreachesAreReported) {
         "framework/Database.h", "framework/StyleGrid.h", "framework/StyleGridRow.h",   "framework/pluginapi.h",
         "framework/JpegData.h", "framework/Thread.h",    "resources/Module1.h",        "model/EtDB.h",
         "model/EtPerson.cpp",   "widgets/CGridSort.h",   "widgets/PictureCache.cpp",   "mainwindow/Window1.h",
-        "mainwindow/main.cpp",  "mainwindow/App.cpp",    "editors/Editors.h",          "editors/Editors.cpp",
+        "app/main.cpp",         "mainwindow/App.cpp",    "editors/Editors.h",          "editors/Editors.cpp",
         "treecanvas/Tree.h",    "treecanvas/Tree.cpp",   "plugins/jpeg/JpegSupport.h", "plugins/jpeg/Plugin.cpp",
         "newfolder/Thing.cpp",  "tests/model/test_x.cpp"};
     struct Case {
@@ -41,7 +41,8 @@ TEST(Layering, PlantedBreachesAreReported) {
         {{"model/EtPerson.cpp", 3, "framework/StyleGridRow.h"}, false},
         {{"model/EtPerson.cpp", 4, "QString", true}, false},
         {{"widgets/PictureCache.cpp", 5, "framework/StyleGrid.h"}, false},
-        {{"mainwindow/main.cpp", 6, "editors/Editors.h"}, false},
+        {{"app/main.cpp", 6, "editors/Editors.h"}, false},
+        {{"app/main.cpp", 12, "mainwindow/Window1.h"}, false},
         {{"editors/Editors.cpp", 7, "mainwindow/Window1.h"}, false},
         {{"editors/Editors.cpp", 8, "treecanvas/Tree.h"}, false},
         {{"plugins/jpeg/Plugin.cpp", 9, "framework/pluginapi.h"}, false},
@@ -55,11 +56,12 @@ TEST(Layering, PlantedBreachesAreReported) {
         {{"framework/Thread.h", 24, "resources/Module1.h"}, true},
         {{"framework/Thread.h", 25, "StyleGrid.h"}, true},
         {{"widgets/PictureCache.cpp", 26, "EtDB.h"}, true}, // another folder's header by bare name
-        {{"mainwindow/App.cpp", 27, "editors/Editors.h"}, true}, // only main.cpp registers the editors
+        {{"mainwindow/App.cpp", 27, "editors/Editors.h"}, true}, // only app/ registers the editors
         {{"editors/Editors.cpp", 28, "framework/../mainwindow/../model/../plugins/jpeg/JpegSupport.h"}, true},
         {{"treecanvas/Tree.cpp", 29, "widgets/CGridSort.h"}, true},
         {{"plugins/jpeg/Plugin.cpp", 30, "framework/Thread.h"}, true},
         {{"newfolder/Thing.cpp", 31, "framework/Database.h"}, true}, // a folder without a rule
+        {{"app/main.cpp", 32, "plugins/jpeg/JpegSupport.h"}, true}, // plug-ins are loaded, not linked
     };
     for (const Case& c : cases) {
         const QStringList breaches = layering::checkIncludes(layering::projectRules(), {c.line}, files);
@@ -93,6 +95,7 @@ TEST(Layering, LayersOfFiles) {
     EXPECT_EQ(layering::layerOf(rules, "framework/StyleGridRow.h"), "framework");
     EXPECT_EQ(layering::layerOf(rules, "plugins/jpeg/JpegDecode.cpp"), "plugins/jpeg");
     EXPECT_EQ(layering::layerOf(rules, "model/EtDB.h"), "model");
+    EXPECT_EQ(layering::layerOf(rules, "app/main.cpp"), "app");
 }
 
 } // namespace

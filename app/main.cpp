@@ -1,10 +1,10 @@
 #include <QApplication>
 #include <QTimer>
 
-#include "App.h"
-#include "MainUiServices.h"
-#include "Window1.h"
-#include "Window1Links.h"
+#include "mainwindow/App.h"
+#include "mainwindow/MainUiServices.h"
+#include "mainwindow/Window1.h"
+#include "mainwindow/Window1Links.h"
 #include "editors/Editors.h"
 #include "factpanes/FactPanes.h"
 #include "imports/Imports.h"
