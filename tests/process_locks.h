@@ -18,22 +18,37 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QSet>
 #include <functional>
 #include <vector>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace testsupport {
 
-// The POSIX record locks this process holds (lines of /proc/locks naming its pid); -1 when unknown.
-inline int locksHeld() {
+// The POSIX record locks this process holds (lines of /proc/locks naming its pid), only those on
+// `onFiles` when they are given (other files the toolkit locks for a moment, a font cache say, do not
+// count); -1 when unknown.
+inline int locksHeld(const QStringList& onFiles = {}) {
     QFile f(QStringLiteral("/proc/locks"));
     if (!f.open(QIODevice::ReadOnly)) return -1;
+    QSet<QByteArray> ids; // "major:minor:inode" as /proc/locks writes it
+    for (const QString& file : onFiles) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(file).constData(), &st) == 0)
+            ids.insert(QByteArray::number(major(st.st_dev), 16).rightJustified(2, '0') + ':' +
+                       QByteArray::number(minor(st.st_dev), 16).rightJustified(2, '0') + ':' +
+                       QByteArray::number(qulonglong(st.st_ino)));
+    }
     const QByteArray pid = QByteArray::number(qint64(getpid()));
     int n = 0;
     for (const QByteArray& line : f.readAll().split('\n')) {
         const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() > 4 && fields[1] == "POSIX" && fields[4] == pid) ++n;
+        if (fields.size() > 5 && fields[1] == "POSIX" && fields[4] == pid &&
+            (onFiles.isEmpty() || ids.contains(fields[5])))
+            ++n;
     }
     return n;
 }
@@ -122,7 +137,7 @@ protected:
                                " f_nafn text); insert into person(f_nafn) values('Anna');",
                                nullptr, nullptr, nullptr),
                   SQLITE_OK);
-        m_before = locksHeld();
+        m_before = locksHeld(files());
         ASSERT_GT(m_before, 0) << "an open write-ahead-log database holds locks";
         ASSERT_TRUE(QFile::exists(m_path + "-wal") && QFile::exists(m_path + "-shm"));
     }
@@ -148,12 +163,12 @@ protected:
                 auto* model = qobject_cast<QFileDialog*>(dialog) ? dialog->findChild<QFileSystemModel*>() : nullptr;
                 EXPECT_TRUE(typeFolderAndFiles(field, files(), model))
                     << "the dialog's file model never looked at the database's files";
-                during = locksHeld();
+                during = locksHeld(files());
             });
             d.show();
             EXPECT_TRUE(driver.ran) << "the dialog did not show";
             EXPECT_EQ(during, m_before);
-            EXPECT_EQ(locksHeld(), m_before);
+            EXPECT_EQ(locksHeld(files()), m_before);
         }
     }
 

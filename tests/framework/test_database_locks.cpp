@@ -24,7 +24,7 @@ TEST(DatabaseLocks, AnotherProgramOpeningAndClosingTheFileWhileWeWriteLosesNothi
         ASSERT_TRUE(db.createDatabaseFile()) << db.errorMessage().toStdString();
         ASSERT_TRUE(db.execute(QStringLiteral("create table person (id integer primary key, f_nafn varchar)")));
         ASSERT_TRUE(db.execute(QStringLiteral("insert into person(f_nafn) values('ours')")));
-        const int locks = testsupport::locksHeld();
+        const int locks = testsupport::locksHeld({path, path + "-wal", path + "-shm"});
         ASSERT_GT(locks, 0);
 
         constexpr int kTheirs = 150;
@@ -50,7 +50,7 @@ TEST(DatabaseLocks, AnotherProgramOpeningAndClosingTheFileWhileWeWriteLosesNothi
         EXPECT_EQ(other.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(other.exitCode(), 0) << "the other program could not write all its rows";
         EXPECT_EQ(failed, 0) << db.errorMessage().toStdString();
-        EXPECT_EQ(testsupport::locksHeld(), locks);
+        EXPECT_EQ(testsupport::locksHeld({path, path + "-wal", path + "-shm"}), locks);
         db.close();
 
         Database check(path);

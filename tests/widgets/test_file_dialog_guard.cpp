@@ -77,10 +77,10 @@ TEST_F(OpenDatabase, DialogsShowingItsFolderKeepItsLocks) {
         ASSERT_TRUE(field->isEnabled());
         EXPECT_TRUE(testsupport::typeFolderAndFiles(field, files(), c.model ? c.model(dialog.get()) : nullptr))
             << "the dialog's file model never listed the database's files";
-        EXPECT_EQ(locksHeld(), m_before);
+        EXPECT_EQ(locksHeld(files()), m_before);
         dialog->reject();
         dialog.reset();
-        EXPECT_EQ(locksHeld(), m_before);
+        EXPECT_EQ(locksHeld(files()), m_before);
     }
 }
 
@@ -94,11 +94,11 @@ TEST_F(OpenDatabase, OpeningAndClosingItsFilesKeepsItsLocks) {
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         f.read(16);
         f.close();
-        EXPECT_EQ(locksHeld(), m_before);
+        EXPECT_EQ(locksHeld(files()), m_before);
         const int fd = ::open(QFile::encodeName(file).constData(), O_RDWR | O_CLOEXEC);
         ASSERT_GE(fd, 0);
         EXPECT_EQ(::close(fd), 0);
-        EXPECT_EQ(locksHeld(), m_before);
+        EXPECT_EQ(locksHeld(files()), m_before);
     }
     // The database still works, and another connection in the process still sees its writes.
     EXPECT_EQ(sqlite3_exec(m_db, "insert into person(f_nafn) values('Bjarni')", nullptr, nullptr, nullptr), SQLITE_OK);
@@ -110,14 +110,14 @@ TEST_F(OpenDatabase, OpeningAndClosingItsFilesKeepsItsLocks) {
     EXPECT_EQ(sqlite3_column_int(st, 0), 2); // Anna and Bjarni
     sqlite3_finalize(st);
     sqlite3_close(other);
-    EXPECT_EQ(locksHeld(), m_before);
+    EXPECT_EQ(locksHeld(files()), m_before);
 
     EXPECT_EQ(framework::parkedDescriptorCount(), 6);
     sqlite3_close(m_db);
     m_db = nullptr;
     EXPECT_EQ(framework::parkedDescriptorCount(), 0);
     EXPECT_EQ(descriptorsOnFiles(), 0) << "descriptors before: " << descriptorsBefore;
-    EXPECT_EQ(locksHeld(), 0);
+    EXPECT_EQ(locksHeld(files()), 0);
 }
 
 } // namespace
