@@ -653,6 +653,38 @@ void StyleGrid::Event_Open() {
     if (Open) Open();
 }
 
+bool StyleGrid::pressEvent(QWidget* area, QMouseEvent* me) {
+    const QPoint p = area->mapTo(this, me->position().toPoint());
+    m_pressRow0 = area == viewport() ? rowAt(me->position().toPoint().y()) : -1;
+    m_pressKept = false;
+    m_pressSelection.clear();
+    m_pressCurrent = QPersistentModelIndex();
+    cancelEventAction = false;
+    m_pressActive = true;
+    Event_MouseDown(p.x(), p.y());
+    m_pressTaken = cancelEventAction;
+    return m_pressTaken;
+}
+
+// The owner's drag-and-drop has ended the press: the release went to the drag, so the view would
+// otherwise stay in its drag-selecting state and take the next click for the end of a range. The
+// view's press ends here, and the rows that the pointer crossed before the drag began are no longer
+// selected.
+void StyleGrid::endPressTakenByDrag() {
+    m_pressActive = false;
+    m_pressTaken = false;
+    stopAutoScroll();
+    setState(NoState);
+    if (m_pressKept) {
+        if (selectionModel()->selection() != m_pressSelection)
+            selectionModel()->select(m_pressSelection, QItemSelectionModel::ClearAndSelect);
+        if (m_pressCurrent.isValid()) selectionModel()->setCurrentIndex(m_pressCurrent, QItemSelectionModel::NoUpdate);
+    }
+    m_pressKept = false;
+    m_pressSelection.clear();
+    m_pressCurrent = QPersistentModelIndex();
+}
+
 // Mouse events of the cell area and the header reach the Event_* handlers in grid coordinates.
 // A press whose handler set cancelEventAction is kept from the view, and so are its drags and its
 // release (a header press that began a column resize must not also click the header).
@@ -662,19 +694,26 @@ bool StyleGrid::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         auto* me = static_cast<QMouseEvent*>(event);
-        const QPoint p = w->mapTo(this, me->position().toPoint());
         if (me->button() != Qt::LeftButton) return false;
-        cancelEventAction = false;
-        m_pressActive = true;
-        Event_MouseDown(p.x(), p.y());
-        m_pressTaken = cancelEventAction;
-        return m_pressTaken;
+        return pressEvent(w, me);
     }
     case QEvent::MouseMove: {
         auto* me = static_cast<QMouseEvent*>(event);
         const QPoint p = w->mapTo(this, me->position().toPoint());
         if (m_pressActive && (me->buttons() & Qt::LeftButton)) {
-            Event_MouseDrag(p.x(), p.y());
+            if (!m_pressTaken && !m_pressKept) {
+                // The view has handled the press but not yet this move, which may drag-select.
+                m_pressSelection = selectionModel()->selection();
+                m_pressCurrent = currentIndex();
+                m_pressKept = true;
+            }
+            QPointer<StyleGrid> self(this);
+            const bool dragged = Event_MouseDrag(p.x(), p.y());
+            if (!self) return true;
+            if (dragged && !m_pressTaken) {
+                endPressTakenByDrag();
+                return true;
+            }
             return m_pressTaken;
         }
         Event_MouseMove(p.x(), p.y());
@@ -702,14 +741,7 @@ bool StyleGrid::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::MouseButtonDblClick: {
         auto* me = static_cast<QMouseEvent*>(event);
-        if (me->button() == Qt::LeftButton) {
-            const QPoint p = w->mapTo(this, me->position().toPoint());
-            cancelEventAction = false;
-            m_pressActive = true;
-            Event_MouseDown(p.x(), p.y());
-            m_pressTaken = cancelEventAction;
-            return m_pressTaken;
-        }
+        if (me->button() == Qt::LeftButton) return pressEvent(w, me);
         return false;
     }
     default: return false;

@@ -201,6 +201,43 @@ TEST_F(GridFixture, CancelledPressDoesNotSelect) {
 // ------------------------------------------------------------------------------------------------
 // Column resizing
 
+// An owner whose MouseDrag runs a drag-and-drop ends the press there (the drop took its release):
+// the rows crossed before the drag are deselected, and the next click selects one row again.
+TEST_F(GridFixture, DragAndDropOfTheOwnerEndsThePress) {
+    auto g = makeGrid<CGridSort>(2);
+    for (int i = 0; i < 4; ++i) g->appendRow(makeRow(g.get(), {QString("r%1").arg(i), "x"}, i));
+    int pressX = 0;
+    std::vector<int> carried;
+    g->MouseDown = [&](int x, int) {
+        pressX = x;
+        return true;
+    };
+    g->MouseDrag = [&](int x, int) {
+        if (std::abs(x - pressX) <= 8) return false;
+        carried.push_back(g->pressedRow());
+        return true; // the drag-and-drop has run
+    };
+    int l, t, w, h;
+    g->cellBounds(1, 3, l, t, w, h); // the third row, pressed one pixel below its top
+    const QPoint p(l + 20, t + 1);
+    press(*g, p);
+    move(*g, p + QPoint(1, -3), Qt::LeftButton); // onto the second row: the view extends the selection
+    EXPECT_EQ(g->selectedRows(), (std::vector<int>{1, 2}));
+    move(*g, p + QPoint(12, -3), Qt::LeftButton);
+    EXPECT_EQ(carried, std::vector<int>{2});
+    EXPECT_EQ(g->selectedRows(), std::vector<int>{2});
+    EXPECT_EQ(g->currentIndex().row(), 2);
+
+    g->cellBounds(1, 4, l, t, w, h);
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->viewport()->mapFrom(g.get(), QPoint(l + 20, t + 3)));
+    EXPECT_EQ(g->selectedRows(), std::vector<int>{3});
+    EXPECT_EQ(g->pressedRow(), 3);
+    // A header press is on no row.
+    press(*g, QPoint(l + 20, headerY(*g)));
+    EXPECT_EQ(g->pressedRow(), -1);
+    release(*g, QPoint(l + 20, headerY(*g)));
+}
+
 TEST_F(GridFixture, ResizeCursorShowsOnlyNearInnerHeaderEdges) {
     framework::setResourcesFolderForTesting(EYK_BIN_DIR "/resources");
     NamedPictures::releaseAll();
