@@ -92,6 +92,7 @@ QString StyleGridModel::heading(int column1) const {
 
 void StyleGridModel::appendRow(StyleGridRowPtr row) {
     if (!row) return;
+    rowsAddedOrReplaced();
     if (m_bulk) {
         m_rows.push_back(std::move(row));
         m_bulkStructure = true;
@@ -106,6 +107,7 @@ void StyleGridModel::appendRow(StyleGridRowPtr row) {
 void StyleGridModel::appendRows(std::vector<StyleGridRowPtr> rows) {
     rows.erase(std::remove(rows.begin(), rows.end(), nullptr), rows.end());
     if (rows.empty()) return;
+    rowsAddedOrReplaced();
     if (m_bulk) {
         m_rows.insert(m_rows.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
         m_bulkStructure = true;
@@ -125,6 +127,7 @@ void StyleGridModel::appendRows(std::vector<StyleGridRowPtr> rows) {
 
 void StyleGridModel::insertRowAt(int row0, StyleGridRowPtr row) {
     if (!row) return;
+    rowsAddedOrReplaced();
     makeAllRows();
     row0 = std::clamp(row0, 0, int(m_rows.size()));
     if (m_bulk) {
@@ -152,6 +155,7 @@ void StyleGridModel::removeRowAt(int row0) {
 
 void StyleGridModel::removeAllRows() {
     m_make = nullptr;
+    rowsAddedOrReplaced();
     if (m_bulk) {
         m_rows.clear();
         m_bulkStructure = true;
@@ -166,6 +170,7 @@ void StyleGridModel::removeAllRows() {
 void StyleGridModel::setRows(std::vector<StyleGridRowPtr> rows) {
     rows.erase(std::remove(rows.begin(), rows.end(), nullptr), rows.end());
     m_make = nullptr;
+    rowsAddedOrReplaced();
     if (m_bulk) {
         m_rows = std::move(rows);
         m_bulkStructure = true;
@@ -178,6 +183,7 @@ void StyleGridModel::setRows(std::vector<StyleGridRowPtr> rows) {
 
 void StyleGridModel::setRowsMadeOnDemand(int count, std::function<StyleGridRowPtr(int)> make) {
     std::vector<StyleGridRowPtr> rows(std::size_t(std::max(0, make ? count : 0)));
+    rowsAddedOrReplaced();
     if (m_bulk) {
         m_rows = std::move(rows);
         m_make = std::move(make);
@@ -402,12 +408,16 @@ StyleGrid::StyleGrid(QWidget* parent) : QTableView(parent), m_model(new StyleGri
     connect(this, &QTableView::doubleClicked, this,
             [this](const QModelIndex& i) { emit cellDoubleClicked(i.row(), i.column() + 1); });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { applyRowHeights(0); });
+    // Rows added or put in place of the old ones are not in the sorted order: the sort mark goes.
+    m_model->m_rowsAdded = [this] {
+        if (m_sortColumn != 0) setSortIndicatorColumn(0);
+    };
     connect(m_model, &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex&, int first, int) { applyRowHeights(first); });
     m_cursor = QCursor(Qt::ArrowCursor);
 }
 
-StyleGrid::~StyleGrid() = default;
+StyleGrid::~StyleGrid() { m_model->m_rowsAdded = nullptr; }
 
 void StyleGrid::setColumnCount(int n) { m_model->setColumnCount(n); }
 

@@ -68,6 +68,10 @@ public:
 
 private:
     friend class StyleGrid;
+    void rowsAddedOrReplaced() {
+        if (m_rowsAdded) m_rowsAdded();
+    }
+    std::function<void()> m_rowsAdded; // the grid's: rows no longer follow its last sort
     StyleGridRow* makeRow(int row0) const;
     void makeAllRows() const; // before rows move, and for readers of all rows
     // Null entries are rows not made yet (only while m_make is set).
@@ -138,7 +142,8 @@ public:
     void setColumnWidth1(int column1, int width);
     int columnMinWidth(int column1) const;
     void setColumnMinWidth(int column1, int width);
-    // The column's cell factory: 20 numbers (sorted numerically), other values texts.
+    // The column's cell factory: numberCells (20) and dateCells sort by the cells' numbers and
+    // dates, other values by their texts.
     int columnCellFactoryID(int column1) const;
     void setColumnCellFactoryID(int column1, int id) override;
 

@@ -132,7 +132,7 @@ TEST_F(MainWindowTest, DragCarriesThePressedRowAndLeavesClicksAlone) {
 
     struct Case {
         int pressed; // the row pressed, near the edge the pointer crosses
-        int dy;      // how far the pointer moves up (< 0) or down before going sideways
+        int dy; // how far the pointer moves up (< 0) or down before going sideways
         int clicked; // the row clicked after the drop
     };
     for (const Case& c : {Case{2, -3, 3}, Case{1, 3, 0}, Case{3, -3, 0}}) {
@@ -151,6 +151,42 @@ TEST_F(MainWindowTest, DragCarriesThePressedRowAndLeavesClicksAlone) {
         ASSERT_TRUE(Module1::activePerson);
         EXPECT_EQ(Module1::activePerson->getId(), ids[size_t(c.clicked)]) << "after dragging row " << c.pressed;
     }
+}
+
+// The years of birth sort as numbers, both ways; the place layout sorts its column as text. A
+// refill leaves the rows in the list's order, and the sort mark goes with the old order.
+TEST_F(MainWindowTest, BirthYearsSortAsNumbers) {
+    addPersons({{"Anna", "A", "570"},
+                {"Bjorn", "B", "213"},
+                {"Cecilia", "C", "1999"},
+                {"Dora", "D", "20"},
+                {"Egill", "E", "203"}});
+    Window1* w = startApp();
+    auto* grid = w->folkGrid;
+    auto clickHeader = [&](int column1) {
+        QHeaderView* h = grid->horizontalHeader();
+        const QPoint p(h->sectionViewportPosition(column1 - 1) + h->sectionSize(column1 - 1) / 2, h->height() / 2);
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, p);
+    };
+    auto years = [&] {
+        QStringList out;
+        for (int r = 0; r < grid->rowCount(); ++r) out << grid->cellText(r, 2);
+        return out;
+    };
+    clickHeader(2);
+    EXPECT_EQ(years(), QStringList({"20", "203", "213", "570", "1999"}));
+    EXPECT_EQ(grid->sortIndicatorColumn(), 2);
+    clickHeader(2);
+    EXPECT_EQ(years(), QStringList({"1999", "570", "213", "203", "20"}));
+
+    w->reloadFolkGrid();
+    EXPECT_EQ(grid->sortIndicatorColumn(), 0);
+    EXPECT_FALSE(grid->horizontalHeader()->isSortIndicatorShown());
+
+    Module1::preferences->items.setValue("peoplegrid", "fullNameBirthPlace");
+    w->reloadFolkGrid();
+    grid->Sort(2);
+    EXPECT_FALSE(grid->lastWasNumeric());
 }
 
 TEST_F(MainWindowTest, ColumnHeadersFollowLayoutAndFill) {

@@ -5,6 +5,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <random>
 
@@ -452,6 +454,83 @@ TEST(GridSort, SortOrdersByTextOrNumber) {
         EXPECT_EQ(column(*g, 2), c.expected) << c.what;
         EXPECT_EQ(g->sortIndicatorColumn(), 2) << c.what;
     }
+}
+
+// A column of date cells sorts by the cells' dates (year, month, day), whatever their texts say;
+// cells that hold no date come after the dates, by text. Reversing keeps that order turned round.
+TEST(GridSort, DateColumnsSortByTheirDates) {
+    using framework::StyleGridCell;
+    struct Cell {
+        const char* text;
+        qint64 date;
+    };
+    const Cell cells[] = {
+        {"11 May 1981", StyleGridCell::dateKey(1981, 5, 11)},
+        {"23 Jun 1977", StyleGridCell::dateKey(1977, 6, 23)},
+        {"unknown", StyleGridCell::noDate},
+        {"3 May 1984", StyleGridCell::dateKey(1984, 5, 3)},
+        {" May 1981", StyleGridCell::dateKey(1981, 5, 0)},
+        {"", StyleGridCell::noDate},
+        {"Abroad", StyleGridCell::noDate},
+        {" 1981", StyleGridCell::dateKey(1981, 0, 0)},
+    };
+    auto g = sortGrid({});
+    g->setColumnCount(2);
+    for (const Cell& c : cells) {
+        auto r = makeRow(g.get(), {"x", c.text});
+        r->cell(2).sortDate = c.date;
+        g->appendRow(r);
+    }
+    const QStringList ascending = {" 1981", " May 1981", "11 May 1981", "3 May 1984", "", "Abroad", "unknown"};
+    g->setColumnCellFactoryID(2, framework::StyleGridRowSink::dateCells);
+    g->Sort(2);
+    EXPECT_EQ(column(*g, 2), QStringList({"23 Jun 1977"}) + ascending);
+    EXPECT_TRUE(g->lastWasByDate());
+    g->Event_CornerBtnClick(); // the same column, reversed
+    QStringList descending = QStringList({"23 Jun 1977"}) + ascending;
+    std::reverse(descending.begin(), descending.end());
+    EXPECT_EQ(column(*g, 2), descending);
+}
+
+// Rows put in place of the sorted ones, or added to them, are not in the sorted order: the sort mark
+// goes, and the next click on that header sorts in the current direction instead of reversing it.
+TEST(GridSort, RowsReplacedOrAddedClearTheSortMark) {
+    const std::vector<std::function<void(CGridSort&)>> reloads = {
+        [](CGridSort& g) {
+            g.removeAllRows();
+            g.appendRow(makeRow(&g, {"x", "b"}));
+            g.appendRow(makeRow(&g, {"x", "a"}));
+        },
+        [](CGridSort& g) {
+            g.setRows({makeRow(&g, {"x", "b"}), makeRow(&g, {"x", "a"})});
+        },
+        [](CGridSort& g) {
+            g.setLockDrawing(true);
+            g.gridModel()->setRowsMadeOnDemand(2, [&g](int r) { return makeRow(&g, {"x", r == 0 ? "b" : "a"}); });
+            g.setLockDrawing(false);
+        },
+        [](CGridSort& g) {
+            g.appendRows({makeRow(&g, {"x", "0"})});
+        },
+    };
+    for (std::size_t i = 0; i < reloads.size(); ++i) {
+        auto g = sortGrid({{"x", "c"}, {"x", "a"}});
+        clickHeader(*g, 2);
+        ASSERT_EQ(g->sortIndicatorColumn(), 2);
+        ASSERT_TRUE(g->horizontalHeader()->isSortIndicatorShown());
+        reloads[i](*g);
+        EXPECT_EQ(g->sortIndicatorColumn(), 0) << "reload " << i;
+        EXPECT_FALSE(g->horizontalHeader()->isSortIndicatorShown()) << "reload " << i;
+        clickHeader(*g, 2);
+        EXPECT_EQ(g->cellText(0, 2), i == 3 ? "0" : "a") << "reload " << i << ": ascending again";
+        EXPECT_EQ(g->sortIndicatorColumn(), 2) << "reload " << i;
+    }
+    // Swapping rows and changing cells keep it.
+    auto g = sortGrid({{"x", "c"}, {"x", "a"}});
+    clickHeader(*g, 2);
+    g->setCellText(0, 1, "y");
+    g->removeRow(1);
+    EXPECT_EQ(g->sortIndicatorColumn(), 2);
 }
 
 TEST(GridSort, RowsMoveWholeWithTheirItemData) {
