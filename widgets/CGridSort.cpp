@@ -156,7 +156,10 @@ void CGridSort::pSort(int first, int last) {
         k.folded = k.text.toCaseFolded();
     }
     gridModel()->beginBulk();
-    quicksort(keys, first, first, last, m_iSortOrder, compareKeys, [this](int a, int b) { swapRows(a, b); });
+    // Lambdas rather than function pointers, so each sort's comparison is inlined into its loop.
+    quicksort(
+        keys, first, first, last, m_iSortOrder, [](const TextKey& a, const TextKey& b) { return compareKeys(a, b); },
+        [this](int a, int b) { swapRows(a, b); });
     gridModel()->endBulk();
 }
 
@@ -185,6 +188,8 @@ void CGridSort::pDateSort(int first, int last) {
         }
     }
     gridModel()->beginBulk();
-    quicksort(keys, first, first, last, m_iSortOrder, compareDates, [this](int a, int b) { swapRows(a, b); });
+    quicksort(
+        keys, first, first, last, m_iSortOrder, [](const DateKey& a, const DateKey& b) { return compareDates(a, b); },
+        [this](int a, int b) { swapRows(a, b); });
     gridModel()->endBulk();
 }
