@@ -27,7 +27,9 @@ std::vector<framework::StyleGridRowPtr> makeRows(framework::StyleGrid* grid, uns
         auto r = std::make_shared<framework::StyleGridRow>(grid);
         r->cell(1).text = QString::fromUtf8(kFirst[rng() % 15]) + ' ' + QString::fromUtf8(kLast[rng() % 10]) + ' ' +
                           QString::number(rng() % 1000);
-        r->cell(2).text = QString::number(1700 + rng() % 320);
+        const int year = 1700 + int(rng() % 320), month = 1 + int(rng() % 12), day = 1 + int(rng() % 28);
+        r->cell(2).text = QString::number(year);
+        r->cell(2).sortDate = framework::StyleGridCell::dateKey(year, month, day);
         r->cell(3).text = QStringLiteral("Reykjavík");
         r->cell(4).text = QString::number(rng() % 100);
         rows.push_back(std::move(r));
@@ -67,8 +69,9 @@ void BM_GridFill100k(benchmark::State& state) {
 BENCHMARK(BM_GridFill100k)->Unit(benchmark::kMillisecond);
 
 // A click on the header of `column` over shuffled rows.
-void sortByHeaderClick(benchmark::State& state, unsigned seed, int column) {
+void sortByHeaderClick(benchmark::State& state, unsigned seed, int column, int kind = -1) {
     auto g = makeGrid();
+    if (kind >= 0) g->setColumnCellFactoryID(column, kind);
     auto rows = makeRows(g.get(), seed);
     for (auto _ : state) {
         state.PauseTiming();
@@ -88,6 +91,12 @@ BENCHMARK(BM_GridSortByHeaderClick100k)->Unit(benchmark::kMillisecond);
 // The same by a numeric column.
 void BM_GridNumericSortByHeaderClick100k(benchmark::State& state) { sortByHeaderClick(state, 3, 4); }
 BENCHMARK(BM_GridNumericSortByHeaderClick100k)->Unit(benchmark::kMillisecond);
+
+// The same by a column of dates.
+void BM_GridDateSortByHeaderClick100k(benchmark::State& state) {
+    sortByHeaderClick(state, 5, 2, framework::StyleGridRowSink::dateCells);
+}
+BENCHMARK(BM_GridDateSortByHeaderClick100k)->Unit(benchmark::kMillisecond);
 
 // One screenful (800 by 600) of a grid of 100,000 rows scrolled to the middle.
 void BM_GridPaintScreenful(benchmark::State& state) {

@@ -92,6 +92,7 @@ QString StyleGridModel::heading(int column1) const {
 
 void StyleGridModel::appendRow(StyleGridRowPtr row) {
     if (!row) return;
+    rowsAddedOrReplaced();
     if (m_bulk) {
         m_rows.push_back(std::move(row));
         m_bulkStructure = true;
@@ -106,6 +107,7 @@ void StyleGridModel::appendRow(StyleGridRowPtr row) {
 void StyleGridModel::appendRows(std::vector<StyleGridRowPtr> rows) {
     rows.erase(std::remove(rows.begin(), rows.end(), nullptr), rows.end());
     if (rows.empty()) return;
+    rowsAddedOrReplaced();
     if (m_bulk) {
         m_rows.insert(m_rows.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
         m_bulkStructure = true;
@@ -125,6 +127,7 @@ void StyleGridModel::appendRows(std::vector<StyleGridRowPtr> rows) {
 
 void StyleGridModel::insertRowAt(int row0, StyleGridRowPtr row) {
     if (!row) return;
+    rowsAddedOrReplaced();
     makeAllRows();
     row0 = std::clamp(row0, 0, int(m_rows.size()));
     if (m_bulk) {
@@ -152,6 +155,7 @@ void StyleGridModel::removeRowAt(int row0) {
 
 void StyleGridModel::removeAllRows() {
     m_make = nullptr;
+    rowsAddedOrReplaced();
     if (m_bulk) {
         m_rows.clear();
         m_bulkStructure = true;
@@ -166,6 +170,7 @@ void StyleGridModel::removeAllRows() {
 void StyleGridModel::setRows(std::vector<StyleGridRowPtr> rows) {
     rows.erase(std::remove(rows.begin(), rows.end(), nullptr), rows.end());
     m_make = nullptr;
+    rowsAddedOrReplaced();
     if (m_bulk) {
         m_rows = std::move(rows);
         m_bulkStructure = true;
@@ -178,6 +183,7 @@ void StyleGridModel::setRows(std::vector<StyleGridRowPtr> rows) {
 
 void StyleGridModel::setRowsMadeOnDemand(int count, std::function<StyleGridRowPtr(int)> make) {
     std::vector<StyleGridRowPtr> rows(std::size_t(std::max(0, make ? count : 0)));
+    rowsAddedOrReplaced();
     if (m_bulk) {
         m_rows = std::move(rows);
         m_make = std::move(make);
@@ -402,12 +408,16 @@ StyleGrid::StyleGrid(QWidget* parent) : QTableView(parent), m_model(new StyleGri
     connect(this, &QTableView::doubleClicked, this,
             [this](const QModelIndex& i) { emit cellDoubleClicked(i.row(), i.column() + 1); });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { applyRowHeights(0); });
+    // Rows added or put in place of the old ones are not in the sorted order: the sort mark goes.
+    m_model->m_rowsAdded = [this] {
+        if (m_sortColumn != 0) setSortIndicatorColumn(0);
+    };
     connect(m_model, &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex&, int first, int) { applyRowHeights(first); });
     m_cursor = QCursor(Qt::ArrowCursor);
 }
 
-StyleGrid::~StyleGrid() = default;
+StyleGrid::~StyleGrid() { m_model->m_rowsAdded = nullptr; }
 
 void StyleGrid::setColumnCount(int n) { m_model->setColumnCount(n); }
 
@@ -653,6 +663,38 @@ void StyleGrid::Event_Open() {
     if (Open) Open();
 }
 
+bool StyleGrid::pressEvent(QWidget* area, QMouseEvent* me) {
+    const QPoint p = area->mapTo(this, me->position().toPoint());
+    m_pressRow0 = area == viewport() ? rowAt(me->position().toPoint().y()) : -1;
+    m_pressKept = false;
+    m_pressSelection.clear();
+    m_pressCurrent = QPersistentModelIndex();
+    cancelEventAction = false;
+    m_pressActive = true;
+    Event_MouseDown(p.x(), p.y());
+    m_pressTaken = cancelEventAction;
+    return m_pressTaken;
+}
+
+// The owner's drag-and-drop has ended the press: the release went to the drag, so the view would
+// otherwise stay in its drag-selecting state and take the next click for the end of a range. The
+// view's press ends here, and the rows that the pointer crossed before the drag began are no longer
+// selected.
+void StyleGrid::endPressTakenByDrag() {
+    m_pressActive = false;
+    m_pressTaken = false;
+    stopAutoScroll();
+    setState(NoState);
+    if (m_pressKept) {
+        if (selectionModel()->selection() != m_pressSelection)
+            selectionModel()->select(m_pressSelection, QItemSelectionModel::ClearAndSelect);
+        if (m_pressCurrent.isValid()) selectionModel()->setCurrentIndex(m_pressCurrent, QItemSelectionModel::NoUpdate);
+    }
+    m_pressKept = false;
+    m_pressSelection.clear();
+    m_pressCurrent = QPersistentModelIndex();
+}
+
 // Mouse events of the cell area and the header reach the Event_* handlers in grid coordinates.
 // A press whose handler set cancelEventAction is kept from the view, and so are its drags and its
 // release (a header press that began a column resize must not also click the header).
@@ -662,19 +704,26 @@ bool StyleGrid::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         auto* me = static_cast<QMouseEvent*>(event);
-        const QPoint p = w->mapTo(this, me->position().toPoint());
         if (me->button() != Qt::LeftButton) return false;
-        cancelEventAction = false;
-        m_pressActive = true;
-        Event_MouseDown(p.x(), p.y());
-        m_pressTaken = cancelEventAction;
-        return m_pressTaken;
+        return pressEvent(w, me);
     }
     case QEvent::MouseMove: {
         auto* me = static_cast<QMouseEvent*>(event);
         const QPoint p = w->mapTo(this, me->position().toPoint());
         if (m_pressActive && (me->buttons() & Qt::LeftButton)) {
-            Event_MouseDrag(p.x(), p.y());
+            if (!m_pressTaken && !m_pressKept) {
+                // The view has handled the press but not yet this move, which may drag-select.
+                m_pressSelection = selectionModel()->selection();
+                m_pressCurrent = currentIndex();
+                m_pressKept = true;
+            }
+            QPointer<StyleGrid> self(this);
+            const bool dragged = Event_MouseDrag(p.x(), p.y());
+            if (!self) return true;
+            if (dragged && !m_pressTaken) {
+                endPressTakenByDrag();
+                return true;
+            }
             return m_pressTaken;
         }
         Event_MouseMove(p.x(), p.y());
@@ -702,14 +751,7 @@ bool StyleGrid::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::MouseButtonDblClick: {
         auto* me = static_cast<QMouseEvent*>(event);
-        if (me->button() == Qt::LeftButton) {
-            const QPoint p = w->mapTo(this, me->position().toPoint());
-            cancelEventAction = false;
-            m_pressActive = true;
-            Event_MouseDown(p.x(), p.y());
-            m_pressTaken = cancelEventAction;
-            return m_pressTaken;
-        }
+        if (me->button() == Qt::LeftButton) return pressEvent(w, me);
         return false;
     }
     default: return false;

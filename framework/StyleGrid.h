@@ -2,6 +2,7 @@
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QCursor>
+#include <QItemSelection>
 #include <QFont>
 #include <QString>
 #include <QStyledItemDelegate>
@@ -67,6 +68,10 @@ public:
 
 private:
     friend class StyleGrid;
+    void rowsAddedOrReplaced() {
+        if (m_rowsAdded) m_rowsAdded();
+    }
+    std::function<void()> m_rowsAdded; // the grid's: rows no longer follow its last sort
     StyleGridRow* makeRow(int row0) const;
     void makeAllRows() const; // before rows move, and for readers of all rows
     // Null entries are rows not made yet (only while m_make is set).
@@ -137,7 +142,8 @@ public:
     void setColumnWidth1(int column1, int width);
     int columnMinWidth(int column1) const;
     void setColumnMinWidth(int column1, int width);
-    // The column's cell factory: 20 numbers (sorted numerically), other values texts.
+    // The column's cell factory: numberCells (20) and dateCells sort by the cells' numbers and
+    // dates, other values by their texts.
     int columnCellFactoryID(int column1) const;
     void setColumnCellFactoryID(int column1, int id) override;
 
@@ -162,6 +168,10 @@ public:
     // Set during a mouse-down handler: the grid does none of its own actions for that press.
     bool cancelEventAction = false;
 
+    // The data row (0-based) under the last press in the cell area; -1 for a press in the header or
+    // below the rows. A drag of the press carries this row, whatever the pointer crossed since.
+    int pressedRow() const { return m_pressRow0; }
+
     // The grid's mouse cursor (set on the grid and its header and cell areas).
     void setMouseCursor(const QCursor& cursor);
     const QCursor& mouseCursor() const { return m_cursor; }
@@ -173,7 +183,9 @@ public:
     void open();
     bool isOpen() const { return m_opened; }
 
-    // Owner events.
+    // Owner events. MouseDrag answers true when it has run a drag-and-drop of its own: the drop
+    // ended the press (its release went to the drag), so the grid ends its own handling of the
+    // press there and gives back the selection that the press made.
     std::function<bool(int, int)> MouseDown;
     std::function<bool(int, int)> MouseDrag;
     std::function<void(int, int)> MouseUp;
@@ -202,6 +214,8 @@ protected:
 private:
     void updateSortIndicator();
     void applyRowHeights(int fromRow0);
+    bool pressEvent(QWidget* area, QMouseEvent* me);
+    void endPressTakenByDrag();
     StyleGridModel* m_model;
     StyleGridDelegate* m_delegate;
     QToolButton* m_corner = nullptr;
@@ -209,6 +223,10 @@ private:
     bool m_opened = false;
     bool m_pressTaken = false; // the current press is handled by the events, not the view
     bool m_pressActive = false;
+    int m_pressRow0 = -1;
+    bool m_pressKept = false; // the selection the press made is remembered in the two below
+    QItemSelection m_pressSelection;
+    QPersistentModelIndex m_pressCurrent;
     int m_sortColumn = 0;
     bool m_sortBackwards = false;
     bool m_renderSortOrder = false;

@@ -1,6 +1,7 @@
 #pragma once
 #include <QColor>
 #include <QString>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -31,6 +32,15 @@ struct StyleGridCell {
     bool bold = false;
     bool italic = false;
     int fontSize = 0; // in pixels; 0: the grid's font size
+
+    // The cell's place in a sort by date (a column of date cells), set by whoever makes the row from
+    // the date's parts: dateKey(year, month, day), a missing part 0. noDate: the text is no date and
+    // sorts after the dates, by text.
+    static constexpr qint64 noDate = std::numeric_limits<qint64>::max();
+    static constexpr qint64 dateKey(int year, int month, int day) {
+        return qint64(year) * 10000 + qint64(month) * 100 + day;
+    }
+    qint64 sortDate = noDate;
 };
 
 // A row made for a given grid: cells addressed by column number from 1, and item data (the record).
@@ -67,7 +77,10 @@ public:
     virtual void removeAllRows() = 0;
     // Off while many rows are added: they are shown together when it is switched on again.
     virtual void setDrawingEnabled(bool on) = 0;
-    // The column's cell factory: 20 numbers (sorted numerically), other values texts.
+    // The column's cell factory: numberCells and dateCells sort by number and by date, other
+    // values (0 the default) by text.
+    static constexpr int numberCells = 20;
+    static constexpr int dateCells = 21;
     virtual void setColumnCellFactoryID(int column1, int id) = 0;
 
     // Expires when the sink is destroyed, so a fill that yields can tell that its sink is gone.

@@ -135,7 +135,9 @@ void Window1::folkGrid_MouseUp(int x, int y) {
 bool Window1::folkGrid_MouseDrag(int x, int y) {
     const int d = x - dragx;
     if (d <= 8 && d >= -8) return false;
-    const int row0 = folkGrid->selectedRow();
+    // The row pressed, not the first selected one: a small vertical move before the drag may have
+    // extended the selection to the row above.
+    const int row0 = folkGrid->pressedRow();
     if (row0 < 0) return false;
     auto person = personOfRow(folkGrid, row0);
     if (!person) return false;

@@ -2,6 +2,7 @@
 
 #include "framework/Database.h"
 #include "framework/Thread.h"
+#include "model/DateText.h"
 #include "model/EtDB.h"
 
 void EtBuseta::Delete() {
@@ -13,8 +14,15 @@ framework::StyleGridRowPtr EtBuseta::getRow(framework::StyleGridRowSink* grid) {
     auto row = std::make_shared<framework::StyleGridRow>(grid);
     row->itemData = shared_from_this();
     row->cell(1).text = mStadur;
+    // From and to are free texts, mostly dates or years: sorted by the dates they read as.
     row->cell(2).text = mFra;
+    row->cell(2).sortDate = DateText::sortDateOfText(mFra);
     row->cell(3).text = mTil;
+    row->cell(3).sortDate = DateText::sortDateOfText(mTil);
+    if (grid) {
+        grid->setColumnCellFactoryID(2, framework::StyleGridRowSink::dateCells);
+        grid->setColumnCellFactoryID(3, framework::StyleGridRowSink::dateCells);
+    }
     return row;
 }
 

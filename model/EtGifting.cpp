@@ -50,8 +50,14 @@ framework::StyleGridRowPtr EtGifting::getNafnGDagSDagRow(framework::StyleGridRow
     EtPersonPtr p = list.get(1);
     if (!p) p = std::make_shared<EtPerson>();
     row->cell(1).text = p->getFulltNafn();
-    row->cell(2).text = getFullanGDag();
+    row->cell(2).text = getFullanGDag(); // clears the parts that are "0"
+    row->cell(2).sortDate = DateText::sortDateFromTexts(g_dagur, g_manudur, g_ar, *manudir);
     row->cell(3).text = getFullanSDag();
+    row->cell(3).sortDate = DateText::sortDateFromTexts(s_dagur, s_manudur, s_ar, *manudir);
+    if (grid) {
+        grid->setColumnCellFactoryID(2, framework::StyleGridRowSink::dateCells);
+        grid->setColumnCellFactoryID(3, framework::StyleGridRowSink::dateCells);
+    }
     return row;
 }
 

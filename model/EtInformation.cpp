@@ -28,7 +28,13 @@ framework::StyleGridRowPtr EtInformation::getRow(framework::StyleGridRowSink* gr
     row->itemData = shared_from_this();
     row->cell(1).text = mInfo;
     row->cell(2).text = getFullaFraDagsetningu();
+    row->cell(2).sortDate = DateText::sortDateFromNumbers(mFdagur, mFmanudur, mFar, manudir);
     row->cell(3).text = getFullaTilDagsetningu();
+    row->cell(3).sortDate = DateText::sortDateFromNumbers(mTdagur, mTmanudur, mTar, manudir);
+    if (grid) {
+        grid->setColumnCellFactoryID(2, framework::StyleGridRowSink::dateCells);
+        grid->setColumnCellFactoryID(3, framework::StyleGridRowSink::dateCells);
+    }
     row->cell(4).alignment = 10;
     row->cell(4).text = mTexti;
     return row;

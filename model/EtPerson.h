@@ -14,6 +14,7 @@
 namespace framework {
 class StyleGridRowSink;
 class StyleGridRow;
+struct StyleGridCell;
 using StyleGridRowPtr = std::shared_ptr<StyleGridRow>;
 } // namespace framework
 
@@ -189,6 +190,9 @@ private:
     std::shared_ptr<EtPerson> self() const;
     QString fullName(bool firstNameFirst) const;
     QString fullDate(int daySlot, int monthSlot, int yearSlot, const QString& infoType);
+    // A grid cell showing the birth or death date, with its place in a sort by date.
+    void setBirthDateCell(framework::StyleGridCell& cell);
+    void setDeathDateCell(framework::StyleGridCell& cell);
     int ageBetween(const QDate& today) const;
 
     QString memailprivate, memailwork, mgsmNumber;

@@ -5,6 +5,7 @@
 #include "framework/Picture.h"
 #include "framework/StyleGridRow.h"
 #include "framework/Thread.h"
+#include "model/DateText.h"
 #include "model/EtMidill.h"
 #include "model/EtPersonuListi.h"
 #include "resources/EtPreferences.h"
@@ -60,13 +61,35 @@ framework::StyleGridRowPtr newRow(framework::StyleGridRowSink* grid, const frame
     row->itemData = item;
     return row;
 }
+
+using Sink = framework::StyleGridRowSink;
+
+// The grid sorts a column by what its cells hold: years by number, dates by date.
+void declare(Sink* grid, int column1, int kind) {
+    if (grid) grid->setColumnCellFactoryID(column1, kind);
+}
 } // namespace
+
+// The texts and places in a sort of the birth and death dates; the date's parts that are "0"
+// are cleared by the texts' getters, which run first.
+void EtPerson::setBirthDateCell(framework::StyleGridCell& cell) {
+    cell.text = getFullanFDag();
+    cell.sortDate = cell.text.isEmpty() ? framework::StyleGridCell::noDate
+                                        : DateText::sortDateFromTexts(f_dagur, f_manudur, f_ar, *manudir);
+}
+
+void EtPerson::setDeathDateCell(framework::StyleGridCell& cell) {
+    cell.text = getFullanDDag();
+    cell.sortDate = cell.text.isEmpty() ? framework::StyleGridCell::noDate
+                                        : DateText::sortDateFromTexts(d_dagur, d_manudur, d_ar, *manudir);
+}
 
 framework::StyleGridRowPtr EtPerson::getLeitarRow(framework::StyleGridRowSink* grid) {
     auto row = newRow(grid, self());
     row->cell(1).text = getFulltNafn();
-    row->cell(2).text = getFullanFDag();
+    setBirthDateCell(row->cell(2));
     row->cell(3).text = f_stadur;
+    declare(grid, 2, Sink::dateCells);
     return row;
 }
 
@@ -78,8 +101,13 @@ framework::StyleGridRowPtr EtPerson::getNafnFaedingStadurDaudiStadurRow(framewor
                                                                         const EtPersonPtr& item) {
     auto row = newRow(grid, item);
     row->cell(1).text = getFulltNafn();
-    row->cell(2).text = EtPreferences::current().yearOnly() ? getFAr() : getFullanFDag();
+    const bool yearOnly = EtPreferences::current().yearOnly();
+    if (yearOnly)
+        row->cell(2).text = getFAr();
+    else
+        setBirthDateCell(row->cell(2));
     row->cell(3).text = f_stadur;
+    declare(grid, 2, yearOnly ? Sink::numberCells : Sink::dateCells);
     return row;
 }
 
@@ -122,6 +150,7 @@ framework::StyleGridRowPtr EtPerson::getNafnFArCells(framework::StyleGridRowSink
     } else {
         second.text = f_stadur;
     }
+    declare(grid, 2, style.birthYear ? Sink::numberCells : 0);
     return row;
 }
 
@@ -132,19 +161,24 @@ framework::StyleGridRowPtr EtPerson::getNafnFArCells1(framework::StyleGridRowSin
     pic.pictureOffsetX = 5;
     pic.pictureOffsetY = 2;
     row->cell(2).text = QStringLiteral("\n") + getFulltNafn();
-    row->cell(3).text = EtPreferences::current().birthInPeopleGrid() ? f_ar : f_stadur;
+    const bool year = EtPreferences::current().birthInPeopleGrid();
+    row->cell(3).text = year ? f_ar : f_stadur;
     const int age = aldur();
     row->cell(4).text = age >= 1 ? QString::number(age) : QString();
+    declare(grid, 3, year ? Sink::numberCells : 0);
+    declare(grid, 4, Sink::numberCells);
     return row;
 }
 
 framework::StyleGridRowPtr EtPerson::getRow(framework::StyleGridRowSink* grid) {
     auto row = newRow(grid, self());
     row->cell(1).text = getFulltNafn();
-    row->cell(2).text = getFullanFDag();
+    setBirthDateCell(row->cell(2));
     row->cell(3).text = f_stadur;
-    row->cell(4).text = getFullanDDag();
+    setDeathDateCell(row->cell(4));
     row->cell(5).text = d_stadur;
+    declare(grid, 2, Sink::dateCells);
+    declare(grid, 4, Sink::dateCells);
     return row;
 }
 
@@ -159,6 +193,7 @@ void EtPerson::getOmmurOgAfarRows(framework::StyleGridRowSink* grid) {
 
 void EtPerson::getBarnaBornGrid(framework::StyleGridRowSink* grid) {
     if (!grid) return;
+    declare(grid, 2, Sink::numberCells);
     auto children = getAfkvaemi();
     if (!children || children->count() == 0) {
         grid->removeAllRows();

@@ -48,17 +48,22 @@ void CGridSort::NumericSort(int column) { NumericSort(column, 1, rowCount()); }
 
 void CGridSort::Sort(int column, int firstRow, int lastRow) {
     if (column < 1 || column > columnCount()) return;
-    runSort(column, firstRow, lastRow, columnCellFactoryID(column) == 20);
+    // Rows made when first read declare their columns' kinds as they are made.
+    if (firstRow >= 1 && firstRow <= rowCount()) gridModel()->rowPointer(firstRow - 1);
+    const int factory = columnCellFactoryID(column);
+    runSort(column, firstRow, lastRow,
+            factory == numberCells ? Kind::Number : (factory == dateCells ? Kind::Date : Kind::Text));
 }
 
 void CGridSort::NumericSort(int column, int firstRow, int lastRow) {
     if (column < 1 || column > columnCount()) return;
-    runSort(column, firstRow, lastRow, true);
+    runSort(column, firstRow, lastRow, Kind::Number);
 }
 
-void CGridSort::runSort(int column, int firstRow, int lastRow, bool numeric) {
+void CGridSort::runSort(int column, int firstRow, int lastRow, Kind kind) {
     setSortIndicatorColumn(column);
-    m_bLastWasNumeric = numeric;
+    m_bLastWasNumeric = kind == Kind::Number;
+    m_bLastWasDate = kind == Kind::Date;
     m_iColumn = column;
     m_iSortOrder = sortedBackwardsFlag() ? 1 : -1;
     // Only existing data rows are sorted; a range of fewer than two rows stays as it is.
@@ -67,10 +72,11 @@ void CGridSort::runSort(int column, int firstRow, int lastRow, bool numeric) {
     if (lastRow - firstRow < 1) return;
     const bool wasLocked = lockDrawing();
     if (!wasLocked) setLockDrawing(true);
-    if (numeric)
-        pNumericSort(firstRow, lastRow);
-    else
-        pSort(firstRow, lastRow);
+    switch (kind) {
+    case Kind::Number: pNumericSort(firstRow, lastRow); break;
+    case Kind::Date: pDateSort(firstRow, lastRow); break;
+    case Kind::Text: pSort(firstRow, lastRow); break;
+    }
     if (!wasLocked) setLockDrawing(false);
 }
 
@@ -87,6 +93,17 @@ int threeWay(int c) { return c < 0 ? -1 : (c > 0 ? 1 : 0); }
 int compareKeys(const TextKey& a, const TextKey& b) {
     const int c = QString::compare(a.folded, b.folded, Qt::CaseSensitive);
     return threeWay(c != 0 ? c : QString::compare(a.text, b.text, Qt::CaseSensitive));
+}
+
+// A date key: the cell's date, and for a cell that holds none its text (dates need no text).
+struct DateKey {
+    qint64 date;
+    TextKey text;
+};
+
+int compareDates(const DateKey& a, const DateKey& b) {
+    if (a.date != b.date) return a.date < b.date ? -1 : 1; // noDate is the greatest
+    return a.date == framework::StyleGridCell::noDate ? compareKeys(a.text, b.text) : 0;
 }
 
 // Quicksort of rows first to last (1-based) whose keys are keys[row - first]. The scans pass over
@@ -139,7 +156,10 @@ void CGridSort::pSort(int first, int last) {
         k.folded = k.text.toCaseFolded();
     }
     gridModel()->beginBulk();
-    quicksort(keys, first, first, last, m_iSortOrder, compareKeys, [this](int a, int b) { swapRows(a, b); });
+    // Lambdas rather than function pointers, so each sort's comparison is inlined into its loop.
+    quicksort(
+        keys, first, first, last, m_iSortOrder, [](const TextKey& a, const TextKey& b) { return compareKeys(a, b); },
+        [this](int a, int b) { swapRows(a, b); });
     gridModel()->endBulk();
 }
 
@@ -151,6 +171,25 @@ void CGridSort::pNumericSort(int first, int last) {
     gridModel()->beginBulk();
     quicksort(
         keys, first, first, last, m_iSortOrder, [](int a, int b) { return pNumComp(a, b); },
+        [this](int a, int b) { swapRows(a, b); });
+    gridModel()->endBulk();
+}
+
+void CGridSort::pDateSort(int first, int last) {
+    if (last - first < 1) return;
+    std::vector<DateKey> keys(std::size_t(last - first + 1));
+    for (int r = first; r <= last; ++r) {
+        DateKey& k = keys[std::size_t(r - first)];
+        const framework::StyleGridCell* cell = gridModel()->rowPointer(r - 1)->cellIfAny(m_iColumn);
+        k.date = cell ? cell->sortDate : framework::StyleGridCell::noDate;
+        if (k.date == framework::StyleGridCell::noDate && cell) {
+            k.text.text = cell->text;
+            k.text.folded = cell->text.toCaseFolded();
+        }
+    }
+    gridModel()->beginBulk();
+    quicksort(
+        keys, first, first, last, m_iSortOrder, [](const DateKey& a, const DateKey& b) { return compareDates(a, b); },
         [this](int a, int b) { swapRows(a, b); });
     gridModel()->endBulk();
 }

@@ -28,6 +28,7 @@ public:
 
     int lastSortColumn() const { return m_iColumn; }
     bool lastWasNumeric() const { return m_bLastWasNumeric; }
+    bool lastWasByDate() const { return m_bLastWasDate; }
 
     // Three-way comparisons used by the sorts: texts lexicographically (letter case ignored, then
     // respected), numbers as numbers.
@@ -38,13 +39,17 @@ protected:
     void raiseOpen() override;
     void pSort(int first, int last);
     void pNumericSort(int first, int last);
+    // By the cells' dates (StyleGridCell::sortDate); cells that hold no date after them, by text.
+    void pDateSort(int first, int last);
 
     bool m_bLastWasNumeric = false;
+    bool m_bLastWasDate = false;
     int m_iColumn = 1;
     int m_iSortOrder = -1;
 
 private:
-    void runSort(int column, int firstRow, int lastRow, bool numeric);
+    enum class Kind { Text, Number, Date };
+    void runSort(int column, int firstRow, int lastRow, Kind kind);
     void sortAgain(); // the last sorted column, the same way, in the current direction
     const QString& key(int row1) const;
 };

@@ -114,6 +114,81 @@ TEST_F(MainWindowTest, SidewaysDragCarriesThePersonId) {
     sendMouse(vp, QEvent::MouseButtonRelease, p + QPoint(9, 3), Qt::NoButton);
 }
 
+// A drag that begins with a small move onto the neighbouring row still carries the pressed row's
+// person. The drag-and-drop swallows the release (as the platform's drag loop does), and the click
+// after the drop selects the clicked row alone and makes it active.
+TEST_F(MainWindowTest, DragCarriesThePressedRowAndLeavesClicksAlone) {
+    const std::vector<int> ids = addPersons({{"Anna", "A"}, {"Bjorn", "B"}, {"Cecilia", "C"}, {"Dora", "D"}});
+    Window1* w = startApp();
+    auto* grid = w->folkGrid;
+    QStringList dragged;
+    Window1::dragRunner() = [&dragged](QDrag* d) { dragged << d->mimeData()->text(); };
+    auto* vp = grid->viewport();
+    // A point of the row one pixel inside the edge that the pointer is going to cross.
+    auto pressPoint = [&](int row0, bool up) {
+        const QRect r = grid->visualRect(grid->model()->index(row0, 0));
+        return QPoint(r.left() + 30, up ? r.top() + 1 : r.bottom() - 1);
+    };
+
+    struct Case {
+        int pressed; // the row pressed, near the edge the pointer crosses
+        int dy; // how far the pointer moves up (< 0) or down before going sideways
+        int clicked; // the row clicked after the drop
+    };
+    for (const Case& c : {Case{2, -3, 3}, Case{1, 3, 0}, Case{3, -3, 0}}) {
+        dragged.clear();
+        const QPoint p = pressPoint(c.pressed, c.dy < 0);
+        sendMouse(vp, QEvent::MouseButtonPress, p, Qt::LeftButton);
+        sendMouse(vp, QEvent::MouseMove, p + QPoint(2, c.dy), Qt::LeftButton); // onto the next row
+        sendMouse(vp, QEvent::MouseMove, p + QPoint(12, c.dy), Qt::LeftButton);
+        ASSERT_EQ(dragged.size(), 1) << "row " << c.pressed;
+        EXPECT_EQ(dragged[0], QString::number(ids[size_t(c.pressed)])) << "row " << c.pressed;
+        EXPECT_EQ(grid->selectedRows(), std::vector<int>{c.pressed}) << "row " << c.pressed;
+        // No release: the drag has taken it.
+
+        clickRow(c.clicked);
+        EXPECT_EQ(grid->selectedRows(), std::vector<int>{c.clicked}) << "after dragging row " << c.pressed;
+        ASSERT_TRUE(Module1::activePerson);
+        EXPECT_EQ(Module1::activePerson->getId(), ids[size_t(c.clicked)]) << "after dragging row " << c.pressed;
+    }
+}
+
+// The years of birth sort as numbers, both ways; the place layout sorts its column as text. A
+// refill leaves the rows in the list's order, and the sort mark goes with the old order.
+TEST_F(MainWindowTest, BirthYearsSortAsNumbers) {
+    addPersons({{"Anna", "A", "570"},
+                {"Bjorn", "B", "213"},
+                {"Cecilia", "C", "1999"},
+                {"Dora", "D", "20"},
+                {"Egill", "E", "203"}});
+    Window1* w = startApp();
+    auto* grid = w->folkGrid;
+    auto clickHeader = [&](int column1) {
+        QHeaderView* h = grid->horizontalHeader();
+        const QPoint p(h->sectionViewportPosition(column1 - 1) + h->sectionSize(column1 - 1) / 2, h->height() / 2);
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, p);
+    };
+    auto years = [&] {
+        QStringList out;
+        for (int r = 0; r < grid->rowCount(); ++r) out << grid->cellText(r, 2);
+        return out;
+    };
+    clickHeader(2);
+    EXPECT_EQ(years(), QStringList({"20", "203", "213", "570", "1999"}));
+    EXPECT_EQ(grid->sortIndicatorColumn(), 2);
+    clickHeader(2);
+    EXPECT_EQ(years(), QStringList({"1999", "570", "213", "203", "20"}));
+
+    w->reloadFolkGrid();
+    EXPECT_EQ(grid->sortIndicatorColumn(), 0);
+    EXPECT_FALSE(grid->horizontalHeader()->isSortIndicatorShown());
+
+    Module1::preferences->items.setValue("peoplegrid", "fullNameBirthPlace");
+    w->reloadFolkGrid();
+    grid->Sort(2);
+    EXPECT_FALSE(grid->lastWasNumeric());
+}
+
 TEST_F(MainWindowTest, ColumnHeadersFollowLayoutAndFill) {
     addPerson({"Anna", "A", "1901", "Hof"});
     Window1* w = startApp();

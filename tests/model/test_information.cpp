@@ -93,6 +93,11 @@ TEST(InformationRow, CellsAndItemData) {
     EXPECT_EQ(row->cellText(4), "University\nof Iceland");
     EXPECT_EQ(row->cellIfAny(4)->alignment, 10);
     EXPECT_EQ(row->itemData, u);
+    // From and to sort as dates.
+    EXPECT_EQ(row->cell(2).sortDate, framework::StyleGridCell::dateKey(1990, 0, 0));
+    EXPECT_EQ(row->cell(3).sortDate, framework::StyleGridCell::noDate);
+    EXPECT_EQ(grid.columnCellFactoryID(2), framework::StyleGridRowSink::dateCells);
+    EXPECT_EQ(grid.columnCellFactoryID(3), framework::StyleGridRowSink::dateCells);
 }
 
 using Information = DbTest;

@@ -2,6 +2,8 @@
 // the person's grid rows.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "model/row_list.h"
 #include "model/EtDB.h"
 #include "model/EtPerson.h"
@@ -184,6 +186,48 @@ TEST(PersonRows, PeopleGridRowFollowsPreferences) {
     auto full = q->getRow(&grid);
     EXPECT_EQ(full->cell(3).text, "Vik");
     EXPECT_EQ(q->getLeitarRow(&grid)->cell(2).text, "5 Mar 1970");
+    Module1::preferences->setDefaults();
+}
+
+// Every row that shows a birth year or date tells its grid to sort that column by number or by
+// date, and a date cell carries its date; the kin panes, the family pane, the people grid and the
+// pickers take their rows from these.
+TEST(PersonRows, YearAndDateColumnsDeclareTheirKinds) {
+    using framework::StyleGridCell;
+    using Sink = framework::StyleGridRowSink;
+    TempDatabase db;
+    addPerson({"Anna", "Berg", "5", "3", "1970", 0, 0, "Vik"});
+    auto p = EtPersonuListi("select * from person").get(1);
+    ASSERT_TRUE(p);
+    struct Case {
+        const char* what;
+        const char *pref, *value;
+        std::function<framework::StyleGridRowPtr(Sink*)> make;
+        int column, kind;
+        qint64 date;
+    };
+    const qint64 birth = StyleGridCell::dateKey(1970, 3, 5);
+    const Case cases[] = {
+        {"people grid, years", "peoplegrid", "fullNameBirthYear", [&](Sink* g) { return p->getNafnFArCells(g); }, 2,
+         Sink::numberCells, StyleGridCell::noDate},
+        {"people grid, places", "peoplegrid", "fullNameBirthPlace", [&](Sink* g) { return p->getNafnFArCells(g); }, 2,
+         0, StyleGridCell::noDate},
+        {"kin and family rows, years", "year", "true", [&](Sink* g) { return p->getNafnFDagurFStadurRow(g); }, 2,
+         Sink::numberCells, StyleGridCell::noDate},
+        {"kin and family rows, dates", "year", "false", [&](Sink* g) { return p->getNafnFDagurFStadurRow(g); }, 2,
+         Sink::dateCells, birth},
+        {"person picker", "year", "false", [&](Sink* g) { return p->getLeitarRow(g); }, 2, Sink::dateCells, birth},
+        {"full row, death", "year", "false", [&](Sink* g) { return p->getRow(g); }, 4, Sink::dateCells,
+         StyleGridCell::noDate},
+    };
+    for (const Case& c : cases) {
+        setPref(c.pref, c.value);
+        modeltest::RowList grid;
+        grid.setColumnCellFactoryID(c.column, 99);
+        auto row = c.make(&grid);
+        EXPECT_EQ(grid.columnCellFactoryID(c.column), c.kind) << c.what;
+        EXPECT_EQ(row->cell(c.column).sortDate, c.date) << c.what;
+    }
     Module1::preferences->setDefaults();
 }
 

@@ -115,4 +115,8 @@ TEST_F(Residence, RowShowsPlaceFromAndToWithTheRecordAsItemData) {
     EXPECT_EQ(row->cellText(3), "1995");
     EXPECT_EQ(row->itemData, b);
     EXPECT_EQ(grid.rowCount(), 0); // the caller adds it
+    // From and to are free texts that sort by the dates they read as.
+    EXPECT_EQ(row->cell(2).sortDate, framework::StyleGridCell::dateKey(1990, 0, 0));
+    EXPECT_EQ(grid.columnCellFactoryID(2), framework::StyleGridRowSink::dateCells);
+    EXPECT_EQ(grid.columnCellFactoryID(3), framework::StyleGridRowSink::dateCells);
 }

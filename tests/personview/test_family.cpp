@@ -83,6 +83,48 @@ TEST_F(FamilyTest, ListsMarriagesByTheOtherPartyAndChildrenByBirthYear) {
     EXPECT_EQ(names(pane()->makaGrid), QStringList({nameOf(jon)}));
 }
 
+// The children sort by their birth days and the spouses by their wedding days, as dates: the
+// year first, then the month and the day; a date-less row after the dates.
+TEST_F(FamilyTest, ChildrenAndSpousesSortByTheirDates) {
+    const int parent = add({"Petur", "Pall", "1950"});
+    struct Dated {
+        const char* first;
+        const char *day, *month, *year;
+    };
+    for (const Dated& d : {Dated{"Kari", "11", "5", "1981"}, Dated{"Lilja", "23", "6", "1977"},
+                           Dated{"Mani", "3", "5", "1984"}, Dated{"Nanna", "", "", ""}}) {
+        const int child = add({d.first, "Petursson", d.year, parent});
+        auto c = stored(child);
+        c->setFDagur(d.day);
+        c->setFManudur(d.month);
+        c->save();
+        const int spouse = add({d.first, "Maki", "1950"});
+        auto g = std::make_shared<EtGifting>();
+        g->setPerson(parent);
+        g->setMaki(spouse);
+        g->setGDagur(d.day);
+        g->setGManudur(d.month);
+        g->setGAr(d.year);
+        g->save();
+    }
+    show(parent);
+    auto* p = pane();
+    for (CGridSort* grid : {p->afkvaemiGrid, p->makaGrid}) {
+        auto firstNames = [&] {
+            QStringList out;
+            for (int r = 0; r < grid->rowCount(); ++r)
+                for (const char* name : {"Kari", "Lilja", "Mani", "Nanna"})
+                    if (grid->cellText(r, 1).contains(name)) out << name;
+            return out;
+        };
+        ASSERT_EQ(grid->rowCount(), 4);
+        grid->Event_ColumnHeaderClick(2);
+        EXPECT_EQ(firstNames(), QStringList({"Lilja", "Kari", "Mani", "Nanna"})) << grid->objectName().toStdString();
+        grid->Event_ColumnHeaderClick(2);
+        EXPECT_EQ(firstNames(), QStringList({"Nanna", "Mani", "Kari", "Lilja"})) << grid->objectName().toStdString();
+    }
+}
+
 // After the user sorts the children by name, the selected row's own child gives the parents.
 TEST_F(FamilyTest, ChildDropOnSortedGridTakesTheSelectedRowsParents) {
     show(jon);

@@ -5,6 +5,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <random>
 
@@ -200,6 +202,43 @@ TEST_F(GridFixture, CancelledPressDoesNotSelect) {
 
 // ------------------------------------------------------------------------------------------------
 // Column resizing
+
+// An owner whose MouseDrag runs a drag-and-drop ends the press there (the drop took its release):
+// the rows crossed before the drag are deselected, and the next click selects one row again.
+TEST_F(GridFixture, DragAndDropOfTheOwnerEndsThePress) {
+    auto g = makeGrid<CGridSort>(2);
+    for (int i = 0; i < 4; ++i) g->appendRow(makeRow(g.get(), {QString("r%1").arg(i), "x"}, i));
+    int pressX = 0;
+    std::vector<int> carried;
+    g->MouseDown = [&](int x, int) {
+        pressX = x;
+        return true;
+    };
+    g->MouseDrag = [&](int x, int) {
+        if (std::abs(x - pressX) <= 8) return false;
+        carried.push_back(g->pressedRow());
+        return true; // the drag-and-drop has run
+    };
+    int l, t, w, h;
+    g->cellBounds(1, 3, l, t, w, h); // the third row, pressed one pixel below its top
+    const QPoint p(l + 20, t + 1);
+    press(*g, p);
+    move(*g, p + QPoint(1, -3), Qt::LeftButton); // onto the second row: the view extends the selection
+    EXPECT_EQ(g->selectedRows(), (std::vector<int>{1, 2}));
+    move(*g, p + QPoint(12, -3), Qt::LeftButton);
+    EXPECT_EQ(carried, std::vector<int>{2});
+    EXPECT_EQ(g->selectedRows(), std::vector<int>{2});
+    EXPECT_EQ(g->currentIndex().row(), 2);
+
+    g->cellBounds(1, 4, l, t, w, h);
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->viewport()->mapFrom(g.get(), QPoint(l + 20, t + 3)));
+    EXPECT_EQ(g->selectedRows(), std::vector<int>{3});
+    EXPECT_EQ(g->pressedRow(), 3);
+    // A header press is on no row.
+    press(*g, QPoint(l + 20, headerY(*g)));
+    EXPECT_EQ(g->pressedRow(), -1);
+    release(*g, QPoint(l + 20, headerY(*g)));
+}
 
 TEST_F(GridFixture, ResizeCursorShowsOnlyNearInnerHeaderEdges) {
     framework::setResourcesFolderForTesting(EYK_BIN_DIR "/resources");
@@ -415,6 +454,83 @@ TEST(GridSort, SortOrdersByTextOrNumber) {
         EXPECT_EQ(column(*g, 2), c.expected) << c.what;
         EXPECT_EQ(g->sortIndicatorColumn(), 2) << c.what;
     }
+}
+
+// A column of date cells sorts by the cells' dates (year, month, day), whatever their texts say;
+// cells that hold no date come after the dates, by text. Reversing keeps that order turned round.
+TEST(GridSort, DateColumnsSortByTheirDates) {
+    using framework::StyleGridCell;
+    struct Cell {
+        const char* text;
+        qint64 date;
+    };
+    const Cell cells[] = {
+        {"11 May 1981", StyleGridCell::dateKey(1981, 5, 11)},
+        {"23 Jun 1977", StyleGridCell::dateKey(1977, 6, 23)},
+        {"unknown", StyleGridCell::noDate},
+        {"3 May 1984", StyleGridCell::dateKey(1984, 5, 3)},
+        {" May 1981", StyleGridCell::dateKey(1981, 5, 0)},
+        {"", StyleGridCell::noDate},
+        {"Abroad", StyleGridCell::noDate},
+        {" 1981", StyleGridCell::dateKey(1981, 0, 0)},
+    };
+    auto g = sortGrid({});
+    g->setColumnCount(2);
+    for (const Cell& c : cells) {
+        auto r = makeRow(g.get(), {"x", c.text});
+        r->cell(2).sortDate = c.date;
+        g->appendRow(r);
+    }
+    const QStringList ascending = {" 1981", " May 1981", "11 May 1981", "3 May 1984", "", "Abroad", "unknown"};
+    g->setColumnCellFactoryID(2, framework::StyleGridRowSink::dateCells);
+    g->Sort(2);
+    EXPECT_EQ(column(*g, 2), QStringList({"23 Jun 1977"}) + ascending);
+    EXPECT_TRUE(g->lastWasByDate());
+    g->Event_CornerBtnClick(); // the same column, reversed
+    QStringList descending = QStringList({"23 Jun 1977"}) + ascending;
+    std::reverse(descending.begin(), descending.end());
+    EXPECT_EQ(column(*g, 2), descending);
+}
+
+// Rows put in place of the sorted ones, or added to them, are not in the sorted order: the sort mark
+// goes, and the next click on that header sorts in the current direction instead of reversing it.
+TEST(GridSort, RowsReplacedOrAddedClearTheSortMark) {
+    const std::vector<std::function<void(CGridSort&)>> reloads = {
+        [](CGridSort& g) {
+            g.removeAllRows();
+            g.appendRow(makeRow(&g, {"x", "b"}));
+            g.appendRow(makeRow(&g, {"x", "a"}));
+        },
+        [](CGridSort& g) {
+            g.setRows({makeRow(&g, {"x", "b"}), makeRow(&g, {"x", "a"})});
+        },
+        [](CGridSort& g) {
+            g.setLockDrawing(true);
+            g.gridModel()->setRowsMadeOnDemand(2, [&g](int r) { return makeRow(&g, {"x", r == 0 ? "b" : "a"}); });
+            g.setLockDrawing(false);
+        },
+        [](CGridSort& g) {
+            g.appendRows({makeRow(&g, {"x", "0"})});
+        },
+    };
+    for (std::size_t i = 0; i < reloads.size(); ++i) {
+        auto g = sortGrid({{"x", "c"}, {"x", "a"}});
+        clickHeader(*g, 2);
+        ASSERT_EQ(g->sortIndicatorColumn(), 2);
+        ASSERT_TRUE(g->horizontalHeader()->isSortIndicatorShown());
+        reloads[i](*g);
+        EXPECT_EQ(g->sortIndicatorColumn(), 0) << "reload " << i;
+        EXPECT_FALSE(g->horizontalHeader()->isSortIndicatorShown()) << "reload " << i;
+        clickHeader(*g, 2);
+        EXPECT_EQ(g->cellText(0, 2), i == 3 ? "0" : "a") << "reload " << i << ": ascending again";
+        EXPECT_EQ(g->sortIndicatorColumn(), 2) << "reload " << i;
+    }
+    // Swapping rows and changing cells keep it.
+    auto g = sortGrid({{"x", "c"}, {"x", "a"}});
+    clickHeader(*g, 2);
+    g->setCellText(0, 1, "y");
+    g->removeRow(1);
+    EXPECT_EQ(g->sortIndicatorColumn(), 2);
 }
 
 TEST(GridSort, RowsMoveWholeWithTheirItemData) {
