@@ -1,13 +1,16 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 class QAction;
 class QMainWindow;
 class QMenu;
 class QMenuBar;
+class QObject;
 class QWidget;
 
 namespace framework {
@@ -85,5 +88,30 @@ bool dispatchMenuItem(MenuHandler* windowHandler, const QString& name);
 bool menuItemAvailable(const MenuHandler* windowHandler, const QString& name);
 // Re-evaluates the enabled state of every item of a bar made by createMenuBar.
 void refreshMenuBar(QMenuBar* bar);
+// The item name a menu bar row carries in its action's data (what it is routed by); empty for a
+// menu, a separator or an action that is no item.
+QString menuItemNameOf(const QAction* action);
+
+// Pop-up and contextual menus. A row carries its command in its action's data: a small number,
+// usually a value of an enum of the menu's owner. The caption is only shown; a translated or
+// changed caption never changes what the row does, and handlers never compare captions.
+// (Built by eyk_framework_ui.)
+QAction* addMenuCommand(QMenu* menu, const QString& caption, int command);
+// The command a row carries, or -1 for a row without one (a separator, an action added otherwise).
+int menuCommandOf(const QAction* action);
+// Calls `handler` with the command of each row chosen in `menu` (rows without one are ignored);
+// the connection lasts as long as `context`.
+void onMenuCommand(QMenu* menu, QObject* context, std::function<void(int)> handler);
+
+// The same for an enum of commands.
+template <class Command, class = std::enable_if_t<std::is_enum_v<Command>>>
+QAction* addMenuCommand(QMenu* menu, const QString& caption, Command command) {
+    return addMenuCommand(menu, caption, static_cast<int>(command));
+}
+template <class Command, class Handler>
+void onMenuCommand(QMenu* menu, QObject* context, Handler handler) {
+    static_assert(std::is_enum_v<Command>);
+    onMenuCommand(menu, context, std::function<void(int)>([handler](int c) { handler(static_cast<Command>(c)); }));
+}
 
 } // namespace framework

@@ -19,8 +19,6 @@
 namespace framework {
 namespace {
 
-const char* const kItemNameProperty = "eykMenuItemName";
-
 // Cut, Copy and Paste belong to the text field that has the focus in the window, as on every
 // desktop: while one has it, they are enabled by what that field can do and act on it; otherwise
 // they go to the handlers like every other item.
@@ -128,7 +126,7 @@ public:
                 any = any || subAny;
                 continue;
             }
-            const bool on = available(a->property(kItemNameProperty).toString());
+            const bool on = available(menuItemNameOf(a));
             a->setEnabled(on);
             any = any || on;
         }
@@ -172,13 +170,13 @@ void fillMenu(QMenu* menu, const MenuEntry& entry, MenuBarRouter* router) {
         if (child.isMenu) {
             QMenu* sub = menu->addMenu(child.caption);
             sub->menuAction()->setObjectName(child.name);
-            sub->menuAction()->setProperty(kItemNameProperty, child.name);
             fillMenu(sub, child, router);
             continue;
         }
         QAction* a = menu->addAction(child.caption);
         a->setObjectName(child.name);
-        a->setProperty(kItemNameProperty, child.name);
+        // The row is routed by its item name, carried in its data; the caption is only shown.
+        a->setData(child.name);
         if (!child.shortcut.isEmpty()) {
             a->setShortcut(QKeySequence::fromString(child.shortcut, QKeySequence::PortableText));
             a->setShortcutContext(Qt::WindowShortcut);
@@ -189,8 +187,7 @@ void fillMenu(QMenu* menu, const MenuEntry& entry, MenuBarRouter* router) {
         case MenuEntry::Role::About: a->setMenuRole(QAction::AboutRole); break;
         case MenuEntry::Role::Normal: a->setMenuRole(QAction::NoRole); break;
         }
-        const QString name = child.name;
-        QObject::connect(a, &QAction::triggered, router, [router, name] { router->choose(name); });
+        QObject::connect(a, &QAction::triggered, router, [router, a] { router->choose(menuItemNameOf(a)); });
     }
 }
 
@@ -214,6 +211,32 @@ void MenuBarDefinition::installOn(QMainWindow* window, MenuHandler* windowHandle
 
 void refreshMenuBar(QMenuBar* bar) {
     if (MenuBarRouter* r = routerOf(bar)) r->refreshAll();
+}
+
+QString menuItemNameOf(const QAction* action) {
+    if (!action || action->menu() || action->isSeparator()) return {};
+    const QVariant data = action->data();
+    return data.typeId() == QMetaType::QString ? data.toString() : QString();
+}
+
+QAction* addMenuCommand(QMenu* menu, const QString& caption, int command) {
+    QAction* a = menu->addAction(caption);
+    a->setData(command);
+    return a;
+}
+
+int menuCommandOf(const QAction* action) {
+    if (!action || action->isSeparator()) return -1;
+    const QVariant data = action->data();
+    if (data.typeId() != QMetaType::Int) return -1;
+    return data.toInt();
+}
+
+void onMenuCommand(QMenu* menu, QObject* context, std::function<void(int)> handler) {
+    QObject::connect(menu, &QMenu::triggered, context, [handler = std::move(handler)](QAction* a) {
+        const int command = menuCommandOf(a);
+        if (command >= 0) handler(command);
+    });
 }
 
 } // namespace framework

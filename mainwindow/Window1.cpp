@@ -339,7 +339,8 @@ void Window1::ifkMenu_Open() {
                                  Tungumal::kText(),    Tungumal::kMedia(),       Tungumal::kResidency(),
                                  Tungumal::kSources(), Tungumal::kInformation(), Tungumal::kTime()};
     for (int i = 0; i < 9; ++i) {
-        ifkMenu->AddSegment(captions[i], nullptr, QVariant());
+        // The tag names the pane (its index); the caption is only shown.
+        ifkMenu->AddSegment(captions[i], nullptr, QVariant(i));
         // A pane that this build does not have cannot be chosen.
         ifkMenu->Segment.back()->Enabled = bool(window1Links().panes[size_t(i)]);
     }
@@ -353,15 +354,8 @@ void Window1::ifkMenu_Action(const std::shared_ptr<SegmentViewPiece>& piece) {
         old->deleteLater();
     }
     if (!piece) return;
-    const QString captions[9] = {Tungumal::kFamily(),  Tungumal::kParents(),     Tungumal::kGenerations(),
-                                 Tungumal::kText(),    Tungumal::kMedia(),       Tungumal::kResidency(),
-                                 Tungumal::kSources(), Tungumal::kInformation(), Tungumal::kTime()};
-    for (int i = 0; i < 9; ++i) {
-        if (piece->Caption.compare(captions[i], Qt::CaseInsensitive) == 0) {
-            workContainer = makePane(i);
-            break;
-        }
-    }
+    // The tag is the pane's index; a segment without one, or with one of no pane, shows none.
+    if (piece->Tag.typeId() == QMetaType::Int) workContainer = makePane(piece->Tag.toInt());
     if (workContainer) {
         placePane(workContainer);
         if (auto* pane = dynamic_cast<containerInterface*>(workContainer.data()))

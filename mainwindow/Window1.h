@@ -37,6 +37,18 @@ public:
 
     ~Window1() override;
 
+    // The rows of the relation menu (ContextualMenu1) and of the search field's scope menu; each
+    // row carries one in its action's data, its caption is only shown.
+    enum class RelationCommand {
+        ImportFromAddressBook,
+        MarkedAsFather,
+        MarkedAsMother,
+        ActiveAsFather,
+        ActiveAsMother,
+        ActiveAsSpouse
+    };
+    enum class SearchScope { Everything, FirstName, LastName, BirthPlace, DeathPlace, BirthYear, Memo };
+
     // ---- controls ----
     Toolbar1* Toolbar11 = nullptr;
     QWidget* ccActivePerson1 = nullptr; // the header (nothing until the header is registered)
@@ -66,7 +78,7 @@ public:
     void folkGrid_CellDblClick(int row, int column, int x, int y);
     void folkGrid_MouseUp(int x, int y);
     void ContextualMenu1_Open();
-    void ContextualMenu1_Action(const QString& item);
+    void ContextualMenu1_Action(RelationCommand item);
     void ifkMenu_Open();
     void ifkMenu_Action(const std::shared_ptr<SegmentViewPiece>& piece);
     void ifkSearchField1_Open();

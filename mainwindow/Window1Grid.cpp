@@ -46,7 +46,8 @@ void Window1::bindControls() {
     connect(ifkFolkgridOperations, &ifkSegmentView::Action, this,
             [this](SegmentViewPiecePtr piece) { ifkFolkgridOperations_Action(piece); });
     bindSearchField();
-    connect(ContextualMenu1, &QMenu::triggered, this, [this](QAction* a) { ContextualMenu1_Action(a->text()); });
+    framework::onMenuCommand<RelationCommand>(ContextualMenu1, this,
+                                              [this](RelationCommand c) { ContextualMenu1_Action(c); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -222,21 +223,22 @@ void Window1::ifkFolkgridOperations_Action(const std::shared_ptr<SegmentViewPiec
 // Relation menu
 
 void Window1::ContextualMenu1_Open() {
-    QAction* import = ContextualMenu1->addAction(Tungumal::kImportFromAdressBook());
+    using C = RelationCommand;
+    QMenu* m = ContextualMenu1;
+    QAction* import = framework::addMenuCommand(m, Tungumal::kImportFromAdressBook(), C::ImportFromAddressBook);
     import->setEnabled(bool(window1Links().addressBookImport));
-    ContextualMenu1->addSeparator();
-    ContextualMenu1->addAction(Tungumal::kSetMarkedPersonAsFather());
-    ContextualMenu1->addAction(Tungumal::kSetMarkedPersonAsMother());
-    ContextualMenu1->addSeparator();
-    ContextualMenu1->addAction(Tungumal::kSetActivePersonasFather());
-    ContextualMenu1->addAction(Tungumal::kSetActivePersonAsMother());
-    ContextualMenu1->addSeparator();
-    ContextualMenu1->addAction(Tungumal::ksetActivepersonasSpouse());
+    m->addSeparator();
+    framework::addMenuCommand(m, Tungumal::kSetMarkedPersonAsFather(), C::MarkedAsFather);
+    framework::addMenuCommand(m, Tungumal::kSetMarkedPersonAsMother(), C::MarkedAsMother);
+    m->addSeparator();
+    framework::addMenuCommand(m, Tungumal::kSetActivePersonasFather(), C::ActiveAsFather);
+    framework::addMenuCommand(m, Tungumal::kSetActivePersonAsMother(), C::ActiveAsMother);
+    m->addSeparator();
+    framework::addMenuCommand(m, Tungumal::ksetActivepersonasSpouse(), C::ActiveAsSpouse);
 }
 
-void Window1::ContextualMenu1_Action(const QString& item) {
-    auto same = [&item](const QString& caption) { return item.compare(caption, Qt::CaseInsensitive) == 0; };
-    if (same(Tungumal::kImportFromAdressBook())) {
+void Window1::ContextualMenu1_Action(RelationCommand item) {
+    if (item == RelationCommand::ImportFromAddressBook) {
         if (!window1Links().addressBookImport) return;
         window1Links().addressBookImport();
         reloadFolkGrid();
@@ -279,19 +281,19 @@ void Window1::ContextualMenu1_Action(const QString& item) {
             who->setModir(parentId);
     };
 
-    if (same(Tungumal::kSetMarkedPersonAsFather())) {
-        write(active, true, marked->getId());
-    } else if (same(Tungumal::kSetMarkedPersonAsMother())) {
-        write(active, false, marked->getId());
-    } else if (same(Tungumal::kSetActivePersonasFather())) {
-        write(marked, true, active->getId());
-    } else if (same(Tungumal::kSetActivePersonAsMother())) {
-        write(marked, false, active->getId());
-    } else if (same(Tungumal::ksetActivepersonasSpouse())) {
+    switch (item) {
+    case RelationCommand::MarkedAsFather: write(active, true, marked->getId()); break;
+    case RelationCommand::MarkedAsMother: write(active, false, marked->getId()); break;
+    case RelationCommand::ActiveAsFather: write(marked, true, active->getId()); break;
+    case RelationCommand::ActiveAsMother: write(marked, false, active->getId()); break;
+    case RelationCommand::ActiveAsSpouse: {
         EtGifting marriage;
         marriage.setPerson(active->getId());
         marriage.setMaki(marked->getId());
         marriage.save();
+        break;
+    }
+    case RelationCommand::ImportFromAddressBook: break; // handled above
     }
     drawActivePerson();
 }

@@ -15,8 +15,6 @@
 
 namespace {
 
-bool same(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
-
 // Holds a replaced people list until the event is handled and deleted. It is posted below the
 // priority of the window's repaint request, so the new grid is painted before the old persons
 // (tens of thousands after a wide search) are freed.
@@ -53,10 +51,16 @@ void Window1::ifkSearchField1_Open() {
 
     m_scopeMenu = new QMenu(this);
     m_scopeItems.clear();
-    for (const QString& caption :
-         {Tungumal::kFindEverything(), Tungumal::kFirstName(), Tungumal::kLastName(), Tungumal::kBirthPlace(),
-          Tungumal::kPlaceofdeath(), Tungumal::kBirthYear(), Tungumal::kMemo()}) {
-        QAction* a = m_scopeMenu->addAction(caption);
+    using S = SearchScope;
+    const std::pair<QString, SearchScope> rows[] = {{Tungumal::kFindEverything(), S::Everything},
+                                                    {Tungumal::kFirstName(), S::FirstName},
+                                                    {Tungumal::kLastName(), S::LastName},
+                                                    {Tungumal::kBirthPlace(), S::BirthPlace},
+                                                    {Tungumal::kPlaceofdeath(), S::DeathPlace},
+                                                    {Tungumal::kBirthYear(), S::BirthYear},
+                                                    {Tungumal::kMemo(), S::Memo}};
+    for (const auto& [caption, scope] : rows) {
+        QAction* a = framework::addMenuCommand(m_scopeMenu, caption, scope);
         a->setCheckable(true);
         m_scopeItems.push_back(a);
     }
@@ -98,63 +102,45 @@ void Window1::search(const QString& text) {
     ProgressWheel1->show();
     ProgressWheel1->raise();
 
-    QAction* item = ifkSearchField1->SelectedMenuItem();
-    const QString caption = item ? item->text() : QString();
-    enum Scope { Everything, First, Last, BirthPlace, DeathPlace, Memo, Year, None };
-    const std::pair<QString, Scope> order[] = {
-        {Tungumal::kFindEverything(), Everything},
-        {Tungumal::kFirstName(), First},
-        {Tungumal::kLastName(), Last},
-        {Tungumal::kBirthPlace(), BirthPlace},
-        {Tungumal::kPlaceofdeath(), DeathPlace},
-        {Tungumal::kMemo(), Memo},
-        {Tungumal::kBirthYear(), Year},
-    };
-    Scope scope = None;
-    for (const auto& [c, s] : order) {
-        if (same(caption, c)) {
-            scope = s;
-            break;
-        }
-    }
+    // The chosen row's scope; none (no row, or one without a scope) matches nothing.
+    const int row = framework::menuCommandOf(ifkSearchField1->SelectedMenuItem());
 
     const QString like = "%" + text + "%";
     QString where;
     QVariantList params;
-    switch (scope) {
-    case Everything:
+    switch (SearchScope(row)) {
+    case SearchScope::Everything:
         where = "f_nafn like ? or s_nafn like ? or f_stadur like ? or d_stadur like ? or f_ar = ? or memo like ?";
         params = {like, like, like, like, text, like};
         break;
-    case First:
+    case SearchScope::FirstName:
         where = "f_nafn like ?";
         params = {like};
         break;
-    case Last:
+    case SearchScope::LastName:
         where = "s_nafn like ?";
         params = {like};
         break;
-    case BirthPlace:
+    case SearchScope::BirthPlace:
         where = "f_stadur like ?";
         params = {like};
         break;
-    case DeathPlace:
+    case SearchScope::DeathPlace:
         where = "d_stadur like ?";
         params = {like};
         break;
-    case Memo:
+    case SearchScope::Memo:
         where = "memo like ?";
         params = {like};
         break;
-    case Year:
+    case SearchScope::BirthYear:
         where = "f_ar = ?";
         params = {text};
         break;
-    case None: break;
     }
 
     std::shared_ptr<EtPersonuListi> list;
-    if (scope == None)
+    if (where.isEmpty())
         list = std::make_shared<EtPersonuListi>(); // no scope chosen: nothing matches
     else
         list = std::make_shared<EtPersonuListi>("select * from person where " + where + " order by f_nafn", params);

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include "framework/Menu.h"
 #include "framework/UiServices.h"
 #include "mainwindow/Window1.h"
 #include "model/EtPerson.h"
@@ -95,11 +96,11 @@ void ccActivePerson::CreateControls() {
     cmModirMenu = new QMenu(this);
     cmModirMenu->setObjectName(QStringLiteral("cmModirMenu"));
     cmModirMenu_Open();
-    connect(cmModirMenu, &QMenu::triggered, this, [this](QAction* a) { cmModirMenu_Action(a->text()); });
+    framework::onMenuCommand<ParentCommand>(cmModirMenu, this, [this](ParentCommand c) { cmModirMenu_Action(c); });
     cmFatherMenu = new QMenu(this);
     cmFatherMenu->setObjectName(QStringLiteral("cmFatherMenu"));
     cmFatherMenu_Open();
-    connect(cmFatherMenu, &QMenu::triggered, this, [this](QAction* a) { cmFatherMenu_Action(a->text()); });
+    framework::onMenuCommand<ParentCommand>(cmFatherMenu, this, [this](ParentCommand c) { cmFatherMenu_Action(c); });
 
     StaticText11 = makeLabel<QLabel>(this, "StaticText11", 11, Qt::AlignHCenter, QStringLiteral("-"));
 

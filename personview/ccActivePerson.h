@@ -25,6 +25,9 @@ public:
     explicit ccActivePerson(QWidget* parent = nullptr);
     ~ccActivePerson() override;
 
+    // The rows of the father and mother menus; each row carries one in its action's data.
+    enum class ParentCommand { View, NewPerson, Search, Edit };
+
     // ---- properties ----
     std::shared_ptr<EtPerson> activePerson; // the person shown; nothing before the first draw
     QString StrengurTilBradabirgdanota; // a label's text while a drag hovers over it
@@ -66,9 +69,9 @@ public:
     void ubFadir_Action();
     void ubModir_Action();
     void cmFatherMenu_Open();
-    void cmFatherMenu_Action(const QString& item);
+    void cmFatherMenu_Action(ParentCommand item);
     void cmModirMenu_Open();
-    void cmModirMenu_Action(const QString& item);
+    void cmModirMenu_Action(ParentCommand item);
 
     // containerInterface: shows the person (never nothing) in every label and the picture.
     void drawActivePerson(const std::shared_ptr<EtPerson>& person) override;
@@ -82,7 +85,7 @@ private:
     void Layout();
     void activeDrop(const QString& text);
     void parentDrop(const QString& text, bool father);
-    void parentMenuAction(const QString& item, bool father);
+    void parentMenuAction(ParentCommand item, bool father);
     // Links a parent to the shown person and stores it, when the link is sound; beeps otherwise.
     bool linkParent(int parentId, bool father);
 };

@@ -3,6 +3,7 @@
 #include <QMenu>
 
 #include "model/ParentCheck.h"
+#include "framework/Menu.h"
 #include "framework/UiServices.h"
 #include "mainwindow/Window1.h"
 #include "mainwindow/Window1Links.h"
@@ -105,31 +106,37 @@ void ccActivePerson::ubModir_Action() {
     cmModirMenu->popup(ubModir->mapToGlobal(QPoint(0, ubModir->height())));
 }
 
-void ccActivePerson::cmFatherMenu_Open() {
-    for (const QString& t : {Tungumal::kView(), Tungumal::kNewPerson(), Tungumal::kSearch(), Tungumal::kEdit()})
-        cmFatherMenu->addAction(t);
+namespace {
+void addParentRows(QMenu* menu) {
+    using C = ccActivePerson::ParentCommand;
+    framework::addMenuCommand(menu, Tungumal::kView(), C::View);
+    framework::addMenuCommand(menu, Tungumal::kNewPerson(), C::NewPerson);
+    framework::addMenuCommand(menu, Tungumal::kSearch(), C::Search);
+    framework::addMenuCommand(menu, Tungumal::kEdit(), C::Edit);
 }
+} // namespace
 
-void ccActivePerson::cmModirMenu_Open() {
-    for (const QString& t : {Tungumal::kView(), Tungumal::kNewPerson(), Tungumal::kSearch(), Tungumal::kEdit()})
-        cmModirMenu->addAction(t);
-}
+void ccActivePerson::cmFatherMenu_Open() { addParentRows(cmFatherMenu); }
 
-void ccActivePerson::cmFatherMenu_Action(const QString& item) { parentMenuAction(item, true); }
-void ccActivePerson::cmModirMenu_Action(const QString& item) { parentMenuAction(item, false); }
+void ccActivePerson::cmModirMenu_Open() { addParentRows(cmModirMenu); }
 
-void ccActivePerson::parentMenuAction(const QString& item, bool father) {
+void ccActivePerson::cmFatherMenu_Action(ParentCommand item) { parentMenuAction(item, true); }
+void ccActivePerson::cmModirMenu_Action(ParentCommand item) { parentMenuAction(item, false); }
+
+void ccActivePerson::parentMenuAction(ParentCommand item, bool father) {
     if (!hasId(activePerson)) return;
-    auto same = [&item](const QString& caption) { return item.compare(caption, Qt::CaseInsensitive) == 0; };
     auto parent = [this, father] { return father ? activePerson->getFadirObj() : activePerson->getModirObj(); };
     Window1* w = Window1::instance();
 
-    if (same(Tungumal::kView())) {
+    switch (item) {
+    case ParentCommand::View: {
         auto p = parent();
         if (!p) return;
         Module1::activePerson = p;
         w->drawActivePerson();
-    } else if (same(Tungumal::kNewPerson())) {
+        break;
+    }
+    case ParentCommand::NewPerson: {
         if (!window1Links().newPerson) return;
         auto created = window1Links().newPerson();
         // Nothing saved (Cancel, or a save that failed): nothing to list or link.
@@ -148,15 +155,21 @@ void ccActivePerson::parentMenuAction(const QString& item, bool father) {
         }
         w->reloadFolkGrid();
         w->drawActivePerson();
-    } else if (same(Tungumal::kSearch())) {
+        break;
+    }
+    case ParentCommand::Search: {
         auto chosen = PersonView::editors().pickPerson ? PersonView::editors().pickPerson() : nullptr;
         if (!chosen) return;
         linkParent(chosen->getId(), father);
-    } else if (same(Tungumal::kEdit())) {
+        break;
+    }
+    case ParentCommand::Edit: {
         if ((father ? activePerson->getFadir() : activePerson->getModir()) == 0) return;
         auto p = parent();
         if (!p) return;
         if (window1Links().editPerson) window1Links().editPerson(p);
         w->drawActivePerson();
+        break;
+    }
     }
 }

@@ -3,6 +3,7 @@
 #include <QMenu>
 #include <QPainter>
 
+#include "framework/Menu.h"
 #include "framework/Thread.h"
 #include "mainwindow/Window1.h"
 #include "model/EtGifting.h"
@@ -85,8 +86,9 @@ void ccActivePersonFamily::CreateControls() {
     ubChildrenAdgerdir->Action = [this] { ubChildrenAdgerdir_Action(); };
     cmSpouseMenu_Open();
     cmChildrenMenu_Open();
-    connect(cmSpouseMenu, &QMenu::triggered, this, [this](QAction* a) { cmSpouseMenu_Action(a->text()); });
-    connect(cmChildrenMenu, &QMenu::triggered, this, [this](QAction* a) { cmChildrenMenu_Action(a->text()); });
+    framework::onMenuCommand<FamilyCommand>(cmSpouseMenu, this, [this](FamilyCommand c) { cmSpouseMenu_Action(c); });
+    framework::onMenuCommand<FamilyCommand>(cmChildrenMenu, this,
+                                            [this](FamilyCommand c) { cmChildrenMenu_Action(c); });
 }
 
 void ccActivePersonFamily::Layout() {

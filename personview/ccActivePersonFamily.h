@@ -26,6 +26,9 @@ public:
     explicit ccActivePersonFamily(QWidget* parent = nullptr);
     ~ccActivePersonFamily() override;
 
+    // The rows of the spouse and children menus; each row carries one in its action's data.
+    enum class FamilyCommand { View, Edit, NewPerson, AddRecord, DeleteRecord };
+
     // ---- properties ----
     std::shared_ptr<EtPerson> e; // the person shown
     std::shared_ptr<EtGiftingaListi> Makalisti; // every marriage of the person
@@ -67,8 +70,8 @@ public:
     void ubChildrenAdgerdir_Action();
     void cmSpouseMenu_Open();
     void cmChildrenMenu_Open();
-    void cmSpouseMenu_Action(const QString& item);
-    void cmChildrenMenu_Action(const QString& item);
+    void cmSpouseMenu_Action(FamilyCommand item);
+    void cmChildrenMenu_Action(FamilyCommand item);
 
     // The record of a grid's first selected row (from the row's own item data), or nothing.
     std::shared_ptr<EtGifting> selectedMarriage() const;

@@ -2,6 +2,7 @@
 #include <QMenu>
 
 #include "model/ParentCheck.h"
+#include "framework/Menu.h"
 #include "framework/UiServices.h"
 #include "mainwindow/Window1.h"
 #include "mainwindow/Window1Links.h"
@@ -162,21 +163,27 @@ void ccActivePersonFamily::ubChildrenAdgerdir_Action() {
 }
 
 void ccActivePersonFamily::cmSpouseMenu_Open() {
-    for (const QString& t :
-         {Tungumal::kAddRecord(), Tungumal::kDelrecord(), Tungumal::kNewPerson(), Tungumal::kEdit(), Tungumal::kView()})
-        cmSpouseMenu->addAction(t);
+    using C = FamilyCommand;
+    framework::addMenuCommand(cmSpouseMenu, Tungumal::kAddRecord(), C::AddRecord);
+    framework::addMenuCommand(cmSpouseMenu, Tungumal::kDelrecord(), C::DeleteRecord);
+    framework::addMenuCommand(cmSpouseMenu, Tungumal::kNewPerson(), C::NewPerson);
+    framework::addMenuCommand(cmSpouseMenu, Tungumal::kEdit(), C::Edit);
+    framework::addMenuCommand(cmSpouseMenu, Tungumal::kView(), C::View);
 }
 
 void ccActivePersonFamily::cmChildrenMenu_Open() {
-    for (const QString& t : {Tungumal::kView(), Tungumal::kEdit(), Tungumal::kNewPerson(), Tungumal::kDelrecord()})
-        cmChildrenMenu->addAction(t);
+    using C = FamilyCommand;
+    framework::addMenuCommand(cmChildrenMenu, Tungumal::kView(), C::View);
+    framework::addMenuCommand(cmChildrenMenu, Tungumal::kEdit(), C::Edit);
+    framework::addMenuCommand(cmChildrenMenu, Tungumal::kNewPerson(), C::NewPerson);
+    framework::addMenuCommand(cmChildrenMenu, Tungumal::kDelrecord(), C::DeleteRecord);
 }
 
-void ccActivePersonFamily::cmSpouseMenu_Action(const QString& item) {
+void ccActivePersonFamily::cmSpouseMenu_Action(FamilyCommand item) {
     if (!activeHasId()) return;
-    auto same = [&item](const QString& caption) { return item.compare(caption, Qt::CaseInsensitive) == 0; };
     Window1* w = Window1::instance();
-    if (same(Tungumal::kView())) {
+    switch (item) {
+    case FamilyCommand::View: {
         auto marriage = selectedMarriage();
         if (!marriage) {
             framework::ui().beep();
@@ -186,12 +193,16 @@ void ccActivePersonFamily::cmSpouseMenu_Action(const QString& item) {
         if (!party) return; // that party is no longer stored
         Module1::activePerson = party;
         w->drawActivePerson();
-    } else if (same(Tungumal::kEdit())) {
+        break;
+    }
+    case FamilyCommand::Edit: {
         auto marriage = selectedMarriage();
         if (!marriage) return;
         PersonView::editors().editMarriage(marriage);
         w->drawActivePerson();
-    } else if (same(Tungumal::kNewPerson())) {
+        break;
+    }
+    case FamilyCommand::NewPerson: {
         if (!window1Links().newPerson) return;
         auto created = window1Links().newPerson();
         // Nothing stored (Cancel, or a save that failed): nothing to list or marry.
@@ -204,28 +215,34 @@ void ccActivePersonFamily::cmSpouseMenu_Action(const QString& item) {
         marriage.save();
         w->reloadFolkGrid();
         w->drawActivePerson();
-    } else if (same(Tungumal::kAddRecord())) {
+        break;
+    }
+    case FamilyCommand::AddRecord:
         PersonView::editors().newMarriage(Module1::activePerson);
         w->drawActivePerson();
-    } else if (same(Tungumal::kDelrecord())) {
-        eydaGiftingu();
+        break;
+    case FamilyCommand::DeleteRecord: eydaGiftingu(); break;
     }
 }
 
-void ccActivePersonFamily::cmChildrenMenu_Action(const QString& item) {
+void ccActivePersonFamily::cmChildrenMenu_Action(FamilyCommand item) {
     if (!activeHasId()) return;
-    auto same = [&item](const QString& caption) { return item.compare(caption, Qt::CaseInsensitive) == 0; };
     Window1* w = Window1::instance();
-    if (same(Tungumal::kView())) {
+    switch (item) {
+    case FamilyCommand::View: {
         auto child = selectedChild();
         if (!child) return;
         Module1::activePerson = child;
         w->drawActivePerson();
-    } else if (same(Tungumal::kEdit())) {
+        break;
+    }
+    case FamilyCommand::Edit: {
         auto child = selectedChild();
         if (!child) return;
         if (w->breytaPersonu(child)) w->drawActivePerson();
-    } else if (same(Tungumal::kNewPerson())) {
+        break;
+    }
+    case FamilyCommand::NewPerson: {
         const auto active = Module1::activePerson;
         Parents offered;
         if (barnalisti && barnalisti->count() > 0) {
@@ -250,8 +267,10 @@ void ccActivePersonFamily::cmChildrenMenu_Action(const QString& item) {
             Module1::personulisti()->add(created);
         }
         w->reloadFolkGrid();
-    } else if (same(Tungumal::kDelrecord())) {
-        EydaAfkvaemi();
+        break;
+    }
+    case FamilyCommand::DeleteRecord: EydaAfkvaemi(); break;
+    case FamilyCommand::AddRecord: break; // not a row of the children menu
     }
 }
 

@@ -66,23 +66,19 @@ winAfmaeli::winAfmaeli(QWidget* parent) : QMainWindow(parent) {
 }
 
 void winAfmaeli::init() {
-    listItems->AddSegment(Tungumal::kEveryone());
-    listItems->AddSegment(Tungumal::kLiving());
-    listItems->AddSegment(Tungumal::kDeceased());
+    // Each segment's tag is the list it shows (listValue); the caption is only shown.
+    listItems->AddSegment(Tungumal::kEveryone(), nullptr, QVariant(0));
+    listItems->AddSegment(Tungumal::kLiving(), nullptr, QVariant(1));
+    listItems->AddSegment(Tungumal::kDeceased(), nullptr, QVariant(2));
     listItems->Segment[0]->Selected = true;
     redrawGrid();
     show();
 }
 
 void winAfmaeli::listItems_Action(const SegmentViewPiecePtr& piece) {
-    if (piece) {
-        const QString caption = piece->Caption;
-        if (caption.compare(Tungumal::kEveryone(), Qt::CaseInsensitive) == 0)
-            listValue = 0;
-        else if (caption.compare(Tungumal::kLiving(), Qt::CaseInsensitive) == 0)
-            listValue = 1;
-        else if (caption.compare(Tungumal::kDeceased(), Qt::CaseInsensitive) == 0)
-            listValue = 2;
+    if (piece && piece->Tag.typeId() == QMetaType::Int) {
+        const int list = piece->Tag.toInt();
+        if (list >= 0 && list <= 2) listValue = list;
     }
     redrawGrid();
 }

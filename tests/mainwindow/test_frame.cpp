@@ -14,6 +14,8 @@
 #include "mw_fixture.h"
 #include "resources/EtPreferences.h"
 #include "resources/Module1.h"
+#include "resources/Tungumal.h"
+#include "translated_strings.h"
 #include "widgets/ProgressWheel.h"
 #include "widgets/SegmentViewPiece.h"
 #include "widgets/ifkSearchField.h"
@@ -170,19 +172,40 @@ TEST_F(MainWindowTest, SegmentClicksReplaceThePane) {
     EXPECT_NE(w->workContainer.data(), parents);
     EXPECT_EQ(FakePane::alive, 2); // header and one pane
 
-    // Captions compare ignoring case; a caption of no pane leaves the area empty.
+    // A segment's tag names its pane; the caption is only shown. A segment without the tag of a
+    // pane leaves the area empty, whatever it says.
     auto piece = std::make_shared<SegmentViewPiece>();
-    piece->Caption = "FAMILY";
+    piece->Caption = "Nothing";
+    piece->Tag = 0;
     w->ifkMenu_Action(piece);
     ASSERT_TRUE(dynamic_cast<FakePane*>(w->workContainer.data()));
     EXPECT_EQ(dynamic_cast<FakePane*>(w->workContainer.data())->kind, 0);
-    piece->Caption = "Nothing";
-    w->ifkMenu_Action(piece);
-    EXPECT_TRUE(w->workContainer.isNull());
+    for (const QVariant& tag : {QVariant(), QVariant(9)}) {
+        piece->Caption = Tungumal::kFamily();
+        piece->Tag = tag;
+        w->ifkMenu_Action(piece);
+        EXPECT_TRUE(w->workContainer.isNull()) << qPrintable(tag.toString());
+    }
     // The next resize brings the family pane back.
     w->resize(w->width() + 10, w->height());
     QApplication::processEvents();
     ASSERT_TRUE(dynamic_cast<FakePane*>(w->workContainer.data()));
+}
+
+// When the texts change under the built window (the constants now answer a translation), a click
+// on a segment still shows its pane.
+TEST_F(MainWindowTest, SegmentsKeepTheirPaneWhenTheTextsChange) {
+    registerFakePanes(2);
+    Window1* w = startApp();
+    testsupport::TranslatedStrings icelandic(
+        {{"Tungumal.kFamily", QStringLiteral("Fjölskylda")}, {"Tungumal.kParents", QStringLiteral("Foreldrar")}});
+    ASSERT_TRUE(icelandic.loaded());
+    ASSERT_EQ(Tungumal::kParents(), QStringLiteral("Foreldrar"));
+    EXPECT_EQ(w->ifkMenu->Segment[1]->Caption, "Parents");
+    clickSegment(w->ifkMenu, 1);
+    auto* parents = dynamic_cast<FakePane*>(w->workContainer.data());
+    ASSERT_TRUE(parents);
+    EXPECT_EQ(parents->kind, 1);
 }
 
 TEST_F(MainWindowTest, PanesThisBuildLacksCannotBeChosen) {

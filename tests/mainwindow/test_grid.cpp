@@ -17,6 +17,7 @@
 #include "resources/EtPreferences.h"
 #include "resources/Module1.h"
 #include "resources/Tungumal.h"
+#include "translated_strings.h"
 #include "widgets/SegmentViewPiece.h"
 #include "widgets/ifkSegmentView.h"
 
@@ -439,4 +440,26 @@ TEST_F(MainWindowTest, RelationMenuImportItemNeedsTheImport) {
     ASSERT_TRUE(import);
     EXPECT_FALSE(import->isEnabled());
     EXPECT_EQ(w->ContextualMenu1->actions().size(), 9);
+}
+
+// The relation rows act by the command they carry, not by their caption: a translation that gives
+// the father and mother rows one caption still has each row set its own parent.
+TEST_F(MainWindowTest, RelationRowsActByTheirCommandNotTheirCaption) {
+    const std::vector<int> ids = addPersons({{"Anna", "A"}, {"Bjorn", "B"}});
+    testsupport::TranslatedStrings parentRows({{"Tungumal.kSetMarkedPersonAsFather", QStringLiteral("Foreldri")},
+                                               {"Tungumal.kSetMarkedPersonAsMother", QStringLiteral("Foreldri")}});
+    ASSERT_TRUE(parentRows.loaded());
+    Window1* w = startApp();
+    clickRow(0); // Anna active
+    ASSERT_EQ(Module1::activePerson->getId(), ids[0]);
+    w->folkGrid->selectRow0(1); // Bjorn marked
+    const QList<QAction*> rows = w->ContextualMenu1->actions();
+    ASSERT_EQ(rows.size(), 9);
+    EXPECT_EQ(rows.at(2)->text(), "Foreldri");
+    EXPECT_EQ(rows.at(3)->text(), "Foreldri");
+    rows.at(3)->trigger(); // the mother row
+    EXPECT_EQ(stored(ids[0])->getModir(), ids[1]);
+    EXPECT_EQ(stored(ids[0])->getFadir(), 0);
+    rows.at(2)->trigger(); // the father row
+    EXPECT_EQ(stored(ids[0])->getFadir(), ids[1]);
 }

@@ -12,6 +12,7 @@
 #include "resources/EtPreferences.h"
 #include "resources/Module1.h"
 #include "resources/Tungumal.h"
+#include "translated_strings.h"
 #include "widgets/ProgressWheel.h"
 #include "widgets/ifkSearchField.h"
 
@@ -161,6 +162,20 @@ TEST_F(SearchTest, ChoosingAScopeSearchesNothingUntilTheTextChanges) {
     chooseScope(w, Tungumal::kLastName());
     EXPECT_EQ(firstNames(), (QStringList{"Anna", "Dan"}));
     type(w, "n"); // "ann" in surnames
+    EXPECT_EQ(firstNames(), (QStringList{"Bjorn"}));
+}
+
+// The scope rows carry their scope: when the texts change under the built menu (the constants now
+// answer a translation), the chosen row still searches its columns.
+TEST_F(SearchTest, ScopeRowsKeepTheirScopeWhenTheTextsChange) {
+    Window1* w = start();
+    chooseScope(w, Tungumal::kLastName());
+    testsupport::TranslatedStrings icelandic(
+        {{"Tungumal.kLastName", QStringLiteral("Eftirnafn")}, {"Tungumal.kFirstName", QStringLiteral("Fornafn")}});
+    ASSERT_TRUE(icelandic.loaded());
+    ASSERT_EQ(Tungumal::kLastName(), QStringLiteral("Eftirnafn"));
+    EXPECT_EQ(w->ifkSearchField1->SelectedMenuItem()->text(), "Lastname");
+    type(w, "an"); // "an" in surnames
     EXPECT_EQ(firstNames(), (QStringList{"Bjorn"}));
 }
 

@@ -1,7 +1,9 @@
 // The family pane in the main window: the lists it shows, person drops on its grids, the
 // father-or-mother question, picture drops and the two menus with their deletions.
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -16,6 +18,8 @@
 #include "personview/ccActivePersonFamily.h"
 #include "pv_fixture.h"
 #include "resources/Module1.h"
+#include "resources/Tungumal.h"
+#include "translated_strings.h"
 #include "widgets/CGridSort.h"
 #include "widgets/pictureViewer.h"
 
@@ -156,7 +160,7 @@ TEST_F(FamilyTest, ChildDropOnSortedGridTakesTheSelectedRowsParents) {
     grid->Event_ColumnHeaderClick(1);
     grid->Event_ColumnHeaderClick(1); // backwards: Nyr, Dora, Cecil, Arni
     grid->selectRow0(row0Of(grid, dora));
-    pane()->cmChildrenMenu_Action("New person");
+    pane()->cmChildrenMenu_Action(ccActivePersonFamily::FamilyCommand::NewPerson);
     ASSERT_TRUE(offeredMother && offeredFather);
     EXPECT_EQ(offeredMother->getId(), gudrun);
     EXPECT_EQ(offeredFather->getId(), jon);
@@ -255,13 +259,13 @@ TEST_F(FamilyTest, DeletingAChildClearsOnlyTheActivePersonsLink) {
     };
     show(jon);
     pane()->afkvaemiGrid->selectRow0(row0Of(pane()->afkvaemiGrid, cecil));
-    pane()->cmChildrenMenu_Action("Delete record"); // answered Cancel
+    pane()->cmChildrenMenu_Action(ccActivePersonFamily::FamilyCommand::DeleteRecord); // answered Cancel
     EXPECT_EQ(stored(cecil)->getFadir(), jon);
 
     answer = true;
     pane()->afkvaemiGrid->Event_ColumnHeaderClick(1);
     pane()->afkvaemiGrid->selectRow0(row0Of(pane()->afkvaemiGrid, cecil));
-    pane()->cmChildrenMenu_Action("Delete record");
+    pane()->cmChildrenMenu_Action(ccActivePersonFamily::FamilyCommand::DeleteRecord);
     EXPECT_EQ(stored(cecil)->getFadir(), 0);
     EXPECT_EQ(stored(cecil)->getModir(), bera);
     EXPECT_EQ(stored(arni)->getFadir(), jon);
@@ -269,7 +273,7 @@ TEST_F(FamilyTest, DeletingAChildClearsOnlyTheActivePersonsLink) {
 
     show(bera); // the mother's side
     ASSERT_EQ(names(pane()->afkvaemiGrid), QStringList({nameOf(cecil)}));
-    pane()->cmChildrenMenu_Action("Delete record");
+    pane()->cmChildrenMenu_Action(ccActivePersonFamily::FamilyCommand::DeleteRecord);
     EXPECT_EQ(stored(cecil)->getModir(), 0);
 }
 
@@ -277,7 +281,7 @@ TEST_F(FamilyTest, SpouseMenuViewNewPersonAndDelete) {
     show(jon);
     pane()->makaGrid->clearSelection();
     const int beeps = ui.beeps;
-    pane()->cmSpouseMenu_Action("View");
+    pane()->cmSpouseMenu_Action(ccActivePersonFamily::FamilyCommand::View);
     EXPECT_EQ(ui.beeps, beeps + 1);
 
     int made = 0;
@@ -288,7 +292,7 @@ TEST_F(FamilyTest, SpouseMenuViewNewPersonAndDelete) {
         made = p->getId();
         return p;
     };
-    pane()->cmSpouseMenu_Action("New person");
+    pane()->cmSpouseMenu_Action(ccActivePersonFamily::FamilyCommand::NewPerson);
     ASSERT_GT(made, 0);
     EtGiftingaListi added("select * from giftingar where maki = ?", {made});
     ASSERT_EQ(added.count(), 1);
@@ -298,12 +302,39 @@ TEST_F(FamilyTest, SpouseMenuViewNewPersonAndDelete) {
     Window1::confirmDialog() = [](QWidget*, const QString&) { return true; };
     pane()->makaGrid->Event_ColumnHeaderClick(1);
     pane()->makaGrid->selectRow0(row0Of(pane()->makaGrid, bera));
-    pane()->cmSpouseMenu_Action("Delete record");
+    pane()->cmSpouseMenu_Action(ccActivePersonFamily::FamilyCommand::DeleteRecord);
     EXPECT_EQ(count("select count(*) as n from giftingar where person = " + QString::number(bera)), 0);
     EXPECT_EQ(count("select count(*) as n from giftingar where maki = " + QString::number(anna)), 1);
 
     pane()->makaGrid->selectRow0(row0Of(pane()->makaGrid, anna));
-    pane()->cmSpouseMenu_Action("view");
+    pane()->cmSpouseMenu_Action(ccActivePersonFamily::FamilyCommand::View);
+    EXPECT_EQ(Module1::activePerson->getId(), anna);
+}
+
+// The spouse and children menus' rows carry their commands: when the texts change under a built
+// pane (the constants now answer a translation), the rows keep their captions and still work.
+TEST_F(FamilyTest, MenuRowsKeepTheirCommandsWhenTheTextsChange) {
+    show(jon);
+    testsupport::TranslatedStrings icelandic({{"Tungumal.kView", QStringLiteral("Sýna")},
+                                              {"Tungumal.kEdit", QStringLiteral("Breyta")},
+                                              {"Tungumal.kNewPerson", QStringLiteral("Ný persóna")},
+                                              {"Tungumal.kAddRecord", QStringLiteral("Bæta við")},
+                                              {"Tungumal.kDelrecord", QStringLiteral("Eyða")}});
+    ASSERT_TRUE(icelandic.loaded());
+    ASSERT_EQ(Tungumal::kView(), QStringLiteral("Sýna"));
+    QStringList spouseRows, childRows;
+    for (QAction* a : pane()->cmSpouseMenu->actions()) spouseRows << a->text();
+    for (QAction* a : pane()->cmChildrenMenu->actions()) childRows << a->text();
+    EXPECT_EQ(spouseRows, QStringList({"Add record", "Delete record", "New person", "Edit", "View"}));
+    EXPECT_EQ(childRows, QStringList({"View", "Edit", "New person", "Delete record"}));
+
+    pane()->afkvaemiGrid->selectRow0(row0Of(pane()->afkvaemiGrid, dora));
+    pane()->cmChildrenMenu->actions().at(0)->trigger(); // View
+    EXPECT_EQ(Module1::activePerson->getId(), dora);
+
+    show(jon);
+    pane()->makaGrid->selectRow0(row0Of(pane()->makaGrid, anna));
+    pane()->cmSpouseMenu->actions().at(4)->trigger(); // View
     EXPECT_EQ(Module1::activePerson->getId(), anna);
 }
 

@@ -16,6 +16,8 @@
 #include "personview/ccActivePerson.h"
 #include "pv_fixture.h"
 #include "resources/Module1.h"
+#include "resources/Tungumal.h"
+#include "translated_strings.h"
 #include "widgets/pictureViewer.h"
 
 namespace {
@@ -129,8 +131,8 @@ TEST_F(HeaderTest, EmptyPersonRefusesDropsAndMenusAndEditBeeps) {
     header()->pictureViewer1_Clicked();
     header()->ubFadir_Action();
     EXPECT_FALSE(header()->cmFatherMenu->isVisible());
-    header()->cmFatherMenu_Action("Search");
-    header()->cmModirMenu_Action("New person");
+    header()->cmFatherMenu_Action(ccActivePerson::ParentCommand::Search);
+    header()->cmModirMenu_Action(ccActivePerson::ParentCommand::NewPerson);
     EXPECT_EQ(count("select count(*) as n from person where fadir = " + QString::number(other)), 0);
     EXPECT_EQ(count("select count(*) as n from midill"), 0);
     EXPECT_EQ(Module1::activePerson->getId(), 0);
@@ -147,11 +149,11 @@ TEST_F(HeaderTest, SearchAndNewPersonLinkOnlySoundParents) {
     std::shared_ptr<EtPerson> pick = stored(kid);
     PersonView::editors().pickPerson = [&pick] { return pick; };
     const int beeps = ui.beeps;
-    header()->cmFatherMenu_Action("Search"); // his own daughter
+    header()->cmFatherMenu_Action(ccActivePerson::ParentCommand::Search); // his own daughter
     EXPECT_EQ(ui.beeps, beeps + 1);
     EXPECT_EQ(stored(dad)->getFadir(), grandpa);
     pick = stored(other);
-    header()->cmFatherMenu_Action("search");
+    header()->cmFatherMenu_Action(ccActivePerson::ParentCommand::Search);
     EXPECT_EQ(stored(dad)->getFadir(), other);
 
     // A new mother: the person the editor stored, with the id of her own insert.
@@ -163,7 +165,7 @@ TEST_F(HeaderTest, SearchAndNewPersonLinkOnlySoundParents) {
         made = p->getId();
         return p;
     };
-    header()->cmModirMenu_Action("New person");
+    header()->cmModirMenu_Action(ccActivePerson::ParentCommand::NewPerson);
     ASSERT_GT(made, 0);
     EXPECT_EQ(stored(dad)->getModir(), made);
     EXPECT_TRUE(Module1::personulisti()->getById2(made));
@@ -171,8 +173,32 @@ TEST_F(HeaderTest, SearchAndNewPersonLinkOnlySoundParents) {
 
     // Cancel in the editor: nothing changes.
     window1Links().newPerson = [] { return std::shared_ptr<EtPerson>(); };
-    header()->cmModirMenu_Action("New person");
+    header()->cmModirMenu_Action(ccActivePerson::ParentCommand::NewPerson);
     EXPECT_EQ(stored(dad)->getModir(), made);
+}
+
+// The parent menus' rows carry their commands: when the texts change under a built header (the
+// constants now answer a translation), the rows keep their captions and still do what they did.
+TEST_F(HeaderTest, ParentMenuRowsKeepTheirCommandsWhenTheTextsChange) {
+    show(dad);
+    testsupport::TranslatedStrings icelandic({{"Tungumal.kView", QStringLiteral("Sýna")},
+                                              {"Tungumal.kNewPerson", QStringLiteral("Ný persóna")},
+                                              {"Tungumal.kSearch", QStringLiteral("Leita")},
+                                              {"Tungumal.kEdit", QStringLiteral("Breyta")}});
+    ASSERT_TRUE(icelandic.loaded());
+    ASSERT_EQ(Tungumal::kView(), QStringLiteral("Sýna"));
+    for (QMenu* menu : {header()->cmFatherMenu, header()->cmModirMenu}) {
+        QStringList captions;
+        for (QAction* a : menu->actions()) captions << a->text();
+        EXPECT_EQ(captions, QStringList({"View", "New person", "Search", "Edit"})) << qPrintable(menu->objectName());
+    }
+
+    std::shared_ptr<EtPerson> pick = stored(other);
+    PersonView::editors().pickPerson = [&pick] { return pick; };
+    header()->cmModirMenu->actions().at(2)->trigger(); // Search
+    EXPECT_EQ(stored(dad)->getModir(), other);
+    header()->cmFatherMenu->actions().at(0)->trigger(); // View
+    EXPECT_EQ(Module1::activePerson->getId(), grandpa);
 }
 
 TEST_F(HeaderTest, PictureDropBecomesTheOnlyMainPicture) {

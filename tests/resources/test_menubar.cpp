@@ -20,6 +20,7 @@
 #include "framework/Menu.h"
 #include "resources/MenuBar1.h"
 #include "resources/Tungumal.h"
+#include "translated_strings.h"
 
 namespace {
 
@@ -196,6 +197,73 @@ TEST_F(MenuBarTest, ItemsGoToTheWindowFirstThenTheApplication) {
     // Nobody handles Paste: choosing it does nothing.
     EXPECT_FALSE(framework::dispatchMenuItem(&window, "EditPaste"));
     EXPECT_EQ(window.actions.size() + app.actions.size(), 3);
+}
+
+// Every row of a built bar carries its item name in its data and is routed by it; the caption is
+// only shown. A bar built under a translation (here one that gives several rows the same caption)
+// shows the translated captions and each row still reaches its own item.
+TEST_F(MenuBarTest, RowsCarryTheirItemNameAndAreRoutedByIt) {
+    testsupport::TranslatedStrings strings({{"Tungumal.kFileOpenMenu", QStringLiteral("Opna")},
+                                            {"Tungumal.kCut", QStringLiteral("Klippa")},
+                                            {"Tungumal.kCopy", QStringLiteral("Afrita")},
+                                            {"Tungumal.kFather", QStringLiteral("Foreldri")},
+                                            {"Tungumal.kMother", QStringLiteral("Foreldri")},
+                                            {"Tungumal.kParents", QStringLiteral("Foreldri")}});
+    ASSERT_TRUE(strings.loaded());
+    MenuBar1 translated;
+    const QStringList names = translated.itemNames();
+    FakeHandler handler(names);
+    QMainWindow w;
+    translated.installOn(&w, &handler);
+    QMenuBar* bar = w.menuBar();
+
+    struct Case {
+        const char* name;
+        QString caption;
+    };
+    for (const Case& c : {Case{"SkrOpna", "Opna"}, Case{"EditCut", "Klippa"}, Case{"EditCopy", "Afrita"},
+                          Case{"kRemovekParents", "Foreldri"}, Case{"TakaburtFur", "Foreldri"},
+                          Case{"TakaburtMur", "Foreldri"}, Case{"FileQuit", "Quit"}})
+        EXPECT_EQ(action(bar, c.name)->text(), c.caption) << c.name;
+
+    for (const QString& name : names) {
+        QAction* a = action(bar, name);
+        ASSERT_TRUE(a) << name.toStdString();
+        if (a->isSeparator()) {
+            EXPECT_TRUE(framework::menuItemNameOf(a).isEmpty());
+            continue;
+        }
+        EXPECT_EQ(a->data().toString(), name);
+        EXPECT_EQ(framework::menuItemNameOf(a), name);
+        handler.actions.clear();
+        a->trigger();
+        EXPECT_EQ(handler.actions, QStringList{name});
+    }
+    // A submenu's own row is no item.
+    EXPECT_TRUE(framework::menuItemNameOf(action(bar, "EinstaklingurTakaburt")).isEmpty());
+}
+
+// Pop-up menus: each row carries its command in its data; rows with one caption, a row renamed
+// after it was added and a row without a command are told apart by the command alone.
+TEST_F(MenuBarTest, PopupRowsActByTheirCommand) {
+    enum class Command { First, Second, Third };
+    QMenu menu;
+    QObject owner;
+    std::vector<Command> chosen;
+    framework::onMenuCommand<Command>(&menu, &owner, [&chosen](Command c) { chosen.push_back(c); });
+    QAction* first = framework::addMenuCommand(&menu, "Same", Command::First);
+    QAction* second = framework::addMenuCommand(&menu, "Same", Command::Second);
+    QAction* separator = menu.addSeparator();
+    QAction* plain = menu.addAction("Third"); // no command
+    QAction* third = framework::addMenuCommand(&menu, "Third", Command::Third);
+    third->setText("Renamed");
+
+    EXPECT_EQ(framework::menuCommandOf(first), int(Command::First));
+    EXPECT_EQ(framework::menuCommandOf(separator), -1);
+    EXPECT_EQ(framework::menuCommandOf(plain), -1);
+    EXPECT_EQ(framework::menuCommandOf(nullptr), -1);
+    for (QAction* a : {second, plain, third, first}) a->trigger();
+    EXPECT_EQ(chosen, (std::vector<Command>{Command::Second, Command::Third, Command::First}));
 }
 
 TEST_F(MenuBarTest, MenusEnableWhatTheWindowOrTheApplicationHandles) {

@@ -10,6 +10,7 @@
 #include "search/SearchWindows.h"
 #include "search/winAfmaeli.h"
 #include "search_fixture.h"
+#include "translated_strings.h"
 #include "widgets/CGridSort.h"
 #include "widgets/ifkSegmentView.h"
 
@@ -111,6 +112,23 @@ TEST_F(BirthdaysTest, TheSegmentsFilterTheLivingAndTheDeceased) {
     modeltest::execOrFail("update person set d_ar = '1990' where f_nafn = 'Alive'");
     choose(w, 2);
     EXPECT_EQ(january().size(), 3);
+    w.close();
+}
+
+// The segments carry their filter: when the texts change under the open window (the constants now
+// answer a translation), each segment still filters as before.
+TEST_F(BirthdaysTest, SegmentsKeepTheirFilterWhenTheTextsChange) {
+    winAfmaeli w;
+    w.init();
+    testsupport::TranslatedStrings icelandic({{"Tungumal.kEveryone", QStringLiteral("Allir")},
+                                              {"Tungumal.kLiving", QStringLiteral("Lifandi")},
+                                              {"Tungumal.kDeceased", QStringLiteral("Látnir")}});
+    ASSERT_TRUE(icelandic.loaded());
+    EXPECT_EQ(w.listItems->Segment[2]->Caption, "Deceased");
+    for (int segment : {2, 1, 0}) {
+        choose(w, segment);
+        EXPECT_EQ(w.listValue, segment);
+    }
     w.close();
 }
 
