@@ -28,9 +28,10 @@
 
 namespace testsupport {
 
-// The POSIX record locks this process holds (lines of /proc/locks naming its pid), only those on
-// `onFiles` when they are given (other files the toolkit locks for a moment, a font cache say, do not
-// count); -1 when unknown.
+// The POSIX record locks this process holds (lines of /proc/locks naming its pid); -1 when unknown.
+// With `onFiles`, how many of those files the process holds any lock on: other files the toolkit
+// locks for a moment (a font cache say) do not count, nor how SQLite's byte ranges on one file
+// happen to be split into lines at the moment (a stray close drops every lock of a file at once).
 inline int locksHeld(const QStringList& onFiles = {}) {
     QFile f(QStringLiteral("/proc/locks"));
     if (!f.open(QIODevice::ReadOnly)) return -1;
@@ -44,13 +45,14 @@ inline int locksHeld(const QStringList& onFiles = {}) {
     }
     const QByteArray pid = QByteArray::number(qint64(getpid()));
     int n = 0;
+    QSet<QByteArray> locked;
     for (const QByteArray& line : f.readAll().split('\n')) {
         const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() > 5 && fields[1] == "POSIX" && fields[4] == pid &&
-            (onFiles.isEmpty() || ids.contains(fields[5])))
-            ++n;
+        if (fields.size() <= 5 || fields[1] != "POSIX" || fields[4] != pid) continue;
+        ++n;
+        if (ids.contains(fields[5])) locked.insert(fields[5]);
     }
-    return n;
+    return onFiles.isEmpty() ? n : int(locked.size());
 }
 
 // Whether `model` has looked at every file of `files` as a file dialog shows it: listed it and
