@@ -1,4 +1,5 @@
 // The person editor on the real window: what the form shows, what OK writes, what Cancel leaves.
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -145,6 +146,20 @@ TEST_F(PersonEditorTest, FormAsDesigned) {
     ASSERT_EQ(w.cmFatherMenu->actions().size(), 2);
     EXPECT_EQ(w.cmFatherMenu->actions()[0]->text(), "New person");
     EXPECT_EQ(w.cmMotherMenu->actions()[1]->text(), "Search");
+}
+
+// The date boxes are narrow; their open lists are as wide as their longest item.
+TEST_F(PersonEditorTest, DateListsOpenWideEnoughForTheirItems) {
+    winEinstaklingur w;
+    w.show();
+    for (QComboBox* box : {w.fManudur, w.dManudur, w.fDagur, w.ddagur}) {
+        box->showPopup();
+        QAbstractItemView* list = box->view();
+        QTRY_VERIFY_WITH_TIMEOUT(list->isVisible(), 10000);
+        // The delegate's width hint of an item is its text with the item's margins.
+        EXPECT_GE(list->viewport()->width(), list->sizeHintForColumn(0)) << box->objectName().toStdString();
+        box->hidePopup();
+    }
 }
 
 TEST_F(PersonEditorTest, SegmentsChooseThePages) {
