@@ -155,7 +155,7 @@ TEST_F(PersonEditorTest, DateListsOpenWideEnoughForTheirItems) {
     for (QComboBox* box : {w.fManudur, w.dManudur, w.fDagur, w.ddagur}) {
         box->showPopup();
         QAbstractItemView* list = box->view();
-        QTRY_VERIFY_WITH_TIMEOUT(list->isVisible(), 10000);
+        ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }, 10000));
         // The delegate's width hint of an item is its text with the item's margins.
         EXPECT_GE(list->viewport()->width(), list->sizeHintForColumn(0)) << box->objectName().toStdString();
         box->hidePopup();
