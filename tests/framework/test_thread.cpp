@@ -66,13 +66,15 @@ TEST(Thread, RunsOnItsOwnStackAndReturnsToTheEventLoopBetweenSlices) {
 TEST(Thread, StopUnwindsAtTheNextYieldRunningDestructors) {
     bool unwound = false;
     bool reachedEnd = false;
+    bool entered = false;
     FunctionThread th([&] {
         Guard g{&unwound};
+        entered = true;
         for (;;) framework::yieldNow();
         reachedEnd = true;
     });
     th.Run();
-    spinUntil([&] { return false; }, 30);
+    ASSERT_TRUE(spinUntil([&] { return entered; }));
     ASSERT_TRUE(th.isRunning());
     th.stopAndWait();
     EXPECT_FALSE(th.isRunning());
@@ -119,13 +121,15 @@ TEST(Thread, ThreadsInterleaveAndCanBeRunAgain) {
 
 TEST(Thread, DestroyingARunningThreadStopsIt) {
     bool unwound = false;
+    bool entered = false;
     {
         FunctionThread th([&] {
             Guard g{&unwound};
+            entered = true;
             for (;;) framework::yieldNow();
         });
         th.Run();
-        spinUntil([&] { return false; }, 20);
+        ASSERT_TRUE(spinUntil([&] { return entered; }));
     }
     EXPECT_TRUE(unwound);
 }
