@@ -201,14 +201,13 @@ public:
     using Ask = std::function<bool(QWidget* parent, const QString& actionCaption, const QString& question)>;
     ConfirmDialog() = default;
     template <typename F>
-        requires(!std::is_same_v<std::remove_cvref_t<F>, ConfirmDialog> &&
-                 std::is_invocable_r_v<bool, F&, QWidget*, const QString&, const QString&>)
-    ConfirmDialog(F ask) : m_ask(std::move(ask)) {}
+    requires(!std::is_same_v<std::remove_cvref_t<F>, ConfirmDialog> &&
+             std::is_invocable_r_v<bool, F&, QWidget*, const QString&, const QString&>) ConfirmDialog(F ask)
+        : m_ask(std::move(ask)) {}
     template <typename F>
-        requires(!std::is_same_v<std::remove_cvref_t<F>, ConfirmDialog> &&
-                 !std::is_invocable_r_v<bool, F&, QWidget*, const QString&, const QString&> &&
-                 std::is_invocable_r_v<bool, F&, QWidget*, const QString&>)
-    ConfirmDialog(F ask)
+    requires(!std::is_same_v<std::remove_cvref_t<F>, ConfirmDialog> &&
+             !std::is_invocable_r_v<bool, F&, QWidget*, const QString&, const QString&> &&
+             std::is_invocable_r_v<bool, F&, QWidget*, const QString&>) ConfirmDialog(F ask)
         : m_ask([ask = std::move(ask)](QWidget* parent, const QString& actionCaption, const QString&) mutable {
               return bool(ask(parent, actionCaption));
           }) {}

@@ -124,8 +124,9 @@ void Window1::search(const QString& text) {
     QVariantList params;
     switch (scope) {
     case Everything:
-        where = "f_nafn like ? escape '\\' or s_nafn like ? escape '\\' or f_stadur like ? escape '\\' or "
-                "d_stadur like ? escape '\\' or f_ar = ? or memo like ? escape '\\'";
+        where =
+            "f_nafn like ? escape '\\' or s_nafn like ? escape '\\' or f_stadur like ? escape '\\' or "
+            "d_stadur like ? escape '\\' or f_ar = ? or memo like ? escape '\\'";
         params = {like, like, like, like, text, like};
         break;
     case First:

@@ -380,8 +380,8 @@ TEST_F(PersonEditorTest, DateBoxesStoreWhatTheyShowForNewAndStoredPersons) {
         const char* dayAfter;
         const char* monthAfter;
     } cases[] = {
-        {"", "", "0"},     {"0", "", "0"},       {"7", "7", "7"},       {"07", "7", "7"},
-        {"12", "12", "12"}, {"13", "13", "13"},  {"32", "32", "32"},    {"abc", "abc", "abc"},
+        {"", "", "0"},      {"0", "", "0"},     {"7", "7", "7"},    {"07", "7", "7"},
+        {"12", "12", "12"}, {"13", "13", "13"}, {"32", "32", "32"}, {"abc", "abc", "abc"},
     };
     for (const auto& c : cases) {
         const int person = addFull({{"f_nafn", "Dagur"},
@@ -389,8 +389,7 @@ TEST_F(PersonEditorTest, DateBoxesStoreWhatTheyShowForNewAndStoredPersons) {
                                     {"f_manudur", c.stored},
                                     {"d_dagur", c.stored},
                                     {"d_manudur", c.stored}});
-        ASSERT_TRUE(editWith(load(person), [](winEinstaklingur* w) { w->efNickname->setText("Touched"); }))
-            << c.stored;
+        ASSERT_TRUE(editWith(load(person), [](winEinstaklingur* w) { w->efNickname->setText("Touched"); })) << c.stored;
         const auto row = dump(person);
         EXPECT_EQ(row.at("f_dagur"), c.dayAfter) << c.stored;
         EXPECT_EQ(row.at("d_dagur"), c.dayAfter) << c.stored;

@@ -24,8 +24,8 @@ TEST_F(PickerSearchTest, MatchesAsSqliteLike) {
 // What the user types is looked for as typed: the escaped pattern matches where the text holds it
 // (A to Z in either case), in memory and in SQLite alike.
 TEST_F(PickerSearchTest, TypedTextMatchesAsTypedInMemoryAndInSqlite) {
-    const QStringList texts = {"George_V", "Karageorgeovitch", "100% sure", "100 sure", "a\\b", "ab", "a\\%b",
-                               "", "x\\", "GEORGE_v"};
+    const QStringList texts = {"George_V", "Karageorgeovitch", "100% sure", "100 sure", "a\\b", "ab", "a\\%b", "",
+                               "x\\",      "GEORGE_v"};
     const QStringList searches = {"George_V", "e_V", "0%", "%", "_", "\\", "a\\b", "\\%", "x\\", "George"};
     for (const QString& t : texts) {
         for (const QString& s : searches) {

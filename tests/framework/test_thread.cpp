@@ -162,8 +162,8 @@ TEST(Thread, MainStackYieldLetsTimersRunButIsThrottled) {
     QElapsedTimer t;
     t.start();
     long calls = 0, passes = 0;
-    const auto counter = QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake,
-                                          [&] { ++passes; });
+    const auto counter =
+        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, [&] { ++passes; });
     while ((!fired || t.elapsed() < 40) && t.elapsed() < 60000) {
         framework::yieldToEventLoop();
         ++calls;

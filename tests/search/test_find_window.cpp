@@ -62,8 +62,9 @@ TEST(FindStatement, EveryLineIsAConditionWithItsTextBound) {
     // Everything: one OR of every text column, each with the text bound, as the first or only line.
     const auto all = search::findStatement({{7, "q"}});
     const int columns = int(search::everythingColumns().size());
-    EXPECT_TRUE(all.sql.startsWith("select * from person where (f_nafn like ? escape '\\' or s_nafn like ? "
-                                   "escape '\\' or "));
+    EXPECT_TRUE(
+        all.sql.startsWith("select * from person where (f_nafn like ? escape '\\' or s_nafn like ? "
+                           "escape '\\' or "));
     EXPECT_EQ(all.sql.count(" or "), columns - 1);
     EXPECT_EQ(all.params.size(), columns);
     EXPECT_FALSE(all.sql.contains("q"));
