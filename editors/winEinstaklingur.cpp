@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <optional>
 
 #include "editors/winLeit.h"
 #include "framework/TextUtil.h"
@@ -27,16 +28,20 @@ namespace {
 
 bool same(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
-// A day or month as its list shows it: the item of its number; a stored text the list has no item
-// for is shown as it stands (and, unless the user changes it, kept as it stands).
-void showListValue(QComboBox* box, const QString& stored) {
-    const int n = stored.isEmpty() ? 0 : framework::Val(stored);
+// A day or month as its list shows it: the item of its number (an empty text is item 0); a stored
+// text the list has no item for (not a number, or a number out of range) is shown as it stands
+// and, unless the user changes it, kept as it stands. True when an item shows it.
+bool showListValue(QComboBox* box, const QString& stored) {
+    bool number = !stored.isEmpty();
+    for (QChar c : stored) number = number && c >= u'0' && c <= u'9';
+    const int n = stored.isEmpty() ? 0 : number ? framework::Val(stored) : -1;
     if (n >= 0 && n < box->count()) {
         box->setCurrentIndex(n);
-    } else {
-        box->setCurrentIndex(0);
-        box->setEditText(stored);
+        return true;
     }
+    box->setCurrentIndex(0);
+    box->setEditText(stored);
+    return false;
 }
 
 // The month a month box holds: the index of the item whose text it shows (letter case ignored), 0
@@ -62,6 +67,8 @@ struct winEinstaklingur::Shown {
     QString fNafn, SNafn, fDagur, fManudur, fAr, fStadur, ddagur, dManudur, dAr, dStadur, texti;
     QString suffix, maidenName, nickName, nobilityTitle, phone, gsm, pager, workEmail, email;
     int fadir = 0, modir = 0;
+    // Whether an item of the date box showed the stored text (else the text stood as stored).
+    bool fDagurItem = true, fManudurItem = true, ddagurItem = true, dManudurItem = true;
 };
 
 winEinstaklingur::winEinstaklingur(QWidget* parent) : QDialog(parent), m_shown(std::make_unique<Shown>()) {
@@ -97,6 +104,7 @@ EtPersonPtr winEinstaklingur::createPerson(QWidget* over) {
 bool winEinstaklingur::init(const EtPersonPtr& p) {
     if (!p) return false;
     person = p;
+    m_edited.reset();
     ok = false;
     fillForm(*p);
     showModally();
@@ -106,6 +114,7 @@ bool winEinstaklingur::init(const EtPersonPtr& p) {
 
 EtPersonPtr winEinstaklingur::newPerson() {
     person = std::make_shared<EtPerson>();
+    m_edited.reset();
     ok = false;
     fillForm(*person);
     showModally();
@@ -151,12 +160,12 @@ void winEinstaklingur::fillForm(const EtPerson& p) {
     StaticText13->setText(QString::number(s.getId()));
     fNafn->setText(s.getFNafn());
     SNafn->setText(s.getSNafn());
-    showListValue(fDagur, s.getFDagur());
-    showListValue(fManudur, s.getFManudur());
+    const bool fDagurItem = showListValue(fDagur, s.getFDagur());
+    const bool fManudurItem = showListValue(fManudur, s.getFManudur());
     fAr->setText(s.getFAr());
     fStadur->setText(s.getFStadur());
-    showListValue(ddagur, s.getDDagur());
-    showListValue(dManudur, s.getDManudur());
+    const bool ddagurItem = showListValue(ddagur, s.getDDagur());
+    const bool dManudurItem = showListValue(dManudur, s.getDManudur());
     dAr->setText(s.getDAr());
     dStadur->setText(s.getDStadur());
     texti->setPlainText(s.getMemo());
@@ -197,33 +206,44 @@ void winEinstaklingur::fillForm(const EtPerson& p) {
     w.email = efemail->text();
     w.fadir = m_fadir;
     w.modir = m_modir;
+    w.fDagurItem = fDagurItem;
+    w.fManudurItem = fManudurItem;
+    w.ddagurItem = ddagurItem;
+    w.dManudurItem = dManudurItem;
 }
 
 void winEinstaklingur::writeBack(EtPerson& p) const {
     const Shown& w = *m_shown;
     // A new person takes the whole form; a stored person only what the user changed.
     auto changed = [this](const QString& now, const QString& shown) { return m_isNew || now != shown; };
-    auto month = [this](const QComboBox* box) {
+    // The date boxes follow one rule for a new and a stored person: a box gives what it shows, a day
+    // its item's text ("" for none) and a month its item's number ("0" for none). A stored text the
+    // box had no item for stays as stored until the user changes the box, and so does the stored
+    // month when the user typed a text that names no month (a new person then has "0").
+    auto keepsStored = [this](const QComboBox* box, const QString& shown, bool shownAsItem) {
+        return !m_isNew && !shownAsItem && box->currentText() == shown;
+    };
+    auto day = [&](const QComboBox* box, const QString& shown, bool shownAsItem) -> std::optional<QString> {
+        if (keepsStored(box, shown, shownAsItem)) return std::nullopt;
+        return box->currentText();
+    };
+    auto month = [&](const QComboBox* box, const QString& shown, bool shownAsItem) -> std::optional<QString> {
+        if (keepsStored(box, shown, shownAsItem)) return std::nullopt;
         const int m = monthOf(box);
-        // A text that names no month: a new person has none, a stored person keeps the stored one.
-        return m >= 0 ? QString::number(m) : (m_isNew ? QStringLiteral("0") : QString());
+        if (m >= 0) return QString::number(m);
+        if (m_isNew) return QStringLiteral("0");
+        return std::nullopt;
     };
 
     if (changed(fNafn->text(), w.fNafn)) p.setFNafn(fNafn->text());
     if (changed(SNafn->text(), w.SNafn)) p.setSNafn(SNafn->text());
-    if (changed(fDagur->currentText(), w.fDagur)) p.setFDagur(fDagur->currentText());
-    if (changed(fManudur->currentText(), w.fManudur)) {
-        const QString m = month(fManudur);
-        if (!m.isEmpty()) p.setFManudur(m);
-    }
+    if (auto d = day(fDagur, w.fDagur, w.fDagurItem)) p.setFDagur(*d);
+    if (auto m = month(fManudur, w.fManudur, w.fManudurItem)) p.setFManudur(*m);
     if (changed(fAr->text(), w.fAr)) p.setFAr(fAr->text());
     if (changed(fStadur->text(), w.fStadur)) p.setFStadur(fStadur->text());
     if (changed(dAr->text(), w.dAr)) p.setDAr(dAr->text());
     if (changed(dStadur->text(), w.dStadur)) p.setDStadur(dStadur->text());
-    if (changed(dManudur->currentText(), w.dManudur)) {
-        const QString m = month(dManudur);
-        if (!m.isEmpty()) p.setDManudur(m);
-    }
+    if (auto m = month(dManudur, w.dManudur, w.dManudurItem)) p.setDManudur(*m);
     if (changed(texti->toPlainText(), w.texti)) p.setMemo(texti->toPlainText());
     if (changed(efNickname->text(), w.nickName)) p.setNickName(efNickname->text());
     if (changed(efNobilityTitle->text(), w.nobilityTitle)) p.setNobilityTitle(efNobilityTitle->text());
@@ -234,7 +254,7 @@ void winEinstaklingur::writeBack(EtPerson& p) const {
     if (changed(efworkemail->text(), w.workEmail)) p.setEmailwork(efworkemail->text());
     if (changed(efpager->text(), w.pager)) p.setPagerNumber(efpager->text());
     if (changed(efPhone->text(), w.phone)) p.setPhoneNumber(efPhone->text());
-    if (changed(ddagur->currentText(), w.ddagur)) p.setDDagur(ddagur->currentText());
+    if (auto d = day(ddagur, w.ddagur, w.ddagurItem)) p.setDDagur(*d);
     if (m_fadir != w.fadir) p.setFadir(m_fadir);
     if (m_modir != w.modir) p.setModir(m_modir);
 }
@@ -250,13 +270,28 @@ void winEinstaklingur::pbOK_Action() {
         return;
     }
     if (!person) person = std::make_shared<EtPerson>();
-    writeBack(*person);
-    person->save();
-    if (person->getId() <= 0) {
-        // The new person's insert failed (the save has said why): nothing was stored, and the
-        // dialog stays open with the input.
-        ok = false;
-        return;
+    if (m_isNew) {
+        writeBack(*person);
+        if (!person->save() || person->getId() <= 0) {
+            // The new person's insert failed (the save has said why): nothing was stored, and the
+            // dialog stays open with the input.
+            ok = false;
+            return;
+        }
+    } else {
+        // A stored person is saved from a copy, so a save that fails leaves the caller's person
+        // (and the people list that holds it) as it was. The copy is kept between tries: when
+        // another program changed the row, the save gave the copy the row as the file holds it
+        // now, and the next OK writes the user's changes over that row.
+        if (!m_edited) m_edited = std::make_unique<EtPerson>(*person);
+        writeBack(*m_edited);
+        if (!m_edited->save()) {
+            // The save has said why; the dialog stays open with what the user typed.
+            ok = false;
+            return;
+        }
+        *person = *m_edited;
+        m_edited.reset();
     }
     ok = true;
     if (!m_isNew) replaceInPeopleList();

@@ -44,7 +44,8 @@ public:
 
     // The form from a person (the person is not changed, not even by the getters that tidy a
     // stored "0" year), and back: writeBack gives the person what the user changed since the form
-    // was filled (everything for a new person) and the parent links chosen here.
+    // was filled (everything for a new person), the days and months the date boxes show (a month
+    // as its number, "0" for none) and the parent links chosen here.
     void fillForm(const EtPerson& p);
     void writeBack(EtPerson& p) const;
     // The parents the form holds now (ids; 0 none). They reach the person only through writeBack.
@@ -153,6 +154,7 @@ private:
     struct Shown;
     std::unique_ptr<Shown> m_shown;
     bool m_isNew = true; // the form was filled from a person never stored (id 0)
+    std::unique_ptr<EtPerson> m_edited; // a stored person as OK last tried to save it
     int m_personId = 0;
     int m_fadir = 0; // the father's id in the form
     int m_modir = 0; // the mother's id in the form

@@ -1,4 +1,5 @@
 // The person editor's form: the window's attributes and its 57 controls in the order of creation.
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
@@ -6,6 +7,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStackedWidget>
 
 #include "editors/winEinstaklingur.h"
@@ -87,6 +89,11 @@ void winEinstaklingur::_CreateControls0() {
         c->setInsertPolicy(QComboBox::NoInsert);
         c->addItems(items);
         c->setCurrentIndex(0);
+        // The box is narrower than a month's name: its open list is as wide as its longest item.
+        QAbstractItemView* list = c->view();
+        list->ensurePolished();
+        list->setMinimumWidth(list->sizeHintForColumn(0) + list->verticalScrollBar()->sizeHint().width() +
+                              2 * list->frameWidth());
         return c;
     };
     auto line = [](QWidget* page, const QString& name, int y) {

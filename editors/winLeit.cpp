@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include "framework/TextUtil.h"
 #include "framework/UiServices.h"
 #include "mainwindow/VerticalGridLines.h"
 #include "model/EtPersonuListi.h"
@@ -131,11 +132,11 @@ void winLeit::pbCancel_Action() { QDialog::reject(); }
 void winLeit::reject() { pbCancel_Action(); }
 
 QString winLeit::searchStatement() {
-    return QStringLiteral("select * from person where f_nafn like ? or s_nafn like ?");
+    return QStringLiteral("select * from person where f_nafn like ? escape '\\' or s_nafn like ? escape '\\'");
 }
 
 QVariantList winLeit::searchValues(const QString& text) {
-    const QString pattern = QLatin1Char('%') + text + QLatin1Char('%');
+    const QString pattern = framework::likeContains(text); // the text as typed, "%" and "_" too
     return {pattern, pattern};
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // What the source and residence pickers list: the rows of one select, read once when the picker
 // opens, and the part of them that the search text keeps. The search is SQLite's LIKE done in
-// memory ("%" + text + "%", "%" and "_" as wildcards, letter case ignored for A to Z only, a NULL
-// text never matching), so a keystroke does not run a select over every row again. A row's record
+// memory (the text as typed anywhere in a value: framework::likeContains with its escape, letter
+// case ignored for A to Z only, a NULL text never matching), so a keystroke does not run a select
+// over every row again. A row's record
 // is made when the grid first asks for it and stays the same object for every later search.
 #include <QString>
 #include <functional>
@@ -14,8 +15,9 @@
 
 namespace PickerRows {
 
-// SQLite's LIKE without ESCAPE: whether `text` matches `pattern`.
-bool like(const QString& pattern, const QString& text);
+// SQLite's LIKE: whether `text` matches `pattern`; with an `escape` character (not null), as
+// "like ? escape ?" does: the escape character makes the one after it a plain character.
+bool like(const QString& pattern, const QString& text, QChar escape = QChar());
 
 class Rows {
 public:
@@ -29,7 +31,7 @@ public:
     int count() const { return int(m_shown.size()); }
     // The record of the shown row at a 0-based position.
     framework::ObjectPtr record(int shown0) const;
-    // Keeps the rows where one of the search columns is LIKE "%" + text + "%".
+    // Keeps the rows where one of the search columns holds the text as typed ("%" and "_" too).
     void search(const QString& text);
 
 private:

@@ -28,9 +28,7 @@ public:
         }
         QString title = QGuiApplication::applicationDisplayName();
         if (title.isEmpty()) title = QCoreApplication::applicationName();
-        QWidget* parent = registeredMainWindow();
-        if (parent && !parent->isVisible()) parent = nullptr;
-        QMessageBox::information(parent, title, text);
+        QMessageBox::information(dialogOwner(), title, text);
     }
 
     void beep() override {
@@ -64,6 +62,14 @@ WidgetUi& theWidgetUi() {
 } // namespace
 
 UiServices& widgetUi() { return theWidgetUi(); }
+
+QWidget* dialogOwner(QWidget* asking) {
+    if (!haveWidgets()) return nullptr;
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible()) return modal;
+    if (asking && asking->window()->isVisible()) return asking->window();
+    QWidget* main = registeredMainWindow();
+    return main && main->isVisible() ? main : nullptr;
+}
 
 void setMainWindowForTitle(QWidget* window) {
     registeredMainWindow() = window;

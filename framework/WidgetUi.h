@@ -11,6 +11,13 @@ namespace framework {
 // application messages go to standard error.
 UiServices& widgetUi();
 
+// The window a message, confirmation or file dialog opened now belongs to, so that it shows over
+// the window that asks and never sends that window behind another: the modal window in front (an
+// editor, a picker, another message) while one is showing, else the window of `asking` when it is
+// visible, else the registered main window when visible; nothing otherwise (the dialog is then
+// application-modal).
+QWidget* dialogOwner(QWidget* asking = nullptr);
+
 // The main window registers itself here so widgetUi() can title it (and parent its message boxes
 // on it); the title kept so far is applied at once. The window may be destroyed later without
 // unregistering.

@@ -12,11 +12,15 @@
 #include "Window1.h"
 #include "resources/Tungumal.h"
 #include "framework/FileDialogGuard.h"
+#include "framework/WidgetUi.h"
+
+namespace {
+// The window the dialog belongs on: the modal dialog in front (an editor), else the main window.
+QWidget* frontWindow() { return framework::dialogOwner(Window1::existing()); }
+} // namespace
 
 void MainUiServices::messageBox(const QString& text) {
-    QWidget* parent = Window1::existing();
-    if (parent && !parent->isVisible()) parent = nullptr;
-    QMessageBox box(parent);
+    QMessageBox box(frontWindow());
     box.setWindowTitle(Tungumal::kNameOfSoftware());
     box.setIcon(QMessageBox::Information);
     box.setText(text);
@@ -47,14 +51,6 @@ QString MainUiServices::mainWindowTitle() const {
     return m_title;
 }
 
-namespace {
-// The window the dialog belongs on: the modal dialog in front (an editor), else the main window.
-QWidget* frontWindow() {
-    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
-    QWidget* main = Window1::existing();
-    return main && main->isVisible() ? main : nullptr;
-}
-} // namespace
 
 bool MainUiServices::confirm(const QString& message, const QString& explanation, const QString& actionCaption,
                              const QString& cancelCaption) {

@@ -31,6 +31,7 @@
 #include "widgets/ifkSegmentView.h"
 #include "widgets/DesignLayout.h"
 #include "framework/FileDialogGuard.h"
+#include "framework/WidgetUi.h"
 
 namespace {
 
@@ -368,15 +369,17 @@ bool Window1::hasActivePersonWithId() { return Module1::activePerson && Module1:
 // ---------------------------------------------------------------------------------------------
 // Replaceable dialogs
 
-std::function<bool(QWidget*, const QString&)>& Window1::confirmDialog() {
-    static std::function<bool(QWidget*, const QString&)> f = [](QWidget* parent, const QString& actionCaption) {
-        QMessageBox box(parent);
+Window1::ConfirmDialog& Window1::confirmDialog() {
+    static ConfirmDialog f = [](QWidget* parent, const QString& actionCaption, const QString& question) {
+        QWidget* owner = framework::dialogOwner(parent);
+        QMessageBox box(owner);
         box.setIcon(QMessageBox::Warning);
         box.setText(Tungumal::kYouCanNotUndoThisOperation());
+        box.setInformativeText(question);
         QPushButton* action = box.addButton(actionCaption, QMessageBox::AcceptRole);
         box.addButton(Tungumal::kCancel(), QMessageBox::RejectRole);
         box.setDefaultButton(action);
-        box.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+        box.setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
         box.exec();
         return box.clickedButton() == static_cast<QAbstractButton*>(action);
     };
@@ -393,7 +396,7 @@ QString Window1::databaseFileFilter() {
 std::function<QString(QWidget*, bool, const QString&, const QString&)>& Window1::fileDialog() {
     static std::function<QString(QWidget*, bool, const QString&, const QString&)> f =
         [](QWidget* parent, bool save, const QString& title, const QString& suggested) {
-            QFileDialog dialog(parent, title);
+            QFileDialog dialog(framework::dialogOwner(parent), title);
             framework::guardFileDialog(dialog);
             dialog.setNameFilter(databaseFileFilter());
             dialog.setWindowModality(Qt::WindowModal);

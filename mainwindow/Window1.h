@@ -4,6 +4,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "framework/Menu.h"
@@ -154,7 +155,8 @@ public:
 
     // ---- replaceable platform dialogs (tests put their own answers in) ----
     // Confirmation of a destructive action: true when the action button was pressed.
-    static std::function<bool(QWidget* parent, const QString& actionCaption)>& confirmDialog();
+    class ConfirmDialog;
+    static ConfirmDialog& confirmDialog();
     // Open (save == false) or save dialog of database files: the chosen path, or empty.
     static std::function<QString(QWidget* parent, bool save, const QString& title, const QString& suggested)>&
     fileDialog();
@@ -167,6 +169,9 @@ public:
     std::vector<std::shared_ptr<EtPerson>> selectedPersons() const;
     // The count segment's caption for a number of rows ("0 Person", "2 People").
     static QString countCaption(int rows);
+    // The delete confirmation's question: "Delete Anna Jonsdottir?", or the count and the first
+    // three names ("Delete 5 People: Anna A, Bjorn B, Cecilia C, …?"); empty for no person.
+    static QString deleteQuestion(const std::vector<std::shared_ptr<EtPerson>>& persons);
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -198,4 +203,30 @@ private:
     int m_countWidth = 0;
     bool m_closing = false;
     bool m_shownOnce = false;
+};
+
+// The confirmation of a destructive action: "You can not undo this operation", the action button's
+// caption and, when given, the question that names what is to be changed. A replacement (tests)
+// takes (parent, action caption, question) or only (parent, action caption).
+class Window1::ConfirmDialog {
+public:
+    using Ask = std::function<bool(QWidget* parent, const QString& actionCaption, const QString& question)>;
+    ConfirmDialog() = default;
+    template <typename F>
+    requires(!std::is_same_v<std::remove_cvref_t<F>, ConfirmDialog> &&
+             std::is_invocable_r_v<bool, F&, QWidget*, const QString&, const QString&>) ConfirmDialog(F ask)
+        : m_ask(std::move(ask)) {}
+    template <typename F>
+    requires(!std::is_same_v<std::remove_cvref_t<F>, ConfirmDialog> &&
+             !std::is_invocable_r_v<bool, F&, QWidget*, const QString&, const QString&> &&
+             std::is_invocable_r_v<bool, F&, QWidget*, const QString&>) ConfirmDialog(F ask)
+        : m_ask([ask = std::move(ask)](QWidget* parent, const QString& actionCaption, const QString&) mutable {
+              return bool(ask(parent, actionCaption));
+          }) {}
+    bool operator()(QWidget* parent, const QString& actionCaption, const QString& question = QString()) const {
+        return m_ask && m_ask(parent, actionCaption, question);
+    }
+
+private:
+    Ask m_ask;
 };

@@ -463,8 +463,21 @@ void Window1::skraNyjaFjolskyldu() {
 // ---------------------------------------------------------------------------------------------
 // Deleting persons and unlinking parents
 
+// The question of the delete confirmation: the person by name, or the count and the first names.
+QString Window1::deleteQuestion(const std::vector<std::shared_ptr<EtPerson>>& persons) {
+    if (persons.empty()) return QString();
+    if (persons.size() == 1) return Tungumal::kDelete() + " " + persons.front()->getFulltNafn() + "?";
+    constexpr size_t kNamed = 3;
+    QStringList names;
+    for (size_t i = 0; i < persons.size() && i < kNamed; ++i) names << persons[i]->getFulltNafn();
+    if (persons.size() > kNamed) names << QStringLiteral("\u2026");
+    return Tungumal::kDelete() + " " + countCaption(int(persons.size())) + ": " + names.join(", ") + "?";
+}
+
 void Window1::eydaPersonu() {
-    if (!confirmDialog()(this, Tungumal::kDelete())) return;
+    // The question names the persons selected when it is asked (the dialog is modal, so they are
+    // the ones selected when the user confirms).
+    if (!confirmDialog()(this, Tungumal::kDelete(), deleteQuestion(selectedPersons()))) return;
 
     // The persons are those selected when the user confirmed; their rows are removed by identity,
     // whatever happens to the selection meanwhile.

@@ -5,6 +5,7 @@
 #include <QMenu>
 
 #include "Window1.h"
+#include "framework/TextUtil.h"
 #include "model/EtPersonuListi.h"
 #include "resources/EtPreferences.h"
 #include "resources/Module1.h"
@@ -105,32 +106,34 @@ void Window1::search(const QString& text) {
     // The chosen row's scope; none (no row, or one without a scope) matches nothing.
     const int row = framework::menuCommandOf(ifkSearchField1->SelectedMenuItem());
 
-    const QString like = "%" + text + "%";
+    const QString like = framework::likeContains(text); // the text as typed, "%" and "_" too
     QString where;
     QVariantList params;
     switch (SearchScope(row)) {
     case SearchScope::Everything:
-        where = "f_nafn like ? or s_nafn like ? or f_stadur like ? or d_stadur like ? or f_ar = ? or memo like ?";
+        where =
+            "f_nafn like ? escape '\\' or s_nafn like ? escape '\\' or f_stadur like ? escape '\\' or "
+            "d_stadur like ? escape '\\' or f_ar = ? or memo like ? escape '\\'";
         params = {like, like, like, like, text, like};
         break;
     case SearchScope::FirstName:
-        where = "f_nafn like ?";
+        where = "f_nafn like ? escape '\\'";
         params = {like};
         break;
     case SearchScope::LastName:
-        where = "s_nafn like ?";
+        where = "s_nafn like ? escape '\\'";
         params = {like};
         break;
     case SearchScope::BirthPlace:
-        where = "f_stadur like ?";
+        where = "f_stadur like ? escape '\\'";
         params = {like};
         break;
     case SearchScope::DeathPlace:
-        where = "d_stadur like ?";
+        where = "d_stadur like ? escape '\\'";
         params = {like};
         break;
     case SearchScope::Memo:
-        where = "memo like ?";
+        where = "memo like ? escape '\\'";
         params = {like};
         break;
     case SearchScope::BirthYear:

@@ -13,6 +13,7 @@
 #include "editors/winAddMedia.h"
 #include "editors/winLeit.h"
 #include "framework/UiServices.h"
+#include "framework/WidgetUi.h"
 #include "model/EtMidill.h"
 #include "model/EtPerson.h"
 #include "model/EtPersonuListi.h"
@@ -40,7 +41,8 @@ Editors& editors() {
 std::function<ParentAnswer(QWidget*, const QString&, const QString&)>& fatherOrMotherQuestion() {
     static std::function<ParentAnswer(QWidget*, const QString&, const QString&)> f =
         [](QWidget* parent, const QString& message, const QString& explanation) {
-            QMessageBox box(parent);
+            QWidget* owner = framework::dialogOwner(parent);
+            QMessageBox box(owner);
             box.setIcon(QMessageBox::Question);
             box.setText(message);
             box.setInformativeText(explanation);
@@ -49,7 +51,7 @@ std::function<ParentAnswer(QWidget*, const QString&, const QString&)>& fatherOrM
             QPushButton* cancel = box.addButton(Tungumal::kCancel(), QMessageBox::RejectRole);
             box.setDefaultButton(father);
             box.setEscapeButton(cancel);
-            box.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+            box.setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
             box.exec();
             QAbstractButton* clicked = box.clickedButton();
             if (clicked == father) return ParentAnswer::Father;

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include "framework/TextUtil.h"
+
 namespace search {
 
 const QStringList& everythingColumns() {
@@ -19,22 +21,23 @@ const QStringList& everythingColumns() {
 
 FindStatement findStatement(const std::vector<Criterion>& lines) {
     static const char* const kColumn[] = {"f_nafn", "s_nafn", nullptr, "f_ar", "f_stadur", "d_stadur", "memo"};
+    const QString kLike = QStringLiteral(" like ? escape '\\'");
     FindStatement s;
     QStringList conditions;
     for (const Criterion& line : lines) {
-        const QString pattern = QLatin1Char('%') + line.text + QLatin1Char('%');
+        const QString pattern = framework::likeContains(line.text); // the text as typed, "%" and "_" too
         if (line.code == 2) {
-            conditions << QStringLiteral("(f_nafn like ? or s_nafn like ?)");
+            conditions << QStringLiteral("(f_nafn like ? escape '\\' or s_nafn like ? escape '\\')");
             s.params << pattern << pattern;
         } else if (line.code == 7) {
             QStringList any;
             for (const QString& column : everythingColumns()) {
-                any << column + QStringLiteral(" like ?");
+                any << column + kLike;
                 s.params << pattern;
             }
             conditions << QLatin1Char('(') + any.join(QStringLiteral(" or ")) + QLatin1Char(')');
         } else if (line.code >= 0 && line.code < 7) {
-            conditions << QString::fromLatin1(kColumn[line.code]) + QStringLiteral(" like ?");
+            conditions << QString::fromLatin1(kColumn[line.code]) + kLike;
             s.params << pattern;
         }
     }

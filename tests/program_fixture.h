@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QMimeData>
@@ -83,7 +84,10 @@ private:
 // database: while `drawsRunning` says so they are let end first.
 inline void resetProgramState(const std::function<bool()>& drawsRunning = {}) {
     Window1::destroyInstance();
-    for (int i = 0; drawsRunning && i < 500 && drawsRunning(); ++i) QApplication::processEvents();
+    QElapsedTimer waited;
+    waited.start();
+    while (drawsRunning && drawsRunning() && waited.elapsed() < 60000)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
     QApplication::processEvents();
     Module1::activePerson = nullptr;
     Module1::setPersonulisti(nullptr);

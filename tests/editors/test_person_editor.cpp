@@ -1,4 +1,5 @@
 // The person editor on the real window: what the form shows, what OK writes, what Cancel leaves.
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -8,6 +9,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
+#include <sqlite3.h>
 
 #include "editors/Editors.h"
 #include "model/ParentCheck.h"
@@ -146,6 +148,20 @@ TEST_F(PersonEditorTest, FormAsDesigned) {
     EXPECT_EQ(w.cmMotherMenu->actions()[1]->text(), "Search");
 }
 
+// The date boxes are narrow; their open lists are as wide as their longest item.
+TEST_F(PersonEditorTest, DateListsOpenWideEnoughForTheirItems) {
+    winEinstaklingur w;
+    w.show();
+    for (QComboBox* box : {w.fManudur, w.dManudur, w.fDagur, w.ddagur}) {
+        box->showPopup();
+        QAbstractItemView* list = box->view();
+        ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }, 10000));
+        // The delegate's width hint of an item is its text with the item's margins.
+        EXPECT_GE(list->viewport()->width(), list->sizeHintForColumn(0)) << box->objectName().toStdString();
+        box->hidePopup();
+    }
+}
+
 TEST_F(PersonEditorTest, SegmentsChooseThePages) {
     winEinstaklingur w;
     w.show();
@@ -212,7 +228,9 @@ TEST_F(PersonEditorTest, SavingChangesOnlyTheTouchedColumns) {
         QStringList columns;
         std::map<QString, QString> values;
     } cases[] = {
-        {"nothing", [](winEinstaklingur*) {}, {}, {}},
+        // The date boxes give what they show: the stored "05" and "" of the fixture become item 5
+        // and item 0 ("5", "0"); its "32" and "13" have no item and stay.
+        {"nothing", [](winEinstaklingur*) {}, {"f_dagur", "f_manudur"}, {{"f_dagur", "5"}, {"f_manudur", "0"}}},
         {"first name and phone",
          [](winEinstaklingur* w) {
              w->fNafn->setText("Gudrun");
@@ -352,6 +370,119 @@ TEST_F(PersonEditorTest, NewPersonIsReturnedOnlyWhenSavedWithItsOwnId) {
     });
     EXPECT_EQ(winEinstaklingur::createPerson(), nullptr);
     EXPECT_EQ(personCount(), count + 1);
+}
+
+// One rule for the date boxes of a new and a stored person: a day is its item's text, a month its
+// item's number ("0" for none); a stored text no item shows is kept until the user changes it.
+TEST_F(PersonEditorTest, DateBoxesStoreWhatTheyShowForNewAndStoredPersons) {
+    struct Case {
+        const char* stored;
+        const char* dayAfter;
+        const char* monthAfter;
+    } cases[] = {
+        {"", "", "0"},      {"0", "", "0"},     {"7", "7", "7"},    {"07", "7", "7"},
+        {"12", "12", "12"}, {"13", "13", "13"}, {"32", "32", "32"}, {"abc", "abc", "abc"},
+    };
+    for (const auto& c : cases) {
+        const int person = addFull({{"f_nafn", "Dagur"},
+                                    {"f_dagur", c.stored},
+                                    {"f_manudur", c.stored},
+                                    {"d_dagur", c.stored},
+                                    {"d_manudur", c.stored}});
+        ASSERT_TRUE(editWith(load(person), [](winEinstaklingur* w) { w->efNickname->setText("Touched"); })) << c.stored;
+        const auto row = dump(person);
+        EXPECT_EQ(row.at("f_dagur"), c.dayAfter) << c.stored;
+        EXPECT_EQ(row.at("d_dagur"), c.dayAfter) << c.stored;
+        EXPECT_EQ(row.at("f_manudur"), c.monthAfter) << c.stored;
+        EXPECT_EQ(row.at("d_manudur"), c.monthAfter) << c.stored;
+    }
+
+    // A new person's empty dates, then the same person saved again and with a month chosen and
+    // taken back: the months stay "0", the days "".
+    whenModal([](QWidget* modal) {
+        auto* w = qobject_cast<winEinstaklingur*>(modal);
+        w->fNafn->setText("Nyr");
+        w->pbOK->click();
+    });
+    auto created = winEinstaklingur::createPerson();
+    ASSERT_TRUE(created);
+    const std::function<void(winEinstaklingur*)> edits[] = {
+        [](winEinstaklingur* w) { w->SNafn->setText("Aftur"); },
+        [](winEinstaklingur* w) {
+            w->dManudur->setCurrentIndex(9);
+            w->dManudur->setCurrentIndex(0);
+            w->fDagur->setEditText("");
+        },
+    };
+    for (const auto& edit : edits) {
+        for (const auto& column : {"f_manudur", "d_manudur"}) EXPECT_EQ(dump(created->getId()).at(column), "0");
+        for (const auto& column : {"f_dagur", "d_dagur"}) EXPECT_EQ(dump(created->getId()).at(column), "");
+        ASSERT_TRUE(editWith(load(created->getId()), edit));
+    }
+    for (const auto& column : {"f_manudur", "d_manudur"}) EXPECT_EQ(dump(created->getId()).at(column), "0");
+    for (const auto& column : {"f_dagur", "d_dagur"}) EXPECT_EQ(dump(created->getId()).at(column), "");
+}
+
+// A stored person whose save fails (the write is refused, or another program changed the row
+// since it was read) keeps the editor open with what the user typed after the save's message; the
+// caller's person and the people list stay as they were until a save succeeds.
+TEST_F(PersonEditorTest, FailedSaveOfAStoredPersonKeepsTheDialogOpen) {
+    struct Case {
+        const char* what;
+        std::function<void(int id)> cause, mend;
+        const char* storedSurname; // after the second OK
+    } cases[] = {
+        {"write refused",
+         [](int) {
+             ASSERT_TRUE(Module1::db->execute(
+                 "create trigger refuse before insert on person begin select raise(abort, 'refused'); end"));
+         },
+         [](int) { ASSERT_TRUE(Module1::db->execute("drop trigger refuse")); }, "Jonsdottir"},
+        {"changed by another program",
+         [this](int id) {
+             sqlite3* other = nullptr;
+             ASSERT_EQ(sqlite3_open(dir.filePath("test.eyk").toUtf8().constData(), &other), SQLITE_OK);
+             const QByteArray sql = "update person set s_nafn = 'Theirs' where id = " + QByteArray::number(id);
+             EXPECT_EQ(sqlite3_exec(other, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+             sqlite3_close(other);
+         },
+         [](int) {}, "Theirs"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int person = addFull({{"f_nafn", "Sigridur"}, {"s_nafn", "Jonsdottir"}, {"nickname", "Sigga"}});
+        auto list = std::make_shared<EtPersonuListi>();
+        auto listed = load(person);
+        list->add(listed);
+        Module1::setPersonulisti(list);
+        const auto values = valuesOf(*listed);
+        c.cause(person);
+        ui.messages.clear();
+        bool stillOpen = false;
+        QString kept;
+        QStringList listedAfterFailure;
+        whenModal([&](QWidget* modal) {
+            auto* w = qobject_cast<winEinstaklingur*>(modal);
+            w->efNickname->setText("Sigga litla");
+            w->pbOK->click();
+            stillOpen = w->isVisible();
+            kept = w->efNickname->text();
+            listedAfterFailure = valuesOf(*listed);
+            c.mend(person);
+            w->pbOK->click();
+        });
+        EXPECT_TRUE(winEinstaklingur::editPerson(listed));
+        EXPECT_TRUE(stillOpen);
+        EXPECT_EQ(kept, "Sigga litla");
+        EXPECT_EQ(ui.messages.size(), 1) << ui.messages.join("|").toStdString();
+        EXPECT_EQ(listedAfterFailure, values);
+        // The second OK wrote the user's change (over the other program's, when there was one).
+        EXPECT_EQ(dump(person).at("nickname"), "Sigga litla");
+        EXPECT_EQ(dump(person).at("s_nafn"), c.storedSurname);
+        EXPECT_EQ(list->get(1), listed);
+        EXPECT_EQ(listed->nickName(), "Sigga litla");
+        EXPECT_EQ(listed->getSNafn(), c.storedSurname);
+    }
 }
 
 TEST_F(PersonEditorTest, ParentButtonsNeedAnActivePersonWithAnId) {

@@ -35,7 +35,7 @@ void resetProgram() {
     window1Links() = Window1Links{};
 }
 
-std::function<bool(QWidget*, const QString&)>& savedConfirm() {
+Window1::ConfirmDialog& savedConfirm() {
     static auto f = Window1::confirmDialog();
     return f;
 }

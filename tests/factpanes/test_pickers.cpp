@@ -39,9 +39,9 @@ protected:
     int a = 0, b = 0;
 };
 
-// Every non-empty text once, in the database's byte order; the search narrows by a LIKE pattern
-// (letter case ignored for A to Z, "%" and "_" wildcards, quotes matched as typed) and clearing it
-// lists everything again.
+// Every non-empty text once, in the database's byte order; the search narrows to the texts holding
+// it (letter case ignored for A to Z; quotes, "%" and "_" matched as typed) and clearing it lists
+// everything again.
 TEST_F(SourcePickerTest, DistinctTextsAndLiveSearch) {
     winHeimildaleit w;
     w.fillDistinct();
@@ -53,10 +53,11 @@ TEST_F(SourcePickerTest, DistinctTextsAndLiveSearch) {
         QStringList rows;
     } cases[] = {
         {"CHURCH", {"Church Book", "church book"}},
-        {"c_n", {"Census 1901"}},
-        {"c%k", {"Church Book", "church book"}},
+        {"c_n", {}},
+        {"c%k", {}},
         {"'s \"q", {"It's \"quoted\""}},
-        {"0%", {"100% sure", "Census 1901"}},
+        {"0%", {"100% sure"}},
+        {"_", {}},
         {"", {"100% sure", "Census 1901", "Church Book", "It's \"quoted\"", "church book"}},
     };
     for (const auto& c : cases) {
@@ -163,7 +164,7 @@ TEST_F(ResidencePickerTest, DistinctResidencesSearchAndChoice) {
     } cases[] = {{"HARBOUR", {"Akureyri|1920|"}},
                  {"laugav", {"Reykjavik||"}},
                  {"'brien \"", {"O'Brien \"House\"||"}},
-                 {"19_0", {"Akureyri|1920|", "Akureyri|1920|", "reykjavik|1901|1910"}},
+                 {"19_0", {}}, // "_" as typed, no wildcard
                  {"zz", {}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.search.toStdString());

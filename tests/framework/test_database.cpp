@@ -132,7 +132,7 @@ TEST(DatabaseOpen, ClosingDoesNotWaitForAnotherConnection) {
     QElapsedTimer timer;
     timer.start();
     reader.reset();
-    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_LT(timer.elapsed(), 4000) << "closing waited for the other connection (5 s)";
     ASSERT_TRUE(writer.commit());
     writer.close();
     EXPECT_FALSE(QFileInfo::exists(path + "-wal"));

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -16,7 +18,7 @@ using framework::Thread;
 namespace {
 
 // Runs the event loop until `done` holds or the time runs out.
-bool spinUntil(const std::function<bool()>& done, int ms = 5000) {
+bool spinUntil(const std::function<bool()>& done, int ms = 60000) {
     QElapsedTimer t;
     t.start();
     while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -43,7 +45,9 @@ TEST(Thread, RunsOnItsOwnStackAndReturnsToTheEventLoopBetweenSlices) {
         sawItselfCurrent = Thread::current() != nullptr;
         QElapsedTimer busy;
         busy.start();
-        while (busy.elapsed() < 80) { // long work, yielding as list loops do
+        // Long work, yielding as list loops do, until the timer has shot while it ran (a loaded
+        // machine gives the thread fewer slices in the same time).
+        while (timerShots < 3 && busy.elapsed() < 60000) {
             sum += 1;
             framework::yieldToEventLoop();
         }
@@ -62,13 +66,15 @@ TEST(Thread, RunsOnItsOwnStackAndReturnsToTheEventLoopBetweenSlices) {
 TEST(Thread, StopUnwindsAtTheNextYieldRunningDestructors) {
     bool unwound = false;
     bool reachedEnd = false;
+    bool entered = false;
     FunctionThread th([&] {
         Guard g{&unwound};
+        entered = true;
         for (;;) framework::yieldNow();
         reachedEnd = true;
     });
     th.Run();
-    spinUntil([&] { return false; }, 30);
+    ASSERT_TRUE(spinUntil([&] { return entered; }));
     ASSERT_TRUE(th.isRunning());
     th.stopAndWait();
     EXPECT_FALSE(th.isRunning());
@@ -115,13 +121,15 @@ TEST(Thread, ThreadsInterleaveAndCanBeRunAgain) {
 
 TEST(Thread, DestroyingARunningThreadStopsIt) {
     bool unwound = false;
+    bool entered = false;
     {
         FunctionThread th([&] {
             Guard g{&unwound};
+            entered = true;
             for (;;) framework::yieldNow();
         });
         th.Run();
-        spinUntil([&] { return false; }, 20);
+        ASSERT_TRUE(spinUntil([&] { return entered; }));
     }
     EXPECT_TRUE(unwound);
 }
@@ -153,11 +161,15 @@ TEST(Thread, MainStackYieldLetsTimersRunButIsThrottled) {
     QTimer::singleShot(0, [&] { fired = true; });
     QElapsedTimer t;
     t.start();
-    long calls = 0;
-    while (t.elapsed() < 40) {
+    long calls = 0, passes = 0;
+    const auto counter =
+        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, [&] { ++passes; });
+    while ((!fired || t.elapsed() < 40) && t.elapsed() < 60000) {
         framework::yieldToEventLoop();
         ++calls;
     }
+    QObject::disconnect(counter);
     EXPECT_TRUE(fired);
-    EXPECT_GT(calls, 1000) << "a yield on the event loop's stack must be cheap when nothing is due";
+    EXPECT_GT(calls, 100 * std::max(passes, 1L))
+        << "a yield on the event loop's stack must be cheap when nothing is due: most return at once";
 }

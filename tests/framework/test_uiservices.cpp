@@ -90,11 +90,8 @@ TEST(UiServices, DefaultQuitLeavesTheRunningLoops) {
     framework::setUi(nullptr);
     QEventLoop loop;
     QTimer::singleShot(0, [] { ui().quit(); });
-    QTimer::singleShot(3000, &loop, [&] { loop.exit(7); });
-    QElapsedTimer t;
-    t.start();
-    loop.exec();
-    EXPECT_LT(t.elapsed(), 2000);
+    QTimer::singleShot(60000, &loop, [&] { loop.exit(7); }); // the deadline: 7, not the quit's 0
+    EXPECT_EQ(loop.exec(), 0);
     // Leaving the loops marks the application as quitting; a pass of the main loop clears that so
     // the tests after this one can run their own loops.
     QTimer::singleShot(0, [] { QCoreApplication::exit(0); });

@@ -22,7 +22,7 @@
 
 namespace {
 struct SavedHooks {
-    std::function<bool(QWidget*, const QString&)> confirm = Window1::confirmDialog();
+    Window1::ConfirmDialog confirm = Window1::confirmDialog();
     std::function<QString(QWidget*, bool, const QString&, const QString&)> file = Window1::fileDialog();
     std::function<void(QDrag*)> drag = Window1::dragRunner();
     winPreferences::ColorPicker picker = winPreferences::colorPicker();

@@ -373,6 +373,37 @@ TEST_F(MainWindowTest, DeleteAsksAndDeletesTheConfirmedSelection) {
     EXPECT_EQ(marriageCount(), 0);
 }
 
+// The delete confirmation names the person, or gives the count and the first three names.
+TEST_F(MainWindowTest, DeleteQuestionNamesTheSelectedPersons) {
+    addPersons({{"Anna", "J\u00f3nsd\u00f3ttir"}, {"Bjorn", "B"}, {"Cecilia", "C"}, {"Dan", "D"}, {"Eva", "E"}});
+    Window1* w = startApp();
+    ASSERT_EQ(gridNames().first(), "Anna J\u00f3nsd\u00f3ttir");
+    struct Case {
+        std::vector<int> rows;
+        QString question;
+    } cases[] = {
+        {{}, ""},
+        {{0}, "Delete Anna J\u00f3nsd\u00f3ttir?"},
+        {{3, 1}, "Delete 2 People: Bjorn B, Dan D?"},
+        {{0, 1, 2}, "Delete 3 People: Anna J\u00f3nsd\u00f3ttir, Bjorn B, Cecilia C?"},
+        {{4, 3, 2, 1}, "Delete 4 People: Bjorn B, Cecilia C, Dan D, \u2026?"},
+    };
+    for (const auto& c : cases) {
+        w->folkGrid->clearSelection();
+        for (int r : c.rows)
+            w->folkGrid->selectionModel()->select(w->folkGrid->model()->index(r, 0),
+                                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QStringList asked;
+        Window1::confirmDialog() = [&](QWidget*, const QString& caption, const QString& question) {
+            asked << caption + "|" + question;
+            return false;
+        };
+        triggerMenu("EinstaklingurEya");
+        EXPECT_EQ(asked, QStringList{"Delete|" + c.question});
+        EXPECT_EQ(personCount(), 5);
+    }
+}
+
 TEST_F(MainWindowTest, DeletingRemovesExactlyTheChosenRowsAfterSorting) {
     addPersons({{"Anna", "A"}, {"Bjorn", "B"}, {"Cecilia", "C"}, {"Dan", "D"}, {"Eva", "E"}});
     Window1* w = startApp();

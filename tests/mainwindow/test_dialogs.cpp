@@ -1,6 +1,7 @@
 // The preferences window and the About window.
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -13,6 +14,8 @@
 
 #include "framework/FolderItem.h"
 #include "framework/TextUtil.h"
+#include "framework/WidgetUi.h"
+#include "mainwindow/MainUiServices.h"
 #include "mainwindow/Window1.h"
 #include "mainwindow/winPreferences.h"
 #include "mainwindow/winUm.h"
@@ -287,4 +290,55 @@ TEST_F(PreferencesTest, TextsAndGroupBoxesAsTheFormPlacesThem) {
         const int bottom = b.form.bottom();
         EXPECT_NE(img.pixelColor(midX, bottom), img.pixelColor(midX, bottom + 2)) << "the frame's last row";
     }
+}
+
+// A message, confirmation or file dialog belongs to the modal window in front (an editor over the
+// main window), never to the main window behind it, so the editor stays in front while it asks.
+TEST_F(MainWindowTest, MessagesBelongToTheModalWindowInFront) {
+    Window1* main = startApp();
+    ASSERT_TRUE(main->isVisible());
+    MainUiServices services; // the program's own, showing real dialogs
+    framework::setMainWindowForTitle(main); // the default services' main window
+    struct Case {
+        const char* what;
+        std::function<void()> ask;
+    } cases[] = {
+        {"message", [&] { services.messageBox("Asked"); }},
+        {"confirmation", [&] { services.confirm("Asked", "", "Go", "Cancel"); }},
+        {"file dialog", [&] { services.chooseFile("Asked", "Eyk (*.eyk)"); }},
+        {"default message", [] { framework::widgetUi().messageBox("Asked"); }},
+    };
+    for (const auto& c : cases) {
+        for (bool overEditor : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (overEditor ? " over an editor" : " over the main window"));
+            QDialog editor(main);
+            editor.setWindowModality(Qt::ApplicationModal);
+            QWidget* owner = nullptr;
+            bool asked = false;
+            // Once the dialog that asks is in front: record its parent and close it.
+            auto* poll = new QTimer;
+            QObject::connect(poll, &QTimer::timeout, poll, [&, poll] {
+                QWidget* front = QApplication::activeModalWidget();
+                if (!front || front == &editor || !front->isVisible()) return;
+                owner = front->parentWidget();
+                qobject_cast<QDialog*>(front)->reject();
+                poll->deleteLater();
+            });
+            poll->start(5);
+            auto askThenClose = [&] {
+                c.ask();
+                asked = true;
+                editor.reject();
+            };
+            if (overEditor) {
+                QTimer::singleShot(0, &editor, askThenClose);
+                editor.exec();
+            } else {
+                askThenClose();
+            }
+            EXPECT_TRUE(asked);
+            EXPECT_EQ(owner, overEditor ? static_cast<QWidget*>(&editor) : static_cast<QWidget*>(main));
+        }
+    }
+    framework::setMainWindowForTitle(nullptr);
 }

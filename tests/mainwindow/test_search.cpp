@@ -142,10 +142,12 @@ TEST_F(SearchTest, EveryScopeSearchesItsColumns) {
         // Everything: names, places, memo, and the exact birth year.
         {Tungumal::kFindEverything(), "1950", {"Anna", "Eva"}},
         {Tungumal::kFindEverything(), "ho", {"Anna", "Cecilia", "Eva"}},
-        // Quotes match literally; % and _ keep their LIKE meaning.
+        // Quotes, "%", "_" and "\\" match as typed.
         {Tungumal::kLastName(), "O'H", {"Dan"}},
-        {Tungumal::kFirstName(), "a%a", {"Anna"}},
-        {Tungumal::kFirstName(), "_v", {"Eva"}},
+        {Tungumal::kFirstName(), "a%a", {}},
+        {Tungumal::kFirstName(), "_v", {}},
+        {Tungumal::kFindEverything(), "B_rg", {}},
+        {Tungumal::kFindEverything(), "n\\", {}},
     };
     Window1* w = start();
     for (const Case& c : cases) {

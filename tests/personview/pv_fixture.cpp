@@ -22,7 +22,7 @@ struct Saved {
     PersonView::Editors editors = PersonView::editors();
     std::function<PersonView::ParentAnswer(QWidget*, const QString&, const QString&)> question =
         PersonView::fatherOrMotherQuestion();
-    std::function<bool(QWidget*, const QString&)> confirm = Window1::confirmDialog();
+    Window1::ConfirmDialog confirm = Window1::confirmDialog();
 };
 Saved& saved() {
     static Saved s;

@@ -53,15 +53,18 @@ protected:
 } // namespace
 
 TEST(FindStatement, EveryLineIsAConditionWithItsTextBound) {
-    const auto s = search::findStatement({{0, "a'b"}, {2, "x"}, {3, "18"}});
+    const auto s = search::findStatement({{0, "a'b"}, {2, "x_%\\"}, {3, "18"}});
     EXPECT_EQ(s.sql,
-              "select * from person where f_nafn like ? and (f_nafn like ? or s_nafn like ?) and f_ar like ? "
-              "order by f_nafn");
-    EXPECT_EQ(s.params, QVariantList({"%a'b%", "%x%", "%x%", "%18%"}));
+              "select * from person where f_nafn like ? escape '\\' and (f_nafn like ? escape '\\' or "
+              "s_nafn like ? escape '\\') and f_ar like ? escape '\\' order by f_nafn");
+    // The user's "%", "_" and the escape character are escaped: the text matches as typed.
+    EXPECT_EQ(s.params, QVariantList({"%a'b%", "%x\\_\\%\\\\%", "%x\\_\\%\\\\%", "%18%"}));
     // Everything: one OR of every text column, each with the text bound, as the first or only line.
     const auto all = search::findStatement({{7, "q"}});
     const int columns = int(search::everythingColumns().size());
-    EXPECT_TRUE(all.sql.startsWith("select * from person where (f_nafn like ? or s_nafn like ? or "));
+    EXPECT_TRUE(
+        all.sql.startsWith("select * from person where (f_nafn like ? escape '\\' or s_nafn like ? "
+                           "escape '\\' or "));
     EXPECT_EQ(all.sql.count(" or "), columns - 1);
     EXPECT_EQ(all.params.size(), columns);
     EXPECT_FALSE(all.sql.contains("q"));
@@ -93,6 +96,8 @@ TEST_F(FindWindowTest, RowsMatchSqlsOwnCount) {
          "memo like ?",
          {QStringLiteral("%O'Brien said \"hi\"%")}},
         {"nobody", {{1, "zzz"}}, "0"},
+        {"a typed percent sign is no wildcard", {{0, "%"}}, "0"},
+        {"a typed underscore is no wildcard", {{2, "_"}}, "0"},
     };
     for (const Case& c : cases) {
         Module1::setPersonulisti(before);

@@ -75,7 +75,7 @@ protected:
         Module1::teiknaACanvas(std::move(person), canvas, nullptr, true, viewer);
         QElapsedTimer t;
         t.start();
-        while (Module1::runningDrawingThreads() > 0 && t.elapsed() < 5000)
+        while (Module1::runningDrawingThreads() > 0 && t.elapsed() < 60000)
             QApplication::processEvents(QEventLoop::AllEvents, 10);
         ASSERT_EQ(Module1::runningDrawingThreads(), 0);
     }
@@ -288,7 +288,7 @@ TEST_F(PictureCacheTest, ControlsClosedBeforeTheRunAreLeftAlone) {
     c.reset();
     QElapsedTimer t;
     t.start();
-    while (Module1::runningDrawingThreads() > 0 && t.elapsed() < 5000)
+    while (Module1::runningDrawingThreads() > 0 && t.elapsed() < 60000)
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_EQ(Module1::runningDrawingThreads(), 0);
 }

@@ -20,8 +20,7 @@ TEST(ProgressWheel, TurnsOnlyWhileShownAndDrawsARingOfSpokes) {
     wheel->show();
     EXPECT_TRUE(wheel->spinning());
     const int first = wheel->step();
-    QTest::qWait(ProgressWheel::kStepMs * 3);
-    EXPECT_NE(wheel->step(), first) << "the dark end runs round";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return wheel->step() != first; }, 10000)) << "the dark end runs round";
 
     // A ring, not a block: the middle and the corners show what lies beneath; the spokes come in
     // several shades, and a step changes the picture.

@@ -83,7 +83,7 @@ TEST_F(SliderTest, ReleaseOfATrackedPressArrivesAtTheNextTimerTick) {
     EXPECT_EQ(s->endTimer()->interval(), 200);
     release(QPoint(30, 12));
     EXPECT_TRUE(log.events.empty()); // not yet: the timer has not looked
-    QTest::qWait(260);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !log.events.empty(); }, 10000));
     ASSERT_EQ(log.events.size(), 1u);
     EXPECT_EQ(log.events[0], "up 30 12 same");
     EXPECT_FALSE(s->endTimer()->isActive());
@@ -181,7 +181,7 @@ TEST_F(SliderTest, ReleaseOutsideWithAllowAbortPutsTheValueBack) {
         press(QPoint(20, 10));
         s->setValue(70);
         release(c.at);
-        QTest::qWait(260);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !s->isDown(); }, 10000)) << c.what;
         if (c.aborted) {
             EXPECT_EQ(s->value(), 40) << c.what;
             EXPECT_EQ(log.events, std::vector<QString>({"value 70", "value 40"})) << c.what;
@@ -257,7 +257,7 @@ TEST_F(SliderTest, DraggingTheThumbMovesTheValue) {
     QTest::mouseMove(s.get(), handle.center() + QPoint(100, 0));
     QTest::mouseRelease(s.get(), Qt::LeftButton, {}, handle.center() + QPoint(100, 0));
     EXPECT_GT(s->value(), 30);
-    QTest::qWait(260);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !log.events.empty() && log.events.back().startsWith("up"); }, 10000));
     ASSERT_FALSE(log.events.empty());
     EXPECT_TRUE(log.events.back().startsWith("up")) << log.events.back().toStdString();
     EXPECT_TRUE(log.events.back().endsWith("changed"));
