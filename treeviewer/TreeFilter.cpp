@@ -1,10 +1,13 @@
 #include "treeviewer/TreeFilter.h"
 
+#include "framework/TextUtil.h"
 #include "model/EtInformation.h"
 
 bool TreeFilter::matches(int personId) const {
     if (!isSet) return false;
-    EtInformationList found(QStringLiteral("select * from upplysingar where persid = ? and info = ? and texti like ?"),
-                            {personId, infoKind, QStringLiteral("%") + searchText + QStringLiteral("%")});
+    // The text as the user typed it: "%" and "_" are letters here, not wildcards.
+    EtInformationList found(
+        QStringLiteral("select * from upplysingar where persid = ? and info = ? and texti like ? escape '\\'"),
+        {personId, infoKind, framework::likeContains(searchText)});
     return found.count() > 0;
 }

@@ -158,6 +158,10 @@ TEST_F(LayoutTest, FilterMarksMatchingPersons) {
     for (const auto& box : *unset.einstaklingar) EXPECT_FALSE(box->graent);
     // Text from outside is a bound parameter, never statement text.
     EXPECT_FALSE(TreeFilter({true, "Job' or 1=1 --", "%"}).matches(f["f"]));
+    // What the user typed is matched as typed: "%" and "_" are letters.
+    EXPECT_FALSE(TreeFilter({true, "Job", "%"}).matches(f["f"]));
+    EXPECT_FALSE(TreeFilter({true, "Job", "we_ver"}).matches(f["c1"]));
+    EXPECT_TRUE(TreeFilter({true, "Job", "of sails"}).matches(f["m"]));
 }
 
 // Four generations above the root, all known: root, top and extent as the chart asks, families
