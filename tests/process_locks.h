@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QLineEdit>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -26,16 +27,19 @@
 namespace testsupport {
 
 // The POSIX record locks this process holds (lines of /proc/locks naming its pid); -1 when unknown.
+// A lock the kernel lists more than once (the same kind on the same bytes of the same file) counts
+// once: now and then a shared lock shows twice for a moment, which is no lock gained or lost.
 inline int locksHeld() {
     QFile f(QStringLiteral("/proc/locks"));
     if (!f.open(QIODevice::ReadOnly)) return -1;
     const QByteArray pid = QByteArray::number(qint64(getpid()));
-    int n = 0;
+    QSet<QByteArray> held;
     for (const QByteArray& line : f.readAll().split('\n')) {
         const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() > 4 && fields[1] == "POSIX" && fields[4] == pid) ++n;
+        if (fields.size() > 7 && fields[1] == "POSIX" && fields[4] == pid)
+            held.insert(fields.mid(2).join(' ')); // kind, access, pid, file, first and last byte
     }
-    return n;
+    return int(held.size());
 }
 
 // Whether `model` has looked at every file of `files` as a file dialog shows it: listed it and
