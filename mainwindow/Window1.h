@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/Menu.h"
+#include "framework/UiServices.h"
 
 class QAction;
 class QDrag;
@@ -143,9 +144,11 @@ public:
     // ---- replaceable platform dialogs (tests put their own answers in) ----
     // Confirmation of a destructive action: true when the action button was pressed.
     static std::function<bool(QWidget* parent, const QString& actionCaption)>& confirmDialog();
-    // Open (save == false) or save dialog of database files: the chosen path, or empty.
-    static std::function<QString(QWidget* parent, bool save, const QString& title, const QString& suggested)>&
-    fileDialog();
+    // The open (save == false) or save dialog of database files, modal to `window`: it starts in
+    // the folder of the database in use (Documents at first); a name saved without the database
+    // extension gets it.
+    static framework::FileDialogRequest databaseFileDialog(QWidget* window, bool save, const QString& title,
+                                                           const QString& suggested);
     // The name filter of those dialogs: the database file type.
     static QString databaseFileFilter();
     // Runs a person drag; the default executes it.
