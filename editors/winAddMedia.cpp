@@ -228,14 +228,16 @@ void winAddMedia::browse_Action() {
     const QString caption = mediaType->currentText();
     QString path;
     QSize size(0, 0);
+    framework::FileDialogRequest request;
+    request.title = Tungumal::kChoosePicture();
     if (sameText(caption, Tungumal::kPicture())) {
-        path = framework::ui().chooseFile(Tungumal::kChoosePicture(),
-                                          FileTypeRegistry::dialogFilter(FileTypes::Tiff() + FileTypes::Png() +
-                                                                         FileTypes::Gif() + FileTypes::jpeg()));
+        request.nameFilter =
+            FileTypeRegistry::dialogFilter(FileTypes::Tiff() + FileTypes::Png() + FileTypes::Gif() + FileTypes::jpeg());
+        path = framework::ui().chooseFile(request);
         if (!path.isEmpty()) size = pictureSize(path);
     } else if (sameText(caption, QStringLiteral("Quicktime"))) {
-        path = framework::ui().chooseFile(Tungumal::kChoosePicture(),
-                                          FileTypeRegistry::dialogFilter(FileTypes::Mpeg() + FileTypes::Avi()));
+        request.nameFilter = FileTypeRegistry::dialogFilter(FileTypes::Mpeg() + FileTypes::Avi());
+        path = framework::ui().chooseFile(request);
         if (!path.isEmpty()) {
             setReadingSize(true);
             size = movieSize(path);

@@ -1,7 +1,39 @@
 #pragma once
 #include <QString>
 
+class QWidget;
+
 namespace framework {
+
+// What a file dialog shows and lets the user choose.
+struct FileDialogRequest {
+    enum class Mode {
+        Open, // an existing file
+        Save, // a file to write, which may exist or not
+        Folder, // an existing folder
+    };
+    Mode mode = Mode::Open;
+    QString title;
+    // Qt name filters, ";;" between them ("PNG (*.png);;GIF (*.gif)"); the first one is chosen when
+    // the dialog opens. Empty: every file is listed.
+    QString nameFilter;
+    // The folder the dialog starts in; "" leaves it to the toolkit.
+    QString folder;
+    // Save: the name standing in the name field (a path also chooses its folder).
+    QString suggestedName;
+    // Save: the extension put on a name typed without one ("eyk"). Without it the name is kept as
+    // suggested or typed, whatever extension the chosen filter lists first.
+    QString defaultSuffix;
+    // Save: whether choosing an existing file asks first if it may be replaced.
+    bool confirmOverwrite = true;
+    QString acceptLabel; // the accept button's caption; "" the toolkit's own
+    QString fileNameLabel; // the label of the name field; "" the toolkit's own
+    QString toolTip;
+    // The window the dialog is modal to; nullptr: modal to the whole program, over the window in front.
+    QWidget* window = nullptr;
+
+    bool operator==(const FileDialogRequest&) const = default;
+};
 
 // The few services the model layer asks of the user interface. The application installs a real
 // implementation (message boxes, beep, quit, the main window's title); tests install a recorder.
@@ -24,9 +56,9 @@ public:
                          const QString& cancelCaption) {
         return false;
     }
-    // An open-file dialog with a Qt name filter ("png (*.png);;gif (*.gif)"): the chosen file's
-    // absolute path, or "" when the user cancelled.
-    virtual QString chooseFile(const QString& title, const QString& nameFilter) { return QString(); }
+    // Every file and folder dialog of the program: the chosen file's or folder's absolute path, or
+    // "" when the user cancelled.
+    virtual QString chooseFile(const FileDialogRequest& request) { return QString(); }
 };
 
 // The installed services; the default ones are used until something else is installed.

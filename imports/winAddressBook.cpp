@@ -2,7 +2,6 @@
 
 #include <QAbstractItemView>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QPushButton>
 
@@ -14,7 +13,6 @@
 #include "resources/Module1.h"
 #include "resources/Tungumal.h"
 #include "widgets/CGridSort.h"
-#include "framework/FileDialogGuard.h"
 
 namespace {
 QString joined(const QStringList& parts) {
@@ -24,19 +22,6 @@ QString joined(const QStringList& parts) {
     return present.join(QLatin1Char(' '));
 }
 } // namespace
-
-std::function<QString(QWidget*)>& winAddressBook::fileDialog() {
-    static std::function<QString(QWidget*)> f = [](QWidget* parent) {
-        QFileDialog dialog(parent, Tungumal::kAddressBook());
-        framework::guardFileDialog(dialog);
-        dialog.setNameFilter(QStringLiteral("vCard (*.vcf *.vcard)"));
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
-        return dialog.selectedFiles().first();
-    };
-    return f;
-}
 
 winAddressBook::winAddressBook(QWidget* parent) : QDialog(parent) {
     setWindowTitle(Tungumal::kAddressBook());
@@ -113,7 +98,10 @@ void winAddressBook::sgAddressBook_ControlCreated(const std::vector<VCard::Conta
 
 void winAddressBook::init() {
     if (!m_loaded) {
-        const QString path = fileDialog()(parentWidget());
+        framework::FileDialogRequest request;
+        request.title = Tungumal::kAddressBook();
+        request.nameFilter = QStringLiteral("vCard (*.vcf *.vcard)");
+        const QString path = framework::ui().chooseFile(request);
         if (path.isEmpty() || !loadFile(path)) return;
     }
     if (exec() == QDialog::Accepted) importSelected();

@@ -1,7 +1,6 @@
 #pragma once
 #include <QDialog>
 #include <QString>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -35,9 +34,6 @@ public:
 
     // The person a contact gives.
     static std::shared_ptr<EtPerson> personOf(const VCard::Contact& contact);
-
-    // Open dialog of vCard files: the chosen path, or empty (tests put their own answer in).
-    static std::function<QString(QWidget* parent)>& fileDialog();
 
     CGridSort* sgAddressBook = nullptr;
     QPushButton* pbCancel = nullptr;

@@ -3,7 +3,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
@@ -14,7 +13,6 @@
 #include "framework/UiServices.h"
 #include "resources/Tungumal.h"
 #include "widgets/UtilityButton.h"
-#include "framework/FileDialogGuard.h"
 
 namespace {
 
@@ -32,30 +30,6 @@ QLabel* label(QWidget* parent, const QString& text, int x, int y, int w, int h,
 }
 
 } // namespace
-
-std::function<QString(QWidget*, bool, const QString&, const QString&, const QString&)>& winGedcom::fileDialog() {
-    static std::function<QString(QWidget*, bool, const QString&, const QString&, const QString&)> f =
-        [](QWidget* parent, bool save, const QString& title, const QString& filter, const QString& suggested) {
-            QFileDialog dialog(parent, title);
-            framework::guardFileDialog(dialog);
-            dialog.setNameFilter(filter);
-            dialog.setWindowModality(Qt::WindowModal);
-            if (save) {
-                dialog.setAcceptMode(QFileDialog::AcceptSave);
-                dialog.setFileMode(QFileDialog::AnyFile);
-                dialog.setDefaultSuffix("eyk");
-                // Replacing is asked when the import starts, not here.
-                dialog.setOption(QFileDialog::DontConfirmOverwrite);
-                dialog.selectFile(suggested);
-            } else {
-                dialog.setAcceptMode(QFileDialog::AcceptOpen);
-                dialog.setFileMode(QFileDialog::ExistingFile);
-            }
-            if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
-            return dialog.selectedFiles().first();
-        };
-    return f;
-}
 
 std::function<bool(QWidget*, const QString&, const QString&)>& winGedcom::confirmReplace() {
     static std::function<bool(QWidget*, const QString&, const QString&)> f = [](QWidget* parent,
@@ -89,9 +63,7 @@ public:
                  const QString& cancel) override {
         return m_to.confirm(message, explanation, action, cancel);
     }
-    QString chooseFile(const QString& title, const QString& nameFilter) override {
-        return m_to.chooseFile(title, nameFilter);
-    }
+    QString chooseFile(const framework::FileDialogRequest& request) override { return m_to.chooseFile(request); }
 
 private:
     framework::UiServices& m_to;
@@ -187,8 +159,11 @@ void winGedcom::chooseDatabaseFile(const QString& path) {
 
 void winGedcom::ubAdgerdir112_Action() {
     if (m_job->running()) return;
-    const QString path =
-        fileDialog()(this, false, Tungumal::kChooseGedcomFile(), Tungumal::kGedcomFile() + " (*.ged *.GED)", QString());
+    framework::FileDialogRequest request;
+    request.title = Tungumal::kChooseGedcomFile();
+    request.nameFilter = Tungumal::kGedcomFile() + " (*.ged *.GED)";
+    request.window = this;
+    const QString path = framework::ui().chooseFile(request);
     if (!path.isEmpty()) chooseGedcomFile(path);
 }
 
@@ -202,8 +177,16 @@ void winGedcom::ubAdgerdir1121_Action() {
     } else {
         suggested = Tungumal::kFileMenu() + ".eyk";
     }
-    const QString path =
-        fileDialog()(this, true, Tungumal::kMakeNewDatabase(), Tungumal::kDatabase() + " (*.eyk)", suggested);
+    framework::FileDialogRequest request;
+    request.mode = framework::FileDialogRequest::Mode::Save;
+    request.title = Tungumal::kMakeNewDatabase();
+    request.nameFilter = Tungumal::kDatabase() + " (*.eyk)";
+    request.suggestedName = suggested;
+    request.defaultSuffix = QStringLiteral("eyk");
+    // Replacing is asked when the import starts, not here.
+    request.confirmOverwrite = false;
+    request.window = this;
+    const QString path = framework::ui().chooseFile(request);
     if (!path.isEmpty()) chooseDatabaseFile(path);
 }
 

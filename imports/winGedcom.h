@@ -46,11 +46,7 @@ public:
 
     GedcomImportJob& job() { return *m_job; }
 
-    // ---- replaceable platform dialogs (tests put their own answers in) ----
-    // Open (save == false) or save dialog: the chosen path, or empty.
-    static std::function<QString(QWidget* parent, bool save, const QString& title, const QString& filter,
-                                 const QString& suggested)>&
-    fileDialog();
+    // ---- replaceable platform dialog (tests put their own answers in) ----
     // Asks whether an existing file may be replaced (the question, then what replacing means): true
     // when the user agreed.
     static std::function<bool(QWidget* parent, const QString& question, const QString& detail)>& confirmReplace();

@@ -66,13 +66,9 @@ bool MainUiServices::confirm(const QString& message, const QString& explanation,
     return box.clickedButton() == static_cast<QAbstractButton*>(action);
 }
 
-QString MainUiServices::chooseFile(const QString& title, const QString& nameFilter) {
-    QFileDialog dialog(frontWindow(), title);
-    framework::guardFileDialog(dialog);
-    dialog.setNameFilter(nameFilter);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setWindowModality(Qt::ApplicationModal);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
-    return QFileInfo(dialog.selectedFiles().first()).absoluteFilePath();
+QString MainUiServices::chooseFile(const framework::FileDialogRequest& request) {
+    const auto dialog = framework::makeFileDialog(request, request.window ? request.window : frontWindow());
+    dialog->setWindowModality(request.window ? Qt::WindowModal : Qt::ApplicationModal);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return QString();
+    return QFileInfo(dialog->selectedFiles().constFirst()).absoluteFilePath();
 }

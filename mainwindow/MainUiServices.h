@@ -14,7 +14,9 @@ public:
     QString mainWindowTitle() const override;
     bool confirm(const QString& message, const QString& explanation, const QString& actionCaption,
                  const QString& cancelCaption) override;
-    QString chooseFile(const QString& title, const QString& nameFilter) override;
+    // The guarded file dialog of framework::makeFileDialog: window-modal on the request's window,
+    // else modal to the program over the window in front.
+    QString chooseFile(const framework::FileDialogRequest& request) override;
 
     // After the event loop has ended no new main window is made: a late data operation (a thread
     // winding down) only has its title noted.

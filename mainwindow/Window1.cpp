@@ -4,7 +4,6 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QDrag>
-#include <QFileDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -30,7 +29,6 @@
 #include "widgets/ifkSearchField.h"
 #include "widgets/ifkSegmentView.h"
 #include "widgets/DesignLayout.h"
-#include "framework/FileDialogGuard.h"
 #include "framework/WidgetUi.h"
 
 namespace {
@@ -393,33 +391,23 @@ QString Window1::databaseFileFilter() {
     return Tungumal::kNameOfSoftware() + " (" + patterns.join(' ') + ")";
 }
 
-std::function<QString(QWidget*, bool, const QString&, const QString&)>& Window1::fileDialog() {
-    static std::function<QString(QWidget*, bool, const QString&, const QString&)> f =
-        [](QWidget* parent, bool save, const QString& title, const QString& suggested) {
-            QFileDialog dialog(framework::dialogOwner(parent), title);
-            framework::guardFileDialog(dialog);
-            dialog.setNameFilter(databaseFileFilter());
-            dialog.setWindowModality(Qt::WindowModal);
-            // Start where the database in use lies (the Documents folder at first).
-            QString folder;
-            if (Module1::lndvdb && Module1::lndvdb->parent() && Module1::lndvdb->parent()->isFolder())
-                folder = Module1::lndvdb->parent()->path();
-            else if (auto documents = framework::documentsFolder())
-                folder = documents->path();
-            if (!folder.isEmpty()) dialog.setDirectory(folder);
-            if (save) {
-                dialog.setAcceptMode(QFileDialog::AcceptSave);
-                dialog.setFileMode(QFileDialog::AnyFile);
-                dialog.setDefaultSuffix("eyk");
-                dialog.selectFile(suggested);
-            } else {
-                dialog.setAcceptMode(QFileDialog::AcceptOpen);
-                dialog.setFileMode(QFileDialog::ExistingFile);
-            }
-            if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
-            return dialog.selectedFiles().first();
-        };
-    return f;
+framework::FileDialogRequest Window1::databaseFileDialog(QWidget* window, bool save, const QString& title,
+                                                         const QString& suggested) {
+    framework::FileDialogRequest request;
+    request.mode = save ? framework::FileDialogRequest::Mode::Save : framework::FileDialogRequest::Mode::Open;
+    request.title = title;
+    request.nameFilter = databaseFileFilter();
+    request.window = window;
+    // Start where the database in use lies (the Documents folder at first).
+    if (Module1::lndvdb && Module1::lndvdb->parent() && Module1::lndvdb->parent()->isFolder())
+        request.folder = Module1::lndvdb->parent()->path();
+    else if (auto documents = framework::documentsFolder())
+        request.folder = documents->path();
+    if (save) {
+        request.defaultSuffix = QStringLiteral("eyk");
+        request.suggestedName = suggested;
+    }
+    return request;
 }
 
 std::function<void(QDrag*)>& Window1::dragRunner() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/Menu.h"
+#include "framework/UiServices.h"
 
 class QAction;
 class QDrag;
@@ -157,9 +158,11 @@ public:
     // Confirmation of a destructive action: true when the action button was pressed.
     class ConfirmDialog;
     static ConfirmDialog& confirmDialog();
-    // Open (save == false) or save dialog of database files: the chosen path, or empty.
-    static std::function<QString(QWidget* parent, bool save, const QString& title, const QString& suggested)>&
-    fileDialog();
+    // The open (save == false) or save dialog of database files, modal to `window`: it starts in
+    // the folder of the database in use (Documents at first); a name saved without the database
+    // extension gets it.
+    static framework::FileDialogRequest databaseFileDialog(QWidget* window, bool save, const QString& title,
+                                                           const QString& suggested);
     // The name filter of those dialogs: the database file type.
     static QString databaseFileFilter();
     // Runs a person drag; the default executes it.

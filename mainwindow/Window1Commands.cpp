@@ -313,7 +313,8 @@ bool Window1::_WindowHide_Action() {
 // Database files
 
 bool Window1::createNewDataBase() {
-    QString path = fileDialog()(this, true, Tungumal::kNewDatabaseMenu(), Tungumal::kName() + ".eyk");
+    QString path = framework::ui().chooseFile(
+        databaseFileDialog(this, true, Tungumal::kNewDatabaseMenu(), Tungumal::kName() + ".eyk"));
     if (path.isEmpty()) return false;
     // The new file is saved as a database file, whatever name was typed.
     if (!FileTypes::LindvarDatabase2()->matches(path)) path += ".eyk";
@@ -326,7 +327,8 @@ bool Window1::createNewDataBase() {
 }
 
 void Window1::openDataBase() {
-    const QString path = fileDialog()(this, false, Tungumal::kChooseLindvarDatabase(), QString());
+    const QString path =
+        framework::ui().chooseFile(databaseFileDialog(this, false, Tungumal::kChooseLindvarDatabase(), QString()));
     if (path.isEmpty()) return;
     Module1::lndvdb = std::make_shared<framework::FolderItem>(path);
     Module1::setPersonulisti(nullptr);

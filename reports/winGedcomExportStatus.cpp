@@ -1,7 +1,6 @@
 #include "reports/winGedcomExportStatus.h"
 
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QFont>
 #include <QLabel>
 #include <QProgressBar>
@@ -11,7 +10,6 @@
 #include "framework/UiServices.h"
 #include "mainwindow/Window1.h"
 #include "resources/Tungumal.h"
-#include "framework/FileDialogGuard.h"
 
 namespace {
 
@@ -72,24 +70,15 @@ void winGedcomExportStatus::exportGedcom() {
     (new winGedcomExportStatus(Window1::existing()))->init();
 }
 
-winGedcomExportStatus::FileChooser& winGedcomExportStatus::fileChooser() {
-    static FileChooser chooser = [](QWidget* parent, const QString& folder) {
-        QFileDialog dialog(parent, Tungumal::kSave(), folder);
-        framework::guardFileDialog(dialog);
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setLabelText(QFileDialog::FileName, Tungumal::kGedcomFile());
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
-        return dialog.selectedFiles().first();
-    };
-    return chooser;
-}
-
 GedcomExport::Result winGedcomExportStatus::lastResult() { return lastExport(); }
 
 void winGedcomExportStatus::init() {
-    const auto documents = framework::documentsFolder();
-    m_path = fileChooser()(nullptr, documents ? documents->path() : QString());
+    framework::FileDialogRequest request;
+    request.mode = framework::FileDialogRequest::Mode::Save;
+    request.title = Tungumal::kSave();
+    request.fileNameLabel = Tungumal::kGedcomFile();
+    if (const auto documents = framework::documentsFolder()) request.folder = documents->path();
+    m_path = framework::ui().chooseFile(request);
     if (m_path.isEmpty()) {
         deleteLater();
         return;

@@ -29,11 +29,6 @@ public:
     void init();
     void pbCancel_Action();
 
-    // Asks for the GEDCOM file to write: the parent, and the folder to start in (Documents).
-    // Empty when the user cancels. Tests replace it.
-    using FileChooser = std::function<QString(QWidget* parent, const QString& folder)>;
-    static FileChooser& fileChooser();
-
     // What the last export of any window gave (for the tests and the driver's counts).
     static GedcomExport::Result lastResult();
 

@@ -1,6 +1,5 @@
 #include "reports/winWeb.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,7 +13,6 @@
 #include "resources/Tungumal.h"
 #include "widgets/UtilityButton.h"
 #include "widgets/DesignLayout.h"
-#include "framework/FileDialogGuard.h"
 
 namespace {
 
@@ -103,24 +101,15 @@ void winWeb::CreateControls() {
     connect(pbOK, &QPushButton::clicked, this, [this] { pbOK_Action(); });
 }
 
-std::function<QString(QWidget*)>& winWeb::folderChooser() {
-    static std::function<QString(QWidget*)> chooser = [](QWidget* parent) {
-        QFileDialog dialog(parent, Tungumal::kPickADirectoryTostoreFilesIn());
-        framework::guardFileDialog(dialog);
-        dialog.setFileMode(QFileDialog::Directory);
-        dialog.setOption(QFileDialog::ShowDirsOnly);
-        dialog.setLabelText(QFileDialog::Accept, Tungumal::kChoose());
-        dialog.setWindowModality(Qt::WindowModal);
-        if (auto documents = framework::documentsFolder()) dialog.setDirectory(documents->path());
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
-        return dialog.selectedFiles().first();
-    };
-    return chooser;
-}
-
 void winWeb::ubAdgerdir1_Action() {
     // A cancelled choice clears an earlier one.
-    f = folderChooser()(this);
+    framework::FileDialogRequest request;
+    request.mode = framework::FileDialogRequest::Mode::Folder;
+    request.title = Tungumal::kPickADirectoryTostoreFilesIn();
+    request.acceptLabel = Tungumal::kChoose();
+    if (const auto documents = framework::documentsFolder()) request.folder = documents->path();
+    request.window = this;
+    f = framework::ui().chooseFile(request);
     EditField1->setText(f.isEmpty() ? QString() : QFileInfo(f).fileName());
 }
 

@@ -43,14 +43,10 @@ public:
     EtPersonPtr persona; // the start person of the hidden person row; the writer does not read it
 
     // ---- event handlers ----
-    void ubAdgerdir1_Action();
+    void ubAdgerdir1_Action(); // chooses the folder (the dialog starts in Documents); Cancel clears it
     void ubAdgerdir11_Action();
     void pbOK_Action();
     void pbCancel_Action();
-
-    // The folder dialog: given the dialog over which it opens, the chosen folder's path, or empty
-    // when cancelled. It starts in the user's Documents folder. Tests replace it.
-    static std::function<QString(QWidget*)>& folderChooser();
 
 protected:
     void reject() override; // Escape: as Cancel

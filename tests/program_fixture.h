@@ -23,17 +23,19 @@
 #include "model/EtPerson.h"
 #include "model/EtPersonuListi.h"
 #include "qstring_print.h"
+#include "recording_ui.h"
 #include "resources/FileTypes.h"
 #include "resources/EtPreferences.h"
 #include "resources/Module1.h"
 
 namespace testsupport {
 
-// The main window's own services, with messages, beeps and quitting recorded instead of shown.
-// While `seeding` is set, titles are only recorded, so test data can be written without making
-// the main window.
-class MainRecordingUi : public MainUiServices {
+// The main window's own services, with messages, beeps and quitting recorded instead of shown and
+// file dialogs answered. While `seeding` is set, titles are only recorded, so test data can be
+// written without making the main window.
+class MainRecordingUi : public MainUiServices, public FileDialogAnswers {
 public:
+    QString chooseFile(const framework::FileDialogRequest& request) override { return answerFileDialog(request); }
     void messageBox(const QString& text) override { messages << text; }
     void beep() override { ++beeps; }
     void quit() override { ++quits; }

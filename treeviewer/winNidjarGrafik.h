@@ -12,7 +12,6 @@
 #include "treeviewer/TreeLayout.h"
 
 class FrameCanvas;
-class QFileDialog;
 class QPrinter;
 class QPushButton;
 class QScrollBar;
@@ -100,13 +99,8 @@ public:
     // blank page after the last; more than 1,000 pages only when the user says so. Gives the
     // number of pages (0 when the user declined).
     qint64 printTree(QPrinter& printer);
-    // The save dialog (chosen path or "" for Cancel) and the print dialog (true: print on
-    // `printer`); tests replace them.
-    static std::function<QString(QWidget* parent, const QString& suggested, const QString& filter)>& saveDialog();
+    // The print dialog (true: print on `printer`); tests replace it.
     static std::function<bool(QPrinter&)>& printDialog();
-    // The save dialog that saveDialog shows: the suggested name in the field as it stands.
-    static std::unique_ptr<QFileDialog> saveFileDialog(QWidget* parent, const QString& suggested,
-                                                       const QString& filter);
 
     // The scroll bars work in whole units of this many tree pixels, so a tree of any extent fits
     // their range (1 for any tree smaller than about a thousand million pixels), counted from the

@@ -1,6 +1,5 @@
 // The tree window's rendering off the screen: picture tiles and printing.
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLocale>
 #include <QPainter>
@@ -18,7 +17,6 @@
 #include "treeviewer/TreePicture.h"
 #include "treeviewer/winNidjarGrafik.h"
 #include "widgets/cSlider.h"
-#include "framework/FileDialogGuard.h"
 
 void winNidjarGrafik::Draw(QPainter& g, qreal width, qreal height) {
     if (deildun == 0) deildun = 1;
@@ -30,33 +28,6 @@ void winNidjarGrafik::DrawPrint(QPainter& g, qreal width, qreal height) {
     deildun = 2;
     Draw(g, width, height);
     deildun = 1;
-}
-
-std::unique_ptr<QFileDialog> winNidjarGrafik::saveFileDialog(QWidget* parent, const QString& suggested,
-                                                             const QString& filter) {
-    auto dialog = std::make_unique<QFileDialog>(parent, Tungumal::kSave());
-    framework::guardFileDialog(*dialog);
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setLabelText(QFileDialog::Accept, Tungumal::kSave());
-    dialog->setDirectory(framework::documentsFolder()->path());
-    // The filter first: choosing a filter puts the filter's first extension on the name in the
-    // field (".jpg" for JPEG), and the name is to stand as suggested, or as the user types it.
-    dialog->setNameFilter(filter);
-    dialog->setDefaultSuffix(QString());
-    dialog->selectFile(suggested);
-    dialog->setWindowModality(Qt::WindowModal);
-    dialog->setToolTip(Tungumal::kSavePicture());
-    return dialog;
-}
-
-std::function<QString(QWidget*, const QString&, const QString&)>& winNidjarGrafik::saveDialog() {
-    static std::function<QString(QWidget*, const QString&, const QString&)> f =
-        [](QWidget* parent, const QString& suggested, const QString& filter) {
-            const auto dialog = saveFileDialog(parent, suggested, filter);
-            if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return QString();
-            return dialog->selectedFiles().constFirst();
-        };
-    return f;
 }
 
 std::function<bool(QPrinter&)>& winNidjarGrafik::printDialog() {
@@ -88,8 +59,17 @@ void winNidjarGrafik::saveTilesCommand(TileFormat format) {
     const bool jpeg = format == TileFormat::Jpeg;
     const QString extension = jpeg ? QStringLiteral(".jpeg") : QStringLiteral(".png");
     const FileTypePtr type = jpeg ? FileTypes::jpeg() : FileTypes::Png();
-    const QString chosen = saveDialog()(this, Tungumal::kName() + extension,
-                                        FileTypeRegistry::dialogFilter(type ? type->name() : QString()));
+    framework::FileDialogRequest request;
+    request.mode = framework::FileDialogRequest::Mode::Save;
+    request.title = Tungumal::kSave();
+    request.acceptLabel = Tungumal::kSave();
+    request.folder = framework::documentsFolder()->path();
+    request.nameFilter = FileTypeRegistry::dialogFilter(type ? type->name() : QString());
+    // No default extension: the tile names come from the name as suggested or typed.
+    request.suggestedName = Tungumal::kName() + extension;
+    request.toolTip = Tungumal::kSavePicture();
+    request.window = this;
+    const QString chosen = framework::ui().chooseFile(request);
     layout.mestX = layout.mestY = treepicture::kTileSize;
     if (!chosen.isEmpty()) saveTiles(format, chosen);
     setWindowTitle(Tungumal::kGraphicTreeViewer());

@@ -24,13 +24,8 @@ public:
         confirmations << message + "|" + explanation + "|" + action + "|" + cancel;
         return confirmAnswer;
     }
-    QString chooseFile(const QString& title, const QString& filter) override {
-        fileDialogs << title + "|" + filter;
-        return fileAnswer;
-    }
     bool confirmAnswer = true;
-    QString fileAnswer;
-    QStringList confirmations, fileDialogs;
+    QStringList confirmations;
 };
 
 class EditorTest : public ::testing::Test {

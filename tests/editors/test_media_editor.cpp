@@ -135,8 +135,10 @@ TEST_F(MediaEditor, StoresAChosenPngWithItsSizeAndTags) {
     winAddMedia::run(item);
     EXPECT_EQ(shown, (QStringList{"Snorri Sturluson", "Hallveig Ormsdottir", "1179", "1199", "23x37"}));
     ASSERT_EQ(ui.fileDialogs.size(), 1);
-    EXPECT_TRUE(ui.fileDialogs[0].startsWith("Choose Picture|")) << ui.fileDialogs[0].toStdString();
-    EXPECT_TRUE(ui.fileDialogs[0].contains("*.png"));
+    EXPECT_EQ(ui.fileDialogs[0].mode, framework::FileDialogRequest::Mode::Open);
+    EXPECT_EQ(ui.fileDialogs[0].title, "Choose Picture");
+    for (const char* pattern : {"*.tif", "*.png", "*.gif", "*.jpg", "*.jpeg"})
+        EXPECT_TRUE(ui.fileDialogs[0].nameFilter.contains(pattern)) << pattern;
 
     ASSERT_GT(item->getId(), 0);
     auto saved = storedItem(item->getId());
@@ -275,7 +277,7 @@ TEST_F(MediaEditor, DroppedPictureAndChosenMovie) {
     EXPECT_EQ(e.skra->text(), QStringLiteral("/movies/trip.mp4"));
     EXPECT_EQ(e.haed->text() + "x" + e.breidd->text(), QStringLiteral("0x0"));
     EXPECT_EQ(e.staerdTexti->text(), QStringLiteral("The size of this file could not be read"));
-    EXPECT_TRUE(ui.fileDialogs.last().contains("*.avi"));
+    EXPECT_TRUE(ui.fileDialogs.back().nameFilter.contains("*.avi"));
 
     e.mediaType->setCurrentIndex(3); // no dialog for an e-mail address
     e.browse_Action();

@@ -13,6 +13,7 @@
 #include "model/EtDB.h"
 #include "model/EtPersonuListi.h"
 #include "resources/Module1.h"
+#include "resources/Tungumal.h"
 #include "widgets/CGridSort.h"
 
 namespace {
@@ -128,13 +129,15 @@ protected:
         f.open(QIODevice::WriteOnly);
         f.write(kThreeCards);
         f.close();
-        winAddressBook::fileDialog() = [this](QWidget*) { return vcf; };
+        importtest::recorder().fileDialogs.clear();
+        importtest::recorder().fileAnswer = vcf;
         Module1::setPersonulisti(std::make_shared<EtPersonuListi>());
     }
     void TearDown() override {
         if (Module1::db) Module1::db->close();
         Module1::db.reset();
         Module1::dbfile.reset();
+        importtest::recorder().fileAnswer.clear();
         framework::setUi(nullptr);
     }
     // Opens the window through init, selects rows 0 and 2 and leaves with the given button.
@@ -170,6 +173,12 @@ TEST_F(AddressBookWindow, OkSavesTheSelectedContacts) {
         EXPECT_EQ(Module1::db->select("select s_nafn from person where id = ?", {p->getId()})->field(1), p->getSNafn());
     }
     EXPECT_EQ(list->get(1)->getSNafn() + list->get(2)->getSNafn(), "BergLee");
+    // The file came from an open dialog of vCard files, modal to the program.
+    framework::FileDialogRequest asked;
+    asked.title = Tungumal::kAddressBook();
+    asked.nameFilter = "vCard (*.vcf *.vcard)";
+    ASSERT_EQ(importtest::recorder().fileDialogs.size(), 1u);
+    EXPECT_EQ(importtest::recorder().fileDialogs[0], asked);
 }
 
 TEST_F(AddressBookWindow, CancelImportsNothing) {

@@ -63,6 +63,8 @@ protected:
     void SetUp() override {
         framework::setUi(&importtest::recorder());
         importtest::recorder().messages.clear();
+        importtest::recorder().fileDialogs.clear();
+        importtest::recorder().fileAnswer.clear(); // file dialogs are cancelled
         winGedcom::confirmReplace() = [this](QWidget*, const QString& question, const QString& detail) {
             ++asked;
             lastQuestion = question;
@@ -207,17 +209,31 @@ TEST(GedcomWindowLinks, RegisteredLinksOpenTheWindows) {
     EXPECT_EQ(opened, "Import gedcom file");
 }
 
-// The choosers: the database beside the GEDCOM file, the name the database chooser suggests, and
-// the encoding preselected from what the file names.
+// The choosers: what their dialogs show, the database beside the GEDCOM file, the name the
+// database chooser suggests, and the encoding preselected from what the file names.
 TEST_F(GedcomWindow, ChoosersNameTheDatabaseAndPreselectTheEncoding) {
     winGedcom w;
-    QString suggested;
-    winGedcom::fileDialog() = [&](QWidget*, bool save, const QString&, const QString&, const QString& suggestion) {
-        suggested = suggestion;
-        return QString(); // cancelled
-    };
+    const auto& dialogs = importtest::recorder().fileDialogs;
+    w.ubAdgerdir112_Action();
+    framework::FileDialogRequest gedcomAsked;
+    gedcomAsked.title = "Choose gedcom file";
+    gedcomAsked.nameFilter = "Gedcom file (*.ged *.GED)";
+    gedcomAsked.window = &w;
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs.back(), gedcomAsked);
+    EXPECT_EQ(w.gedcom->text(), ""); // cancelled
+    // A save dialog that keeps an existing file's question for the start of the import.
     w.ubAdgerdir1121_Action();
-    EXPECT_EQ(suggested, "File.eyk");
+    framework::FileDialogRequest databaseAsked;
+    databaseAsked.mode = framework::FileDialogRequest::Mode::Save;
+    databaseAsked.title = "Make new database";
+    databaseAsked.nameFilter = "Database (*.eyk)";
+    databaseAsked.suggestedName = "File.eyk";
+    databaseAsked.defaultSuffix = "eyk";
+    databaseAsked.confirmOverwrite = false;
+    databaseAsked.window = &w;
+    ASSERT_EQ(dialogs.size(), 2u);
+    EXPECT_EQ(dialogs.back(), databaseAsked);
     const QString notes = dir.filePath("notes.TXT.ged");
     QFile f(notes);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -227,7 +243,7 @@ TEST_F(GedcomWindow, ChoosersNameTheDatabaseAndPreselectTheEncoding) {
     EXPECT_EQ(w.gagnagrunnur->text(), "notes.TXT.ged.eyk");
     EXPECT_EQ(w.stafaTafla->currentText(), "ANSEL");
     w.ubAdgerdir1121_Action();
-    EXPECT_EQ(QFileInfo(suggested).fileName(), "notes.eyk");
+    EXPECT_EQ(dialogs.back().suggestedName, dir.filePath("notes.eyk"));
     EXPECT_EQ(w.gagnagrunnur->text(), "notes.TXT.ged.eyk"); // cancelled: unchanged
     for (const auto& [name, entry] : {std::pair{"Hasselblatt.ged", "MacRoman"}, std::pair{"Rosauer_all.ged", "UTF16"},
                                       std::pair{"utf8_crlf_bom.ged", "UTF8"}, std::pair{"DFR0905.GED", "ISOLatin1"}}) {
@@ -236,7 +252,6 @@ TEST_F(GedcomWindow, ChoosersNameTheDatabaseAndPreselectTheEncoding) {
         w.chooseGedcomFile(path);
         EXPECT_EQ(w.stafaTafla->currentText(), entry) << name;
     }
-    winGedcom::fileDialog() = [](QWidget*, bool, const QString&, const QString&, const QString&) { return QString(); };
 }
 
 // ---------------------------------------------------------------------------------------------

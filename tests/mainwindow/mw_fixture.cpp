@@ -23,7 +23,6 @@
 namespace {
 struct SavedHooks {
     Window1::ConfirmDialog confirm = Window1::confirmDialog();
-    std::function<QString(QWidget*, bool, const QString&, const QString&)> file = Window1::fileDialog();
     std::function<void(QDrag*)> drag = Window1::dragRunner();
     winPreferences::ColorPicker picker = winPreferences::colorPicker();
 };
@@ -42,10 +41,6 @@ void MainWindowTest::SetUp() {
         ADD_FAILURE() << "unexpected confirmation";
         return false;
     };
-    Window1::fileDialog() = [](QWidget*, bool, const QString&, const QString&) {
-        ADD_FAILURE() << "unexpected file dialog";
-        return QString();
-    };
     Window1::dragRunner() = [](QDrag*) {};
     winPreferences::colorPicker() = [](QColor&, const QString&, QWidget*) { return false; };
 }
@@ -53,7 +48,6 @@ void MainWindowTest::SetUp() {
 void MainWindowTest::TearDown() {
     testsupport::endProgramTest();
     Window1::confirmDialog() = originalHooks().confirm;
-    Window1::fileDialog() = originalHooks().file;
     Window1::dragRunner() = originalHooks().drag;
     winPreferences::colorPicker() = originalHooks().picker;
 }

@@ -132,23 +132,29 @@ TEST_F(MainWindowTest, NewDatabaseConnectsAndShowsItsPersons) {
     clickRow(0);
 
     // Cancel: nothing changes; the menu beeps, the toolbar does not.
-    Window1::fileDialog() = [](QWidget*, bool save, const QString& title, const QString& suggested) {
-        EXPECT_TRUE(save);
-        EXPECT_EQ(title, Tungumal::kNewDatabaseMenu());
-        EXPECT_EQ(suggested, Tungumal::kName() + ".eyk");
-        return QString();
-    };
     auto before = Module1::activePerson;
     triggerMenu("NrgagnagrunnurLindvarGagnagrunnur");
     EXPECT_EQ(ui.beeps, 1);
     w->Toolbar11->TBNewDB->trigger();
     EXPECT_EQ(ui.beeps, 1);
+    // The save dialog of database files, in the open database's folder, modal to the main window.
+    framework::FileDialogRequest asked;
+    asked.mode = framework::FileDialogRequest::Mode::Save;
+    asked.title = Tungumal::kNewDatabaseMenu();
+    asked.nameFilter = "Eyk (*.eyk)";
+    asked.folder = m_dir.path();
+    asked.suggestedName = Tungumal::kName() + ".eyk";
+    asked.defaultSuffix = "eyk";
+    asked.window = w;
+    ASSERT_EQ(ui.fileDialogs.size(), 2u);
+    EXPECT_EQ(ui.fileDialogs[0], asked);
+    EXPECT_EQ(ui.fileDialogs[1], asked);
     EXPECT_EQ(Module1::activePerson, before);
     EXPECT_EQ(gridNames(), QStringList{"Anna Old"});
 
     // A new file.
     const QString fresh = tempPath("fresh.eyk");
-    Window1::fileDialog() = [fresh](QWidget*, bool, const QString&, const QString&) { return fresh; };
+    ui.fileAnswer = fresh;
     w->Toolbar11->TBNewDB->trigger();
     EXPECT_TRUE(QFile::exists(fresh));
     EXPECT_EQ(w->folkGrid->rowCount(), 0);
@@ -156,13 +162,13 @@ TEST_F(MainWindowTest, NewDatabaseConnectsAndShowsItsPersons) {
     EXPECT_EQ(w->windowTitle(), "Eyk - fresh.eyk");
 
     // A name typed without the database extension gets it.
-    Window1::fileDialog() = [this](QWidget*, bool, const QString&, const QString&) { return tempPath("plain"); };
+    ui.fileAnswer = tempPath("plain");
     EXPECT_TRUE(w->createNewDataBase());
     EXPECT_TRUE(QFile::exists(tempPath("plain.eyk")));
     EXPECT_FALSE(QFile::exists(tempPath("plain")));
 
     // "New" onto an existing file keeps its contents.
-    Window1::fileDialog() = [this](QWidget*, bool, const QString&, const QString&) { return dbPath(); };
+    ui.fileAnswer = dbPath();
     EXPECT_TRUE(w->createNewDataBase());
     EXPECT_EQ(gridNames(), QStringList{"Anna Old"});
 }
@@ -176,19 +182,23 @@ TEST_F(MainWindowTest, OpenDatabaseFollowsLoadFromDB) {
     addPerson({"Bjorn", "There"});
     Module1::lndvdb = std::make_shared<framework::FolderItem>(dbPath());
 
-    Window1::fileDialog() = [other](QWidget*, bool save, const QString& title, const QString&) {
-        EXPECT_FALSE(save);
-        EXPECT_EQ(title, Tungumal::kChooseLindvarDatabase());
-        return other;
-    };
+    ui.fileAnswer = other;
     triggerMenu("SkrOpna");
+    // The open dialog of database files, in the open database's folder, modal to the main window.
+    framework::FileDialogRequest asked;
+    asked.title = Tungumal::kChooseLindvarDatabase();
+    asked.nameFilter = "Eyk (*.eyk)";
+    asked.folder = m_dir.path();
+    asked.window = w;
+    ASSERT_EQ(ui.fileDialogs.size(), 1u);
+    EXPECT_EQ(ui.fileDialogs[0], asked);
     EXPECT_EQ(gridNames(), QStringList{"Bjorn There"});
     EXPECT_EQ(w->windowTitle(), "Eyk - other.eyk");
     EXPECT_EQ(Module1::activePerson->getId(), 0);
 
     // Without loading: an empty grid, the empty person, the new title.
     Module1::preferences->items.setValue("loadFromDB", "False");
-    Window1::fileDialog() = [this](QWidget*, bool, const QString&, const QString&) { return dbPath(); };
+    ui.fileAnswer = dbPath();
     triggerMenu("SkrOpna");
     EXPECT_EQ(w->folkGrid->rowCount(), 0);
     EXPECT_EQ(Module1::activePerson->getId(), 0);

@@ -270,15 +270,6 @@ TEST_F(GedcomExportTest, APathThatIsNoRegularFileIsLeftAlone) {
 
 namespace {
 
-// Replaces the export window's file dialog for one test.
-struct ChooserScope {
-    explicit ChooserScope(winGedcomExportStatus::FileChooser chooser) : saved(winGedcomExportStatus::fileChooser()) {
-        winGedcomExportStatus::fileChooser() = std::move(chooser);
-    }
-    ~ChooserScope() { winGedcomExportStatus::fileChooser() = saved; }
-    winGedcomExportStatus::FileChooser saved;
-};
-
 void waitUntilGone(QPointer<winGedcomExportStatus>& w) {
     for (int i = 0; w && i < 20000; ++i) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -294,12 +285,8 @@ TEST_F(GedcomExportTest, WindowFromTheMainWindowStartsInDocuments) {
     ASSERT_TRUE(bool(links.gedcomExport));
 
     addPerson("Anna", "Berg");
-    QString folderAsked;
     const QString target = dir.filePath("window.ged");
-    ChooserScope scope([&](QWidget*, const QString& folder) {
-        folderAsked = folder;
-        return target;
-    });
+    ui.fileAnswer = target;
     links.gedcomExport();
     auto windows = QApplication::topLevelWidgets();
     QPointer<winGedcomExportStatus> w;
@@ -310,8 +297,15 @@ TEST_F(GedcomExportTest, WindowFromTheMainWindowStartsInDocuments) {
     EXPECT_EQ(w->windowTitle(), Tungumal::kSavingRecord());
     waitUntilGone(w);
     EXPECT_FALSE(w);
-    EXPECT_EQ(folderAsked, framework::documentsFolder()->path());
-    EXPECT_TRUE(folderAsked.endsWith("Documents"));
+    // A save dialog of any file, starting in Documents, its name field labelled for the GEDCOM file.
+    framework::FileDialogRequest asked;
+    asked.mode = framework::FileDialogRequest::Mode::Save;
+    asked.title = Tungumal::kSave();
+    asked.folder = framework::documentsFolder()->path();
+    asked.fileNameLabel = Tungumal::kGedcomFile();
+    ASSERT_EQ(ui.fileDialogs.size(), 1u);
+    EXPECT_EQ(ui.fileDialogs[0], asked);
+    EXPECT_TRUE(ui.fileDialogs[0].folder.endsWith("Documents"));
     EXPECT_TRUE(winGedcomExportStatus::lastResult().ok);
     EXPECT_EQ(readLines(target).last(), QString("0 TRLR"));
     EXPECT_TRUE(ui.messages.isEmpty());
@@ -325,7 +319,7 @@ TEST_F(GedcomExportTest, WindowCancelLeavesTheOldFile) {
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("old content\n");
     }
-    ChooserScope scope([&](QWidget*, const QString&) { return target; });
+    ui.fileAnswer = target;
     QPointer<winGedcomExportStatus> w;
     // Cancel, the close box, and the window's end (the program ends while the export runs).
     for (const char* how : {"cancel", "close", "destroy"}) {
@@ -349,7 +343,7 @@ TEST_F(GedcomExportTest, WindowCancelLeavesTheOldFile) {
     }
 
     // Cancelling the file dialog writes nothing and frees the window.
-    ChooserScope none([](QWidget*, const QString&) { return QString(); });
+    ui.fileAnswer.clear();
     w = new winGedcomExportStatus();
     w->init();
     EXPECT_FALSE(w->isVisible());
@@ -359,7 +353,7 @@ TEST_F(GedcomExportTest, WindowCancelLeavesTheOldFile) {
 
 TEST_F(GedcomExportTest, WindowTellsAFileThatCouldNotBeWritten) {
     addPerson("Anna", "Berg");
-    ChooserScope scope([&](QWidget*, const QString&) { return dir.filePath("missing/folder/x.ged"); });
+    ui.fileAnswer = dir.filePath("missing/folder/x.ged");
     QPointer<winGedcomExportStatus> w = new winGedcomExportStatus();
     w->init();
     waitUntilGone(w);

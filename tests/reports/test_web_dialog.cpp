@@ -6,11 +6,13 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include "framework/FolderItem.h"
 #include "mainwindow/Window1Links.h"
 #include "reports/EtHtmlThread.h"
 #include "reports/Reports.h"
 #include "reports/winWeb.h"
 #include "resources/Module1.h"
+#include "resources/Tungumal.h"
 #include "test_web_fixture.h"
 #include "widgets/UtilityButton.h"
 
@@ -22,12 +24,8 @@ class WebDialogTest : public webtest::ReportsTest {
 protected:
     void SetUp() override {
         ReportsTest::SetUp();
-        saved = winWeb::folderChooser();
-        winWeb::folderChooser() = [this](QWidget*) { return chosen; };
-    }
-    void TearDown() override {
-        winWeb::folderChooser() = saved;
-        ReportsTest::TearDown();
+        recorder().fileDialogs.clear();
+        chosen.clear();
     }
     void addPersons(int n) {
         db->exec("begin");
@@ -42,8 +40,8 @@ protected:
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         ASSERT_FALSE(w.html && w.html->isRunning());
     }
-    QString chosen;
-    std::function<QString(QWidget*)> saved;
+    // The folder the folder dialog gives ("": Cancel).
+    QString& chosen = recorder().fileAnswer;
 };
 
 } // namespace
@@ -58,6 +56,15 @@ TEST_F(WebDialogTest, OkDoesNothingUntilAFolderIsChosen) {
     w.ubAdgerdir1_Action();
     EXPECT_EQ(w.EditField1->text(), "site"); // the name, not the path
     EXPECT_EQ(w.f, chosen);
+    // A folder dialog modal to the window, starting in Documents, its button captioned Choose.
+    framework::FileDialogRequest asked;
+    asked.mode = framework::FileDialogRequest::Mode::Folder;
+    asked.title = Tungumal::kPickADirectoryTostoreFilesIn();
+    asked.folder = framework::documentsFolder()->path();
+    asked.acceptLabel = Tungumal::kChoose();
+    asked.window = &w;
+    ASSERT_EQ(recorder().fileDialogs.size(), 1u);
+    EXPECT_EQ(recorder().fileDialogs[0], asked);
     chosen.clear(); // a cancelled folder dialog clears the choice
     w.ubAdgerdir1_Action();
     EXPECT_EQ(w.EditField1->text(), "");

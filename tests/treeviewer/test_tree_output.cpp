@@ -16,7 +16,10 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 
+#include "framework/FileDialogGuard.h"
+#include "framework/FolderItem.h"
 #include "framework/PluginHost.h"
+#include "framework/UiServices.h"
 #include "resources/FileTypes.h"
 #include "resources/Tungumal.h"
 #include "treecanvas/FrameCanvas.h"
@@ -318,30 +321,39 @@ TEST_F(TreeOutputTest, JpegTilesGoThroughThePlugIn) {
 
 TEST_F(TreeOutputTest, SaveCommandsUseTheDialogAndCancelWritesNothing) {
     w = windowWith(wideTree(), 100, 100);
-    auto saved = winNidjarGrafik::saveDialog();
-    QString suggested;
-    winNidjarGrafik::saveDialog() = [&suggested](QWidget*, const QString& s, const QString&) {
-        suggested = s;
-        return QString();
-    };
     w->setWindowTitle("x");
     EXPECT_TRUE(w->menuItemAction("kSaveAsPNG"));
-    EXPECT_EQ(suggested, Tungumal::kName() + ".png");
+    // A save dialog modal to the tree window, in Documents, offering the picture type, with the
+    // suggested name in its field and no extension of its own to add.
+    framework::FileDialogRequest asked;
+    asked.mode = framework::FileDialogRequest::Mode::Save;
+    asked.title = Tungumal::kSave();
+    asked.nameFilter = FileTypeRegistry::dialogFilter(FileTypes::Png()->name());
+    asked.folder = framework::documentsFolder()->path();
+    asked.suggestedName = Tungumal::kName() + ".png";
+    asked.acceptLabel = Tungumal::kSave();
+    asked.toolTip = Tungumal::kSavePicture();
+    asked.window = w.data();
+    ASSERT_EQ(ui().fileDialogs.size(), 1u);
+    EXPECT_EQ(ui().fileDialogs[0], asked);
+    EXPECT_TRUE(asked.nameFilter.contains("(*.png)")) << asked.nameFilter;
     EXPECT_EQ(w->windowTitle(), Tungumal::kGraphicTreeViewer());
-    const QString target = out.filePath("T.jpeg");
-    winNidjarGrafik::saveDialog() = [&](QWidget*, const QString& s, const QString&) {
-        suggested = s;
-        return target;
-    };
+    EXPECT_TRUE(filesIn(out.path()).isEmpty());
+
+    ui().fileAnswer = out.filePath("T.jpeg");
     framework::loadPlugins();
     EXPECT_TRUE(w->menuItemAction("kSaveAsJPG"));
-    EXPECT_EQ(suggested, Tungumal::kName() + ".jpeg");
+    ASSERT_EQ(ui().fileDialogs.size(), 2u);
+    asked.nameFilter = FileTypeRegistry::dialogFilter(FileTypes::jpeg()->name());
+    asked.suggestedName = Tungumal::kName() + ".jpeg";
+    EXPECT_EQ(ui().fileDialogs[1], asked);
+    EXPECT_TRUE(asked.nameFilter.contains("(*.jpg *.jpeg)")) << asked.nameFilter;
     EXPECT_EQ(filesIn(out.path()), QStringList({"T-0-0.jpeg"}));
-    winNidjarGrafik::saveDialog() = saved;
 }
 
-// The save dialog hands back the name as suggested or as typed, whatever its filter lists first,
-// so the tile names come from that name: Name.jpeg gives Name-0-0.jpeg, Tree gives Tree-0-0.jpeg.
+// The program's save dialog for the tree's request hands back the name as suggested or as typed,
+// whatever its filter lists first, so the tile names come from that name: Name.jpeg gives
+// Name-0-0.jpeg, Tree gives Tree-0-0.jpeg.
 TEST_F(TreeOutputTest, TheSaveDialogKeepsTheNameAsItStands) {
     struct Case {
         bool jpeg;
@@ -351,14 +363,17 @@ TEST_F(TreeOutputTest, TheSaveDialogKeepsTheNameAsItStands) {
     const Case cases[] = {{true, nullptr, "Name.jpeg"},   {true, "Tree", "Tree"},
                           {true, "Tree.jpg", "Tree.jpg"}, {true, "Tree.jpeg", "Tree.jpeg"},
                           {false, nullptr, "Name.png"},   {false, "Tree", "Tree"}};
+    w = windowWith(wideTree(), 100, 100);
     for (const Case& c : cases) {
-        const FileTypePtr type = c.jpeg ? FileTypes::jpeg() : FileTypes::Png();
-        const QString suggested = Tungumal::kName() + (c.jpeg ? ".jpeg" : ".png");
-        const auto dialog =
-            winNidjarGrafik::saveFileDialog(nullptr, suggested, FileTypeRegistry::dialogFilter(type->name()));
+        ui().fileDialogs.clear();
+        EXPECT_TRUE(w->menuItemAction(c.jpeg ? "kSaveAsJPG" : "kSaveAsPNG"));
+        ASSERT_EQ(ui().fileDialogs.size(), 1u);
+        framework::FileDialogRequest request = ui().fileDialogs[0];
+        request.window = nullptr;
+        const auto dialog = framework::makeFileDialog(request, nullptr);
         auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         ASSERT_TRUE(field);
-        EXPECT_EQ(field->text(), suggested);
+        EXPECT_EQ(field->text(), request.suggestedName);
         if (c.typed) field->setText(c.typed);
         QMetaObject::invokeMethod(dialog.get(), "accept");
         ASSERT_EQ(dialog->selectedFiles().size(), 1);
