@@ -67,7 +67,9 @@ bool MainUiServices::confirm(const QString& message, const QString& explanation,
 }
 
 QString MainUiServices::chooseFile(const framework::FileDialogRequest& request) {
-    const auto dialog = framework::makeFileDialog(request, request.window ? request.window : frontWindow());
+    // A modal window in front of the one that asks (an editor over it) owns the dialog, as for messages.
+    const auto dialog =
+        framework::makeFileDialog(request, request.window ? framework::dialogOwner(request.window) : frontWindow());
     dialog->setWindowModality(request.window ? Qt::WindowModal : Qt::ApplicationModal);
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return QString();
     return QFileInfo(dialog->selectedFiles().constFirst()).absoluteFilePath();

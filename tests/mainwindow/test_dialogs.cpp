@@ -305,7 +305,13 @@ TEST_F(MainWindowTest, MessagesBelongToTheModalWindowInFront) {
     } cases[] = {
         {"message", [&] { services.messageBox("Asked"); }},
         {"confirmation", [&] { services.confirm("Asked", "", "Go", "Cancel"); }},
-        {"file dialog", [&] { services.chooseFile("Asked", "Eyk (*.eyk)"); }},
+        {"file dialog",
+         [&] {
+             framework::FileDialogRequest request;
+             request.title = "Asked";
+             request.nameFilter = "Eyk (*.eyk)";
+             services.chooseFile(request);
+         }},
         {"default message", [] { framework::widgetUi().messageBox("Asked"); }},
     };
     for (const auto& c : cases) {
