@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "editors/EditorForms.h"
+#include "framework/Menu.h"
 #include "framework/Thread.h"
 #include "framework/UiServices.h"
 #include "model/EtDB.h"
@@ -24,8 +25,6 @@
 using EditorForms::place;
 
 namespace {
-
-bool sameText(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 UtilityButton* utilityButton(QWidget* parent, const QString& name, int type, int left, int top) {
     auto* b = new UtilityButton(parent, type);
@@ -85,6 +84,12 @@ winAddFam::winAddFam(QWidget* parent) : QDialog(parent) {
     ubAdgerdir2->Action = [this] { ubAdgerdir2_Action(); };
     connect(pbOk, &QPushButton::clicked, this, [this] { pbOk_Action(); });
     connect(pbCancel, &QPushButton::clicked, this, [this] { pbCancel_Action(); });
+    framework::onMenuCommand<ChildrenCommand>(ContextualMenu1, this,
+                                              [this](ChildrenCommand c) { ContextualMenu1_Action(c); });
+    framework::onMenuCommand<ParentCommand>(ContextualMenu2, this,
+                                            [this](ParentCommand c) { ContextualMenu2_Action(c); });
+    framework::onMenuCommand<ParentCommand>(ContextualMenu3, this,
+                                            [this](ParentCommand c) { ContextualMenu3_Action(c); });
 
     // The controls open.
     ContextualMenu1_Open();
@@ -109,17 +114,21 @@ bool winAddFam::runWithFamily(const std::shared_ptr<EtPerson>& child, const std:
 // ---------------------------------------------------------------------------------------------
 // Opening
 
-void winAddFam::ContextualMenu1_Open() { ContextualMenu1->addAction(Tungumal::kEmptyList()); }
+namespace {
+void addParentRows(QMenu* menu) {
+    using C = winAddFam::ParentCommand;
+    framework::addMenuCommand(menu, Tungumal::kSearch(), C::Search);
+    framework::addMenuCommand(menu, Tungumal::kDelPerson(), C::DeletePerson);
+}
+} // namespace
 
-void winAddFam::ContextualMenu2_Open() {
-    ContextualMenu2->addAction(Tungumal::kSearch());
-    ContextualMenu2->addAction(Tungumal::kDelPerson());
+void winAddFam::ContextualMenu1_Open() {
+    framework::addMenuCommand(ContextualMenu1, Tungumal::kEmptyList(), ChildrenCommand::EmptyList);
 }
 
-void winAddFam::ContextualMenu3_Open() {
-    ContextualMenu3->addAction(Tungumal::kSearch());
-    ContextualMenu3->addAction(Tungumal::kDelPerson());
-}
+void winAddFam::ContextualMenu2_Open() { addParentRows(ContextualMenu2); }
+
+void winAddFam::ContextualMenu3_Open() { addParentRows(ContextualMenu3); }
 
 void winAddFam::pmParent1_Open() { pmParent2->setCurrentIndex(pmParent1->currentIndex()); }
 
@@ -185,35 +194,30 @@ void winAddFam::pmParent1_Change() { pmParent2->setCurrentIndex(pmParent1->curre
 
 void winAddFam::pmParent2_Change() { pmParent1->setCurrentIndex(pmParent2->currentIndex()); }
 
-void winAddFam::popUp(QMenu* menu, QWidget* under) {
-    QAction* chosen = menu->exec(under->mapToGlobal(QPoint(0, under->height())));
-    if (!chosen) return;
-    if (menu == ContextualMenu1)
-        ContextualMenu1_Action(chosen->text());
-    else if (menu == ContextualMenu2)
-        ContextualMenu2_Action(chosen->text());
-    else if (menu == ContextualMenu3)
-        ContextualMenu3_Action(chosen->text());
-}
+// The chosen row reaches its menu's handler with its command (connected when the dialog is built).
+void winAddFam::popUp(QMenu* menu, QWidget* under) { menu->exec(under->mapToGlobal(QPoint(0, under->height()))); }
 
 void winAddFam::ubAdgerdir1_Action() { popUp(ContextualMenu2, ubAdgerdir1); }
 
 void winAddFam::ubAdgerdir2_Action() { popUp(ContextualMenu3, ubAdgerdir2); }
 
-void winAddFam::ContextualMenu2_Action(const QString& item) { parentMenuAction(item, person1, fadirTexti); }
+void winAddFam::ContextualMenu2_Action(ParentCommand item) { parentMenuAction(item, person1, fadirTexti); }
 
-void winAddFam::ContextualMenu3_Action(const QString& item) { parentMenuAction(item, person2, modirTexti); }
+void winAddFam::ContextualMenu3_Action(ParentCommand item) { parentMenuAction(item, person2, modirTexti); }
 
-void winAddFam::parentMenuAction(const QString& item, std::shared_ptr<EtPerson>& person, QLabel* label) {
-    if (sameText(item, Tungumal::kDelPerson())) {
+void winAddFam::parentMenuAction(ParentCommand item, std::shared_ptr<EtPerson>& person, QLabel* label) {
+    switch (item) {
+    case ParentCommand::DeletePerson:
         person.reset();
         label->clear();
-    } else if (sameText(item, Tungumal::kSearch())) {
+        break;
+    case ParentCommand::Search:
         // The picker opens on top of the dialog; a cancelled search keeps the row's person.
         if (auto chosen = EditorForms::choosePerson()(this)) {
             person = chosen;
             label->setText(chosen->getFulltNafn());
         }
+        break;
     }
 }
 
@@ -244,8 +248,8 @@ void winAddFam::ubDelBarn_Action() {
 
 void winAddFam::ubAdgerdir_Action() { popUp(ContextualMenu1, ubAdgerdir); }
 
-void winAddFam::ContextualMenu1_Action(const QString& item) {
-    if (!sameText(item, Tungumal::kEmptyList())) return;
+void winAddFam::ContextualMenu1_Action(ChildrenCommand item) {
+    if (item != ChildrenCommand::EmptyList) return;
     barnaGrid->removeAllRows();
     m_rowEntry.clear();
     born = std::make_shared<EtPersonuListi>();

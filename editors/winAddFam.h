@@ -31,6 +31,11 @@ public:
     static bool runWithFamily(const std::shared_ptr<EtPerson>& child, const std::shared_ptr<EtPerson>& mother,
                               const std::shared_ptr<EtPerson>& father);
 
+    // The rows of the children list's menu (ContextualMenu1) and of the parents' menus
+    // (ContextualMenu2, ContextualMenu3); each row carries one in its action's data.
+    enum class ChildrenCommand { EmptyList };
+    enum class ParentCommand { Search, DeletePerson };
+
     // ---- controls ----
     QGroupBox* GroupBox1 = nullptr;
     QLabel* fadirTexti = nullptr; // the first parent's name (`faðir` father, `texti` text)
@@ -62,7 +67,7 @@ public:
     void ubDelBarn_Action();
     void ubAdgerdir_Action();
     void ContextualMenu1_Open();
-    void ContextualMenu1_Action(const QString& item);
+    void ContextualMenu1_Action(ChildrenCommand item);
     void pmParent2_Change();
     void pmParent1_Change();
     void pmParent1_Open();
@@ -72,9 +77,9 @@ public:
     void pbOk_Action();
     void pbCancel_Action();
     void ContextualMenu2_Open();
-    void ContextualMenu2_Action(const QString& item);
+    void ContextualMenu2_Action(ParentCommand item);
     void ContextualMenu3_Open();
-    void ContextualMenu3_Action(const QString& item);
+    void ContextualMenu3_Action(ParentCommand item);
 
     // ---- operations ----
     // Show the dialog modally until OK or Cancel; true when OK was confirmed.
@@ -94,7 +99,7 @@ protected:
     void reject() override;
 
 private:
-    void parentMenuAction(const QString& item, std::shared_ptr<EtPerson>& person, QLabel* label);
+    void parentMenuAction(ParentCommand item, std::shared_ptr<EtPerson>& person, QLabel* label);
     void popUp(QMenu* menu, QWidget* under);
     void decideRoles();
     // Whether every listed child may take the decided parents.

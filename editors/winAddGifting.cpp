@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "editors/EditorForms.h"
+#include "framework/Menu.h"
 #include "framework/TextUtil.h"
 #include "framework/UiServices.h"
 #include "model/EtGifting.h"
@@ -22,8 +23,6 @@ using EditorForms::label;
 using EditorForms::place;
 
 namespace {
-
-bool sameText(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 QComboBox* popup(QWidget* parent, const QString& name, const QStringList& items, int left, int top) {
     auto* p = new QComboBox(parent);
@@ -99,6 +98,8 @@ winAddGifting::winAddGifting(QWidget* parent) : QDialog(parent) {
     connect(vista, &QPushButton::clicked, this, [this] { vista_Action(); });
     connect(loka, &QPushButton::clicked, this, [this] { loka_Action(); });
     ubAdgerdir1->Action = [this] { ubAdgerdir1_Action(); };
+    framework::onMenuCommand<SpouseCommand>(ContextualMenu1, this,
+                                            [this](SpouseCommand c) { ContextualMenu1_Action(c); });
     ContextualMenu1_Open();
 }
 
@@ -224,25 +225,28 @@ void winAddGifting::reject() { loka_Action(); }
 // ---------------------------------------------------------------------------------------------
 // The spouse
 
+// The chosen row reaches ContextualMenu1_Action with its command (connected when the editor is built).
 void winAddGifting::ubAdgerdir1_Action() {
-    QAction* chosen = ContextualMenu1->exec(ubAdgerdir1->mapToGlobal(QPoint(0, ubAdgerdir1->height())));
-    if (chosen) ContextualMenu1_Action(chosen->text());
+    ContextualMenu1->exec(ubAdgerdir1->mapToGlobal(QPoint(0, ubAdgerdir1->height())));
 }
 
 void winAddGifting::ContextualMenu1_Open() {
-    ContextualMenu1->addAction(Tungumal::kSearch());
-    ContextualMenu1->addAction(Tungumal::kDelPerson());
+    framework::addMenuCommand(ContextualMenu1, Tungumal::kSearch(), SpouseCommand::Search);
+    framework::addMenuCommand(ContextualMenu1, Tungumal::kDelPerson(), SpouseCommand::DeletePerson);
 }
 
-void winAddGifting::ContextualMenu1_Action(const QString& item) {
-    if (sameText(item, Tungumal::kDelPerson())) {
+void winAddGifting::ContextualMenu1_Action(SpouseCommand item) {
+    switch (item) {
+    case SpouseCommand::DeletePerson:
         maki.reset();
         smaki->clear();
-    } else if (sameText(item, Tungumal::kSearch())) {
+        break;
+    case SpouseCommand::Search:
         // The picker opens on top of the editor; a cancelled search keeps the spouse.
         if (auto chosen = EditorForms::choosePerson()(this)) {
             maki = chosen;
             smaki->setText(chosen->getFulltNafn());
         }
+        break;
     }
 }

@@ -26,6 +26,9 @@ public:
     static void run(const std::shared_ptr<EtPerson>& person, const std::shared_ptr<EtGifting>& marriage);
     static void run(const std::shared_ptr<EtGifting>& marriage);
 
+    // The rows of the spouse's menu (ContextualMenu1); each row carries one in its action's data.
+    enum class SpouseCommand { Search, DeletePerson };
+
     // ---- controls ----
     QLabel* StaticText1 = nullptr;
     QComboBox* gManudur = nullptr; // marriage month (g: `gifting` marriage, `mánuður` month)
@@ -62,7 +65,7 @@ public:
     void loka_Action();
     void ubAdgerdir1_Action();
     void ContextualMenu1_Open();
-    void ContextualMenu1_Action(const QString& item);
+    void ContextualMenu1_Action(SpouseCommand item);
 
     // ---- operations: each fills the form and shows the editor modally until OK or Cancel ----
     void init(const std::shared_ptr<EtPerson>& p);

@@ -34,8 +34,6 @@ using EditorForms::place;
 
 namespace {
 
-bool sameText(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
-
 // The second column: the birth year, or the place of birth (the preference "peoplegrid").
 bool birthYearColumn() { return EtPerson::PeopleGridStyle::current().birthYear; }
 
@@ -225,17 +223,18 @@ void winAddMedia::setReadingSize(bool on) {
 
 void winAddMedia::browse_Action() {
     if (m_readingSize) return;
-    const QString caption = mediaType->currentText();
+    // The type is the list's index (the stored type code); its text is only shown.
+    const int type = mediaType->currentIndex();
     QString path;
     QSize size(0, 0);
     framework::FileDialogRequest request;
     request.title = Tungumal::kChoosePicture();
-    if (sameText(caption, Tungumal::kPicture())) {
+    if (type == 0) { // a picture
         request.nameFilter =
             FileTypeRegistry::dialogFilter(FileTypes::Tiff() + FileTypes::Png() + FileTypes::Gif() + FileTypes::jpeg());
         path = framework::ui().chooseFile(request);
         if (!path.isEmpty()) size = pictureSize(path);
-    } else if (sameText(caption, QStringLiteral("Quicktime"))) {
+    } else if (type == 1) { // a movie
         request.nameFilter = FileTypeRegistry::dialogFilter(FileTypes::Mpeg() + FileTypes::Avi());
         path = framework::ui().chooseFile(request);
         if (!path.isEmpty()) {

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "editors/winLeit.h"
+#include "framework/Menu.h"
 #include "framework/TextUtil.h"
 #include "framework/Thread.h"
 #include "framework/UiServices.h"
@@ -329,30 +330,30 @@ void winEinstaklingur::UtilityButton2_Action() {
     cmMotherMenu->popup(UtilityButton2->mapToGlobal(QPoint(0, UtilityButton2->height())));
 }
 
-void winEinstaklingur::cmFatherMenu_Open() {
-    cmFatherMenu->addAction(Tungumal::kNewPerson());
-    cmFatherMenu->addAction(Tungumal::kSearch());
+namespace {
+void addParentRows(QMenu* menu) {
+    using C = winEinstaklingur::ParentCommand;
+    framework::addMenuCommand(menu, Tungumal::kNewPerson(), C::NewPerson);
+    framework::addMenuCommand(menu, Tungumal::kSearch(), C::Search);
 }
+} // namespace
 
-void winEinstaklingur::cmMotherMenu_Open() {
-    cmMotherMenu->addAction(Tungumal::kNewPerson());
-    cmMotherMenu->addAction(Tungumal::kSearch());
-}
+void winEinstaklingur::cmFatherMenu_Open() { addParentRows(cmFatherMenu); }
 
-void winEinstaklingur::cmFatherMenu_Action(const QString& item) { parentMenuAction(item, true); }
+void winEinstaklingur::cmMotherMenu_Open() { addParentRows(cmMotherMenu); }
 
-void winEinstaklingur::cmMotherMenu_Action(const QString& item) { parentMenuAction(item, false); }
+void winEinstaklingur::cmFatherMenu_Action(ParentCommand item) { parentMenuAction(item, true); }
+
+void winEinstaklingur::cmMotherMenu_Action(ParentCommand item) { parentMenuAction(item, false); }
 
 // "New person" creates a person in an editor opened on top of this one; "Search" picks a stored
 // person. Either becomes the parent in this editor only: the person gets the link when OK saves.
-void winEinstaklingur::parentMenuAction(const QString& item, bool father) {
+void winEinstaklingur::parentMenuAction(ParentCommand item, bool father) {
     EtPersonPtr chosen;
-    if (same(item, Tungumal::kNewPerson()))
-        chosen = newPersonChooser()(this);
-    else if (same(item, Tungumal::kSearch()))
-        chosen = searchChooser()(this);
-    else
-        return;
+    switch (item) {
+    case ParentCommand::NewPerson: chosen = newPersonChooser()(this); break;
+    case ParentCommand::Search: chosen = searchChooser()(this); break;
+    }
     if (chosen) setParent(chosen, father);
 }
 
@@ -375,19 +376,14 @@ void winEinstaklingur::setParent(const EtPersonPtr& parent, bool father) {
 // Pages
 
 void winEinstaklingur::ifkSegmentView1_Open() {
-    ifkSegmentView1->AddSegment(Tungumal::kPerson());
-    ifkSegmentView1->AddSegment(Tungumal::kOtherMenu());
-    ifkSegmentView1->AddSegment(Tungumal::kParents());
-    ifkSegmentView1->AddSegment(Tungumal::kMemo());
+    // Each segment's tag is the index of its page; the caption is only shown.
+    const QString captions[] = {Tungumal::kPerson(), Tungumal::kOtherMenu(), Tungumal::kParents(), Tungumal::kMemo()};
+    for (int page = 0; page < 4; ++page) ifkSegmentView1->AddSegment(captions[page], nullptr, QVariant(page));
 }
 
 void winEinstaklingur::ifkSegmentView1_Action(const std::shared_ptr<SegmentViewPiece>& segment) {
-    if (!segment) return;
-    const QString captions[] = {Tungumal::kPerson(), Tungumal::kOtherMenu(), Tungumal::kParents(), Tungumal::kMemo()};
-    for (int page = 0; page < 4; ++page) {
-        if (same(segment->Caption, captions[page])) {
-            PagePanel1->setCurrentIndex(page);
-            return;
-        }
-    }
+    // A segment without a page's index (none, or one of no page) changes nothing.
+    if (!segment || segment->Tag.typeId() != QMetaType::Int) return;
+    const int page = segment->Tag.toInt();
+    if (page >= 0 && page < PagePanel1->count()) PagePanel1->setCurrentIndex(page);
 }

@@ -38,6 +38,10 @@ public:
     // nothing after Cancel.
     static EtPersonPtr createPerson(QWidget* over = nullptr);
 
+    // The rows of the father and mother menus; each row carries one in its action's data. The
+    // page segments carry their page's index in their tag.
+    enum class ParentCommand { NewPerson, Search };
+
     // Entry operations: each fills the form, runs the window modally and closes it.
     bool init(const EtPersonPtr& person);
     EtPersonPtr newPerson();
@@ -119,9 +123,9 @@ public:
     void UtilityButton1_Action();
     void UtilityButton2_Action();
     void cmFatherMenu_Open();
-    void cmFatherMenu_Action(const QString& item);
+    void cmFatherMenu_Action(ParentCommand item);
     void cmMotherMenu_Open();
-    void cmMotherMenu_Action(const QString& item);
+    void cmMotherMenu_Action(ParentCommand item);
     void pbOK_Action();
     void PushButton2_Action();
     void ifkSegmentView1_Open();
@@ -145,7 +149,7 @@ private:
     void CreateControls();
     void _CreateControls0();
     void _CreateControls1();
-    void parentMenuAction(const QString& item, bool father);
+    void parentMenuAction(ParentCommand item, bool father);
     void setParent(const EtPersonPtr& parent, bool father);
     void showModally();
     void replaceInPeopleList() const;

@@ -11,6 +11,7 @@
 #include <QStackedWidget>
 
 #include "editors/winEinstaklingur.h"
+#include "framework/Menu.h"
 #include "resources/Tungumal.h"
 #include "widgets/UtilityButton.h"
 #include "widgets/ifkSegmentView.h"
@@ -157,10 +158,10 @@ void winEinstaklingur::_CreateControls0() {
     UtilityButton2->Action = [this] { UtilityButton2_Action(); };
     cmFatherMenu = new QMenu(this);
     cmFatherMenu->setObjectName(QStringLiteral("cmFatherMenu"));
-    connect(cmFatherMenu, &QMenu::triggered, this, [this](QAction* a) { cmFatherMenu_Action(a->text()); });
+    framework::onMenuCommand<ParentCommand>(cmFatherMenu, this, [this](ParentCommand c) { cmFatherMenu_Action(c); });
     cmMotherMenu = new QMenu(this);
     cmMotherMenu->setObjectName(QStringLiteral("cmMotherMenu"));
-    connect(cmMotherMenu, &QMenu::triggered, this, [this](QAction* a) { cmMotherMenu_Action(a->text()); });
+    framework::onMenuCommand<ParentCommand>(cmMotherMenu, this, [this](ParentCommand c) { cmMotherMenu_Action(c); });
 
     texti = place(new QPlainTextEdit(p3), QStringLiteral("texti"), 26, 55, 496, 396, true);
     texti->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

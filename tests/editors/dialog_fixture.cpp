@@ -1,8 +1,11 @@
 #include "dialog_fixture.h"
 
 #include <QApplication>
-#include <QWidget>
+#include <QMenu>
+#include <QPointer>
+#include <QTest>
 #include <QTimer>
+#include <QWidget>
 
 #include "editors/EditorForms.h"
 #include "framework/FolderItem.h"
@@ -42,6 +45,18 @@ int EditorTest::person(const QString& first, const QString& last, int father, in
     row.mother = mother;
     row.fYear = year;
     return modeltest::addPerson(row);
+}
+
+void EditorTest::chooseRowWhenShown(QMenu* menu, int row) {
+    QTimer::singleShot(0, [m = QPointer<QMenu>(menu), row] {
+        if (!m) return;
+        if (!m->isVisible()) {
+            chooseRowWhenShown(m, row);
+            return;
+        }
+        m->setActiveAction(m->actions().at(row));
+        QTest::keyClick(m, Qt::Key_Return);
+    });
 }
 
 int EditorTest::liveWindows(const char* className) {

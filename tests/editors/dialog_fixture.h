@@ -14,6 +14,7 @@
 #include "model/fixtures.h"
 
 class EtPerson;
+class QMenu;
 
 #include "qstring_print.h"
 
@@ -48,6 +49,8 @@ protected:
                 whenShown<D>(action);
         });
     }
+    // Chooses row `row` of `menu` (with Return, as a user would) as soon as the menu shows.
+    static void chooseRowWhenShown(QMenu* menu, int row);
     // The top-level widgets of that class still alive after deferred deletions ran.
     static int liveWindows(const char* className);
 

@@ -12,6 +12,7 @@
 #include "model/EtPerson.h"
 #include "model/EtPersonuListi.h"
 #include "resources/Tungumal.h"
+#include "translated_strings.h"
 #include "widgets/CGridSort.h"
 #include "widgets/UtilityButton.h"
 
@@ -73,8 +74,8 @@ TEST_F(FamilyDialog, RegistersTwoParentsAndThreeChildrenOnce) {
         picks = {stored(dad), stored(mum), stored(kids[0]), stored(kids[1]), stored(kids[2])};
         bool sawRows = false;
         whenShown<winAddFam>([&](winAddFam* d) {
-            d->ContextualMenu2_Action("search");
-            d->ContextualMenu3_Action("SEARCH");
+            d->ContextualMenu2_Action(winAddFam::ParentCommand::Search);
+            d->ContextualMenu3_Action(winAddFam::ParentCommand::Search);
             for (int i = 0; i < 3; ++i) QTest::mouseClick(d->ubAddBarn, Qt::LeftButton);
             sawRows = d->barnaGrid->rowCount() == 3 && d->fadirTexti->text() == "Jon Sigurdsson" &&
                       d->modirTexti->text() == "Anna Jonsdottir";
@@ -194,16 +195,60 @@ TEST_F(FamilyDialog, RefusedConfirmationAndCancelWriteNothing) {
 TEST_F(FamilyDialog, ParentRowsSearchAndDelete) {
     winAddFam d;
     d.fillForm(nullptr, stored(mum), stored(dad));
-    d.ContextualMenu3_Action(Tungumal::kDelPerson());
+    d.ContextualMenu3_Action(winAddFam::ParentCommand::DeletePerson);
     EXPECT_FALSE(d.person2);
     EXPECT_EQ(d.modirTexti->text(), QString());
     EXPECT_EQ(d.fadirTexti->text(), QStringLiteral("Jon Sigurdsson"));
-    d.ContextualMenu2_Action(Tungumal::kSearch()); // the picker is cancelled: the row keeps its person
+    d.ContextualMenu2_Action(winAddFam::ParentCommand::Search); // the picker is cancelled: the row keeps its person
     EXPECT_EQ(d.person1->getId(), dad);
     picks = {stored(kids[2])};
-    d.ContextualMenu2_Action(Tungumal::kSearch());
+    d.ContextualMenu2_Action(winAddFam::ParentCommand::Search);
     EXPECT_EQ(d.person1->getId(), kids[2]);
     EXPECT_EQ(d.fadirTexti->text(), QStringLiteral("Olafur Jonsson"));
+}
+
+// The rows of the three menus carry their commands: when the texts change under a built dialog (the
+// constants now answer a translation), each row chosen from its button's menu still does what it
+// did, once.
+TEST_F(FamilyDialog, MenuRowsKeepTheirCommandsWhenTheTextsChange) {
+    winAddFam d;
+    d.fillForm(stored(kids[0]), stored(mum), stored(dad));
+    testsupport::TranslatedStrings icelandic({{"Tungumal.kSearch", QStringLiteral("Leita")},
+                                              {"Tungumal.kDelPerson", QStringLiteral("Eyða persónu")},
+                                              {"Tungumal.kEmptyList", QStringLiteral("Tæma lista")}});
+    ASSERT_TRUE(icelandic.loaded());
+    ASSERT_EQ(Tungumal::kSearch(), QStringLiteral("Leita"));
+    EXPECT_EQ(menuTexts(d.ContextualMenu1), QStringList{"Empty list"});
+    EXPECT_EQ(menuTexts(d.ContextualMenu2), (QStringList{"Search", "Delete person"}));
+    EXPECT_EQ(menuTexts(d.ContextualMenu3), (QStringList{"Search", "Delete person"}));
+
+    auto idOf = [](const std::shared_ptr<EtPerson>& p) { return p ? p->getId() : 0; };
+    const struct {
+        const char* what;
+        UtilityButton* button;
+        QMenu* menu;
+        int row;
+        int pick; // the person the picker returns (0: none asked for)
+        int first, second, children; // the rows' persons and the children listed afterwards
+    } steps[] = {
+        {"second parent: Delete person", d.ubAdgerdir2, d.ContextualMenu3, 1, 0, dad, 0, 1},
+        {"first parent: Search", d.ubAdgerdir1, d.ContextualMenu2, 0, kids[2], kids[2], 0, 1},
+        {"second parent: Search", d.ubAdgerdir2, d.ContextualMenu3, 0, mum, kids[2], mum, 1},
+        {"first parent: Delete person", d.ubAdgerdir1, d.ContextualMenu2, 1, 0, 0, mum, 1},
+        {"children: Empty list", d.ubAdgerdir, d.ContextualMenu1, 0, 0, 0, mum, 0},
+    };
+    for (const auto& s : steps) {
+        if (s.pick) picks = {stored(s.pick)};
+        const int calls = pickerCalls;
+        chooseRowWhenShown(s.menu, s.row);
+        s.button->Action();
+        EXPECT_EQ(pickerCalls, calls + (s.pick ? 1 : 0)) << s.what;
+        EXPECT_EQ(idOf(d.person1), s.first) << s.what;
+        EXPECT_EQ(idOf(d.person2), s.second) << s.what;
+        EXPECT_EQ(d.born ? d.born->count() : 0, s.children) << s.what;
+    }
+    EXPECT_EQ(d.fadirTexti->text(), QString());
+    EXPECT_EQ(d.modirTexti->text(), QStringLiteral("Anna Jonsdottir"));
 }
 
 // Removing the selected rows takes out the children they show, also after the grid was sorted and
@@ -227,7 +272,7 @@ TEST_F(FamilyDialog, RemovesTheSelectedChildren) {
     ASSERT_EQ(d.born->count(), 1);
     EXPECT_EQ(d.born->get(1)->getId(), kids[0]);
 
-    d.ContextualMenu1_Action("Empty list");
+    d.ContextualMenu1_Action(winAddFam::ChildrenCommand::EmptyList);
     EXPECT_EQ(d.born->count(), 0);
     EXPECT_EQ(d.barnaGrid->rowCount(), 0);
     d.fadir.reset();

@@ -2,6 +2,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -11,6 +12,8 @@
 #include "model/EtGifting.h"
 #include "model/EtPerson.h"
 #include "resources/Tungumal.h"
+#include "translated_strings.h"
+#include "widgets/UtilityButton.h"
 
 namespace {
 
@@ -54,7 +57,7 @@ TEST_F(MarriageEditor, FormAsCreated) {
 TEST_F(MarriageEditor, SavesANewMarriageWithItsDates) {
     picks = {stored(wife)};
     whenShown<winAddGifting>([](winAddGifting* e) {
-        e->ContextualMenu1_Action(Tungumal::kSearch());
+        e->ContextualMenu1_Action(winAddGifting::SpouseCommand::Search);
         e->gDagur->setCurrentIndex(7);
         e->gManudur->setCurrentIndex(12);
         e->gAr->setText("934");
@@ -115,7 +118,7 @@ TEST_F(MarriageEditor, NoSpouseIsRefusedAndCancelWritesNothing) {
     const QString before = row(id);
     bool stillOpen = false;
     whenShown<winAddGifting>([&](winAddGifting* e) {
-        e->ContextualMenu1_Action("delete person");
+        e->ContextualMenu1_Action(winAddGifting::SpouseCommand::DeletePerson);
         e->gAr->setText("999");
         e->vista->click();
         stillOpen = QApplication::activeModalWidget() == e;
@@ -131,4 +134,40 @@ TEST_F(MarriageEditor, NoSpouseIsRefusedAndCancelWritesNothing) {
     fresh.fillForm(stored(husband), nullptr);
     fresh.vista_Action();
     EXPECT_EQ(db->scalar("select count(*) from giftingar"), 1);
+}
+
+// The spouse menu's rows carry their commands: when the texts change under a built editor (the
+// constants now answer a translation), each row chosen from the button's menu still does what it
+// did, once.
+TEST_F(MarriageEditor, SpouseRowsKeepTheirCommandsWhenTheTextsChange) {
+    winAddGifting e;
+    e.fillForm(stored(husband), nullptr);
+    testsupport::TranslatedStrings icelandic(
+        {{"Tungumal.kSearch", QStringLiteral("Leita")}, {"Tungumal.kDelPerson", QStringLiteral("Eyða persónu")}});
+    ASSERT_TRUE(icelandic.loaded());
+    ASSERT_EQ(Tungumal::kSearch(), QStringLiteral("Leita"));
+    QStringList captions;
+    for (const QAction* a : e.ContextualMenu1->actions()) captions << a->text();
+    EXPECT_EQ(captions, (QStringList{"Search", "Delete person"}));
+
+    const struct {
+        const char* what;
+        int row;
+        int pick; // the person the picker returns (0: none asked for)
+        int spouse; // the spouse afterwards (0: none)
+        const char* shown;
+    } steps[] = {
+        {"Search", 0, wife, wife, "Asgerdur Bjornsdottir"},
+        {"Delete person", 1, 0, 0, ""},
+        {"Search again", 0, wife, wife, "Asgerdur Bjornsdottir"},
+    };
+    for (const auto& s : steps) {
+        if (s.pick) picks = {stored(s.pick)};
+        const int calls = pickerCalls;
+        chooseRowWhenShown(e.ContextualMenu1, s.row);
+        e.ubAdgerdir1->Action();
+        EXPECT_EQ(pickerCalls, calls + (s.pick ? 1 : 0)) << s.what;
+        EXPECT_EQ(e.maki ? e.maki->getId() : 0, s.spouse) << s.what;
+        EXPECT_EQ(e.smaki->text(), QString::fromUtf8(s.shown)) << s.what;
+    }
 }

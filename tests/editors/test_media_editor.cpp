@@ -24,6 +24,8 @@
 #include "model/EtPerson.h"
 #include "resources/EtPreferences.h"
 #include "resources/Module1.h"
+#include "resources/Tungumal.h"
+#include "translated_strings.h"
 #include "widgets/UtilityButton.h"
 
 namespace {
@@ -282,6 +284,35 @@ TEST_F(MediaEditor, DroppedPictureAndChosenMovie) {
     e.mediaType->setCurrentIndex(3); // no dialog for an e-mail address
     e.browse_Action();
     EXPECT_EQ(ui.fileDialogs.size(), 1);
+}
+
+// Browse follows the type chosen, not the text it shows: when the texts change under a built
+// editor (the constants now answer a translation), a picture still asks for a picture file and a
+// movie for a movie file; the other types ask for none.
+TEST_F(MediaEditor, BrowseFollowsTheTypeWhenTheTextsChange) {
+    winAddMedia e;
+    e.fillForm(newItem());
+    testsupport::TranslatedStrings icelandic({{"Tungumal.kPicture", QStringLiteral("Mynd")},
+                                              {"Tungumal.kUrl", QStringLiteral("Vefslóð")},
+                                              {"Tungumal.kEmail", QStringLiteral("Netfang")}});
+    ASSERT_TRUE(icelandic.loaded());
+    ASSERT_EQ(Tungumal::kPicture(), QStringLiteral("Mynd"));
+    EXPECT_EQ(e.mediaType->itemText(0), QStringLiteral("Picture"));
+    const struct {
+        int type;
+        const char* filter; // a pattern of the file dialog's filter (nothing: no dialog)
+    } cases[] = {{0, "*.png"}, {1, "*.avi"}, {2, nullptr}, {3, nullptr}, {4, nullptr}};
+    for (const auto& c : cases) {
+        ui.fileDialogs.clear();
+        e.mediaType->setCurrentIndex(c.type);
+        e.browse_Action(); // the dialog is cancelled
+        if (!c.filter) {
+            EXPECT_TRUE(ui.fileDialogs.empty()) << c.type;
+            continue;
+        }
+        ASSERT_EQ(ui.fileDialogs.size(), 1) << c.type;
+        EXPECT_TRUE(ui.fileDialogs.front().nameFilter.contains(QLatin1String(c.filter))) << c.type;
+    }
 }
 
 // A movie chosen with the browse button shows its height and width and OK stores them; a file of

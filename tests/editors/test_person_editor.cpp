@@ -22,7 +22,9 @@
 #include "model/EtPerson.h"
 #include "model/EtPersonuListi.h"
 #include "resources/Module1.h"
+#include "resources/Tungumal.h"
 #include "test_person_fixture.h"
+#include "translated_strings.h"
 #include "widgets/SegmentViewPiece.h"
 #include "widgets/ifkSegmentView.h"
 
@@ -182,6 +184,57 @@ TEST_F(PersonEditorTest, SegmentsChooseThePages) {
     EXPECT_EQ(w.PagePanel1->currentIndex(), 0);
 }
 
+// The parent menus' rows and the page segments carry their commands: when the texts change under a
+// built editor (the constants now answer a translation), each row still runs its own chooser for its
+// own parent and each segment still shows its page.
+TEST_F(PersonEditorTest, MenuRowsAndSegmentsKeepTheirCommandsWhenTheTextsChange) {
+    const int made = addPerson("Nyr", "Fadir");
+    const int found = addPerson("Fundin", "Modir");
+    winEinstaklingur w;
+    w.show();
+    auto person = load(id);
+    w.fillForm(*person);
+    testsupport::TranslatedStrings icelandic({{"Tungumal.kNewPerson", QStringLiteral("Ný persóna")},
+                                              {"Tungumal.kSearch", QStringLiteral("Leita")},
+                                              {"Tungumal.kPerson", QStringLiteral("Persóna")},
+                                              {"Tungumal.kOtherMenu", QStringLiteral("Annað")},
+                                              {"Tungumal.kParents", QStringLiteral("Foreldrar")},
+                                              {"Tungumal.kMemo", QStringLiteral("Athugasemd")}});
+    ASSERT_TRUE(icelandic.loaded());
+    ASSERT_EQ(Tungumal::kSearch(), QStringLiteral("Leita"));
+
+    QStringList captions;
+    for (const auto& s : w.ifkSegmentView1->Segment) captions << s->Caption;
+    EXPECT_EQ(captions, (QStringList{"Person", "Other", "Parents", "Memo"}));
+    for (int page : {3, 1, 2, 0}) {
+        w.ifkSegmentView1_Action(w.ifkSegmentView1->Segment[size_t(page)]);
+        EXPECT_EQ(w.PagePanel1->currentIndex(), page);
+    }
+
+    winEinstaklingur::newPersonChooser() = [&](QWidget*) { return load(made); };
+    winEinstaklingur::searchChooser() = [&](QWidget*) { return load(found); };
+    const struct {
+        QMenu* menu;
+        int row;
+        int parent; // the id the row gives the parent
+        bool father;
+    } rows[] = {
+        {w.cmMotherMenu, 1, found, false}, // Search
+        {w.cmFatherMenu, 0, made, true}, // New person
+        {w.cmMotherMenu, 0, made, false}, // New person
+        {w.cmFatherMenu, 1, found, true}, // Search
+    };
+    for (const auto& r : rows) {
+        const QList<QAction*> actions = r.menu->actions();
+        ASSERT_EQ(actions.size(), 2);
+        EXPECT_EQ(actions.at(0)->text(), "New person");
+        EXPECT_EQ(actions.at(1)->text(), "Search");
+        actions.at(r.row)->trigger();
+        EXPECT_EQ(r.father ? w.formFather() : w.formMother(), r.parent)
+            << qPrintable(r.menu->objectName()) << " row " << r.row;
+    }
+}
+
 TEST_F(PersonEditorTest, FormShowsTheStoredPersonWithoutChangingIt) {
     auto p = load(id);
     ASSERT_TRUE(p);
@@ -298,8 +351,8 @@ TEST_F(PersonEditorTest, CancelLeavesPersonRowAndListAsTheyWere) {
         person,
         [](winEinstaklingur* w) {
             w->fNafn->setText("Changed");
-            w->cmFatherMenu_Action("Search");
-            w->cmMotherMenu_Action("search");
+            w->cmFatherMenu_Action(winEinstaklingur::ParentCommand::Search);
+            w->cmMotherMenu_Action(winEinstaklingur::ParentCommand::Search);
             EXPECT_EQ(w->efFadir->text(), "Ketill Flatnefur");
         },
         false);
@@ -519,7 +572,7 @@ TEST_F(PersonEditorTest, NewParentFromANestedEditor) {
             nested->SNafn->setText("Fadir");
             nested->pbOK->click();
         });
-        outer->cmFatherMenu_Action("New person");
+        outer->cmFatherMenu_Action(winEinstaklingur::ParentCommand::NewPerson);
         EXPECT_EQ(outer->efFadir->text(), "Nyr Fadir");
         outer->pbOK->click();
     });
@@ -548,7 +601,7 @@ TEST_F(PersonEditorTest, SearchedParentFromThePickerOnTop) {
             picker->folkGrid->selectRow0(0);
             picker->pbOK->click();
         });
-        outer->cmMotherMenu_Action("Search");
+        outer->cmMotherMenu_Action(winEinstaklingur::ParentCommand::Search);
         EXPECT_EQ(outer->efModir->text(), "Ketilrid Modir");
         outer->pbOK->click();
     });
@@ -588,7 +641,7 @@ TEST_F(PersonEditorTest, ParentsThatWouldMakeACycleAreRefused) {
         const int beeps = ui.beeps;
         const int fatherBefore = w.formFather();
         const QString labelBefore = w.efFadir->text();
-        w.cmFatherMenu_Action("Search");
+        w.cmFatherMenu_Action(winEinstaklingur::ParentCommand::Search);
         if (c.accepted) {
             EXPECT_EQ(w.formFather(), c.candidate->getId()) << c.what;
             EXPECT_EQ(w.efFadir->text(), c.candidate->getFulltNafn()) << c.what;
