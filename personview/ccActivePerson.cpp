@@ -11,6 +11,7 @@
 #include "personview/DropTargets.h"
 #include "personview/PaneLayout.h"
 #include "personview/PersonViewServices.h"
+#include "resources/FamilyFile.h"
 #include "resources/NamedPictures.h"
 #include "resources/Tungumal.h"
 #include "widgets/UtilityButton.h"
@@ -186,9 +187,8 @@ void ccActivePerson::BevelButton1_Action() {
         framework::ui().beep();
         return;
     }
-    Window1* w = Window1::instance();
-    if (w->breytaPersonu(activePerson)) {
-        w->drawActivePerson();
-        w->reloadFolkGrid();
+    if (Window1::breytaPersonu(activePerson, window())) {
+        FamilyFile::current().announceActivePerson();
+        FamilyFile::current().announcePersonSaved(activePerson);
     }
 }

@@ -4,7 +4,6 @@
 
 #include "model/ParentCheck.h"
 #include "framework/UiServices.h"
-#include "mainwindow/Window1.h"
 #include "mainwindow/Window1Links.h"
 #include "model/EtMidill.h"
 #include "model/EtPerson.h"
@@ -12,6 +11,7 @@
 #include "personview/DropTargets.h"
 #include "personview/PersonViewServices.h"
 #include "personview/ccActivePerson.h"
+#include "resources/FamilyFile.h"
 #include "resources/Module1.h"
 #include "resources/Tungumal.h"
 #include "widgets/UtilityButton.h"
@@ -43,8 +43,7 @@ void ccActivePerson::activeDrop(const QString& text) {
     auto person = PersonView::droppedPerson(text);
     if (!person) return; // no stored person: the header keeps what it shows
     activePerson = nullptr;
-    Module1::activePerson = person;
-    Window1::instance()->drawActivePerson();
+    FamilyFile::current().setActivePerson(person);
 }
 
 // The dropped person becomes the shown person's father or mother.
@@ -68,7 +67,7 @@ bool ccActivePerson::linkParent(int parentId, bool father) {
     else
         activePerson->setModir(parentId);
     activePerson->save();
-    Window1::instance()->drawActivePerson();
+    FamilyFile::current().announceActivePerson();
     return true;
 }
 
@@ -89,7 +88,7 @@ void ccActivePerson::pictureViewer1_Clicked() {
     item->adalmynd = 1;
     item->setPersTengsl(activePerson->getId());
     PersonView::editors().newMainPicture(item);
-    Window1::instance()->drawActivePerson();
+    FamilyFile::current().announceActivePerson();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -122,16 +121,15 @@ void ccActivePerson::parentMenuAction(const QString& item, bool father) {
     if (!hasId(activePerson)) return;
     auto same = [&item](const QString& caption) { return item.compare(caption, Qt::CaseInsensitive) == 0; };
     auto parent = [this, father] { return father ? activePerson->getFadirObj() : activePerson->getModirObj(); };
-    Window1* w = Window1::instance();
+    FamilyFile& file = FamilyFile::current();
 
     if (same(Tungumal::kView())) {
         auto p = parent();
         if (!p) return;
-        Module1::activePerson = p;
-        w->drawActivePerson();
+        file.setActivePerson(p);
     } else if (same(Tungumal::kNewPerson())) {
         if (!window1Links().newPerson) return;
-        auto created = window1Links().newPerson();
+        auto created = window1Links().newPerson(window());
         // Nothing saved (Cancel, or a save that failed): nothing to list or link.
         if (!created || created->getId() <= 0) return;
         if (!Module1::personulisti()) Module1::setPersonulisti(std::make_shared<EtPersonuListi>());
@@ -146,8 +144,8 @@ void ccActivePerson::parentMenuAction(const QString& item, bool father) {
         } else {
             framework::ui().beep();
         }
-        w->reloadFolkGrid();
-        w->drawActivePerson();
+        file.announcePersonSaved(created);
+        file.announceActivePerson();
     } else if (same(Tungumal::kSearch())) {
         auto chosen = PersonView::editors().pickPerson ? PersonView::editors().pickPerson() : nullptr;
         if (!chosen) return;
@@ -156,7 +154,7 @@ void ccActivePerson::parentMenuAction(const QString& item, bool father) {
         if ((father ? activePerson->getFadir() : activePerson->getModir()) == 0) return;
         auto p = parent();
         if (!p) return;
-        if (window1Links().editPerson) window1Links().editPerson(p);
-        w->drawActivePerson();
+        if (window1Links().editPerson) window1Links().editPerson(p, window());
+        file.announceActivePerson();
     }
 }

@@ -11,6 +11,7 @@
 #include "model/EtPersonuListi.h"
 #include "personview/PersonViewServices.h"
 #include "personview/ccActivePersonFamily.h"
+#include "resources/FamilyFile.h"
 #include "resources/Module1.h"
 #include "resources/Tungumal.h"
 #include "widgets/CGridSort.h"
@@ -45,7 +46,7 @@ void ccActivePersonFamily::makaGrid_DropObject(const QString& text) {
     marriage.setPerson(activeId());
     marriage.setMaki(spouse->getId());
     marriage.save();
-    Window1::instance()->drawActivePerson();
+    FamilyFile::current().announceActivePerson();
 }
 
 void ccActivePersonFamily::afkvaemiGrid_DropObject(const QString& text) {
@@ -87,7 +88,7 @@ void ccActivePersonFamily::afkvaemiGrid_DropObject(const QString& text) {
             framework::ui().beep();
         }
     }
-    Window1::instance()->drawActivePerson();
+    FamilyFile::current().announceActivePerson();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -126,7 +127,7 @@ void ccActivePersonFamily::pictureDrop(const std::shared_ptr<EtPerson>& target, 
     if (file.isEmpty()) return;
     // A file that does not open as a picture stores nothing.
     if (!PersonView::storeMainPicture(target->getId(), file)) return;
-    Window1::instance()->drawActivePerson();
+    FamilyFile::current().announceActivePerson();
 }
 
 void ccActivePersonFamily::pvSpouse_Clicked() {
@@ -145,7 +146,7 @@ void ccActivePersonFamily::pictureClick(const std::shared_ptr<EtPerson>& target)
     item->setAdalmynd(1);
     item->setPersTengsl(target->getId());
     PersonView::editors().newMainPicture(item);
-    Window1::instance()->drawActivePerson();
+    FamilyFile::current().announceActivePerson();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -175,7 +176,7 @@ void ccActivePersonFamily::cmChildrenMenu_Open() {
 void ccActivePersonFamily::cmSpouseMenu_Action(const QString& item) {
     if (!activeHasId()) return;
     auto same = [&item](const QString& caption) { return item.compare(caption, Qt::CaseInsensitive) == 0; };
-    Window1* w = Window1::instance();
+    FamilyFile& file = FamilyFile::current();
     if (same(Tungumal::kView())) {
         auto marriage = selectedMarriage();
         if (!marriage) {
@@ -184,16 +185,15 @@ void ccActivePersonFamily::cmSpouseMenu_Action(const QString& item) {
         }
         auto party = otherParty(*marriage, activeId());
         if (!party) return; // that party is no longer stored
-        Module1::activePerson = party;
-        w->drawActivePerson();
+        file.setActivePerson(party);
     } else if (same(Tungumal::kEdit())) {
         auto marriage = selectedMarriage();
         if (!marriage) return;
         PersonView::editors().editMarriage(marriage);
-        w->drawActivePerson();
+        file.announceActivePerson();
     } else if (same(Tungumal::kNewPerson())) {
         if (!window1Links().newPerson) return;
-        auto created = window1Links().newPerson();
+        auto created = window1Links().newPerson(window());
         // Nothing stored (Cancel, or a save that failed): nothing to list or marry.
         if (!created || created->getId() <= 0) return;
         if (!Module1::personulisti()) Module1::setPersonulisti(std::make_shared<EtPersonuListi>());
@@ -202,11 +202,11 @@ void ccActivePersonFamily::cmSpouseMenu_Action(const QString& item) {
         marriage.setPerson(activeId());
         marriage.setMaki(created->getId());
         marriage.save();
-        w->reloadFolkGrid();
-        w->drawActivePerson();
+        file.announcePersonSaved(created);
+        file.announceActivePerson();
     } else if (same(Tungumal::kAddRecord())) {
         PersonView::editors().newMarriage(Module1::activePerson);
-        w->drawActivePerson();
+        file.announceActivePerson();
     } else if (same(Tungumal::kDelrecord())) {
         eydaGiftingu();
     }
@@ -215,16 +215,15 @@ void ccActivePersonFamily::cmSpouseMenu_Action(const QString& item) {
 void ccActivePersonFamily::cmChildrenMenu_Action(const QString& item) {
     if (!activeHasId()) return;
     auto same = [&item](const QString& caption) { return item.compare(caption, Qt::CaseInsensitive) == 0; };
-    Window1* w = Window1::instance();
+    FamilyFile& file = FamilyFile::current();
     if (same(Tungumal::kView())) {
         auto child = selectedChild();
         if (!child) return;
-        Module1::activePerson = child;
-        w->drawActivePerson();
+        file.setActivePerson(child);
     } else if (same(Tungumal::kEdit())) {
         auto child = selectedChild();
         if (!child) return;
-        if (w->breytaPersonu(child)) w->drawActivePerson();
+        if (Window1::breytaPersonu(child, window())) file.announceActivePerson();
     } else if (same(Tungumal::kNewPerson())) {
         const auto active = Module1::activePerson;
         Parents offered;
@@ -242,14 +241,15 @@ void ccActivePersonFamily::cmChildrenMenu_Action(const QString& item) {
             offered.father = active;
         }
         if (!window1Links().newPerson) return;
-        auto created = window1Links().newPerson();
+        auto created = window1Links().newPerson(window());
         if (created && created->getId() > 0) {
             if (window1Links().addFamilyWith && window1Links().addFamilyWith(created, offered.mother, offered.father))
-                w->drawActivePerson();
+                file.announceActivePerson();
             if (!Module1::personulisti()) Module1::setPersonulisti(std::make_shared<EtPersonuListi>());
             Module1::personulisti()->add(created);
         }
-        w->reloadFolkGrid();
+        // The grid is shown again after a Cancel too.
+        file.announcePersonSaved(created);
     } else if (same(Tungumal::kDelrecord())) {
         EydaAfkvaemi();
     }
@@ -263,7 +263,7 @@ void ccActivePersonFamily::eydaGiftingu() {
     if (!marriage) return;
     if (!Window1::confirmDialog()(window(), Tungumal::kSave())) return;
     marriage->eyda();
-    Window1::instance()->drawActivePerson();
+    FamilyFile::current().announceActivePerson();
 }
 
 void ccActivePersonFamily::EydaAfkvaemi() {
@@ -276,7 +276,6 @@ void ccActivePersonFamily::EydaAfkvaemi() {
     if (child->getFadir() == id) child->setFadir(0);
     if (child->getModir() == id) child->setModir(0);
     child->save();
-    Window1* w = Window1::instance();
-    w->reloadFolkGrid();
-    w->drawActivePerson();
+    FamilyFile::current().announcePersonSaved(child);
+    FamilyFile::current().announceActivePerson();
 }

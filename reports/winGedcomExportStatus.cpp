@@ -9,7 +9,6 @@
 
 #include "framework/FolderItem.h"
 #include "framework/UiServices.h"
-#include "mainwindow/Window1.h"
 #include "resources/Tungumal.h"
 #include "framework/FileDialogGuard.h"
 
@@ -67,10 +66,7 @@ winGedcomExportStatus::~winGedcomExportStatus() {
     Thread1->stopAndWait();
 }
 
-void winGedcomExportStatus::exportGedcom() {
-    // Within the main window, so that the program's end (which destroys it) stops the export too.
-    (new winGedcomExportStatus(Window1::existing()))->init();
-}
+void winGedcomExportStatus::exportGedcom(QWidget* parent) { (new winGedcomExportStatus(parent))->init(); }
 
 winGedcomExportStatus::FileChooser& winGedcomExportStatus::fileChooser() {
     static FileChooser chooser = [](QWidget* parent, const QString& folder) {

@@ -121,7 +121,7 @@ TEST_F(HeaderTest, NameAndSuffixDropsMakeTheDroppedPersonActive) {
 
 TEST_F(HeaderTest, EmptyPersonRefusesDropsAndMenusAndEditBeeps) {
     int edits = 0;
-    window1Links().editPerson = [&edits](const Window1Links::PersonPtr&) { return ++edits, true; };
+    window1Links().editPerson = [&edits](const Window1Links::PersonPtr&, QWidget*) { return ++edits, true; };
     show(0);
     dropText(header()->fadirTexti, QString::number(other));
     dropText(header()->modirTexti, QString::number(mum));
@@ -156,7 +156,7 @@ TEST_F(HeaderTest, SearchAndNewPersonLinkOnlySoundParents) {
 
     // A new mother: the person the editor stored, with the id of her own insert.
     int made = 0;
-    window1Links().newPerson = [&made] {
+    window1Links().newPerson = [&made](QWidget*) {
         auto p = std::make_shared<EtPerson>();
         p->setFNafn("Ragna");
         p->save();
@@ -170,7 +170,7 @@ TEST_F(HeaderTest, SearchAndNewPersonLinkOnlySoundParents) {
     EXPECT_EQ(header()->modirTexti->text(), nameOf(made));
 
     // Cancel in the editor: nothing changes.
-    window1Links().newPerson = [] { return std::shared_ptr<EtPerson>(); };
+    window1Links().newPerson = [](QWidget*) { return std::shared_ptr<EtPerson>(); };
     header()->cmModirMenu_Action("New person");
     EXPECT_EQ(stored(dad)->getModir(), made);
 }

@@ -300,7 +300,7 @@ TEST_F(GedcomExportTest, WindowFromTheMainWindowStartsInDocuments) {
         folderAsked = folder;
         return target;
     });
-    links.gedcomExport();
+    links.gedcomExport(nullptr);
     auto windows = QApplication::topLevelWidgets();
     QPointer<winGedcomExportStatus> w;
     for (QWidget* t : windows)
