@@ -16,6 +16,7 @@
 #include "personview/ccActivePerson.h"
 #include "pv_fixture.h"
 #include "resources/Module1.h"
+#include "widgets/CGridSort.h"
 #include "widgets/pictureViewer.h"
 
 namespace {
@@ -173,6 +174,27 @@ TEST_F(HeaderTest, SearchAndNewPersonLinkOnlySoundParents) {
     window1Links().newPerson = [](QWidget*) { return std::shared_ptr<EtPerson>(); };
     header()->cmModirMenu_Action("New person");
     EXPECT_EQ(stored(dad)->getModir(), made);
+}
+
+// The edit button opens the person editor over the main window; a saved edit is drawn in the
+// header and listed in the people grid.
+TEST_F(HeaderTest, EditButtonEditsOverTheMainWindowAndShowsTheSave) {
+    QWidget* over = nullptr;
+    window1Links().editPerson = [&over](const Window1Links::PersonPtr& p, QWidget* shownOver) {
+        over = shownOver;
+        p->setFNafn("Sigridur");
+        p->save();
+        Module1::personulisti()->getById2(p->getId())->setFNafn("Sigridur");
+        return true;
+    };
+    show(kid);
+    header()->BevelButton1->click();
+    EXPECT_EQ(over, window());
+    EXPECT_TRUE(header()->fulltNafn->text().startsWith("Sigridur Jonsdottir"));
+    bool listed = false;
+    for (int r = 0; r < window()->folkGrid->rowCount(); ++r)
+        listed = listed || window()->folkGrid->cellText(r, 1).startsWith("Sigridur");
+    EXPECT_TRUE(listed);
 }
 
 TEST_F(HeaderTest, PictureDropBecomesTheOnlyMainPicture) {
