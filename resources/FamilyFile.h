@@ -47,7 +47,8 @@ public:
 
     // ---- announcements of stored persons ----
     // A person was saved (edited, newly added to the people list, a link of it changed): the people
-    // grid shows the list again.
+    // grid shows the list again. Nothing for `person` when the caller shows the list again after an
+    // editor was cancelled.
     void announcePersonSaved(const std::shared_ptr<EtPerson>& person);
     // A person's row was deleted (the deleting window has already taken it off the list).
     void announcePersonDeleted(int id);
