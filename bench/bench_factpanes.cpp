@@ -31,6 +31,7 @@ namespace {
 constexpr int kPersons = 100000;
 benchutil::QuietUi g_ui;
 benchgen::Summary g_made;
+Window1* g_window = nullptr; // made by the program's start in makeFile()
 
 void makeFile() {
     framework::setUi(&g_ui);
@@ -42,6 +43,7 @@ void makeFile() {
     App app;
     app.Event_Open();
     QApplication::processEvents();
+    g_window = Window1::existing();
 }
 
 // Paints a widget once, as a screen update would.
@@ -54,7 +56,7 @@ void paint(QWidget* w) {
 const char* const kPaneNames[] = {"", "", "", "text", "media", "residence", "sources", "information"};
 
 void BM_SwitchToPane(benchmark::State& state) {
-    Window1* w = Window1::instance();
+    Window1* w = g_window;
     const int segment = int(state.range(0));
     state.SetLabel(kPaneNames[segment]);
     int id = 1;

@@ -22,6 +22,7 @@
 #include "model/EtMidill.h"
 #include "model/EtPerson.h"
 #include "model/EtPersonuListi.h"
+#include "resources/FamilyFile.h"
 #include "resources/FileTypes.h"
 #include "resources/Module1.h"
 #include "widgets/CGridSort.h"
@@ -34,6 +35,7 @@ int g_persons = 100000;
 int g_central = 0; // 10 siblings, 20 grandchildren
 int g_bigChild = 0; // one of 500 children
 QString g_picture;
+Window1* g_window = nullptr; // made in main(), as the program's start makes it
 
 int scalar(const QString& sql, const QVariantList& values) {
     EtDB db;
@@ -97,7 +99,7 @@ void settlePictures() {
 }
 
 void choosePane(int segment) {
-    Window1* w = Window1::instance();
+    Window1* w = g_window;
     auto& seg = w->ifkMenu->Segment;
     for (const auto& s : seg) s->Selected = false;
     seg[size_t(segment)]->Selected = true;
@@ -106,9 +108,8 @@ void choosePane(int segment) {
 
 void BM_SwitchToPane(benchmark::State& state) {
     const int segment = int(state.range(0));
-    Window1* w = Window1::instance();
-    Module1::activePerson = Module1::personulisti()->getById2(g_central);
-    w->drawActivePerson();
+    Window1* w = g_window;
+    FamilyFile::current().setActivePerson(Module1::personulisti()->getById2(g_central));
     for (auto _ : state) {
         choosePane(segment);
         settlePictures();
@@ -124,9 +125,8 @@ void BM_SwitchToPane(benchmark::State& state) {
 BENCHMARK(BM_SwitchToPane)->Arg(1)->Arg(2)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 void BM_ScrollFamilyChart(benchmark::State& state) {
-    Window1* w = Window1::instance();
-    Module1::activePerson = Module1::personulisti()->getById2(g_bigChild);
-    w->drawActivePerson();
+    Window1* w = g_window;
+    FamilyFile::current().setActivePerson(Module1::personulisti()->getById2(g_bigChild));
     choosePane(1);
     settlePictures();
     auto* pane = qobject_cast<ccActivePersonParents*>(w->workContainer.data());
@@ -172,11 +172,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%d persons, %d marriages\n", made.persons, made.marriages);
 
     Module1::setPersonulisti(std::make_shared<EtPersonuListi>(QStringLiteral("select * from person order by f_nafn")));
-    Window1* w = Window1::instance();
+    // The program's main window, made here as the program's start makes it.
+    g_window = Window1::instance();
     QApplication::processEvents();
     // Every picture drawn once, so it is in the cache (all share one file: one cache row).
-    Module1::activePerson = Module1::personulisti()->getById2(g_central);
-    w->drawActivePerson();
+    FamilyFile::current().setActivePerson(Module1::personulisti()->getById2(g_central));
     choosePane(1);
     settlePictures();
 

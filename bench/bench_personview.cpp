@@ -21,6 +21,7 @@
 #include "personview/PersonView.h"
 #include "personview/PersonViewServices.h"
 #include "personview/ccActivePersonFamily.h"
+#include "resources/FamilyFile.h"
 #include "resources/FileTypes.h"
 #include "resources/Module1.h"
 #include "widgets/CGridSort.h"
@@ -29,6 +30,7 @@ namespace {
 
 int g_persons = 100000;
 int g_shown[2] = {0, 0};
+Window1* g_window = nullptr; // made in main(), as the program's start makes it
 
 int scalar(const QString& sql, const QVariantList& values) {
     EtDB db;
@@ -88,11 +90,11 @@ void settlePictures() {
 }
 
 void BM_ShowNewActivePerson(benchmark::State& state) {
-    Window1* w = Window1::instance();
+    Window1* w = g_window;
     int n = 0;
     for (auto _ : state) {
-        Module1::activePerson = std::make_shared<EtPerson>(*Module1::personulisti()->getById2(g_shown[n++ % 2]));
-        w->drawActivePerson();
+        FamilyFile::current().setActivePerson(
+            std::make_shared<EtPerson>(*Module1::personulisti()->getById2(g_shown[n++ % 2])));
         settlePictures();
     }
     auto* pane = qobject_cast<ccActivePersonFamily*>(w->workContainer.data());
@@ -122,12 +124,12 @@ int main(int argc, char** argv) {
 
     Module1::lndvdb = std::make_shared<framework::FolderItem>(dbPath);
     Module1::setPersonulisti(std::make_shared<EtPersonuListi>(QStringLiteral("select * from person order by f_nafn")));
-    Window1* w = Window1::instance();
+    // The program's main window, made here as the program's start makes it.
+    Window1* w = g_window = Window1::instance();
     QApplication::processEvents();
     // Every picture drawn once, so it is in the cache.
     for (int id : g_shown) {
-        Module1::activePerson = Module1::personulisti()->getById2(id);
-        w->drawActivePerson();
+        FamilyFile::current().setActivePerson(Module1::personulisti()->getById2(id));
         settlePictures();
         for (auto* grid : w->findChildren<CGridSort*>())
             if (grid->objectName() == "afkvaemiGrid" || grid->objectName() == "makaGrid")

@@ -3,6 +3,8 @@
 #include "mainwindow/Window1Links.h"
 
 void registerPersonEditors(Window1Links& links) {
-    links.newPerson = [] { return winEinstaklingur::createPerson(); };
-    links.editPerson = [](const Window1Links::PersonPtr& person) { return winEinstaklingur::editPerson(person); };
+    links.newPerson = [](QWidget* over) { return winEinstaklingur::createPerson(over); };
+    links.editPerson = [](const Window1Links::PersonPtr& person, QWidget* over) {
+        return winEinstaklingur::editPerson(person, over);
+    };
 }

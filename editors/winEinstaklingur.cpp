@@ -55,10 +55,11 @@ int monthOf(const QComboBox* box) {
     return -1;
 }
 
-QWidget* mainWindowIfVisible() {
-    Window1* w = Window1::existing();
-    return w && w->isVisible() ? w : nullptr;
-}
+bool isMainWindow(const QWidget* w) { return qobject_cast<const Window1*>(w) != nullptr; }
+
+// The window the editor opens over: the caller's, unless that is the main window while it is not
+// shown.
+QWidget* shownOver(QWidget* over) { return over && (over->isVisible() || !isMainWindow(over)) ? over : nullptr; }
 
 } // namespace
 
@@ -89,14 +90,14 @@ winEinstaklingur::~winEinstaklingur() = default;
 
 bool winEinstaklingur::editPerson(const EtPersonPtr& p, QWidget* over) {
     if (!p) return false;
-    QPointer<winEinstaklingur> window = new winEinstaklingur(over ? over : mainWindowIfVisible());
+    QPointer<winEinstaklingur> window = new winEinstaklingur(shownOver(over));
     const bool saved = window->init(p);
     delete window.data();
     return saved;
 }
 
 EtPersonPtr winEinstaklingur::createPerson(QWidget* over) {
-    QPointer<winEinstaklingur> window = new winEinstaklingur(over ? over : mainWindowIfVisible());
+    QPointer<winEinstaklingur> window = new winEinstaklingur(shownOver(over));
     EtPersonPtr created = window->newPerson();
     delete window.data();
     return created;
@@ -127,7 +128,7 @@ void winEinstaklingur::showModally() {
     // Within the main window while it is visible; over anything else (another editor) on top of
     // it, blocking the whole application.
     QWidget* over = parentWidget();
-    const bool withinMain = over && over == Window1::existing() && over->isVisible();
+    const bool withinMain = over && isMainWindow(over) && over->isVisible();
     setWindowModality(withinMain ? Qt::WindowModal : Qt::ApplicationModal);
     exec();
 }

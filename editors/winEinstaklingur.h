@@ -32,7 +32,8 @@ public:
     ~winEinstaklingur() override;
 
     // A new editor on a stored person: true when OK saved it. OK then also makes every entry of
-    // the main window's people list with the person's id the edited person.
+    // the main window's people list with the person's id the edited person. `over` is the caller's
+    // window (a main window that is not shown counts as none).
     static bool editPerson(const EtPersonPtr& person, QWidget* over = nullptr);
     // A new editor on a new person: the person once saved (with the id of its own insert), or
     // nothing after Cancel.

@@ -68,7 +68,7 @@ Windows defaultWindows() {
     w.editInformation = [](const std::shared_ptr<EtInformation>& item) { winInfo::run(item); };
     w.editResidence = [](const std::shared_ptr<EtBuseta>& residence) { winAddBuseta::run(residence); };
     w.pickResidence = [] { return winBusetuLeit::run(); };
-    w.editSource = [](const std::shared_ptr<EtHeimild>& source) { winAddHeimild::run(source); };
+    w.editSource = [](const std::shared_ptr<EtHeimild>& source, QWidget* over) { winAddHeimild::run(source, over); };
     w.pickSourceText = [] { return winHeimildaleit::run(false); };
     w.editMedia = [](const std::shared_ptr<EtMidill>& item) { winAddMedia::run(item); };
     w.openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };

@@ -61,7 +61,8 @@ struct Windows {
     std::function<void(const std::shared_ptr<EtInformation>&)> editInformation;
     std::function<void(const std::shared_ptr<EtBuseta>&)> editResidence;
     std::function<std::shared_ptr<EtBuseta>()> pickResidence;
-    std::function<void(const std::shared_ptr<EtHeimild>&)> editSource;
+    // The source editor, shown within `over` (the pane's window).
+    std::function<void(const std::shared_ptr<EtHeimild>&, QWidget* over)> editSource;
     // The distinct source texts (the text alone comes back).
     std::function<std::shared_ptr<EtHeimild>()> pickSourceText;
     std::function<void(const std::shared_ptr<EtMidill>&)> editMedia;

@@ -17,5 +17,5 @@ void registerFactPanes(Window1Links& links) {
     links.panes[7] = [](QWidget* parent) -> QWidget* { return new ccActivePersonInformation(parent); };
     // The Other menu's Sources command: every source row, each chosen one edited in place.
     links.pickSource = [] { return winHeimildaleit::run(true); };
-    links.editSource = [](const std::shared_ptr<EtHeimild>& source) { winAddHeimild::run(source); };
+    links.editSource = [](const std::shared_ptr<EtHeimild>& source, QWidget* over) { winAddHeimild::run(source, over); };
 }

@@ -4,9 +4,9 @@
 
 #include "factpanes/FactPaneKit.h"
 #include "framework/Thread.h"
-#include "mainwindow/Window1.h"
 #include "model/EtInformation.h"
 #include "model/EtPerson.h"
+#include "resources/FamilyFile.h"
 #include "resources/Module1.h"
 #include "resources/Tungumal.h"
 #include "widgets/CGridSort.h"
@@ -102,7 +102,7 @@ void ccActivePersonInformation::newUpplysingar(const std::shared_ptr<EtInformati
         item->setPersId(activeId());
     }
     windows().editInformation(item);
-    Window1::instance()->drawActivePerson();
+    FamilyFile::current().announceActivePerson();
 }
 
 void ccActivePersonInformation::addInformation_Action() {
@@ -116,5 +116,5 @@ void ccActivePersonInformation::delInformation_Action() {
     auto item = selectedItem<EtInformation>(sgUpplysingar);
     if (!item) return;
     item->Delete();
-    Window1::instance()->drawActivePerson();
+    FamilyFile::current().announceActivePerson();
 }

@@ -12,11 +12,11 @@
 #include "framework/Picture.h"
 #include "framework/UiServices.h"
 #include "framework/Thread.h"
-#include "mainwindow/Window1.h"
 #include "model/EtMidill.h"
 #include "model/EtPerson.h"
 #include "model/EtPersonaIMynd.h"
 #include "resources/FileTypes.h"
+#include "resources/FamilyFile.h"
 #include "resources/Module1.h"
 #include "resources/Tungumal.h"
 #include "widgets/CGridSort.h"
@@ -287,7 +287,7 @@ void ccActivePersonMedia::midlaGrid_CellDblClick() {
     auto item = selectedItem<EtMidill>(midlaGrid);
     if (!item) return;
     windows().editMedia(item);
-    Window1::instance()->drawActivePerson();
+    FamilyFile::current().announceActivePerson();
 }
 
 void ccActivePersonMedia::addMedia_Action() {
@@ -295,12 +295,12 @@ void ccActivePersonMedia::addMedia_Action() {
     auto item = std::make_shared<EtMidill>();
     item->setPersTengsl(activeId());
     windows().editMedia(item);
-    Window1::instance()->drawActivePerson();
+    FamilyFile::current().announceActivePerson();
 }
 
 void ccActivePersonMedia::delMedia_Action() {
     if (!activeHasId()) return;
-    if (!confirmDelete(Window1::existing())) return;
+    if (!confirmDelete(window())) return;
     auto item = selectedItem<EtMidill>(midlaGrid);
     if (!item) return;
     if (item->getPersTengsl() != activeId()) {
@@ -309,7 +309,7 @@ void ccActivePersonMedia::delMedia_Action() {
     } else {
         item->eyda();
     }
-    Window1::instance()->drawActivePerson();
+    FamilyFile::current().announceActivePerson();
 }
 
 QString ccActivePersonMedia::dropKind(const QString& path) {
@@ -349,5 +349,5 @@ void ccActivePersonMedia::midlaGrid_DropObject(const QMimeData* data) {
     item->setPersTengsl(activeId());
     item->setSkra(path);
     item->save();
-    Window1::instance()->drawActivePerson();
+    FamilyFile::current().announceActivePerson();
 }

@@ -4,9 +4,9 @@
 
 #include "factpanes/FactPaneKit.h"
 #include "framework/Thread.h"
-#include "mainwindow/Window1.h"
 #include "model/EtBuseta.h"
 #include "model/EtPerson.h"
+#include "resources/FamilyFile.h"
 #include "resources/Module1.h"
 #include "resources/Tungumal.h"
 #include "widgets/CGridSort.h"
@@ -97,7 +97,7 @@ void ccActivePersonResidence::sgBuseta_CellDblClick() {
     auto residence = selectedItem<EtBuseta>(sgBuseta);
     if (!residence) return;
     windows().editResidence(residence);
-    Window1::instance()->drawActivePerson();
+    FamilyFile::current().announceActivePerson();
 }
 
 void ccActivePersonResidence::newBuseta(const std::shared_ptr<EtBuseta>& given) {
@@ -107,7 +107,7 @@ void ccActivePersonResidence::newBuseta(const std::shared_ptr<EtBuseta>& given) 
         residence->setPersId(activeId());
     }
     windows().editResidence(residence);
-    Window1::instance()->drawActivePerson();
+    FamilyFile::current().announceActivePerson();
 }
 
 void ccActivePersonResidence::addBuseta_Action() {
@@ -123,14 +123,14 @@ void ccActivePersonResidence::ubBusetaAdgerdir_Action() {
     chosen->setId(0);
     chosen->setPersId(activeId());
     chosen->save();
-    Window1::instance()->drawActivePerson();
+    FamilyFile::current().announceActivePerson();
 }
 
 void ccActivePersonResidence::delBuseta_Action() {
     if (!activeHasId()) return;
-    if (!confirmDelete(Window1::existing())) return;
+    if (!confirmDelete(window())) return;
     auto residence = selectedItem<EtBuseta>(sgBuseta);
     if (!residence) return;
     residence->Delete();
-    Window1::instance()->drawActivePerson();
+    FamilyFile::current().announceActivePerson();
 }

@@ -4,9 +4,9 @@
 
 #include "factpanes/FactPaneKit.h"
 #include "framework/Thread.h"
-#include "mainwindow/Window1.h"
 #include "model/EtHeimild.h"
 #include "model/EtPerson.h"
+#include "resources/FamilyFile.h"
 #include "resources/Module1.h"
 #include "resources/Tungumal.h"
 #include "widgets/CGridSort.h"
@@ -93,8 +93,8 @@ void ccActivePersonSources::sgHeimildir_SelectionChanged() {
 }
 
 void ccActivePersonSources::sgHeimildir_CellDblClick() {
-    if (auto source = selectedItem<EtHeimild>(sgHeimildir)) windows().editSource(source);
-    Window1::instance()->drawActivePerson();
+    if (auto source = selectedItem<EtHeimild>(sgHeimildir)) windows().editSource(source, window());
+    FamilyFile::current().announceActivePerson();
 }
 
 void ccActivePersonSources::newHeimild(const std::shared_ptr<EtHeimild>& given) {
@@ -103,8 +103,8 @@ void ccActivePersonSources::newHeimild(const std::shared_ptr<EtHeimild>& given) 
         source = std::make_shared<EtHeimild>();
         source->setPersId(activeId());
     }
-    windows().editSource(source);
-    Window1::instance()->drawActivePerson();
+    windows().editSource(source, window());
+    FamilyFile::current().announceActivePerson();
 }
 
 void ccActivePersonSources::addHeimildir_Action() {
@@ -121,7 +121,7 @@ void ccActivePersonSources::ubAdgerdir111_Action() {
     source->setTexti(chosen->texti());
     source->setPersId(activeId());
     source->save();
-    Window1::instance()->drawActivePerson();
+    FamilyFile::current().announceActivePerson();
 }
 
 void ccActivePersonSources::delHeimildir_Action() {
@@ -130,5 +130,5 @@ void ccActivePersonSources::delHeimildir_Action() {
     if (confirmed) {
         if (auto source = selectedItem<EtHeimild>(sgHeimildir)) source->Delete();
     }
-    Window1::instance()->drawActivePerson();
+    FamilyFile::current().announceActivePerson();
 }

@@ -7,7 +7,6 @@
 
 #include "editors/EditorForms.h"
 #include "framework/UiServices.h"
-#include "mainwindow/Window1.h"
 #include "model/EtHeimild.h"
 #include "resources/Tungumal.h"
 #include "widgets/ifkSlider.h"
@@ -41,8 +40,8 @@ winAddHeimild::winAddHeimild(QWidget* parent) : QDialog(parent) {
     efHeimild->setFocus();
 }
 
-void winAddHeimild::run(const std::shared_ptr<EtHeimild>& source) {
-    QPointer<winAddHeimild> w = new winAddHeimild(Window1::existing());
+void winAddHeimild::run(const std::shared_ptr<EtHeimild>& source, QWidget* over) {
+    QPointer<winAddHeimild> w = new winAddHeimild(over);
     w->init(source);
     delete w.data();
 }

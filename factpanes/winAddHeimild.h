@@ -17,8 +17,9 @@ class winAddHeimild : public QDialog {
 public:
     explicit winAddHeimild(QWidget* parent = nullptr);
 
-    // A new editor within the main window on the source, freed when it has closed.
-    static void run(const std::shared_ptr<EtHeimild>& source);
+    // A new editor on the source within `over` (the caller's window: the main window), freed when it
+    // has closed.
+    static void run(const std::shared_ptr<EtHeimild>& source, QWidget* over = nullptr);
 
     // ---- controls ----
     QLabel* StaticText2 = nullptr;

@@ -1,9 +1,9 @@
 #include "kinpanes/KinGrids.h"
 
 #include "kinpanes/KinServices.h"
-#include "mainwindow/Window1.h"
 #include "model/EtMidill.h"
 #include "model/EtPerson.h"
+#include "resources/FamilyFile.h"
 #include "resources/Module1.h"
 #include "widgets/CGridSort.h"
 
@@ -41,8 +41,7 @@ void selectionChanged(const CGridSort* grid, pictureViewer* preview) {
 void cellDblClick(const CGridSort* grid) {
     auto person = selectedPerson(grid);
     if (!person) return;
-    Module1::activePerson = person;
-    Window1::instance()->drawActivePerson();
+    FamilyFile::current().setActivePerson(person);
 }
 
 void previewClicked(CGridSort* grid) {
@@ -53,7 +52,7 @@ void previewClicked(CGridSort* grid) {
     item->adalmynd = 1;
     item->setPersTengsl(person->getId());
     KinPanes::newMainPicture()(item);
-    Window1::instance()->drawActivePerson();
+    FamilyFile::current().announceActivePerson();
 }
 
 void pictureDropped(CGridSort* grid, const QString& path) {
@@ -64,7 +63,7 @@ void pictureDropped(CGridSort* grid, const QString& path) {
     if (file.isEmpty()) return;
     // A file that does not open as a picture stores nothing and redraws nothing.
     if (!KinPanes::storeMainPicture(target->getId(), file)) return;
-    Window1::instance()->drawActivePerson();
+    FamilyFile::current().announceActivePerson();
 }
 
 void refill(CGridSort* grid, const std::function<void()>& fill) {

@@ -14,8 +14,8 @@
 #include "model/EtPersonuListi.h"
 #include "model/ParentCheck.h"
 #include "framework/UiServices.h"
-#include "mainwindow/Window1.h"
 #include "personview/PaneLayout.h"
+#include "resources/FamilyFile.h"
 #include "resources/Module1.h"
 #include "resources/Tungumal.h"
 #include "widgets/CGridSort.h"
@@ -325,5 +325,5 @@ void ccActivePersonParents::parentGrid_DropObject(const QString& text) {
     else
         active->setModir(id);
     active->save();
-    Window1::instance()->drawActivePerson();
+    FamilyFile::current().announceActivePerson();
 }

@@ -21,6 +21,7 @@
 #include "model/EtPerson.h"
 #include "model/EtPersonuListi.h"
 #include "resources/EtPreferences.h"
+#include "resources/FamilyFile.h"
 #include "resources/FileTypes.h"
 #include "resources/Module1.h"
 #include "resources/Tungumal.h"
@@ -73,6 +74,7 @@ Window1::Window1() : QMainWindow(nullptr) {
     g_window = this;
     Layout();
     CreateControls();
+    listenToFamilyFile();
 
     // Open events: the operations bar is built before the grid's first fill writes its count.
     Toolbar11_Open();
@@ -90,6 +92,14 @@ Window1::Window1() : QMainWindow(nullptr) {
 
 Window1::~Window1() {
     if (g_window == this) g_window = nullptr;
+}
+
+// What the panes, editors and windows announce through the open family file is drawn here.
+void Window1::listenToFamilyFile() {
+    FamilyFile& file = FamilyFile::current();
+    connect(&file, &FamilyFile::activePersonChanged, this, &Window1::drawActivePerson);
+    connect(&file, &FamilyFile::personSaved, this, &Window1::reloadFolkGrid);
+    connect(&file, &FamilyFile::peopleListReloaded, this, &Window1::reloadFolkGrid);
 }
 
 void Window1::Layout() {

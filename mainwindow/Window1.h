@@ -131,9 +131,12 @@ public:
     // ---- operations ----
     void activePersonRekja(); // traces the relationship of the selected or active persons (`rekja` trace)
     void baetaVidPersonu(); // adds a new person (`bæta við persónu`)
-    bool breytaPersonu(const std::shared_ptr<EtPerson>& person); // edits a person (`breyta` edit)
+    // Edits a stored person in the person editor shown over `over` (`breyta` edit); when it was saved,
+    // announces the save and the active person through the open family file, so the main window
+    // refills its grid and draws the active person again. Panes call it too: it needs no window.
+    static bool breytaPersonu(const std::shared_ptr<EtPerson>& person, QWidget* over = nullptr);
     bool createNewDataBase();
-    void drawActivePerson();
+    void drawActivePerson(); // also the slot of FamilyFile::activePersonChanged
     void eydaFodur(); // removes the active person's father link (`eyða föður`)
     void eydaModur(); // removes the mother link (`móður`)
     void eydaPersonu(); // deletes the selected persons (`eyða persónu`)
@@ -142,7 +145,7 @@ public:
     void getActivePersonNidjar(); // the active person's descendant tree (`niðjar`)
     void newDBFromGedcom();
     void openDataBase();
-    void reloadFolkGrid(); // refills the people grid
+    void reloadFolkGrid(); // refills the people grid (after a person's save or a reloaded list too)
     void search(const QString& text);
     void skraFjolskyldu(); // the family dialog preset with the active person's family (`skrá` register)
     void skraNyjaFjolskyldu(); // the family dialog, empty (`nýja fjölskyldu` new family)
@@ -185,6 +188,7 @@ protected:
 private:
     Window1();
     void Layout();
+    void listenToFamilyFile();
     void CreateControls();
     void _CreateControls0();
     void bindMenus();

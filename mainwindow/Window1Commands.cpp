@@ -18,6 +18,7 @@
 #include "model/EtPerson.h"
 #include "model/EtPersonuListi.h"
 #include "resources/EtPreferences.h"
+#include "resources/FamilyFile.h"
 #include "resources/MenuBar1.h"
 #include "resources/FileTypes.h"
 #include "resources/Module1.h"
@@ -162,7 +163,7 @@ bool Window1::_FlytjaUtHtml_Action() {
 }
 
 bool Window1::_TungumalkFileMenukExportGedcom_Action() {
-    if (window1Links().gedcomExport) window1Links().gedcomExport();
+    if (window1Links().gedcomExport) window1Links().gedcomExport(this);
     return false;
 }
 
@@ -181,8 +182,8 @@ bool Window1::_BreytaFinna_Action() {
 }
 
 bool Window1::_finnaHofud_Action() {
-    Module1::setPersonulisti(std::make_shared<EtPersonuListi>("select * from person where fadir = 0 and modir = 0"));
-    reloadFolkGrid();
+    FamilyFile::current().replacePersonulisti(
+        std::make_shared<EtPersonuListi>("select * from person where fadir = 0 and modir = 0"));
     return false;
 }
 
@@ -202,7 +203,7 @@ bool Window1::_TungumalkEditMenuPreferences_Action() {
 
 bool Window1::_EinstaklingurBreyta_Action() {
     // The empty person (id 0) is no person: editing it would store a new row.
-    if (hasActivePersonWithId()) breytaPersonu(Module1::activePerson);
+    if (hasActivePersonWithId()) breytaPersonu(Module1::activePerson, this);
     return false;
 }
 
@@ -260,7 +261,7 @@ bool Window1::_TungumalkOtherMenukSources_Action() {
     for (;;) {
         auto source = k.pickSource();
         if (!source) break;
-        k.editSource(source);
+        k.editSource(source, this);
         framework::yieldToEventLoop();
     }
     return true;
@@ -371,7 +372,7 @@ void Window1::newDBFromGedcom() {
 
 void Window1::baetaVidPersonu() {
     if (!window1Links().newPerson) return;
-    auto person = window1Links().newPerson();
+    auto person = window1Links().newPerson(this);
     if (!person) return;
     // The person carries the id of its own insert; a save that failed left it at 0 and nothing is
     // listed (reading the database's last row id here could name another row).
@@ -381,15 +382,15 @@ void Window1::baetaVidPersonu() {
     reloadFolkGrid();
 }
 
-bool Window1::breytaPersonu(const std::shared_ptr<EtPerson>& person) {
+bool Window1::breytaPersonu(const std::shared_ptr<EtPerson>& person, QWidget* over) {
     if (!person) return false;
     // The empty person is not a stored person: editing it would insert a row.
     if (person->getId() == 0) return false;
     if (!window1Links().editPerson) return false;
-    const bool saved = window1Links().editPerson(person);
+    const bool saved = window1Links().editPerson(person, over);
     if (saved) {
-        reloadFolkGrid();
-        drawActivePerson();
+        FamilyFile::current().announcePersonSaved(person); // the grid shows the new name
+        FamilyFile::current().announceActivePerson(); // read again and drawn
     }
     return saved;
 }
@@ -508,6 +509,7 @@ void Window1::eydaPersonu() {
                 framework::yieldToEventLoop();
             }
         }
+        FamilyFile::current().announcePersonDeleted(person->getId());
         framework::yieldToEventLoop();
     }
     if (deleted == 0) return;

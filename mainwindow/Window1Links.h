@@ -19,9 +19,10 @@ struct Window1Links {
     using PaneFactory = std::function<QWidget*(QWidget* parent)>;
 
     // Person editor: a new person (the saved person, or nothing after Cancel), and editing a stored
-    // person (true when saved).
-    std::function<PersonPtr()> newPerson;
-    std::function<bool(const PersonPtr&)> editPerson;
+    // person (true when saved). `over` is the caller's window: the editor is modal within the main
+    // window when that is it and it is shown, else over the whole application.
+    std::function<PersonPtr(QWidget* over)> newPerson;
+    std::function<bool(const PersonPtr&, QWidget* over)> editPerson;
     // Family dialog: empty, or preset with child, mother and father; true when saved.
     std::function<bool()> addFamily;
     std::function<bool(const PersonPtr& child, const PersonPtr& mother, const PersonPtr& father)> addFamilyWith;
@@ -37,14 +38,15 @@ struct Window1Links {
     std::function<void(const PersonPtr& person)> descendantReport;
     // Web-site export, shown modally within `parent`.
     std::function<void(QWidget* parent)> webExport;
-    std::function<void()> gedcomExport;
+    // GEDCOM export: its status window lives within `parent`, which stops the export when it goes.
+    std::function<void(QWidget* parent)> gedcomExport;
     // GEDCOM import into a new database; returns when its window has closed.
     std::function<void()> gedcomImport;
     // Address-book import; may replace Module1::personulisti.
     std::function<void()> addressBookImport;
     // Source picker over all sources (nothing after Cancel) and the source editor.
     std::function<std::shared_ptr<EtHeimild>()> pickSource;
-    std::function<void(const std::shared_ptr<EtHeimild>&)> editSource;
+    std::function<void(const std::shared_ptr<EtHeimild>&, QWidget* over)> editSource; // within `over`
     std::function<void()> birthdays;
     std::function<void(const std::shared_ptr<EtPersonuListi>&)> statistics;
 

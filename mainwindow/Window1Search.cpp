@@ -8,6 +8,7 @@
 #include "framework/TextUtil.h"
 #include "model/EtPersonuListi.h"
 #include "resources/EtPreferences.h"
+#include "resources/FamilyFile.h"
 #include "resources/Module1.h"
 #include "resources/Tungumal.h"
 #include "widgets/CGridSort.h"
@@ -87,8 +88,7 @@ void Window1::ifkSearchField1_TextChanged() {
         auto list = std::make_shared<EtPersonuListi>(sql);
         if (serial != m_searchSerial) return;
         auto previous = Module1::personulisti();
-        Module1::setPersonulisti(list);
-        reloadFolkGrid();
+        FamilyFile::current().replacePersonulisti(list);
         ProgressWheel1->hide();
         releaseAfterRepaint(folkGrid, std::move(previous));
         return;
@@ -151,8 +151,7 @@ void Window1::search(const QString& text) {
     // A newer search (or an emptied field) started while this one ran: its result stands.
     if (serial != m_searchSerial) return;
     auto previous = Module1::personulisti();
-    Module1::setPersonulisti(list);
-    reloadFolkGrid();
+    FamilyFile::current().replacePersonulisti(list);
     ProgressWheel1->hide();
     releaseAfterRepaint(folkGrid, std::move(previous));
 }

@@ -12,6 +12,7 @@
 #include "personview/DropTargets.h"
 #include "personview/PaneLayout.h"
 #include "personview/PersonViewServices.h"
+#include "resources/FamilyFile.h"
 #include "resources/NamedPictures.h"
 #include "resources/Tungumal.h"
 #include "widgets/UtilityButton.h"
@@ -187,9 +188,8 @@ void ccActivePerson::BevelButton1_Action() {
         framework::ui().beep();
         return;
     }
-    Window1* w = Window1::instance();
-    if (w->breytaPersonu(activePerson)) {
-        w->drawActivePerson();
-        w->reloadFolkGrid();
+    if (Window1::breytaPersonu(activePerson, window())) {
+        FamilyFile::current().announceActivePerson();
+        FamilyFile::current().announcePersonSaved(activePerson);
     }
 }

@@ -5,7 +5,7 @@
 #include "model/ParentCheck.h"
 #include "framework/Menu.h"
 #include "framework/UiServices.h"
-#include "mainwindow/Window1.h"
+#include "resources/FamilyFile.h"
 #include "mainwindow/Window1Links.h"
 #include "model/EtMidill.h"
 #include "model/EtPerson.h"
@@ -44,8 +44,7 @@ void ccActivePerson::activeDrop(const QString& text) {
     auto person = PersonView::droppedPerson(text);
     if (!person) return; // no stored person: the header keeps what it shows
     activePerson = nullptr;
-    Module1::activePerson = person;
-    Window1::instance()->drawActivePerson();
+    FamilyFile::current().setActivePerson(person);
 }
 
 // The dropped person becomes the shown person's father or mother.
@@ -69,7 +68,7 @@ bool ccActivePerson::linkParent(int parentId, bool father) {
     else
         activePerson->setModir(parentId);
     activePerson->save();
-    Window1::instance()->drawActivePerson();
+    FamilyFile::current().announceActivePerson();
     return true;
 }
 
@@ -90,7 +89,7 @@ void ccActivePerson::pictureViewer1_Clicked() {
     item->adalmynd = 1;
     item->setPersTengsl(activePerson->getId());
     PersonView::editors().newMainPicture(item);
-    Window1::instance()->drawActivePerson();
+    FamilyFile::current().announceActivePerson();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -126,19 +125,18 @@ void ccActivePerson::cmModirMenu_Action(ParentCommand item) { parentMenuAction(i
 void ccActivePerson::parentMenuAction(ParentCommand item, bool father) {
     if (!hasId(activePerson)) return;
     auto parent = [this, father] { return father ? activePerson->getFadirObj() : activePerson->getModirObj(); };
-    Window1* w = Window1::instance();
+    FamilyFile& file = FamilyFile::current();
 
     switch (item) {
     case ParentCommand::View: {
         auto p = parent();
         if (!p) return;
-        Module1::activePerson = p;
-        w->drawActivePerson();
+        file.setActivePerson(p);
         break;
     }
     case ParentCommand::NewPerson: {
         if (!window1Links().newPerson) return;
-        auto created = window1Links().newPerson();
+        auto created = window1Links().newPerson(window());
         // Nothing saved (Cancel, or a save that failed): nothing to list or link.
         if (!created || created->getId() <= 0) return;
         if (!Module1::personulisti()) Module1::setPersonulisti(std::make_shared<EtPersonuListi>());
@@ -153,8 +151,8 @@ void ccActivePerson::parentMenuAction(ParentCommand item, bool father) {
         } else {
             framework::ui().beep();
         }
-        w->reloadFolkGrid();
-        w->drawActivePerson();
+        file.announcePersonSaved(created);
+        file.announceActivePerson();
         break;
     }
     case ParentCommand::Search: {
@@ -167,8 +165,8 @@ void ccActivePerson::parentMenuAction(ParentCommand item, bool father) {
         if ((father ? activePerson->getFadir() : activePerson->getModir()) == 0) return;
         auto p = parent();
         if (!p) return;
-        if (window1Links().editPerson) window1Links().editPerson(p);
-        w->drawActivePerson();
+        if (window1Links().editPerson) window1Links().editPerson(p, window());
+        file.announceActivePerson();
         break;
     }
     }

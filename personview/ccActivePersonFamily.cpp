@@ -5,13 +5,13 @@
 
 #include "framework/Menu.h"
 #include "framework/Thread.h"
-#include "mainwindow/Window1.h"
 #include "model/EtGifting.h"
 #include "model/EtPerson.h"
 #include "model/EtPersonuListi.h"
 #include "personview/DropTargets.h"
 #include "personview/PaneLayout.h"
 #include "personview/PersonViewServices.h"
+#include "resources/FamilyFile.h"
 #include "resources/Module1.h"
 #include "resources/Tungumal.h"
 #include "widgets/CGridSort.h"
@@ -226,15 +226,13 @@ void ccActivePersonFamily::makaGrid_CellDblClick() {
     if (!marriage) return;
     auto party = otherParty(*marriage, Module1::activePerson ? Module1::activePerson->getId() : 0);
     if (!party) return; // that party is no longer stored
-    Module1::activePerson = party;
-    Window1::instance()->drawActivePerson();
+    FamilyFile::current().setActivePerson(party);
 }
 
 void ccActivePersonFamily::afkvaemiGrid_CellDblClick() {
     auto child = selectedChild();
     if (!child) return;
-    Module1::activePerson = child;
-    Window1::instance()->drawActivePerson();
+    FamilyFile::current().setActivePerson(child);
 }
 
 bool ccActivePersonFamily::activeHasId() const { return Module1::activePerson && Module1::activePerson->getId() != 0; }

@@ -6,6 +6,7 @@
 #include "framework/UiServices.h"
 #include "mainwindow/Window1.h"
 #include "mainwindow/Window1Links.h"
+#include "resources/FamilyFile.h"
 #include "model/EtGifting.h"
 #include "model/EtMidill.h"
 #include "model/EtPerson.h"
@@ -46,7 +47,7 @@ void ccActivePersonFamily::makaGrid_DropObject(const QString& text) {
     marriage.setPerson(activeId());
     marriage.setMaki(spouse->getId());
     marriage.save();
-    Window1::instance()->drawActivePerson();
+    FamilyFile::current().announceActivePerson();
 }
 
 void ccActivePersonFamily::afkvaemiGrid_DropObject(const QString& text) {
@@ -88,7 +89,7 @@ void ccActivePersonFamily::afkvaemiGrid_DropObject(const QString& text) {
             framework::ui().beep();
         }
     }
-    Window1::instance()->drawActivePerson();
+    FamilyFile::current().announceActivePerson();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -127,7 +128,7 @@ void ccActivePersonFamily::pictureDrop(const std::shared_ptr<EtPerson>& target, 
     if (file.isEmpty()) return;
     // A file that does not open as a picture stores nothing.
     if (!PersonView::storeMainPicture(target->getId(), file)) return;
-    Window1::instance()->drawActivePerson();
+    FamilyFile::current().announceActivePerson();
 }
 
 void ccActivePersonFamily::pvSpouse_Clicked() {
@@ -146,7 +147,7 @@ void ccActivePersonFamily::pictureClick(const std::shared_ptr<EtPerson>& target)
     item->setAdalmynd(1);
     item->setPersTengsl(target->getId());
     PersonView::editors().newMainPicture(item);
-    Window1::instance()->drawActivePerson();
+    FamilyFile::current().announceActivePerson();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -181,7 +182,7 @@ void ccActivePersonFamily::cmChildrenMenu_Open() {
 
 void ccActivePersonFamily::cmSpouseMenu_Action(FamilyCommand item) {
     if (!activeHasId()) return;
-    Window1* w = Window1::instance();
+    FamilyFile& file = FamilyFile::current();
     switch (item) {
     case FamilyCommand::View: {
         auto marriage = selectedMarriage();
@@ -191,20 +192,19 @@ void ccActivePersonFamily::cmSpouseMenu_Action(FamilyCommand item) {
         }
         auto party = otherParty(*marriage, activeId());
         if (!party) return; // that party is no longer stored
-        Module1::activePerson = party;
-        w->drawActivePerson();
+        file.setActivePerson(party);
         break;
     }
     case FamilyCommand::Edit: {
         auto marriage = selectedMarriage();
         if (!marriage) return;
         PersonView::editors().editMarriage(marriage);
-        w->drawActivePerson();
+        file.announceActivePerson();
         break;
     }
     case FamilyCommand::NewPerson: {
         if (!window1Links().newPerson) return;
-        auto created = window1Links().newPerson();
+        auto created = window1Links().newPerson(window());
         // Nothing stored (Cancel, or a save that failed): nothing to list or marry.
         if (!created || created->getId() <= 0) return;
         if (!Module1::personulisti()) Module1::setPersonulisti(std::make_shared<EtPersonuListi>());
@@ -213,13 +213,13 @@ void ccActivePersonFamily::cmSpouseMenu_Action(FamilyCommand item) {
         marriage.setPerson(activeId());
         marriage.setMaki(created->getId());
         marriage.save();
-        w->reloadFolkGrid();
-        w->drawActivePerson();
+        file.announcePersonSaved(created);
+        file.announceActivePerson();
         break;
     }
     case FamilyCommand::AddRecord:
         PersonView::editors().newMarriage(Module1::activePerson);
-        w->drawActivePerson();
+        file.announceActivePerson();
         break;
     case FamilyCommand::DeleteRecord: eydaGiftingu(); break;
     }
@@ -227,19 +227,18 @@ void ccActivePersonFamily::cmSpouseMenu_Action(FamilyCommand item) {
 
 void ccActivePersonFamily::cmChildrenMenu_Action(FamilyCommand item) {
     if (!activeHasId()) return;
-    Window1* w = Window1::instance();
+    FamilyFile& file = FamilyFile::current();
     switch (item) {
     case FamilyCommand::View: {
         auto child = selectedChild();
         if (!child) return;
-        Module1::activePerson = child;
-        w->drawActivePerson();
+        file.setActivePerson(child);
         break;
     }
     case FamilyCommand::Edit: {
         auto child = selectedChild();
         if (!child) return;
-        if (w->breytaPersonu(child)) w->drawActivePerson();
+        if (Window1::breytaPersonu(child, window())) file.announceActivePerson();
         break;
     }
     case FamilyCommand::NewPerson: {
@@ -259,14 +258,15 @@ void ccActivePersonFamily::cmChildrenMenu_Action(FamilyCommand item) {
             offered.father = active;
         }
         if (!window1Links().newPerson) return;
-        auto created = window1Links().newPerson();
+        auto created = window1Links().newPerson(window());
         if (created && created->getId() > 0) {
             if (window1Links().addFamilyWith && window1Links().addFamilyWith(created, offered.mother, offered.father))
-                w->drawActivePerson();
+                file.announceActivePerson();
             if (!Module1::personulisti()) Module1::setPersonulisti(std::make_shared<EtPersonuListi>());
             Module1::personulisti()->add(created);
         }
-        w->reloadFolkGrid();
+        // The grid is shown again after a Cancel too.
+        file.announcePersonSaved(created);
         break;
     }
     case FamilyCommand::DeleteRecord: EydaAfkvaemi(); break;
@@ -282,7 +282,7 @@ void ccActivePersonFamily::eydaGiftingu() {
     if (!marriage) return;
     if (!Window1::confirmDialog()(window(), Tungumal::kSave())) return;
     marriage->eyda();
-    Window1::instance()->drawActivePerson();
+    FamilyFile::current().announceActivePerson();
 }
 
 void ccActivePersonFamily::EydaAfkvaemi() {
@@ -295,7 +295,6 @@ void ccActivePersonFamily::EydaAfkvaemi() {
     if (child->getFadir() == id) child->setFadir(0);
     if (child->getModir() == id) child->setModir(0);
     child->save();
-    Window1* w = Window1::instance();
-    w->reloadFolkGrid();
-    w->drawActivePerson();
+    FamilyFile::current().announcePersonSaved(child);
+    FamilyFile::current().announceActivePerson();
 }

@@ -3,5 +3,5 @@
 #include "reports/winGedcomExportStatus.h"
 
 void registerGedcomExport(Window1Links& links) {
-    links.gedcomExport = [] { winGedcomExportStatus::exportGedcom(); };
+    links.gedcomExport = [](QWidget* parent) { winGedcomExportStatus::exportGedcom(parent); };
 }

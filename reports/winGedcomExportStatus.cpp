@@ -8,7 +8,6 @@
 
 #include "framework/FolderItem.h"
 #include "framework/UiServices.h"
-#include "mainwindow/Window1.h"
 #include "resources/Tungumal.h"
 
 namespace {
@@ -65,10 +64,7 @@ winGedcomExportStatus::~winGedcomExportStatus() {
     Thread1->stopAndWait();
 }
 
-void winGedcomExportStatus::exportGedcom() {
-    // Within the main window, so that the program's end (which destroys it) stops the export too.
-    (new winGedcomExportStatus(Window1::existing()))->init();
-}
+void winGedcomExportStatus::exportGedcom(QWidget* parent) { (new winGedcomExportStatus(parent))->init(); }
 
 GedcomExport::Result winGedcomExportStatus::lastResult() { return lastExport(); }
 

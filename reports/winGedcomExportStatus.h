@@ -21,8 +21,9 @@ public:
     explicit winGedcomExportStatus(QWidget* parent = nullptr);
     ~winGedcomExportStatus() override;
 
-    // A new window that exports the open database (the main window's File > Export Gedcom).
-    static void exportGedcom();
+    // A new window within `parent` that exports the open database (the main window's File > Export
+    // Gedcom; within the main window, the program's end, which destroys it, stops the export too).
+    static void exportGedcom(QWidget* parent);
 
     // Asks for the file; when one is chosen shows the window and starts Thread1 (returning at
     // once), else frees the window. The window frees itself (deleteLater) when the export ends.

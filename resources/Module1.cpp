@@ -3,17 +3,26 @@
 #include <cmath>
 
 #include "EtPreferences.h"
+#include "FamilyFile.h"
 #include "FileTypes.h"
 #include "MenuBar1.h"
 #include "NamedPictures.h"
 
+namespace {
+// The program's open family file. It is defined here, with the globals bound to its members, so the
+// bindings hold from the start whatever the order in which the program's files are initialised.
+FamilyFile g_familyFile;
+} // namespace
+
+FamilyFile& FamilyFile::current() { return g_familyFile; }
+
 namespace Module1 {
 
-framework::DatabasePtr db;
-framework::FolderItemPtr dbfile;
-framework::FolderItemPtr lndvdb;
+framework::DatabasePtr& db = g_familyFile.db;
+framework::FolderItemPtr& dbfile = g_familyFile.dbfile;
+framework::FolderItemPtr& lndvdb = g_familyFile.lndvdb;
 std::shared_ptr<EtPreferences> preferences;
-std::shared_ptr<EtPerson> activePerson;
+std::shared_ptr<EtPerson>& activePerson = g_familyFile.activePerson;
 std::shared_ptr<framework::ObjectDictionary> cachecontrol;
 std::shared_ptr<framework::Dictionary<QVariant>> tracetafla;
 std::shared_ptr<framework::ObjectDictionary> dictNotes;
@@ -24,13 +33,9 @@ std::shared_ptr<EtInformationList> glUpplysingaListi;
 std::shared_ptr<EtMidlalisti> glmidlalisti;
 std::shared_ptr<std::vector<std::shared_ptr<EtBusetuListi>>> glBusetuListi;
 
-namespace {
-std::shared_ptr<EtPersonuListi> mPersonulisti;
-}
+std::shared_ptr<EtPersonuListi> personulisti() { return g_familyFile.personulisti(); }
 
-std::shared_ptr<EtPersonuListi> personulisti() { return mPersonulisti; }
-
-void setPersonulisti(std::shared_ptr<EtPersonuListi> list) { mPersonulisti = std::move(list); }
+void setPersonulisti(std::shared_ptr<EtPersonuListi> list) { g_familyFile.setPersonulisti(std::move(list)); }
 
 framework::PicturePtr cachedPicture(const QString& key) {
     if (!cachecontrol) return nullptr;
@@ -62,7 +67,7 @@ void releaseAll() {
     lndvdb.reset();
     preferences.reset();
     activePerson.reset();
-    mPersonulisti.reset();
+    g_familyFile.setPersonulisti(nullptr);
     cachecontrol.reset();
     tracetafla.reset();
     dictNotes.reset();

@@ -21,13 +21,17 @@ class EtBusetuListi;
 // empty; assigning one drops the reference to the object it held before.
 namespace Module1 {
 
-extern framework::DatabasePtr db; // the open database (set by EtDB when it connects)
-extern framework::FolderItemPtr dbfile; // the file db is connected to
-extern framework::FolderItemPtr lndvdb; // the file to use next; compared with dbfile by object
+// The connection and the active person are the open family file's (FamilyFile::current()); these
+// names are bound to its members. Assigning the active person here announces nothing: a window that
+// wants it drawn sets it through FamilyFile::setActivePerson.
+extern framework::DatabasePtr& db; // the open database (set by EtDB when it connects)
+extern framework::FolderItemPtr& dbfile; // the file db is connected to
+extern framework::FolderItemPtr& lndvdb; // the file to use next; compared with dbfile by object
 extern std::shared_ptr<EtPreferences> preferences;
-extern std::shared_ptr<EtPerson> activePerson;
+extern std::shared_ptr<EtPerson>& activePerson;
 
-// The people list of the main window. Setting it only stores the list: nothing is redrawn.
+// The people list of the main window, the open family file's. Setting it only stores the list:
+// nothing is redrawn.
 std::shared_ptr<EtPersonuListi> personulisti();
 void setPersonulisti(std::shared_ptr<EtPersonuListi> list);
 

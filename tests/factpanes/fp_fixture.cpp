@@ -58,7 +58,7 @@ void FactPaneTest::SetUp() {
         ADD_FAILURE() << "unexpected residence picker";
         return nullptr;
     };
-    w.editSource = [](auto&) { ADD_FAILURE() << "unexpected source editor"; };
+    w.editSource = [](auto&, QWidget*) { ADD_FAILURE() << "unexpected source editor"; };
     w.pickSourceText = [] {
         ADD_FAILURE() << "unexpected source picker";
         return nullptr;

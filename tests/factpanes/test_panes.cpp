@@ -288,7 +288,7 @@ TEST_F(SourcesPaneTest, CopyAddEditAndDelete) {
     EXPECT_EQ(rows("select persid, areydanleiki from heimildir where heimild = 'Parish register'"),
               QStringList{QString("%1|0").arg(anna)});
 
-    windows().editSource = [](const std::shared_ptr<EtHeimild>& s) {
+    windows().editSource = [](const std::shared_ptr<EtHeimild>& s, QWidget*) {
         EXPECT_EQ(s->id(), 0);
         s->setTexti("Letters");
         s->areydanleiki = 60;
@@ -299,7 +299,7 @@ TEST_F(SourcesPaneTest, CopyAddEditAndDelete) {
               QStringList{QString("%1|60").arg(anna)});
 
     int edited = 0;
-    windows().editSource = [&](const std::shared_ptr<EtHeimild>& s) { edited = s->id(); };
+    windows().editSource = [&](const std::shared_ptr<EtHeimild>& s, QWidget*) { edited = s->id(); };
     p()->sgHeimildir->selectRow0(0);
     doubleClick(p()->sgHeimildir);
     EXPECT_EQ(edited, census);

@@ -178,4 +178,45 @@ std::vector<IncludeLine> readIncludes(const QString& root, const QStringList& fi
     return out;
 }
 
+const QStringList& mainWindowSingletonFolders() {
+    static const QStringList folders = {QStringLiteral("mainwindow"), QStringLiteral("app")};
+    return folders;
+}
+
+QList<int> mainWindowSingletonLines(const QString& text) {
+    static const QRegularExpression call(QStringLiteral(R"(\bWindow1\s*::\s*(instance|existing)\b)"));
+    static const QRegularExpression blockComment(QStringLiteral(R"(/\*.*?\*/)"),
+                                                 QRegularExpression::DotMatchesEverythingOption);
+    // Block comments become blanks of the same lines, so line numbers stay.
+    QString code = text;
+    auto it = blockComment.globalMatch(text);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        const QString blank = QString(m.captured().count(QLatin1Char('\n')), QLatin1Char('\n'));
+        code.replace(m.capturedStart(), m.capturedLength(), blank.leftJustified(int(m.capturedLength()), QLatin1Char(' ')));
+    }
+    QList<int> lines;
+    const QStringList all = code.split(QLatin1Char('\n'));
+    for (int i = 0; i < all.size(); ++i)
+        if (call.match(all[i].section(QStringLiteral("//"), 0, 0)).hasMatch()) lines << i + 1;
+    return lines;
+}
+
+QStringList checkMainWindowSingleton(const QString& root, const QStringList& files) {
+    QStringList breaches;
+    for (const QString& f : files) {
+        if (mainWindowSingletonFolders().contains(topFolder(f))) continue;
+        QFile file(QDir(root).filePath(f));
+        if (!file.open(QIODevice::ReadOnly)) {
+            breaches << f + QStringLiteral(": cannot be read");
+            continue;
+        }
+        for (int line : mainWindowSingletonLines(QString::fromUtf8(file.readAll())))
+            breaches << f + QLatin1Char(':') + QString::number(line) +
+                            QStringLiteral(": calls the main window's singleton; tell the open family file "
+                                           "(FamilyFile) or take the window from the caller");
+    }
+    return breaches;
+}
+
 } // namespace layering

@@ -53,4 +53,13 @@ QStringList sourceFiles(const QString& root, const Rules& rules);
 // The include lines of those files.
 std::vector<IncludeLine> readIncludes(const QString& root, const QStringList& files);
 
+// The main window's singleton (Window1::instance(), Window1::existing()) is called only by the main
+// window's own folder and the program's entry: the panes, editors and windows tell the open family
+// file what changed and take the parent of their dialogs from their caller.
+const QStringList& mainWindowSingletonFolders();
+// The lines (from 1) of a source text that name the singleton's accessors outside comments.
+QList<int> mainWindowSingletonLines(const QString& text);
+// The breaches among `files` (relative paths under `root`), one message each ("file:line: ...").
+QStringList checkMainWindowSingleton(const QString& root, const QStringList& files);
+
 } // namespace layering

@@ -208,7 +208,7 @@ TEST_F(MainWindowTest, OpenDatabaseFollowsLoadFromDB) {
 TEST_F(MainWindowTest, EditingNeedsAStoredPerson) {
     const int id = addPerson({"Anna", "A"});
     int edits = 0;
-    window1Links().editPerson = [&edits](const std::shared_ptr<EtPerson>& p) {
+    window1Links().editPerson = [&edits](const std::shared_ptr<EtPerson>& p, QWidget*) {
         ++edits;
         p->setSNafn("Edited");
         p->save();
@@ -234,7 +234,7 @@ TEST_F(MainWindowTest, EditingNeedsAStoredPerson) {
 
 TEST_F(MainWindowTest, NewPersonIsListedOnlyWhenItsSaveWorked) {
     bool failSave = false;
-    window1Links().newPerson = [&failSave]() -> std::shared_ptr<EtPerson> {
+    window1Links().newPerson = [&failSave](QWidget*) -> std::shared_ptr<EtPerson> {
         auto p = std::make_shared<EtPerson>();
         p->setFNafn("Nyr");
         if (!failSave) p->save(); // a failed save leaves the id at 0

@@ -13,6 +13,7 @@
 #include "model/EtPersonuListi.h"
 #include "mw_fixture.h"
 #include "resources/EtPreferences.h"
+#include "resources/FamilyFile.h"
 #include "resources/Module1.h"
 #include "resources/Tungumal.h"
 #include "translated_strings.h"
@@ -217,6 +218,56 @@ TEST_F(MainWindowTest, PanesThisBuildLacksCannotBeChosen) {
     QWidget* before = w->workContainer.data();
     clickSegment(w->ifkMenu, 4);
     EXPECT_EQ(w->workContainer.data(), before);
+}
+
+// What the panes and editors announce through the open family file, the main window draws: the
+// active person read again in header and pane, the people grid refilled. Without a main window the
+// announcements bring none up.
+TEST_F(MainWindowTest, DrawsWhatTheFamilyFileAnnounces) {
+    registerFakePanes(1);
+    const std::vector<int> ids = addPersons({{"Anna", "A"}, {"Bjorn", "B"}});
+    Window1* w = startApp();
+    auto* header = dynamic_cast<FakePane*>(w->ccActivePerson1);
+    auto* pane = dynamic_cast<FakePane*>(w->workContainer.data());
+    ASSERT_TRUE(header && pane);
+    FamilyFile& file = FamilyFile::current();
+
+    auto bjorn = stored(ids[1]);
+    file.setActivePerson(bjorn);
+    ASSERT_EQ(Module1::activePerson->getId(), ids[1]);
+    EXPECT_NE(Module1::activePerson, bjorn) << "drawn as stored now";
+    EXPECT_EQ(header->shown.back(), Module1::activePerson);
+    EXPECT_EQ(pane->shown.back(), Module1::activePerson);
+
+    // The facts changed behind the shown object: announcing the person again draws it as stored.
+    Module1::db->execute("update person set s_nafn = 'Breytt' where id = ?", {ids[1]});
+    const size_t drawn = header->shown.size();
+    file.announceActivePerson();
+    EXPECT_EQ(header->shown.size(), drawn + 1);
+    EXPECT_EQ(header->shown.back()->getSNafn(), "Breytt");
+
+    // A saved person that joined the list is in the grid; a replaced list is the grid.
+    auto carl = std::make_shared<EtPerson>();
+    carl->setFNafn("Carl");
+    carl->save();
+    Module1::personulisti()->add(carl);
+    EXPECT_EQ(w->folkGrid->rowCount(), 2);
+    file.announcePersonSaved(carl);
+    EXPECT_EQ(w->folkGrid->rowCount(), 3);
+    file.replacePersonulisti(std::make_shared<EtPersonuListi>("select * from person where id = ?", QVariantList{ids[0]}));
+    EXPECT_EQ(gridNames(), QStringList{"Anna A"});
+    // Storing the list alone redraws nothing.
+    file.setPersonulisti(std::make_shared<EtPersonuListi>());
+    EXPECT_EQ(gridNames(), QStringList{"Anna A"});
+
+    Window1::destroyInstance();
+    file.setActivePerson(stored(ids[0]));
+    file.announceActivePerson();
+    file.announcePersonSaved(carl);
+    file.replacePersonulisti(std::make_shared<EtPersonuListi>());
+    QApplication::processEvents();
+    EXPECT_FALSE(Window1::existing());
+    EXPECT_EQ(Module1::activePerson->getId(), ids[0]);
 }
 
 TEST_F(MainWindowTest, HiddenPaneIsNotRedrawn) {

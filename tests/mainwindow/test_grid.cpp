@@ -318,7 +318,7 @@ TEST_F(MainWindowTest, OperationsBarSegments) {
 }
 
 TEST_F(MainWindowTest, AddSegmentAddsThePersonWithItsOwnId) {
-    window1Links().newPerson = [] {
+    window1Links().newPerson = [](QWidget*) {
         auto p = std::make_shared<EtPerson>();
         p->setFNafn("Nyr");
         p->save();

@@ -143,7 +143,7 @@ TEST_F(FamilyTest, ChildDropOnSortedGridTakesTheSelectedRowsParents) {
 
     // The same through the children menu's New person: the family dialog is offered Anna.
     std::shared_ptr<EtPerson> offeredMother, offeredFather;
-    window1Links().newPerson = [] {
+    window1Links().newPerson = [](QWidget*) {
         auto p = std::make_shared<EtPerson>();
         p->setFNafn("Baby");
         p->save();
@@ -285,7 +285,7 @@ TEST_F(FamilyTest, SpouseMenuViewNewPersonAndDelete) {
     EXPECT_EQ(ui.beeps, beeps + 1);
 
     int made = 0;
-    window1Links().newPerson = [&made] {
+    window1Links().newPerson = [&made](QWidget*) {
         auto p = std::make_shared<EtPerson>();
         p->setFNafn("Hrefna");
         p->save();

@@ -18,6 +18,7 @@
 #include "resources/Module1.h"
 #include "resources/Tungumal.h"
 #include "translated_strings.h"
+#include "widgets/CGridSort.h"
 #include "widgets/pictureViewer.h"
 
 namespace {
@@ -123,7 +124,7 @@ TEST_F(HeaderTest, NameAndSuffixDropsMakeTheDroppedPersonActive) {
 
 TEST_F(HeaderTest, EmptyPersonRefusesDropsAndMenusAndEditBeeps) {
     int edits = 0;
-    window1Links().editPerson = [&edits](const Window1Links::PersonPtr&) { return ++edits, true; };
+    window1Links().editPerson = [&edits](const Window1Links::PersonPtr&, QWidget*) { return ++edits, true; };
     show(0);
     dropText(header()->fadirTexti, QString::number(other));
     dropText(header()->modirTexti, QString::number(mum));
@@ -158,7 +159,7 @@ TEST_F(HeaderTest, SearchAndNewPersonLinkOnlySoundParents) {
 
     // A new mother: the person the editor stored, with the id of her own insert.
     int made = 0;
-    window1Links().newPerson = [&made] {
+    window1Links().newPerson = [&made](QWidget*) {
         auto p = std::make_shared<EtPerson>();
         p->setFNafn("Ragna");
         p->save();
@@ -172,7 +173,7 @@ TEST_F(HeaderTest, SearchAndNewPersonLinkOnlySoundParents) {
     EXPECT_EQ(header()->modirTexti->text(), nameOf(made));
 
     // Cancel in the editor: nothing changes.
-    window1Links().newPerson = [] { return std::shared_ptr<EtPerson>(); };
+    window1Links().newPerson = [](QWidget*) { return std::shared_ptr<EtPerson>(); };
     header()->cmModirMenu_Action(ccActivePerson::ParentCommand::NewPerson);
     EXPECT_EQ(stored(dad)->getModir(), made);
 }
@@ -199,6 +200,27 @@ TEST_F(HeaderTest, ParentMenuRowsKeepTheirCommandsWhenTheTextsChange) {
     EXPECT_EQ(stored(dad)->getModir(), other);
     header()->cmFatherMenu->actions().at(0)->trigger(); // View
     EXPECT_EQ(Module1::activePerson->getId(), grandpa);
+}
+
+// The edit button opens the person editor over the main window; a saved edit is drawn in the
+// header and listed in the people grid.
+TEST_F(HeaderTest, EditButtonEditsOverTheMainWindowAndShowsTheSave) {
+    QWidget* over = nullptr;
+    window1Links().editPerson = [&over](const Window1Links::PersonPtr& p, QWidget* shownOver) {
+        over = shownOver;
+        p->setFNafn("Sigridur");
+        p->save();
+        Module1::personulisti()->getById2(p->getId())->setFNafn("Sigridur");
+        return true;
+    };
+    show(kid);
+    header()->BevelButton1->click();
+    EXPECT_EQ(over, window());
+    EXPECT_TRUE(header()->fulltNafn->text().startsWith("Sigridur Jonsdottir"));
+    bool listed = false;
+    for (int r = 0; r < window()->folkGrid->rowCount(); ++r)
+        listed = listed || window()->folkGrid->cellText(r, 1).startsWith("Sigridur");
+    EXPECT_TRUE(listed);
 }
 
 TEST_F(HeaderTest, PictureDropBecomesTheOnlyMainPicture) {

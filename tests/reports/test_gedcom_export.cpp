@@ -287,7 +287,7 @@ TEST_F(GedcomExportTest, WindowFromTheMainWindowStartsInDocuments) {
     addPerson("Anna", "Berg");
     const QString target = dir.filePath("window.ged");
     ui.fileAnswer = target;
-    links.gedcomExport();
+    links.gedcomExport(nullptr);
     auto windows = QApplication::topLevelWidgets();
     QPointer<winGedcomExportStatus> w;
     for (QWidget* t : windows)
