@@ -2,6 +2,9 @@
 
 #include "framework/Thread.h"
 #include "imports/GedcomLines.h"
+#include "resources/Tungumal.h"
+
+#include <QLocale>
 
 GedcomReader::GedcomReader(GedcomStaging& staging) : m_staging(staging) {}
 GedcomReader::~GedcomReader() = default;
@@ -140,6 +143,13 @@ bool GedcomReader::readFile(const QString& path, GedcomCharsets::Encoding encodi
         addLine(line);
         if (m_counts.lines % 100 == 0 && progress) progress(m_counts);
         framework::yieldToEventLoop();
+    }
+    if (reader.tooLong()) {
+        if (error)
+            *error = Tungumal::kGedcomLineTooLong()
+                         .arg(reader.tooLong())
+                         .arg(QLocale::system().formattedDataSize(reader.maxLineLength()));
+        return false;
     }
     finish();
     if (progress) progress(m_counts);

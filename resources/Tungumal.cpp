@@ -105,6 +105,8 @@ inline QString cached(CachedText& slot, const char* key, const char* english) {
     X(kFullnameAndBirthYear, "Fullname and Birth year") \
     X(kGedcomFile, "Gedcom file") \
     X(kGedcomFileNotWritten, "The Gedcom file could not be written.") \
+    X(kGedcomLineTooLong, "Line %1 is longer than %2 and is not read: a GEDCOM line holds at most 255 characters.") \
+    X(kGedcomNoRecords, "The file holds no person, family, note or source record in the chosen encoding: nothing was imported.") \
     X(kGenerations, "Generations") \
     X(kGrandchildren, "Grandchildren") \
     X(kGrandparents, "Grandparents") \
@@ -161,6 +163,7 @@ inline QString cached(CachedText& slot, const char* key, const char* english) {
     X(kOk, "OK") \
     X(kOtherMenu, "Other") \
     X(kParents, "Parents") \
+    X(kParentLoopsDropped, "%1 parent links were left out: each would have made a person their own ancestor.") \
     X(kPaste, "Paste") \
     X(kPeopleGridColumns, "People Grid Columns :") \
     X(kPerson, "Person") \

@@ -1,6 +1,7 @@
 // eyk_gedimport IN.ged OUT.eyk [ENCODING]: runs the GEDCOM import's reading and saving passes on
 // their threads without a window, and prints what they did. ENCODING is one of the import window's
-// entry texts (MacRoman … ISOLatin1, or ANSEL); UTF8 when left out. OUT must not exist yet.
+// entry texts (MacRoman … ISOLatin1, or ANSEL); when left out, the one the file names (byte-order
+// mark, zero bytes of UTF-16, or its CHAR line), else UTF8. OUT must not exist yet.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -35,7 +36,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s IN.ged OUT.eyk [ENCODING]\n", argv[0]);
         return 2;
     }
-    auto encoding = GedcomCharsets::Encoding::UTF8;
+    const QString in = QFileInfo(args[1]).absoluteFilePath();
+    const QString out = QFileInfo(args[2]).absoluteFilePath();
+    // Without a named encoding the file is read in the one it names, as the import window
+    // preselects it.
+    auto encoding = GedcomCharsets::detectFile(in).value_or(GedcomCharsets::Encoding::UTF8);
     if (args.size() == 4) {
         const auto e = GedcomCharsets::encodingOfEntry(args[3]);
         if (!e) {
@@ -45,8 +50,6 @@ int main(int argc, char** argv) {
         }
         encoding = *e;
     }
-    const QString in = QFileInfo(args[1]).absoluteFilePath();
-    const QString out = QFileInfo(args[2]).absoluteFilePath();
     if (!QFileInfo(in).isFile()) {
         std::fprintf(stderr, "%s: no such file\n", qPrintable(in));
         return 1;

@@ -20,6 +20,7 @@
 #include "imports/winGedcom.h"
 #include "mainwindow/Window1Links.h"
 #include "resources/Module1.h"
+#include "resources/Tungumal.h"
 
 namespace {
 
@@ -229,4 +230,22 @@ TEST_F(GedcomWindow, ChoosersNameTheDatabaseAndPreselectTheEncoding) {
         EXPECT_EQ(w.stafaTafla->currentText(), entry) << name;
     }
     winGedcom::fileDialog() = [](QWidget*, bool, const QString&, const QString&, const QString&) { return QString(); };
+}
+
+// A file that yields no record (here one read in an encoding it is not written in) is reported,
+// and no database is written.
+TEST_F(GedcomWindow, FileWithoutRecordsIsReported) {
+    winGedcom w;
+    const QString path = dir.filePath("test.ged");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("0 HEAD\n0 @I1@ INDI\n1 NAME A /B/\n0 TRLR\n").toUtf8());
+    f.close();
+    w.chooseGedcomFile(path);
+    w.stafaTafla->setCurrentIndex(int(GedcomCharsets::Encoding::UTF16));
+    w.loka_Action();
+    ASSERT_TRUE(waitFor([&] { return !w.job().running(); }));
+    EXPECT_EQ(importtest::recorder().messages, QStringList{Tungumal::kGedcomNoRecords()});
+    EXPECT_FALSE(QFileInfo::exists(path + ".eyk"));
+    EXPECT_TRUE(leftovers().isEmpty()) << qPrintable(leftovers().join(' '));
 }

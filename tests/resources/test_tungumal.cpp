@@ -66,8 +66,8 @@ TEST_F(TungumalTest, TrickyConstantsGiveTheirEnglishTextExactly) {
 
 TEST_F(TungumalTest, EveryConstantHasAUniqueKeyAndAnAsciiText) {
     const auto& texts = Tungumal::allTexts();
-    EXPECT_EQ(texts.size(), 201u); // the 199 of the first set, the GEDCOM export's write failure and the tree
-                                   // export's failed-tiles message
+    EXPECT_EQ(texts.size(), 204u); // the 199 of the first set, the GEDCOM export's write failure, the tree
+                                   // export's failed-tiles message and the GEDCOM import's three reports
     QSet<QString> keys;
     for (const auto& [key, english] : texts) {
         EXPECT_TRUE(QString::fromLatin1(key).startsWith("Tungumal.k")) << key;
