@@ -28,7 +28,7 @@ void GedcomReader::closeRecord() {
         ++m_staging.noteCount;
         break;
     case Kind::Source:
-        m_staging.sources[size_t(m_sour->getId() - 1)].texti = m_sour->getTexti();
+        m_staging.sources[size_t(m_sour->getId() - 1)].texti = m_staging.shared(m_sour->getTexti());
         m_sour.reset();
         ++m_counts.sources;
         break;
@@ -123,12 +123,13 @@ void GedcomReader::resolve() {
     // A source belongs to the last person, in file order, who cites it; a citation of a source
     // that the file does not hold, or that has no text, is passed over.
     for (const auto& citation : st.citations) {
-        const int sourceId = st.sourceIds.lookup(citation.source, 0);
+        const int sourceId = st.sourceIds.value(citation.source, 0);
         if (sourceId <= 0) continue;
         auto& source = st.sources[size_t(sourceId - 1)];
         if (!source.texti.isEmpty()) source.persId = citation.person;
         yieldSometimes();
     }
+    st.releaseReferences();
 }
 
 bool GedcomReader::readFile(const QString& path, GedcomCharsets::Encoding encoding, const Progress& progress,

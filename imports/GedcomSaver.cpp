@@ -268,6 +268,7 @@ bool GedcomSaver::save(const QString& target, const Progress& progress, QString*
         return false;
     }
 
+    m_staging.dropParentLoops();
     QString failure = write(m_staging, Module1::db, progress);
     if (!failure.isEmpty()) {
         if (error) *error = failure;

@@ -1,5 +1,8 @@
 #include "imports/GedcomStaging.h"
 
+#include <algorithm>
+
+#include "model/ParentCheck.h"
 #include "resources/Module1.h"
 
 GedcomStaging::GedcomStaging()
@@ -18,8 +21,32 @@ int GedcomStaging::addPerson(const QString& xref) {
 int GedcomStaging::addSource(const QString& xref) {
     sources.push_back({});
     const int id = int(sources.size());
-    if (!xref.isEmpty() && !sourceIds.hasKey(xref)) sourceIds.setValue(xref, id);
+    if (!xref.isEmpty() && !sourceIds.contains(xref)) sourceIds.insert(xref, id);
     return id;
+}
+
+QString GedcomStaging::shared(const QString& text) {
+    constexpr qsizetype kLongest = 80; // longer texts seldom repeat
+    if (text.isEmpty()) return QString();
+    if (text.size() > kLongest) {
+        QString own = text;
+        own.squeeze();
+        return own;
+    }
+    const auto it = m_texts.constFind(text);
+    if (it != m_texts.constEnd()) return *it;
+    QString own = text;
+    own.squeeze();
+    m_texts.insert(own);
+    return own;
+}
+
+void GedcomStaging::releaseReferences() {
+    m_texts = {};
+    sourceIds = {};
+    memos = {};
+    citations = {};
+    families = {};
 }
 
 void GedcomStaging::makeCurrent() const {
@@ -31,4 +58,106 @@ void GedcomStaging::makeCurrent() const {
     Module1::glBusetuListi = std::make_shared<std::vector<std::shared_ptr<EtBusetuListi>>>();
     Module1::dictNotes = dictNotes;
     Module1::tracetafla = tracetafla;
+}
+
+int GedcomStaging::dropParentLoops() {
+    const int n = persons->count();
+    // links[2 * v + k]: the father (k 0) and mother (k 1) of the person with id v, by staged id.
+    std::vector<int> links(size_t(2 * (n + 1)), 0);
+    for (int i = 1; i <= n; ++i) {
+        const auto p = persons->get(i);
+        const int id = p->getId();
+        if (id < 1 || id > n) continue;
+        for (int k = 0; k < 2; ++k) {
+            const int up = k == 0 ? p->getFadir() : p->getModir();
+            links[size_t(2 * id + k)] = up >= 1 && up <= n ? up : 0;
+        }
+    }
+
+    // The strongly connected parts of the graph of parent links (Tarjan's algorithm without
+    // recursion): a link can close a loop only when both its ends lie in the same part.
+    std::vector<int> order(size_t(n + 1), -1), low(size_t(n + 1), 0), part(size_t(n + 1), -1);
+    std::vector<int> stack, partSize;
+    std::vector<std::pair<int, int>> calls; // (person, next link to follow)
+    int counter = 0;
+    for (int root = 1; root <= n; ++root) {
+        if (order[size_t(root)] >= 0) continue;
+        calls.push_back({root, 0});
+        order[size_t(root)] = low[size_t(root)] = counter++;
+        stack.push_back(root);
+        while (!calls.empty()) {
+            auto& [v, k] = calls.back();
+            if (k < 2) {
+                const int w = links[size_t(2 * v + k++)];
+                if (w == 0) continue;
+                if (order[size_t(w)] < 0) {
+                    order[size_t(w)] = low[size_t(w)] = counter++;
+                    stack.push_back(w);
+                    calls.push_back({w, 0});
+                } else if (part[size_t(w)] < 0) {
+                    low[size_t(v)] = std::min(low[size_t(v)], order[size_t(w)]);
+                }
+                continue;
+            }
+            const int done = v;
+            calls.pop_back();
+            if (!calls.empty()) {
+                const int caller = calls.back().first;
+                low[size_t(caller)] = std::min(low[size_t(caller)], low[size_t(done)]);
+            }
+            if (low[size_t(done)] != order[size_t(done)]) continue;
+            const int id = int(partSize.size());
+            int size = 0;
+            for (;;) {
+                const int w = stack.back();
+                stack.pop_back();
+                part[size_t(w)] = id;
+                ++size;
+                if (w == done) break;
+            }
+            partSize.push_back(size);
+        }
+    }
+
+    // The links inside a loop, taken in file order; each is kept unless its parent already
+    // descends from the person through the links kept before it.
+    std::vector<char> kept(links.size(), 0);
+    std::vector<int> seen(size_t(n + 1), 0), pending;
+    int walk = 0, dropped = 0;
+    for (int v = 1; v <= n; ++v) {
+        for (int k = 0; k < 2; ++k) {
+            const int p = links[size_t(2 * v + k)];
+            if (p == 0) continue;
+            const bool inLoop = p == v || (part[size_t(p)] == part[size_t(v)] && partSize[size_t(part[size_t(v)])] > 1);
+            if (!inLoop) continue;
+            bool refuse = p == v;
+            ++walk;
+            pending.assign(1, p);
+            seen[size_t(p)] = walk;
+            int visited = 1;
+            while (!refuse && !pending.empty()) {
+                const int a = pending.back();
+                pending.pop_back();
+                for (int j = 0; j < 2 && !refuse; ++j) {
+                    const int up = kept[size_t(2 * a + j)] ? links[size_t(2 * a + j)] : 0;
+                    if (up == 0 || seen[size_t(up)] == walk) continue;
+                    if (up == v || ++visited > ParentCheck::kMaxAncestors) refuse = true;
+                    seen[size_t(up)] = walk;
+                    pending.push_back(up);
+                }
+            }
+            if (!refuse) {
+                kept[size_t(2 * v + k)] = 1;
+                continue;
+            }
+            ++dropped;
+            const auto person = persons->getById2(v);
+            if (k == 0)
+                person->setFadir(0);
+            else
+                person->setModir(0);
+        }
+    }
+    parentLoops = dropped;
+    return dropped;
 }

@@ -1,7 +1,10 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <QHash>
+#include <QSet>
 #include <QVariant>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -36,7 +39,9 @@ struct GedcomStaging {
     GedcomStaging();
 
     // Records that a file holds by the hundred thousand are staged as plain values (an
-    // EtInformation, for one, carries a month-name table of its own).
+    // EtInformation, for one, carries a month-name table of its own), in deques, which grow
+    // without copying and without the spare half a vector keeps. Their short texts are shared
+    // (see shared()).
     struct Information {
         int persId = 0;
         QString info, texti;
@@ -53,13 +58,13 @@ struct GedcomStaging {
 
     std::shared_ptr<EtPersonuListi> persons; // EtStagedPerson objects
     std::shared_ptr<EtGiftingaListi> marriages;
-    std::vector<Source> sources; // source id i at position i - 1
-    std::vector<Information> information;
+    std::deque<Source> sources; // source id i at position i - 1
+    std::deque<Information> information;
     std::shared_ptr<EtMidlalisti> media;
-    std::vector<Residence> residences;
+    std::deque<Residence> residences;
     std::shared_ptr<framework::ObjectDictionary> dictNotes; // note xref -> EtNOTE
     std::shared_ptr<framework::Dictionary<QVariant>> tracetafla; // person xref -> person id
-    framework::Dictionary<int> sourceIds{false}; // source xref -> source id
+    QHash<QString, int> sourceIds; // source xref -> source id
 
     // A piece of a person's memo: a text, or the xref of a NOTE record whose text stands there.
     struct MemoPart {
@@ -81,20 +86,41 @@ struct GedcomStaging {
         QStringList children;
         std::shared_ptr<EtGifting> marriage;
     };
-    std::vector<PendingMemo> memos; // memos that name notes
-    std::vector<Citation> citations; // in file order
-    std::vector<Family> families; // in file order
+    // What the references are resolved from; emptied once they are (releaseReferences).
+    std::deque<PendingMemo> memos; // memos that name notes
+    std::deque<Citation> citations; // in file order
+    std::deque<Family> families; // in file order
 
     int personCount = 0;
     int familyCount = 0;
     int noteCount = 0;
+    int parentLoops = 0; // parent links left out by dropParentLoops()
 
     // The next person id for an INDI record with this xref. Each record gets its own id; a repeated
     // xref keeps pointing at the first record that had it.
     int addPerson(const QString& xref);
     int addSource(const QString& xref);
 
+    // The text to stage for `text`: names, places, date numbers and the like repeat by the
+    // thousand in a file, and each is kept once and shared by every record that holds it; a long
+    // text is kept on its own, without spare capacity.
+    QString shared(const QString& text);
+    // Drops what only the reading needed: the table of shared texts, the source references and
+    // the unresolved memos, citations and families (the marriages stay).
+    void releaseReferences();
+
+    // Leaves out the parent links that would make a person their own ancestor, as the editors
+    // refuse them: the links are taken person by person in file order, father before mother, and
+    // one whose parent already descends from the person is dropped (so is one whose walk over the
+    // ancestors exceeds ParentCheck::kMaxAncestors). Done in memory on the staged ids; only the
+    // links inside a loop of the whole graph are walked at all. Returns the number dropped, also
+    // kept in parentLoops.
+    int dropParentLoops();
+
     // Makes these lists the staging globals of Module1 (glPersonuListi, glGiftingaListi,
     // glmidlalisti, dictNotes, tracetafla; the others become new empty lists).
     void makeCurrent() const;
+
+private:
+    QSet<QString> m_texts;
 };

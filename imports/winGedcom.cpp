@@ -258,6 +258,7 @@ void winGedcom::importDone(bool ok, const QString& error) {
     if (ok) {
         const auto& st = m_job->staging();
         vistaFaerslu->setText(QString::number(st.persons->count()) + " af " + QString::number(st.persons->count()));
+        if (st.parentLoops > 0) framework::ui().messageBox(Tungumal::kParentLoopsDropped().arg(st.parentLoops));
     } else {
         framework::ui().messageBox(error);
     }

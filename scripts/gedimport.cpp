@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
     headless::ConsoleUi ui;
     framework::setUi(&ui);
     Driver driver;
-    int persons = 0, families = 0;
+    int persons = 0, families = 0, loops = 0;
     double seconds = 0;
     {
         GedcomImportJob job(&driver);
@@ -70,6 +70,7 @@ int main(int argc, char** argv) {
         while (!driver.m_done && job.running()) app.exec();
         persons = job.staging().persons->count();
         families = job.counts().families;
+        loops = job.staging().parentLoops;
         seconds = job.seconds();
     }
     if (Module1::db) Module1::db->close();
@@ -78,7 +79,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "import failed: %s\n", qPrintable(driver.m_error));
         return 1;
     }
-    std::printf("%s: %d persons, %d families, %.2f seconds (reading %.2f, saving %.2f)\n", qPrintable(out), persons,
-                families, seconds, driver.m_readSeconds, seconds - driver.m_readSeconds);
+    std::printf("%s: %d persons, %d families, %d parent links left out (loops), %.2f seconds (reading %.2f, saving "
+                "%.2f)\n",
+                qPrintable(out), persons, families, loops, seconds, driver.m_readSeconds,
+                seconds - driver.m_readSeconds);
     return 0;
 }

@@ -243,3 +243,42 @@ TEST(GedcomRecords, MediaPathsAreKeptAsGivenWhenTheFileExists) {
     EXPECT_EQ(st->media->get(1)->getTegund(), "0");
     EXPECT_EQ(st->media->get(1)->getPersTengsl(), 1);
 }
+
+// Parent links that would make a person their own ancestor are left out as the editors refuse
+// them: taken person by person in file order, the link that closes a loop is the one dropped;
+// links outside loops stay whatever they point at.
+TEST(GedcomRecords, ParentLoopsAreLeftOut) {
+    // Each family: "HUSB WIFE CHIL..." by person number (0 for none).
+    const struct {
+        const char* name;
+        int persons;
+        std::vector<std::vector<int>> families;
+        QStringList parents; // "father/mother" of persons 1, 2, ... after the check
+        int dropped;
+    } cases[] = {
+        {"no loop", 4, {{1, 2, 3}, {3, 0, 4}}, {"0/0", "0/0", "1/2", "3/0"}, 0},
+        {"father of each other", 2, {{1, 0, 2}, {2, 0, 1}}, {"2/0", "0/0"}, 1},
+        {"three generations through a mother", 3, {{1, 0, 2}, {0, 2, 3}, {3, 0, 1}}, {"3/0", "1/0", "0/0"}, 1},
+        {"two loops and a link into one", 5, {{1, 0, 2}, {2, 0, 1}, {3, 4, 5}, {5, 0, 3}, {0, 1, 4}},
+         {"2/0", "0/0", "5/0", "0/1", "0/4"}, 2},
+        {"both parents close a loop", 3, {{2, 3, 1}, {1, 0, 2, 3}}, {"2/3", "0/0", "0/0"}, 2},
+    };
+    for (const auto& c : cases) {
+        QString text = "0 HEAD\n";
+        for (int i = 1; i <= c.persons; ++i) text += QString("0 @I%1@ INDI\n1 NAME P%1 /X/\n").arg(i);
+        int f = 0;
+        for (const auto& fam : c.families) {
+            text += QString("0 @F%1@ FAM\n").arg(++f);
+            if (fam[0]) text += QString("1 HUSB @I%1@\n").arg(fam[0]);
+            if (fam[1]) text += QString("1 WIFE @I%1@\n").arg(fam[1]);
+            for (size_t k = 2; k < fam.size(); ++k) text += QString("1 CHIL @I%1@\n").arg(fam[k]);
+        }
+        auto st = readText(text + "0 TRLR\n");
+        EXPECT_EQ(st->dropParentLoops(), c.dropped) << c.name;
+        EXPECT_EQ(st->parentLoops, c.dropped) << c.name;
+        QStringList parents;
+        for (int i = 1; i <= c.persons; ++i)
+            parents << QString("%1/%2").arg(person(st, i)->getFadir()).arg(person(st, i)->getModir());
+        EXPECT_EQ(parents, c.parents) << c.name;
+    }
+}

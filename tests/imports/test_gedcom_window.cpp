@@ -249,3 +249,20 @@ TEST_F(GedcomWindow, FileWithoutRecordsIsReported) {
     EXPECT_FALSE(QFileInfo::exists(path + ".eyk"));
     EXPECT_TRUE(leftovers().isEmpty()) << qPrintable(leftovers().join(' '));
 }
+
+// Parent links left out of a loop are told when the import ends.
+TEST_F(GedcomWindow, ParentLinksLeftOutAreTold) {
+    winGedcom w;
+    const QString path = dir.filePath("test.ged");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("0 HEAD\n0 @A@ INDI\n0 @B@ INDI\n0 @F1@ FAM\n1 WIFE @A@\n1 CHIL @B@\n0 @F2@ FAM\n1 WIFE @B@\n"
+            "1 CHIL @A@\n0 TRLR\n");
+    f.close();
+    w.chooseGedcomFile(path);
+    w.loka_Action();
+    ASSERT_TRUE(waitFor([&] { return !w.job().running(); }));
+    EXPECT_TRUE(w.job().succeeded());
+    EXPECT_EQ(importtest::recorder().messages, QStringList{Tungumal::kParentLoopsDropped().arg(1)});
+    EXPECT_EQ(countIn(path + ".eyk", "select count(*) from person where modir > 0"), 1);
+}

@@ -124,3 +124,23 @@ TEST(GedimportDriver, ReadsTheEncodingTheFileNames) {
     EXPECT_TRUE(r.err.contains(Tungumal::kGedcomNoRecords())) << qPrintable(r.err);
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("wrong.eyk")));
 }
+
+// A loop of parent links in the file is cut where it closes, and the output says how many links
+// were left out.
+TEST(GedimportDriver, ReportsParentLinksLeftOutOfLoops) {
+    if (!QFileInfo(QStringLiteral(EYK_BIN_DIR "/eyk_gedimport")).isExecutable()) GTEST_SKIP() << "driver not built";
+    QTemporaryDir dir;
+    const QString in = dir.filePath("loop.ged"), out = dir.filePath("loop.eyk");
+    QFile f(in);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("0 HEAD\n0 @A@ INDI\n1 NAME A /X/\n0 @B@ INDI\n1 NAME B /X/\n"
+            "0 @F1@ FAM\n1 HUSB @A@\n1 CHIL @B@\n0 @F2@ FAM\n1 HUSB @B@\n1 CHIL @A@\n0 TRLR\n");
+    f.close();
+    const DriverRun r = driver({in, out});
+    EXPECT_EQ(r.exitCode, 0) << qPrintable(r.err);
+    EXPECT_TRUE(r.out.contains("2 persons, 2 families, 1 parent links left out")) << qPrintable(r.out);
+    framework::Database db(out);
+    ASSERT_TRUE(db.connect());
+    EXPECT_EQ(db.select("select group_concat(f_nafn || ':' || fadir) from person order by id")->field(1), "A:2,B:0");
+    db.close();
+}
