@@ -1,9 +1,16 @@
-// Record cutting, cross-references and value reading of the GEDCOM reading pass, on small texts.
+// Record cutting, cross-references and value reading of the GEDCOM reading pass, on small texts, and
+// what the saving pass does beyond writing them (parent loops, leftovers of killed imports).
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include "import_fixture.h"
+#include "imports/GedcomSaver.h"
+#include "resources/Module1.h"
 #include "resources/Tungumal.h"
 
 using importtest::readText;
@@ -281,4 +288,42 @@ TEST(GedcomRecords, ParentLoopsAreLeftOut) {
             parents << QString("%1/%2").arg(person(st, i)->getFadir()).arg(person(st, i)->getModir());
         EXPECT_EQ(parents, c.parents) << c.name;
     }
+}
+
+// Killed imports leave their temporary database beside the target. The next import into the folder
+// removes those whose import is gone (lock file free, or no lock file at all) and leaves those of
+// a running import (lock held) and every other file alone.
+TEST(GedcomSaving, RemovesLeftoversOfImportsThatAreGone) {
+    framework::setUi(&importtest::recorder());
+    QTemporaryDir dir;
+    auto plant = [&](const QString& name) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("leftover");
+    };
+    const QStringList dead = {".a.ged.eyk.k1Xz9Q.importing", ".a.ged.eyk.k1Xz9Q.importing-wal",
+                              ".a.ged.eyk.k1Xz9Q.importing-shm", ".a.ged.eyk.k1Xz9Q.importing.lock",
+                              ".b.eyk.Pq2w3e.importing", ".b.eyk.Pq2w3e.importing-wal"}; // the second without lock
+    const QStringList live = {".c.eyk.Zz9yY8.importing", ".c.eyk.Zz9yY8.importing-wal",
+                              ".c.eyk.Zz9yY8.importing-shm", ".c.eyk.Zz9yY8.importing.lock"};
+    const QStringList others = {"notes.importing.txt", ".hidden.lock", "family.eyk"};
+    for (const QStringList* names : {&dead, &live, &others})
+        for (const QString& name : *names) plant(name);
+    // A running import holds its lock file (here through a descriptor of its own).
+    const int fd = ::open(QFile::encodeName(dir.filePath(live.last())).constData(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+
+    auto st = readText("0 @I1@ INDI\n1 NAME A /B/\n0 TRLR\n");
+    GedcomSaver saver(*st);
+    QString error;
+    ASSERT_TRUE(saver.save(dir.filePath("new.eyk"), nullptr, &error)) << qPrintable(error);
+    if (Module1::db) Module1::db->close();
+    ::close(fd);
+
+    QStringList expected = live + others;
+    expected << "new.eyk";
+    expected.sort();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+    framework::setUi(nullptr);
 }
