@@ -307,7 +307,7 @@ void EtINDI::setNote(const GedcomLines::Line& line) {
 
 void EtINDI::setSource(const QString& value) {
     const QString key = GedcomLines::pointer(value);
-    if (!key.isEmpty()) m_staging.citations.push_back({m_id, key});
+    if (!key.isEmpty()) m_staging.citations.push_back({m_id, m_staging.sourceRef(key)});
 }
 
 std::shared_ptr<EtPerson> EtINDI::getPerson() {

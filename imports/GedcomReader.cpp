@@ -5,6 +5,7 @@
 #include "resources/Tungumal.h"
 
 #include <QLocale>
+#include <malloc.h>
 
 GedcomReader::GedcomReader(GedcomStaging& staging) : m_staging(staging) {}
 GedcomReader::~GedcomReader() = default;
@@ -123,7 +124,7 @@ void GedcomReader::resolve() {
     // A source belongs to the last person, in file order, who cites it; a citation of a source
     // that the file does not hold, or that has no text, is passed over.
     for (const auto& citation : st.citations) {
-        const int sourceId = st.sourceIds.value(citation.source, 0);
+        const int sourceId = st.sourceOfRef[size_t(citation.source)];
         if (sourceId <= 0) continue;
         auto& source = st.sources[size_t(sourceId - 1)];
         if (!source.texti.isEmpty()) source.persId = citation.person;
@@ -153,6 +154,9 @@ bool GedcomReader::readFile(const QString& path, GedcomCharsets::Encoding encodi
         return false;
     }
     finish();
+    // What only the reading needed is freed now; give its pages back before the saving pass
+    // allocates its own.
+    malloc_trim(0);
     if (progress) progress(m_counts);
     return true;
 }

@@ -179,6 +179,8 @@ void closeDatabase() {
 // empty.
 QString write(GedcomStaging& st, const framework::DatabasePtr& db, const GedcomSaver::Progress& progress) {
     sqlite3* handle = db->handle();
+    // Rows are appended in id order: a small page cache does, and leaves the memory to the staging.
+    sqlite3_exec(handle, "PRAGMA cache_size=-8192", nullptr, nullptr, nullptr);
     QString failure;
     auto show = [&progress](int i, int n) {
         if (progress) progress(GedcomSaver::progressText(i, n));

@@ -21,8 +21,20 @@ int GedcomStaging::addPerson(const QString& xref) {
 int GedcomStaging::addSource(const QString& xref) {
     sources.push_back({});
     const int id = int(sources.size());
-    if (!xref.isEmpty() && !sourceIds.contains(xref)) sourceIds.insert(xref, id);
+    if (!xref.isEmpty()) {
+        int& source = sourceOfRef[size_t(sourceRef(xref))];
+        if (source == 0) source = id; // a repeated xref keeps pointing at the first record
+    }
     return id;
+}
+
+int GedcomStaging::sourceRef(const QString& xref) {
+    const auto it = sourceRefs.constFind(xref);
+    if (it != sourceRefs.constEnd()) return *it;
+    const int ref = int(sourceOfRef.size());
+    sourceRefs.insert(xref, ref);
+    sourceOfRef.push_back(0);
+    return ref;
 }
 
 QString GedcomStaging::shared(const QString& text) {
@@ -43,7 +55,8 @@ QString GedcomStaging::shared(const QString& text) {
 
 void GedcomStaging::releaseReferences() {
     m_texts = {};
-    sourceIds = {};
+    sourceRefs = {};
+    sourceOfRef = {0};
     memos = {};
     citations = {};
     families = {};

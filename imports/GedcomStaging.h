@@ -64,7 +64,10 @@ struct GedcomStaging {
     std::deque<Residence> residences;
     std::shared_ptr<framework::ObjectDictionary> dictNotes; // note xref -> EtNOTE
     std::shared_ptr<framework::Dictionary<QVariant>> tracetafla; // person xref -> person id
-    QHash<QString, int> sourceIds; // source xref -> source id
+    // Sources are referred to by number while the file is read: each xref gets the next number
+    // when first seen (in a citation or a SOUR record), and a citation keeps just that number.
+    QHash<QString, int> sourceRefs; // source xref -> reference number, from 1
+    std::vector<int> sourceOfRef{0}; // reference number -> source id (0: the file has no such SOUR)
 
     // A piece of a person's memo: a text, or the xref of a NOTE record whose text stands there.
     struct MemoPart {
@@ -77,7 +80,7 @@ struct GedcomStaging {
     };
     struct Citation {
         int person = 0;
-        QString source; // xref
+        int source = 0; // reference number (sourceRef)
     };
     // A family as its record names it: the partners and children by xref, and the marriage it
     // makes (partners filled in when the references are resolved).
@@ -100,6 +103,8 @@ struct GedcomStaging {
     // xref keeps pointing at the first record that had it.
     int addPerson(const QString& xref);
     int addSource(const QString& xref);
+    // The reference number of a source xref.
+    int sourceRef(const QString& xref);
 
     // The text to stage for `text`: names, places, date numbers and the like repeat by the
     // thousand in a file, and each is kept once and shared by every record that holds it; a long
