@@ -310,28 +310,28 @@ void EtINDI::setSource(const QString& value) {
     if (!key.isEmpty()) m_staging.citations.push_back({m_id, m_staging.sourceRef(key)});
 }
 
-std::shared_ptr<EtPerson> EtINDI::getPerson() {
+GedcomStagedPerson& EtINDI::getPerson() {
     closePair();
-    auto persona = std::make_shared<EtStagedPerson>();
-    persona->setId(m_id);
+    GedcomStagedPerson& persona = m_staging.persons->add();
+    persona.id = m_id;
     if (bdate.valid()) {
-        persona->setFDagur(m_staging.shared(number(bdate.day)));
-        persona->setFManudur(m_staging.shared(number(bdate.month)));
-        persona->setFAr(m_staging.shared(number(bdate.year)));
-    } else if (!bornAr.isEmpty()) {
-        persona->setFAr(m_staging.shared(bornAr));
+        persona.fDagur = m_staging.shared(number(bdate.day));
+        persona.fManudur = m_staging.shared(number(bdate.month));
+        persona.fAr = m_staging.shared(number(bdate.year));
+    } else if (!bornAr.isEmpty() && bornAr != QLatin1String("0")) { // a year "0" is none
+        persona.fAr = m_staging.shared(bornAr);
     }
     if (ddate.valid()) {
-        persona->setDDagur(m_staging.shared(number(ddate.day)));
-        persona->setDManudur(m_staging.shared(number(ddate.month)));
-        persona->setDAr(m_staging.shared(number(ddate.year)));
+        persona.dDagur = m_staging.shared(number(ddate.day));
+        persona.dManudur = m_staging.shared(number(ddate.month));
+        persona.dAr = m_staging.shared(number(ddate.year));
     } else if (!deadAr.isEmpty()) {
-        persona->setDAr(m_staging.shared(deadAr));
+        persona.dAr = m_staging.shared(deadAr);
     }
-    if (!bplace.isEmpty()) persona->setFStadur(m_staging.shared(bplace));
-    if (!dplace.isEmpty()) persona->setDStadur(m_staging.shared(dplace));
-    if (!fName.isEmpty()) persona->setFNafn(m_staging.shared(fName));
-    if (!lName.isEmpty()) persona->setSNafn(m_staging.shared(lName));
+    if (!bplace.isEmpty()) persona.fStadur = m_staging.shared(bplace);
+    if (!dplace.isEmpty()) persona.dStadur = m_staging.shared(dplace);
+    if (!fName.isEmpty()) persona.fNafn = m_staging.shared(fName);
+    if (!lName.isEmpty()) persona.sNafn = m_staging.shared(lName);
 
     bool namesNotes = false;
     QStringList memo;
@@ -344,7 +344,7 @@ std::shared_ptr<EtPerson> EtINDI::getPerson() {
     if (namesNotes)
         m_staging.memos.push_back({m_id, std::move(notes)});
     else if (!memo.isEmpty())
-        persona->setMemo(m_staging.shared(memo.join(QLatin1Char('\n'))));
+        persona.memo = m_staging.shared(memo.join(QLatin1Char('\n')));
 
     for (const QString& path : myndir) {
         if (path.isEmpty() || !QFileInfo::exists(path)) continue;
@@ -354,10 +354,10 @@ std::shared_ptr<EtPerson> EtINDI::getPerson() {
         item->setPersTengsl(m_id);
         m_staging.media->add(item);
     }
-    persona->suffix = m_staging.shared(suffix);
-    persona->setMaidenName(m_staging.shared(maidenname));
-    persona->setNobilityTitle(m_staging.shared(title));
-    persona->setNickName(m_staging.shared(nickname));
-    persona->setSex(sex);
+    persona.suffix = m_staging.shared(suffix);
+    persona.maidenName = m_staging.shared(maidenname);
+    persona.nobilityTitle = m_staging.shared(title);
+    persona.nickName = m_staging.shared(nickname);
+    persona.sex = sex;
     return persona;
 }

@@ -13,7 +13,7 @@ GedcomReader::~GedcomReader() = default;
 void GedcomReader::closeRecord() {
     switch (m_kind) {
     case Kind::Individual:
-        m_staging.persons->add(m_indi->getPerson());
+        m_indi->getPerson();
         m_indi.reset();
         ++m_counts.persons;
         break;

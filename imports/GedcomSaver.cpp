@@ -208,32 +208,32 @@ QString write(GedcomStaging& st, const framework::DatabasePtr& db, const GedcomS
          "maidenname", "suffix", "emailprivate", "emailwork", "phonenumber", "gsmnumber", "pagernumber",   "sex"});
     const int persons = st.persons->count();
     for (int i = 1; i <= persons && !failed(person); ++i) {
-        const auto* p = static_cast<const EtStagedPerson*>(st.persons->get(i).get());
-        const QString memo = p->getMemo() == QLatin1String("'") ? QString() : p->getMemo();
-        person.integer(p->getId())
-            .text(p->getFNafn())
-            .text(p->getSNafn())
-            .text(p->rawFDagur())
-            .text(p->rawFManudur())
-            .text(p->rawFAr())
-            .text(p->rawDDagur())
-            .text(p->rawDManudur())
-            .text(p->rawDAr())
-            .text(QString::number(p->getModir()))
-            .text(QString::number(p->getFadir()))
-            .text(p->getFStadur())
-            .text(p->getDStadur())
+        const GedcomStagedPerson* p = st.persons->get(i);
+        const QString memo = p->memo == QLatin1String("'") ? QString() : p->memo;
+        person.integer(p->id)
+            .text(p->fNafn)
+            .text(p->sNafn)
+            .text(p->fDagur)
+            .text(p->fManudur)
+            .text(p->fAr)
+            .text(p->dDagur)
+            .text(p->dManudur)
+            .text(p->dAr)
+            .text(QString::number(p->modir))
+            .text(QString::number(p->fadir))
+            .text(p->fStadur)
+            .text(p->dStadur)
             .text(memo)
-            .text(p->nobilityTitle())
-            .text(p->nickName())
-            .text(p->maidenName())
+            .text(p->nobilityTitle)
+            .text(p->nickName)
+            .text(p->maidenName)
             .text(p->suffix)
-            .text(p->emailprivate())
-            .text(p->emailwork())
-            .text(p->phoneNumber())
-            .text(p->gsmNumber())
-            .text(p->pagerNumber())
-            .text(QString::number(p->sex()))
+            .text(QString())
+            .text(QString())
+            .text(QString())
+            .text(QString())
+            .text(QString())
+            .text(QString::number(p->sex))
             .run();
         if (i % 100 == 0) show(i, persons);
         written();

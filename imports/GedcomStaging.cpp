@@ -6,7 +6,7 @@
 #include "resources/Module1.h"
 
 GedcomStaging::GedcomStaging()
-    : persons(std::make_shared<EtPersonuListi>()),
+    : persons(std::make_shared<GedcomStagedPersons>()),
       marriages(std::make_shared<EtGiftingaListi>()),
       media(std::make_shared<EtMidlalisti>()),
       dictNotes(std::make_shared<framework::ObjectDictionary>(false)),
@@ -63,7 +63,7 @@ void GedcomStaging::releaseReferences() {
 }
 
 void GedcomStaging::makeCurrent() const {
-    Module1::glPersonuListi = persons;
+    Module1::glPersonuListi = std::make_shared<EtPersonuListi>();
     Module1::glGiftingaListi = marriages;
     Module1::glHeimildaListi = std::make_shared<EtHeimildaListi>();
     Module1::glUpplysingaListi = std::make_shared<EtInformationList>();
@@ -78,7 +78,7 @@ int GedcomStaging::dropParentLoops() {
     // links[2 * v + k]: the father (k 0) and mother (k 1) of the person with id v, by staged id.
     std::vector<int> links(size_t(2 * (n + 1)), 0);
     for (int i = 1; i <= n; ++i) {
-        const auto p = persons->get(i);
+        const auto* p = persons->get(i);
         const int id = p->getId();
         if (id < 1 || id > n) continue;
         for (int k = 0; k < 2; ++k) {
@@ -164,7 +164,7 @@ int GedcomStaging::dropParentLoops() {
                 continue;
             }
             ++dropped;
-            const auto person = persons->getById2(v);
+            auto* person = persons->getById2(v);
             if (k == 0)
                 person->setFadir(0);
             else

@@ -24,15 +24,57 @@
 // of their SOUR records. Cross-references are the xref texts between the "@" signs; what they point
 // at is looked up after the whole file has been read (resolve in GedcomReader), so the order of the
 // records in the file does not matter.
-// A staged person: an EtPerson whose stored texts the saving pass reads as they stand.
-class EtStagedPerson : public EtPerson {
+// A staged person: the values of the person row, as the saving pass writes them. Kept plain (a
+// file may hold a million persons), with the getters of the record class for what it shares.
+struct GedcomStagedPerson {
+    int id = 0, fadir = 0, modir = 0, sex = 0;
+    QString fNafn, sNafn, fDagur, fManudur, fAr, dDagur, dManudur, dAr, fStadur, dStadur, memo;
+    QString nobilityTitle, nickName, maidenName, suffix;
+
+    int getId() const { return id; }
+    int getFadir() const { return fadir; }
+    int getModir() const { return modir; }
+    void setFadir(int v) { fadir = v; }
+    void setModir(int v) { modir = v; }
+    const QString& getFNafn() const { return fNafn; }
+    const QString& getSNafn() const { return sNafn; }
+    const QString& getFStadur() const { return fStadur; }
+    const QString& getDStadur() const { return dStadur; }
+    const QString& getMemo() const { return memo; }
+    void setMemo(const QString& v) { memo = v; }
+    const QString& rawFDagur() const { return fDagur; }
+    const QString& rawFManudur() const { return fManudur; }
+    const QString& rawFAr() const { return fAr; }
+    const QString& rawDDagur() const { return dDagur; }
+    const QString& rawDManudur() const { return dManudur; }
+    const QString& rawDAr() const { return dAr; }
+};
+
+// The staged persons in file order, person i (from 1) having the id i; stored in blocks, so that
+// growing never moves or copies them.
+class GedcomStagedPersons {
 public:
-    const QString& rawFDagur() const { return f_dagur; }
-    const QString& rawFManudur() const { return f_manudur; }
-    const QString& rawFAr() const { return f_ar; }
-    const QString& rawDDagur() const { return d_dagur; }
-    const QString& rawDManudur() const { return d_manudur; }
-    const QString& rawDAr() const { return d_ar; }
+    int count() const { return m_count; }
+    // The person at position i, counted from 1; nothing out of range.
+    GedcomStagedPerson* get(int i) {
+        return i >= 1 && i <= m_count ? &m_blocks[size_t((i - 1) / kBlock)][size_t((i - 1) % kBlock)] : nullptr;
+    }
+    const GedcomStagedPerson* get(int i) const { return const_cast<GedcomStagedPersons*>(this)->get(i); }
+    // The person with that id, or nothing.
+    GedcomStagedPerson* getById2(int id) {
+        GedcomStagedPerson* p = get(id);
+        return p && p->id == id ? p : nullptr;
+    }
+    // A new person at the end.
+    GedcomStagedPerson& add() {
+        if (m_count % kBlock == 0) m_blocks.push_back(std::make_unique<GedcomStagedPerson[]>(kBlock));
+        return m_blocks.back()[size_t(m_count++ % kBlock)];
+    }
+
+private:
+    static constexpr int kBlock = 1024;
+    std::vector<std::unique_ptr<GedcomStagedPerson[]>> m_blocks;
+    int m_count = 0;
 };
 
 struct GedcomStaging {
@@ -56,7 +98,7 @@ struct GedcomStaging {
         QString texti;
     };
 
-    std::shared_ptr<EtPersonuListi> persons; // EtStagedPerson objects
+    std::shared_ptr<GedcomStagedPersons> persons;
     std::shared_ptr<EtGiftingaListi> marriages;
     std::deque<Source> sources; // source id i at position i - 1
     std::deque<Information> information;
@@ -122,8 +164,8 @@ struct GedcomStaging {
     // kept in parentLoops.
     int dropParentLoops();
 
-    // Makes these lists the staging globals of Module1 (glPersonuListi, glGiftingaListi,
-    // glmidlalisti, dictNotes, tracetafla; the others become new empty lists).
+    // Makes these lists the staging globals of Module1 (glGiftingaListi, glmidlalisti, dictNotes,
+    // tracetafla; the others, glPersonuListi among them, become new empty lists).
     void makeCurrent() const;
 
 private:

@@ -17,7 +17,7 @@ using importtest::readText;
 
 namespace {
 
-EtPersonPtr person(const std::shared_ptr<GedcomStaging>& st, int id) { return st->persons->getById2(id); }
+const GedcomStagedPerson* person(const std::shared_ptr<GedcomStaging>& st, int id) { return st->persons->getById2(id); }
 
 QStringList items(const std::shared_ptr<GedcomStaging>& st) {
     QStringList out;
@@ -102,7 +102,7 @@ TEST(GedcomRecords, EventsOwnTheirDatesAndPlaces) {
         "1 RESI\n2 DATE FROM 1920 TO 1930\n2 PLAC Hamar\n2 NOTE A farm\n"
         "1 OCCU\n2 PLAC Farmer\n1 EDUC School\n1 SEX F\n1 RESI\n2 PLAC Last place\n0 @I2@ INDI\n"
         "1 OCCU\n1 BIRT\n2 PLAC Nowhere\n0 TRLR");
-    auto p = static_cast<EtStagedPerson*>(person(st, 1).get());
+    auto p = person(st, 1);
     EXPECT_EQ(p->rawFAr(), "1900");
     EXPECT_EQ(p->rawFDagur(), "");
     EXPECT_EQ(p->getFStadur(), "Oslo");
@@ -180,13 +180,13 @@ TEST(GedcomRecords, ReadsTheExportsOwnDialect) {
         "1 FAMC @F35@\n1 SOUR @S2@\n"
         "0 @F35@ FAM\n1 HUSB @I3@\n1 WIFE  @I5@\n1 CHIL @I7@\n0 @S2@ SOUR\n1 NOTE Church book\n0 TRLR");
     ASSERT_EQ(st->persons->count(), 3);
-    auto jon = static_cast<EtStagedPerson*>(person(st, 1).get());
+    auto jon = person(st, 1);
     EXPECT_EQ(jon->getFNafn() + " " + jon->getSNafn(), "Jon Dal");
-    EXPECT_EQ(jon->nobilityTitle(), "Sir");
-    EXPECT_EQ(jon->nickName(), "Jonni");
+    EXPECT_EQ(jon->nobilityTitle, "Sir");
+    EXPECT_EQ(jon->nickName, "Jonni");
     EXPECT_EQ(jon->getMemo(), "First memo line\nSecond line");
     EXPECT_EQ(jon->rawFAr() + "-" + jon->rawFManudur() + "-" + jon->rawFDagur(), "1950-3-7");
-    auto kari = static_cast<EtStagedPerson*>(person(st, 2).get());
+    auto kari = person(st, 2);
     EXPECT_EQ(kari->rawFAr(), "1952");
     EXPECT_EQ(kari->rawDManudur() + "-" + kari->rawDDagur(), "3-7");
     EXPECT_EQ(kari->getMemo(), "");
@@ -213,15 +213,15 @@ TEST(GedcomRecords, ReadsTheExportsCurrentForms) {
         "0 @I9@ INDI\n1 NAME Ola /Dal/\n1 FAMC @F5_7@\n0 @I11@ INDI\n1 NAME Una /Dal/\n1 FAMC @F0_7@\n"
         "0 @F5_7@ FAM\n1 HUSB @I5@\n1 WIFE @I7@\n1 CHIL @I9@\n0 @F0_7@ FAM\n1 WIFE @I7@\n1 CHIL @I11@\n0 TRLR");
     ASSERT_EQ(st->persons->count(), 4);
-    auto jon = static_cast<EtStagedPerson*>(person(st, 1).get());
+    auto jon = person(st, 1);
     EXPECT_EQ(jon->getMemo(), "@home: a long word cut\n\nmail jon@example.org");
     EXPECT_EQ(jon->rawFDagur() + "." + jon->rawFManudur() + "." + jon->rawFAr() + " " + jon->getFStadur(),
               "7.3.1950 Oslo");
-    EXPECT_EQ(jon->sex(), 1);
-    auto kari = static_cast<EtStagedPerson*>(person(st, 2).get());
+    EXPECT_EQ(jon->sex, 1);
+    auto kari = person(st, 2);
     EXPECT_EQ(kari->rawFDagur() + "." + kari->rawFManudur() + "." + kari->rawFAr(), "12.8.");
     EXPECT_EQ(kari->rawDDagur() + "." + kari->rawDManudur() + "." + kari->rawDAr(), ".3.2001");
-    EXPECT_EQ(kari->sex(), 2);
+    EXPECT_EQ(kari->sex, 2);
     QStringList residences;
     for (const auto& r : st->residences)
         residences << QString("%1 %2 %3-%4 %5").arg(r.persId).arg(r.stadur, r.fra, r.til, r.memo);
