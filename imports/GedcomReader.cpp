@@ -80,7 +80,7 @@ void GedcomReader::finish() {
 
 void GedcomReader::resolve() {
     GedcomStaging& st = m_staging;
-    auto idOf = [&st](const QString& xref) { return xref.isEmpty() ? 0 : st.tracetafla->lookup(xref).toInt(); };
+    auto idOf = [&st](const QString& xref) { return xref.isEmpty() ? 0 : st.tracetafla.value(xref, 0); };
     int step = 0;
     auto yieldSometimes = [&step] {
         if (++step % 256 == 0) framework::yieldToEventLoop();

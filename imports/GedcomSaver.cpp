@@ -253,7 +253,7 @@ QString write(GedcomStaging& st, const framework::DatabasePtr& db, const GedcomS
     const int items = int(st.information.size());
     for (int i = 1; i <= items && !failed(item); ++i) {
         const auto& u = st.information[size_t(i - 1)];
-        item.text(u.info).text(u.texti).integer(u.persId).integer(u.fDagur).integer(u.fManudur).integer(u.fAr);
+        item.text(u.info.text()).text(u.texti).integer(u.persId).integer(u.fDagur).integer(u.fManudur).integer(u.fAr);
         item.integer(0).integer(0).integer(0).run();
         if (i % 100 == 0) show(i, items);
         written();

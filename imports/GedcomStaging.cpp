@@ -9,14 +9,41 @@ GedcomStaging::GedcomStaging()
     : persons(std::make_shared<GedcomStagedPersons>()),
       marriages(std::make_shared<EtGiftingaListi>()),
       media(std::make_shared<EtMidlalisti>()),
-      dictNotes(std::make_shared<framework::ObjectDictionary>(false)),
-      tracetafla(std::make_shared<framework::Dictionary<QVariant>>(false)) {}
+      dictNotes(std::make_shared<framework::ObjectDictionary>(false)) {}
 
 int GedcomStaging::addPerson(const QString& xref) {
     const int id = ++personCount;
-    if (!xref.isEmpty() && !tracetafla->hasKey(xref)) tracetafla->setValue(xref, id);
+    if (!xref.isEmpty() && !tracetafla.contains(xref)) tracetafla.insert(xref, id);
     return id;
 }
+
+namespace {
+// The item types met so far, in the order they were first met; index 0 is no type.
+std::vector<QString>& itemTypes() {
+    static std::vector<QString> types{QString()};
+    return types;
+}
+} // namespace
+
+GedcomStaging::ItemType& GedcomStaging::ItemType::operator=(const QString& text) {
+    if (text.isEmpty()) {
+        m_index = 0;
+        return *this;
+    }
+    auto& types = itemTypes();
+    const auto it = std::find(types.begin() + 1, types.end(), text);
+    if (it != types.end()) {
+        m_index = quint16(it - types.begin());
+    } else if (types.size() < 0xFFFF) {
+        types.push_back(text);
+        m_index = quint16(types.size() - 1);
+    } else {
+        m_index = 0; // more kinds than any file has: the item is not staged
+    }
+    return *this;
+}
+
+const QString& GedcomStaging::ItemType::text() const { return itemTypes()[m_index]; }
 
 int GedcomStaging::addSource(const QString& xref) {
     sources.push_back({});
@@ -55,6 +82,7 @@ QString GedcomStaging::shared(const QString& text) {
 
 void GedcomStaging::releaseReferences() {
     m_texts = {};
+    tracetafla = {};
     sourceRefs = {};
     sourceOfRef = {0};
     memos = {};
@@ -70,7 +98,7 @@ void GedcomStaging::makeCurrent() const {
     Module1::glmidlalisti = media;
     Module1::glBusetuListi = std::make_shared<std::vector<std::shared_ptr<EtBusetuListi>>>();
     Module1::dictNotes = dictNotes;
-    Module1::tracetafla = tracetafla;
+    Module1::tracetafla = std::make_shared<framework::Dictionary<QVariant>>();
 }
 
 int GedcomStaging::dropParentLoops() {

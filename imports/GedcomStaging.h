@@ -84,10 +84,24 @@ struct GedcomStaging {
     // EtInformation, for one, carries a month-name table of its own), in deques, which grow
     // without copying and without the spare half a vector keeps. Their short texts are shared
     // (see shared()).
+    // The type of an information item: one of a handful of texts, kept as a number into a table
+    // of the types met so far (shared by every import).
+    class ItemType {
+    public:
+        ItemType& operator=(const QString& text);
+        const QString& text() const;
+        bool isEmpty() const { return m_index == 0; }
+        operator const QString&() const { return text(); }
+
+    private:
+        quint16 m_index = 0; // 0: none
+    };
     struct Information {
+        QString texti;
         int persId = 0;
-        QString info, texti;
-        int fDagur = 0, fManudur = 0, fAr = 0;
+        int fAr = 0;
+        ItemType info;
+        qint16 fDagur = 0, fManudur = 0;
     };
     struct Residence {
         int persId = 0;
@@ -105,7 +119,7 @@ struct GedcomStaging {
     std::shared_ptr<EtMidlalisti> media;
     std::deque<Residence> residences;
     std::shared_ptr<framework::ObjectDictionary> dictNotes; // note xref -> EtNOTE
-    std::shared_ptr<framework::Dictionary<QVariant>> tracetafla; // person xref -> person id
+    QHash<QString, int> tracetafla; // person xref -> person id
     // Sources are referred to by number while the file is read: each xref gets the next number
     // when first seen (in a citation or a SOUR record), and a citation keeps just that number.
     QHash<QString, int> sourceRefs; // source xref -> reference number, from 1
@@ -152,8 +166,8 @@ struct GedcomStaging {
     // thousand in a file, and each is kept once and shared by every record that holds it; a long
     // text is kept on its own, without spare capacity.
     QString shared(const QString& text);
-    // Drops what only the reading needed: the table of shared texts, the source references and
-    // the unresolved memos, citations and families (the marriages stay).
+    // Drops what only the reading needed: the table of shared texts, the person and source
+    // references and the unresolved memos, citations and families (the marriages stay).
     void releaseReferences();
 
     // Leaves out the parent links that would make a person their own ancestor, as the editors
@@ -164,8 +178,8 @@ struct GedcomStaging {
     // kept in parentLoops.
     int dropParentLoops();
 
-    // Makes these lists the staging globals of Module1 (glGiftingaListi, glmidlalisti, dictNotes,
-    // tracetafla; the others, glPersonuListi among them, become new empty lists).
+    // Makes these lists the staging globals of Module1 (glGiftingaListi, glmidlalisti, dictNotes;
+    // the others, glPersonuListi and tracetafla among them, become new empty ones).
     void makeCurrent() const;
 
 private:

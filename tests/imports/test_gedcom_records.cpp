@@ -22,7 +22,7 @@ const GedcomStagedPerson* person(const std::shared_ptr<GedcomStaging>& st, int i
 QStringList items(const std::shared_ptr<GedcomStaging>& st) {
     QStringList out;
     for (const auto& u : st->information)
-        out << QString("%1:%2:%3:%4/%5/%6").arg(u.persId).arg(u.info, u.texti).arg(u.fDagur).arg(u.fManudur).arg(u.fAr);
+        out << QString("%1:%2:%3:%4/%5/%6").arg(u.persId).arg(u.info.text(), u.texti).arg(u.fDagur).arg(u.fManudur).arg(u.fAr);
     return out;
 }
 
