@@ -61,7 +61,8 @@ public:
             if (fd < 0) break;
             // A cleaner of another import may have taken the fresh file for a leftover between
             // its making and its locking: then it is no longer at its path, and a new one is made.
-            struct stat held {}, named {};
+            struct stat held {
+            }, named{};
             if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &held) == 0 &&
                 ::stat(QFile::encodeName(path).constData(), &named) == 0 && held.st_ino == named.st_ino &&
                 held.st_dev == named.st_dev) {
@@ -179,8 +180,6 @@ void closeDatabase() {
 // empty.
 QString write(GedcomStaging& st, const framework::DatabasePtr& db, const GedcomSaver::Progress& progress) {
     sqlite3* handle = db->handle();
-    // Rows are appended in id order: a small page cache does, and leaves the memory to the staging.
-    sqlite3_exec(handle, "PRAGMA cache_size=-8192", nullptr, nullptr, nullptr);
     QString failure;
     auto show = [&progress](int i, int n) {
         if (progress) progress(GedcomSaver::progressText(i, n));

@@ -1,6 +1,7 @@
 #include "imports/GedcomStaging.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "model/ParentCheck.h"
 #include "resources/Module1.h"
@@ -55,9 +56,44 @@ int GedcomStaging::addSource(const QString& xref) {
     return id;
 }
 
+qint64 GedcomXrefMap::packed(const QString& xref) {
+    const qsizetype n = xref.size();
+    qsizetype letters = 0;
+    qint64 key = 0;
+    while (letters < n && letters < 3 && xref[letters].unicode() >= 'A' && xref[letters].unicode() <= 'Z')
+        key = key * 27 + (xref[letters++].unicode() - 'A' + 1);
+    const qsizetype digits = n - letters;
+    if (letters == 0 || digits < 1 || digits > 12 || xref[letters] == QLatin1Char('0')) return -1;
+    qint64 number = 0;
+    for (qsizetype i = letters; i < n; ++i) {
+        const char16_t c = xref[i].unicode();
+        if (c < '0' || c > '9') return -1;
+        number = number * 10 + (c - '0');
+    }
+    // Letters (below 27^3) above a number below 10^12: no two xrefs meet.
+    return key * 1000000000000LL + number;
+}
+
+int GedcomXrefMap::value(const QString& xref, int fallback) const {
+    const qint64 key = packed(xref);
+    return key >= 0 ? m_packed.value(key, fallback) : m_texts.value(xref, fallback);
+}
+
+bool GedcomXrefMap::contains(const QString& xref) const {
+    const qint64 key = packed(xref);
+    return key >= 0 ? m_packed.contains(key) : m_texts.contains(xref);
+}
+
+void GedcomXrefMap::insert(const QString& xref, int number) {
+    const qint64 key = packed(xref);
+    if (key >= 0)
+        m_packed.insert(key, number);
+    else
+        m_texts.insert(xref, number);
+}
+
 int GedcomStaging::sourceRef(const QString& xref) {
-    const auto it = sourceRefs.constFind(xref);
-    if (it != sourceRefs.constEnd()) return *it;
+    if (const int known = sourceRefs.value(xref)) return known;
     const int ref = int(sourceOfRef.size());
     sourceRefs.insert(xref, ref);
     sourceOfRef.push_back(0);
@@ -65,19 +101,51 @@ int GedcomStaging::sourceRef(const QString& xref) {
 }
 
 QString GedcomStaging::shared(const QString& text) {
-    constexpr qsizetype kLongest = 80; // longer texts seldom repeat
+    constexpr qsizetype kLongest = 64; // longer texts seldom repeat
     if (text.isEmpty()) return QString();
-    if (text.size() > kLongest) {
-        QString own = text;
-        own.squeeze();
-        return own;
+    // Numbers (days, months, years) come from a table of their own, without a look-up by text.
+    if (text.size() <= 4 && text[0] != QLatin1Char('0')) {
+        int n = 0;
+        qsizetype i = 0;
+        while (i < text.size() && text[i].isDigit() && text[i].unicode() < 128)
+            n = n * 10 + (text[i++].unicode() - '0');
+        if (i == text.size()) {
+            static std::vector<QString> numbers(10000);
+            QString& number = numbers[size_t(n)];
+            if (number.isNull()) number = QString::number(n);
+            return number;
+        }
     }
-    const auto it = m_texts.constFind(text);
-    if (it != m_texts.constEnd()) return *it;
     QString own = text;
-    own.squeeze();
-    m_texts.insert(own);
-    return own;
+    if (own.capacity() > own.size()) own.squeeze(); // a text built piece by piece keeps no spare room
+    if (own.size() > kLongest) return own;
+    // The texts that repeat are met early; once the table is large, it takes no new ones, so that
+    // it stays small enough to be looked up quickly.
+    constexpr qsizetype kTableSize = 1 << 20;
+    if (m_texts.size() >= kTableSize) {
+        const auto it = m_texts.constFind(SharedText{own});
+        return it == m_texts.constEnd() ? own : it->text;
+    }
+    return m_texts.insert(SharedText{own})->text; // one look-up: the copy kept before, or this one
+}
+
+size_t qHash(const GedcomStaging::SharedText& key, size_t seed) {
+    // Eight bytes at a time, each mixed in with a multiplication.
+    const char* data = reinterpret_cast<const char*>(key.text.constData());
+    size_t bytes = size_t(key.text.size()) * 2;
+    quint64 h = quint64(seed) ^ (bytes * 0x9E3779B97F4A7C15ull);
+    for (; bytes >= 8; bytes -= 8, data += 8) {
+        quint64 chunk;
+        std::memcpy(&chunk, data, 8);
+        h = (h ^ chunk) * 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 29;
+    }
+    if (bytes > 0) {
+        quint64 chunk = 0;
+        std::memcpy(&chunk, data, bytes);
+        h = (h ^ chunk) * 0x94D049BB133111EBull;
+    }
+    return size_t(h ^ (h >> 32));
 }
 
 void GedcomStaging::releaseReferences() {

@@ -77,13 +77,27 @@ private:
     int m_count = 0;
 };
 
+// A map from xref to number. A file may hold millions of xrefs, nearly all of them a few capital
+// letters and a number ("I12", "S345"): those are kept as one packed integer each, the others as
+// texts.
+class GedcomXrefMap {
+public:
+    // The number of the xref, or `fallback`.
+    int value(const QString& xref, int fallback = 0) const;
+    bool contains(const QString& xref) const;
+    void insert(const QString& xref, int number);
+
+private:
+    // The xref as a number, when it is 1 to 3 letters A-Z and 1 to 12 digits not starting with 0;
+    // otherwise -1. Different xrefs give different numbers.
+    static qint64 packed(const QString& xref);
+    QHash<qint64, int> m_packed;
+    QHash<QString, int> m_texts;
+};
+
 struct GedcomStaging {
     GedcomStaging();
 
-    // Records that a file holds by the hundred thousand are staged as plain values (an
-    // EtInformation, for one, carries a month-name table of its own), in deques, which grow
-    // without copying and without the spare half a vector keeps. Their short texts are shared
-    // (see shared()).
     // The type of an information item: one of a handful of texts, kept as a number into a table
     // of the types met so far (shared by every import).
     class ItemType {
@@ -96,6 +110,11 @@ struct GedcomStaging {
     private:
         quint16 m_index = 0; // 0: none
     };
+
+    // Records that a file holds by the hundred thousand are staged as plain values (an
+    // EtInformation, for one, carries a month-name table of its own), in deques, which grow
+    // without copying and without the spare half a vector keeps. Their short texts are shared
+    // (see shared()).
     struct Information {
         QString texti;
         int persId = 0;
@@ -119,10 +138,10 @@ struct GedcomStaging {
     std::shared_ptr<EtMidlalisti> media;
     std::deque<Residence> residences;
     std::shared_ptr<framework::ObjectDictionary> dictNotes; // note xref -> EtNOTE
-    QHash<QString, int> tracetafla; // person xref -> person id
+    GedcomXrefMap tracetafla; // person xref -> person id
     // Sources are referred to by number while the file is read: each xref gets the next number
     // when first seen (in a citation or a SOUR record), and a citation keeps just that number.
-    QHash<QString, int> sourceRefs; // source xref -> reference number, from 1
+    GedcomXrefMap sourceRefs; // source xref -> reference number, from 1
     std::vector<int> sourceOfRef{0}; // reference number -> source id (0: the file has no such SOUR)
 
     // A piece of a person's memo: a text, or the xref of a NOTE record whose text stands there.
@@ -183,5 +202,12 @@ struct GedcomStaging {
     void makeCurrent() const;
 
 private:
-    QSet<QString> m_texts;
+    // A text of the table, hashed with a quick hash of its own (the table is looked up for most
+    // values of a file).
+    struct SharedText {
+        QString text;
+        bool operator==(const SharedText& other) const { return text == other.text; }
+    };
+    friend size_t qHash(const SharedText& key, size_t seed);
+    QSet<SharedText> m_texts;
 };

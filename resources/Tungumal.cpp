@@ -106,7 +106,7 @@ inline QString cached(CachedText& slot, const char* key, const char* english) {
     X(kGedcomFile, "Gedcom file") \
     X(kGedcomFileNotWritten, "The Gedcom file could not be written.") \
     X(kGedcomLineTooLong, "Line %1 is longer than %2 and is not read: a GEDCOM line holds at most 255 characters.") \
-    X(kGedcomNoRecords, "The file holds no person, family, note or source record in the chosen encoding: nothing was imported.") \
+    X(kGedcomNoRecords, "No person, family, note or source was read in the chosen encoding: nothing was imported.") \
     X(kGenerations, "Generations") \
     X(kGrandchildren, "Grandchildren") \
     X(kGrandparents, "Grandparents") \

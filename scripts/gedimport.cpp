@@ -79,9 +79,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "import failed: %s\n", qPrintable(driver.m_error));
         return 1;
     }
-    std::printf("%s: %d persons, %d families, %d parent links left out (loops), %.2f seconds (reading %.2f, saving "
-                "%.2f)\n",
-                qPrintable(out), persons, families, loops, seconds, driver.m_readSeconds,
-                seconds - driver.m_readSeconds);
+    std::printf(
+        "%s: %d persons, %d families, %d parent links left out (loops), %.2f seconds (reading %.2f, saving "
+        "%.2f)\n",
+        qPrintable(out), persons, families, loops, seconds, driver.m_readSeconds, seconds - driver.m_readSeconds);
     return 0;
 }

@@ -22,7 +22,12 @@ const GedcomStagedPerson* person(const std::shared_ptr<GedcomStaging>& st, int i
 QStringList items(const std::shared_ptr<GedcomStaging>& st) {
     QStringList out;
     for (const auto& u : st->information)
-        out << QString("%1:%2:%3:%4/%5/%6").arg(u.persId).arg(u.info.text(), u.texti).arg(u.fDagur).arg(u.fManudur).arg(u.fAr);
+        out << QString("%1:%2:%3:%4/%5/%6")
+                   .arg(u.persId)
+                   .arg(u.info.text(), u.texti)
+                   .arg(u.fDagur)
+                   .arg(u.fManudur)
+                   .arg(u.fAr);
     return out;
 }
 
@@ -266,8 +271,11 @@ TEST(GedcomRecords, ParentLoopsAreLeftOut) {
         {"no loop", 4, {{1, 2, 3}, {3, 0, 4}}, {"0/0", "0/0", "1/2", "3/0"}, 0},
         {"father of each other", 2, {{1, 0, 2}, {2, 0, 1}}, {"2/0", "0/0"}, 1},
         {"three generations through a mother", 3, {{1, 0, 2}, {0, 2, 3}, {3, 0, 1}}, {"3/0", "1/0", "0/0"}, 1},
-        {"two loops and a link into one", 5, {{1, 0, 2}, {2, 0, 1}, {3, 4, 5}, {5, 0, 3}, {0, 1, 4}},
-         {"2/0", "0/0", "5/0", "0/1", "0/4"}, 2},
+        {"two loops and a link into one",
+         5,
+         {{1, 0, 2}, {2, 0, 1}, {3, 4, 5}, {5, 0, 3}, {0, 1, 4}},
+         {"2/0", "0/0", "5/0", "0/1", "0/4"},
+         2},
         {"both parents close a loop", 3, {{2, 3, 1}, {1, 0, 2, 3}}, {"2/3", "0/0", "0/0"}, 2},
     };
     for (const auto& c : cases) {
@@ -301,11 +309,12 @@ TEST(GedcomSaving, RemovesLeftoversOfImportsThatAreGone) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("leftover");
     };
-    const QStringList dead = {".a.ged.eyk.k1Xz9Q.importing", ".a.ged.eyk.k1Xz9Q.importing-wal",
-                              ".a.ged.eyk.k1Xz9Q.importing-shm", ".a.ged.eyk.k1Xz9Q.importing.lock",
-                              ".b.eyk.Pq2w3e.importing", ".b.eyk.Pq2w3e.importing-wal"}; // the second without lock
-    const QStringList live = {".c.eyk.Zz9yY8.importing", ".c.eyk.Zz9yY8.importing-wal",
-                              ".c.eyk.Zz9yY8.importing-shm", ".c.eyk.Zz9yY8.importing.lock"};
+    const QStringList dead = {
+        ".a.ged.eyk.k1Xz9Q.importing",     ".a.ged.eyk.k1Xz9Q.importing-wal",
+        ".a.ged.eyk.k1Xz9Q.importing-shm", ".a.ged.eyk.k1Xz9Q.importing.lock",
+        ".b.eyk.Pq2w3e.importing",         ".b.eyk.Pq2w3e.importing-wal"}; // the second without lock
+    const QStringList live = {".c.eyk.Zz9yY8.importing", ".c.eyk.Zz9yY8.importing-wal", ".c.eyk.Zz9yY8.importing-shm",
+                              ".c.eyk.Zz9yY8.importing.lock"};
     const QStringList others = {"notes.importing.txt", ".hidden.lock", "family.eyk"};
     for (const QStringList* names : {&dead, &live, &others})
         for (const QString& name : *names) plant(name);
@@ -326,4 +335,31 @@ TEST(GedcomSaving, RemovesLeftoversOfImportsThatAreGone) {
     expected.sort();
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
     framework::setUi(nullptr);
+}
+
+// Xrefs that look alike stay apart: packed ones (capital letters and a number) and texts.
+TEST(GedcomRecords, XrefsThatLookAlikeStayApart) {
+    const QStringList xrefs = {"I1",
+                               "I01",
+                               "i1",
+                               "IA1",
+                               "AI1",
+                               "I10",
+                               "I",
+                               "1",
+                               "S1",
+                               "I0",
+                               "AAA999999999999",
+                               "AAA1",
+                               "AAAA1",
+                               "I 1",
+                               "I1x",
+                               "ZZZ999999999999"};
+    GedcomXrefMap map;
+    for (int i = 0; i < xrefs.size(); ++i) {
+        EXPECT_FALSE(map.contains(xrefs[i])) << qPrintable(xrefs[i]);
+        map.insert(xrefs[i], i + 1);
+    }
+    for (int i = 0; i < xrefs.size(); ++i) EXPECT_EQ(map.value(xrefs[i]), i + 1) << qPrintable(xrefs[i]);
+    EXPECT_EQ(map.value("I2", -1), -1);
 }

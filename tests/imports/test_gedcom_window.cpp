@@ -256,8 +256,9 @@ TEST_F(GedcomWindow, ParentLinksLeftOutAreTold) {
     const QString path = dir.filePath("test.ged");
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("0 HEAD\n0 @A@ INDI\n0 @B@ INDI\n0 @F1@ FAM\n1 WIFE @A@\n1 CHIL @B@\n0 @F2@ FAM\n1 WIFE @B@\n"
-            "1 CHIL @A@\n0 TRLR\n");
+    f.write(
+        "0 HEAD\n0 @A@ INDI\n0 @B@ INDI\n0 @F1@ FAM\n1 WIFE @A@\n1 CHIL @B@\n0 @F2@ FAM\n1 WIFE @B@\n"
+        "1 CHIL @A@\n0 TRLR\n");
     f.close();
     w.chooseGedcomFile(path);
     w.loka_Action();

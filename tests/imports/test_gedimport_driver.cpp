@@ -133,8 +133,9 @@ TEST(GedimportDriver, ReportsParentLinksLeftOutOfLoops) {
     const QString in = dir.filePath("loop.ged"), out = dir.filePath("loop.eyk");
     QFile f(in);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("0 HEAD\n0 @A@ INDI\n1 NAME A /X/\n0 @B@ INDI\n1 NAME B /X/\n"
-            "0 @F1@ FAM\n1 HUSB @A@\n1 CHIL @B@\n0 @F2@ FAM\n1 HUSB @B@\n1 CHIL @A@\n0 TRLR\n");
+    f.write(
+        "0 HEAD\n0 @A@ INDI\n1 NAME A /X/\n0 @B@ INDI\n1 NAME B /X/\n"
+        "0 @F1@ FAM\n1 HUSB @A@\n1 CHIL @B@\n0 @F2@ FAM\n1 HUSB @B@\n1 CHIL @A@\n0 TRLR\n");
     f.close();
     const DriverRun r = driver({in, out});
     EXPECT_EQ(r.exitCode, 0) << qPrintable(r.err);

@@ -82,9 +82,8 @@ TEST(GedcomIndividual, LineBreaksInOneLineFieldsAreBlanks) {
     auto p = person(9, "Anna\nMaria", "Berg\r\nDal");
     p->setFStadur("Oslo\nNorway");
     p->setMemo("a\nb");
-    EXPECT_EQ(individual(*p),
-              QStringList({"0 @I9@ INDI", "1 NAME Anna Maria /Berg Dal/", "2 GIVN Anna Maria", "2 SURN Berg Dal",
-                           "1 BIRT", "2 PLAC Oslo Norway", "1 NOTE a", "2 CONT b"}));
+    EXPECT_EQ(individual(*p), QStringList({"0 @I9@ INDI", "1 NAME Anna Maria /Berg Dal/", "2 GIVN Anna Maria",
+                                           "2 SURN Berg Dal", "1 BIRT", "2 PLAC Oslo Norway", "1 NOTE a", "2 CONT b"}));
 }
 
 TEST(GedcomIndividual, InformationItemsCarryTheirValues) {
