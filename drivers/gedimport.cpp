@@ -1,6 +1,7 @@
 // eyk_gedimport IN.ged OUT.eyk [ENCODING]: runs the GEDCOM import's reading and saving passes on
 // their threads without a window, and prints what they did. ENCODING is one of the import window's
-// entry texts (MacRoman … ISOLatin1, or ANSEL); UTF8 when left out. OUT must not exist yet.
+// entry texts (MacRoman … ISOLatin1, or ANSEL); when left out, the one the file names (byte-order
+// mark, zero bytes of UTF-16, or its CHAR line), else UTF8. OUT must not exist yet.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -35,7 +36,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s IN.ged OUT.eyk [ENCODING]\n", argv[0]);
         return 2;
     }
-    auto encoding = GedcomCharsets::Encoding::UTF8;
+    const QString in = QFileInfo(args[1]).absoluteFilePath();
+    const QString out = QFileInfo(args[2]).absoluteFilePath();
+    // Without a named encoding the file is read in the one it names, as the import window
+    // preselects it.
+    auto encoding = GedcomCharsets::detectFile(in).value_or(GedcomCharsets::Encoding::UTF8);
     if (args.size() == 4) {
         const auto e = GedcomCharsets::encodingOfEntry(args[3]);
         if (!e) {
@@ -45,8 +50,6 @@ int main(int argc, char** argv) {
         }
         encoding = *e;
     }
-    const QString in = QFileInfo(args[1]).absoluteFilePath();
-    const QString out = QFileInfo(args[2]).absoluteFilePath();
     if (!QFileInfo(in).isFile()) {
         std::fprintf(stderr, "%s: no such file\n", qPrintable(in));
         return 1;
@@ -58,7 +61,7 @@ int main(int argc, char** argv) {
     headless::ConsoleUi ui;
     framework::setUi(&ui);
     Driver driver;
-    int persons = 0, families = 0;
+    int persons = 0, families = 0, loops = 0;
     double seconds = 0;
     {
         GedcomImportJob job(&driver);
@@ -67,6 +70,7 @@ int main(int argc, char** argv) {
         while (!driver.m_done && job.running()) app.exec();
         persons = job.staging().persons->count();
         families = job.counts().families;
+        loops = job.staging().parentLoops;
         seconds = job.seconds();
     }
     if (Module1::db) Module1::db->close();
@@ -75,7 +79,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "import failed: %s\n", qPrintable(driver.m_error));
         return 1;
     }
-    std::printf("%s: %d persons, %d families, %.2f seconds (reading %.2f, saving %.2f)\n", qPrintable(out), persons,
-                families, seconds, driver.m_readSeconds, seconds - driver.m_readSeconds);
+    std::printf(
+        "%s: %d persons, %d families, %d parent links left out (loops), %.2f seconds (reading %.2f, saving "
+        "%.2f)\n",
+        qPrintable(out), persons, families, loops, seconds, driver.m_readSeconds, seconds - driver.m_readSeconds);
     return 0;
 }

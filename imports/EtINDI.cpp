@@ -37,10 +37,13 @@ EtINDI::EtINDI(GedcomStaging& staging) : m_staging(staging) {}
 void EtINDI::closePair() {
     if (buseta && !buseta->stadur.isEmpty()) {
         buseta->persId = m_id;
+        for (QString* text : {&buseta->stadur, &buseta->fra, &buseta->til, &buseta->memo})
+            *text = m_staging.shared(*text);
         m_staging.residences.push_back(std::move(*buseta));
     }
     if (u && !u->info.isEmpty() && !u->texti.isEmpty()) {
         u->persId = m_id;
+        u->texti = m_staging.shared(u->texti);
         m_staging.information.push_back(std::move(*u));
     }
     buseta.reset();
@@ -52,7 +55,7 @@ void EtINDI::addItem(const QString& info, const QString& text) {
     GedcomStaging::Information item;
     item.persId = m_id;
     item.info = info;
-    item.texti = text;
+    item.texti = m_staging.shared(text);
     m_staging.information.push_back(std::move(item));
 }
 
@@ -274,7 +277,7 @@ void EtINDI::setAddress(const QString& value) {
     if (place.isEmpty()) return;
     GedcomStaging::Residence r;
     r.persId = m_id;
-    r.stadur = place;
+    r.stadur = m_staging.shared(place);
     m_staging.residences.push_back(std::move(r));
 }
 
@@ -304,31 +307,31 @@ void EtINDI::setNote(const GedcomLines::Line& line) {
 
 void EtINDI::setSource(const QString& value) {
     const QString key = GedcomLines::pointer(value);
-    if (!key.isEmpty()) m_staging.citations.push_back({m_id, key});
+    if (!key.isEmpty()) m_staging.citations.push_back({m_id, m_staging.sourceRef(key)});
 }
 
-std::shared_ptr<EtPerson> EtINDI::getPerson() {
+GedcomStagedPerson& EtINDI::getPerson() {
     closePair();
-    auto persona = std::make_shared<EtStagedPerson>();
-    persona->setId(m_id);
+    GedcomStagedPerson& persona = m_staging.persons->add();
+    persona.id = m_id;
     if (bdate.valid()) {
-        persona->setFDagur(number(bdate.day));
-        persona->setFManudur(number(bdate.month));
-        persona->setFAr(number(bdate.year));
-    } else if (!bornAr.isEmpty()) {
-        persona->setFAr(bornAr);
+        persona.fDagur = m_staging.shared(number(bdate.day));
+        persona.fManudur = m_staging.shared(number(bdate.month));
+        persona.fAr = m_staging.shared(number(bdate.year));
+    } else if (!bornAr.isEmpty() && bornAr != QLatin1String("0")) { // a year "0" is none
+        persona.fAr = m_staging.shared(bornAr);
     }
     if (ddate.valid()) {
-        persona->setDDagur(number(ddate.day));
-        persona->setDManudur(number(ddate.month));
-        persona->setDAr(number(ddate.year));
+        persona.dDagur = m_staging.shared(number(ddate.day));
+        persona.dManudur = m_staging.shared(number(ddate.month));
+        persona.dAr = m_staging.shared(number(ddate.year));
     } else if (!deadAr.isEmpty()) {
-        persona->setDAr(deadAr);
+        persona.dAr = m_staging.shared(deadAr);
     }
-    if (!bplace.isEmpty()) persona->setFStadur(bplace);
-    if (!dplace.isEmpty()) persona->setDStadur(dplace);
-    if (!fName.isEmpty()) persona->setFNafn(fName);
-    if (!lName.isEmpty()) persona->setSNafn(lName);
+    if (!bplace.isEmpty()) persona.fStadur = m_staging.shared(bplace);
+    if (!dplace.isEmpty()) persona.dStadur = m_staging.shared(dplace);
+    if (!fName.isEmpty()) persona.fNafn = m_staging.shared(fName);
+    if (!lName.isEmpty()) persona.sNafn = m_staging.shared(lName);
 
     bool namesNotes = false;
     QStringList memo;
@@ -341,7 +344,7 @@ std::shared_ptr<EtPerson> EtINDI::getPerson() {
     if (namesNotes)
         m_staging.memos.push_back({m_id, std::move(notes)});
     else if (!memo.isEmpty())
-        persona->setMemo(memo.join(QLatin1Char('\n')));
+        persona.memo = m_staging.shared(memo.join(QLatin1Char('\n')));
 
     for (const QString& path : myndir) {
         if (path.isEmpty() || !QFileInfo::exists(path)) continue;
@@ -351,10 +354,10 @@ std::shared_ptr<EtPerson> EtINDI::getPerson() {
         item->setPersTengsl(m_id);
         m_staging.media->add(item);
     }
-    persona->suffix = suffix;
-    persona->setMaidenName(maidenname);
-    persona->setNobilityTitle(title);
-    persona->setNickName(nickname);
-    persona->setSex(sex);
+    persona.suffix = m_staging.shared(suffix);
+    persona.maidenName = m_staging.shared(maidenname);
+    persona.nobilityTitle = m_staging.shared(title);
+    persona.nickName = m_staging.shared(nickname);
+    persona.sex = sex;
     return persona;
 }

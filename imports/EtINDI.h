@@ -10,7 +10,7 @@
 #include "imports/GedcomStaging.h"
 
 // One individual record (INDI) of a GEDCOM file while the reading pass reads it: its lines come in
-// through getLine, the record's level-0 line first; getPerson builds the person at the record's end
+// through getLine, the record's level-0 line first; getPerson stages the person at the record's end
 // and stages its residences, information items and media items.
 //
 // An event (BIRT, DEAT, CENS or RESI, CHR, BURI, OBJE) owns the level-2 DATE, PLAC, CAUS and NOTE
@@ -22,7 +22,8 @@ public:
     explicit EtINDI(GedcomStaging& staging);
 
     void getLine(const GedcomLines::Line& line);
-    std::shared_ptr<EtPerson> getPerson();
+    // Stages the person of the record (at the end of the staged persons) and returns it.
+    GedcomStagedPerson& getPerson();
 
     int id() const { return m_id; }
 

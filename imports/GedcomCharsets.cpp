@@ -1,5 +1,6 @@
 #include "imports/GedcomCharsets.h"
 
+#include <QFile>
 #include <QRegularExpression>
 
 namespace GedcomCharsets {
@@ -74,6 +75,12 @@ std::optional<Encoding> detect(const QByteArray& head) {
             return encodingOfCharValue(words.mid(2).join(QLatin1Char(' ')));
     }
     return std::nullopt;
+}
+
+std::optional<Encoding> detectFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    return detect(file.read(64 * 1024));
 }
 
 Decoder::Decoder(Encoding encoding) : m_encoding(encoding) {

@@ -46,6 +46,10 @@ bool anselCombining(unsigned char byte);
 // ANSEL, ASCII, ANSI, IBMPC, WINDOWS, ISO-8859-1, MACINTOSH and their spellings). Nothing when the
 // head names none. `head` is the file's first bytes (a few kilobytes are enough).
 std::optional<Encoding> detect(const QByteArray& head);
+// The same for a file, from its first 64 kilobytes: what the import window preselects and the
+// headless import reads in when no encoding is named. Nothing when the file names none or cannot
+// be read.
+std::optional<Encoding> detectFile(const QString& path);
 
 // Turns the bytes of a file, given in pieces of any size, into text. A byte-order mark at the start
 // is dropped; UTF-16 without a mark is read in the byte order its first characters show (little

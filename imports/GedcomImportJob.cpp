@@ -21,6 +21,13 @@ void importer::run() {
         win.finished(false, Tungumal::kGedcomFile() + ": " + error);
         return;
     }
+    // A file read in the wrong encoding (UTF-16 read as 8-bit text, for one) gives lines but no
+    // record: say so instead of writing an empty database.
+    const auto& c = win.m_counts;
+    if (c.persons == 0 && c.families == 0 && c.notes == 0 && c.sources == 0) {
+        win.finished(false, Tungumal::kGedcomNoRecords());
+        return;
+    }
     if (view) view->readingDone(win.m_counts);
     win.save();
 }

@@ -1,5 +1,7 @@
 #include "imports/GedcomLines.h"
 
+#include <algorithm>
+
 namespace GedcomLines {
 
 namespace {
@@ -74,13 +76,17 @@ QString pointer(const QString& value) {
     return value.mid(a + 1, b - a - 1);
 }
 
-FileReader::FileReader(GedcomCharsets::Encoding encoding) : m_decoder(encoding) {}
+FileReader::FileReader(GedcomCharsets::Encoding encoding, qsizetype maxLineLength)
+    : m_decoder(encoding), m_maxLine(maxLineLength) {}
 
 bool FileReader::open(const QString& path) {
     m_file.setFileName(path);
     return m_file.open(QIODevice::ReadOnly);
 }
 
+// Appends the next piece of the file to the buffer. The lines already handed out are dropped
+// first, so the buffer holds the line being read and what follows it; while one long line is
+// read nothing is dropped and the text is only appended (amortised linear, never copied per piece).
 bool FileReader::fill() {
     if (m_eof) return false;
     QByteArray piece = m_file.read(kPieceSize);
@@ -92,15 +98,17 @@ bool FileReader::fill() {
         m_bytesRead += piece.size();
         text = m_decoder.decode(piece);
     }
-    if (m_pos < m_buffer.size())
-        m_buffer = m_buffer.mid(m_pos) + text;
-    else
-        m_buffer = text;
-    m_pos = 0;
+    if (m_pos > 0) {
+        m_buffer.remove(0, m_pos);
+        m_scanned -= m_pos;
+        m_pos = 0;
+    }
+    m_buffer += text;
     return !text.isEmpty() || !m_eof;
 }
 
 bool FileReader::next(QStringView& line) {
+    if (m_tooLong) return false;
     for (;;) {
         if (m_skipLf && m_pos < m_buffer.size()) {
             if (m_buffer[m_pos] == QLatin1Char('\n')) ++m_pos;
@@ -108,11 +116,14 @@ bool FileReader::next(QStringView& line) {
         }
         const QChar* data = m_buffer.constData();
         const qsizetype n = m_buffer.size();
-        for (qsizetype i = m_pos; i < n; ++i) {
+        for (qsizetype i = std::max(m_pos, m_scanned); i < n; ++i) {
             const QChar c = data[i];
             if (c != QLatin1Char('\r') && c != QLatin1Char('\n')) continue;
+            if (i - m_pos > m_maxLine) break;
             line = QStringView(m_buffer).mid(m_pos, i - m_pos);
+            ++m_lines;
             m_pos = i + 1;
+            m_scanned = m_pos;
             if (c == QLatin1Char('\r')) {
                 if (m_pos < n) {
                     if (data[m_pos] == QLatin1Char('\n')) ++m_pos;
@@ -122,10 +133,18 @@ bool FileReader::next(QStringView& line) {
             }
             return true;
         }
+        m_scanned = n;
+        if (n - m_pos > m_maxLine) {
+            m_tooLong = m_lines + 1;
+            m_buffer = QString();
+            m_pos = m_scanned = 0;
+            return false;
+        }
         if (!fill()) {
             if (m_pos < m_buffer.size()) {
                 line = QStringView(m_buffer).mid(m_pos);
-                m_pos = m_buffer.size();
+                ++m_lines;
+                m_pos = m_scanned = m_buffer.size();
                 return true;
             }
             return false;

@@ -2,6 +2,10 @@
 
 #include "framework/Thread.h"
 #include "imports/GedcomLines.h"
+#include "resources/Tungumal.h"
+
+#include <QLocale>
+#include <malloc.h>
 
 GedcomReader::GedcomReader(GedcomStaging& staging) : m_staging(staging) {}
 GedcomReader::~GedcomReader() = default;
@@ -9,7 +13,7 @@ GedcomReader::~GedcomReader() = default;
 void GedcomReader::closeRecord() {
     switch (m_kind) {
     case Kind::Individual:
-        m_staging.persons->add(m_indi->getPerson());
+        m_indi->getPerson();
         m_indi.reset();
         ++m_counts.persons;
         break;
@@ -25,7 +29,7 @@ void GedcomReader::closeRecord() {
         ++m_staging.noteCount;
         break;
     case Kind::Source:
-        m_staging.sources[size_t(m_sour->getId() - 1)].texti = m_sour->getTexti();
+        m_staging.sources[size_t(m_sour->getId() - 1)].texti = m_staging.shared(m_sour->getTexti());
         m_sour.reset();
         ++m_counts.sources;
         break;
@@ -76,7 +80,7 @@ void GedcomReader::finish() {
 
 void GedcomReader::resolve() {
     GedcomStaging& st = m_staging;
-    auto idOf = [&st](const QString& xref) { return xref.isEmpty() ? 0 : st.tracetafla->lookup(xref).toInt(); };
+    auto idOf = [&st](const QString& xref) { return xref.isEmpty() ? 0 : st.tracetafla.value(xref, 0); };
     int step = 0;
     auto yieldSometimes = [&step] {
         if (++step % 256 == 0) framework::yieldToEventLoop();
@@ -120,12 +124,13 @@ void GedcomReader::resolve() {
     // A source belongs to the last person, in file order, who cites it; a citation of a source
     // that the file does not hold, or that has no text, is passed over.
     for (const auto& citation : st.citations) {
-        const int sourceId = st.sourceIds.lookup(citation.source, 0);
+        const int sourceId = st.sourceOfRef[size_t(citation.source)];
         if (sourceId <= 0) continue;
         auto& source = st.sources[size_t(sourceId - 1)];
         if (!source.texti.isEmpty()) source.persId = citation.person;
         yieldSometimes();
     }
+    st.releaseReferences();
 }
 
 bool GedcomReader::readFile(const QString& path, GedcomCharsets::Encoding encoding, const Progress& progress,
@@ -141,7 +146,17 @@ bool GedcomReader::readFile(const QString& path, GedcomCharsets::Encoding encodi
         if (m_counts.lines % 100 == 0 && progress) progress(m_counts);
         framework::yieldToEventLoop();
     }
+    if (reader.tooLong()) {
+        if (error)
+            *error = Tungumal::kGedcomLineTooLong()
+                         .arg(reader.tooLong())
+                         .arg(QLocale::system().formattedDataSize(reader.maxLineLength()));
+        return false;
+    }
     finish();
+    // What only the reading needed is freed now; give its pages back before the saving pass
+    // allocates its own.
+    malloc_trim(0);
     if (progress) progress(m_counts);
     return true;
 }

@@ -34,7 +34,8 @@ public:
     ~GedcomReader();
 
     // Reads the whole file and resolves; yields to the event loop as it goes (a thread's stop
-    // request ends it there). False, with `error` set, when the file cannot be opened.
+    // request ends it there). False, with `error` set, when the file cannot be opened or holds a
+    // line longer than GedcomLines::kMaxLineLength (nothing is resolved then).
     bool readFile(const QString& path, GedcomCharsets::Encoding encoding, const Progress& progress,
                   QString* error = nullptr);
 

@@ -1,11 +1,17 @@
 #include "imports/GedcomSaver.h"
 
 #include <sqlite3.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 
@@ -24,6 +30,88 @@ void removeDatabaseFiles(const QString& path) {
     QFile::remove(path + "-wal");
     QFile::remove(path + "-shm");
     QFile::remove(path + "-journal");
+}
+
+// A running import holds an exclusive lock on "TEMP.lock" beside its temporary database TEMP for
+// as long as it lives; the system releases the lock when the process ends, however it ends. So a
+// lock file that can be locked, and a temporary database without a lock file (the lock file is
+// made first and removed last), belong to an import that is gone.
+constexpr const char* kLockSuffix = ".lock";
+
+// The lock of a running import: held from acquire() until destruction, which removes its file.
+class ImportLock {
+public:
+    ImportLock() = default;
+    ImportLock(const ImportLock&) = delete;
+    ImportLock& operator=(const ImportLock&) = delete;
+    ~ImportLock() { release(); }
+
+    // Makes a lock file of a new name from `pattern` (its XXXXXX replaced) and locks it.
+    bool acquire(const QString& pattern, QString* error) {
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            QTemporaryFile file(pattern);
+            file.setAutoRemove(false);
+            if (!file.open()) {
+                if (error) *error = file.errorString();
+                return false;
+            }
+            const QString path = file.fileName();
+            const int fd = ::dup(file.handle());
+            file.close();
+            if (fd < 0) break;
+            // A cleaner of another import may have taken the fresh file for a leftover between
+            // its making and its locking: then it is no longer at its path, and a new one is made.
+            struct stat held {
+            }, named{};
+            if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &held) == 0 &&
+                ::stat(QFile::encodeName(path).constData(), &named) == 0 && held.st_ino == named.st_ino &&
+                held.st_dev == named.st_dev) {
+                m_fd = fd;
+                m_path = path;
+                return true;
+            }
+            ::close(fd);
+        }
+        if (error) *error = pattern;
+        return false;
+    }
+    QString path() const { return m_path; }
+    void release() {
+        if (m_fd < 0) return;
+        QFile::remove(m_path);
+        ::close(m_fd);
+        m_fd = -1;
+    }
+
+private:
+    int m_fd = -1;
+    QString m_path;
+};
+
+// Removes the temporary databases that imports into `folder` left behind when they were killed:
+// those whose lock file is free, and those without one. Those of running imports stay.
+void removeLeftovers(const QString& folder) {
+    const QDir dir(folder);
+    const QStringList names =
+        dir.entryList({QStringLiteral(".*.importing*")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        if (name.endsWith(QLatin1String(".importing") + kLockSuffix)) {
+            const QString lock = dir.filePath(name);
+            const int fd = ::open(QFile::encodeName(lock).constData(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0) continue;
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+                removeDatabaseFiles(lock.chopped(int(std::strlen(kLockSuffix))));
+                QFile::remove(lock);
+            }
+            ::close(fd);
+            continue;
+        }
+        QString base = name;
+        for (const char* suffix : {"-wal", "-shm", "-journal"})
+            if (base.endsWith(QLatin1String(suffix))) base.chop(int(std::strlen(suffix)));
+        if (!base.endsWith(QLatin1String(".importing"))) continue;
+        if (!QFileInfo::exists(dir.filePath(base + kLockSuffix))) QFile::remove(dir.filePath(name));
+    }
 }
 
 // One insert statement for one table, its values bound in column order, run again for every row.
@@ -119,32 +207,32 @@ QString write(GedcomStaging& st, const framework::DatabasePtr& db, const GedcomS
          "maidenname", "suffix", "emailprivate", "emailwork", "phonenumber", "gsmnumber", "pagernumber",   "sex"});
     const int persons = st.persons->count();
     for (int i = 1; i <= persons && !failed(person); ++i) {
-        const auto* p = static_cast<const EtStagedPerson*>(st.persons->get(i).get());
-        const QString memo = p->getMemo() == QLatin1String("'") ? QString() : p->getMemo();
-        person.integer(p->getId())
-            .text(p->getFNafn())
-            .text(p->getSNafn())
-            .text(p->rawFDagur())
-            .text(p->rawFManudur())
-            .text(p->rawFAr())
-            .text(p->rawDDagur())
-            .text(p->rawDManudur())
-            .text(p->rawDAr())
-            .text(QString::number(p->getModir()))
-            .text(QString::number(p->getFadir()))
-            .text(p->getFStadur())
-            .text(p->getDStadur())
+        const GedcomStagedPerson* p = st.persons->get(i);
+        const QString memo = p->memo == QLatin1String("'") ? QString() : p->memo;
+        person.integer(p->id)
+            .text(p->fNafn)
+            .text(p->sNafn)
+            .text(p->fDagur)
+            .text(p->fManudur)
+            .text(p->fAr)
+            .text(p->dDagur)
+            .text(p->dManudur)
+            .text(p->dAr)
+            .text(QString::number(p->modir))
+            .text(QString::number(p->fadir))
+            .text(p->fStadur)
+            .text(p->dStadur)
             .text(memo)
-            .text(p->nobilityTitle())
-            .text(p->nickName())
-            .text(p->maidenName())
+            .text(p->nobilityTitle)
+            .text(p->nickName)
+            .text(p->maidenName)
             .text(p->suffix)
-            .text(p->emailprivate())
-            .text(p->emailwork())
-            .text(p->phoneNumber())
-            .text(p->gsmNumber())
-            .text(p->pagerNumber())
-            .text(QString::number(p->sex()))
+            .text(QString())
+            .text(QString())
+            .text(QString())
+            .text(QString())
+            .text(QString())
+            .text(QString::number(p->sex))
             .run();
         if (i % 100 == 0) show(i, persons);
         written();
@@ -164,7 +252,7 @@ QString write(GedcomStaging& st, const framework::DatabasePtr& db, const GedcomS
     const int items = int(st.information.size());
     for (int i = 1; i <= items && !failed(item); ++i) {
         const auto& u = st.information[size_t(i - 1)];
-        item.text(u.info).text(u.texti).integer(u.persId).integer(u.fDagur).integer(u.fManudur).integer(u.fAr);
+        item.text(u.info.text()).text(u.texti).integer(u.persId).integer(u.fDagur).integer(u.fManudur).integer(u.fAr);
         item.integer(0).integer(0).integer(0).run();
         if (i % 100 == 0) show(i, items);
         written();
@@ -234,18 +322,12 @@ GedcomSaver::GedcomSaver(GedcomStaging& staging) : m_staging(staging) {}
 bool GedcomSaver::save(const QString& target, const Progress& progress, QString* error) {
     const QFileInfo info(target);
     const QString folder = info.absolutePath();
-    // A name of our own beside the target: made to be sure the folder takes it, then removed, so
-    // that the first save creates the database there.
-    QString temp;
-    {
-        QTemporaryFile probe(folder + "/." + info.fileName() + ".XXXXXX.importing");
-        probe.setAutoRemove(true);
-        if (!probe.open()) {
-            if (error) *error = probe.errorString();
-            return false;
-        }
-        temp = probe.fileName();
-    }
+    removeLeftovers(folder);
+    // A name of our own beside the target, held by its lock file for as long as the import runs;
+    // the first save creates the database there.
+    ImportLock lock;
+    if (!lock.acquire(folder + "/." + info.fileName() + ".XXXXXX.importing" + kLockSuffix, error)) return false;
+    const QString temp = lock.path().chopped(int(std::strlen(kLockSuffix)));
     QFile::remove(temp);
 
     struct Undo {
@@ -268,6 +350,7 @@ bool GedcomSaver::save(const QString& target, const Progress& progress, QString*
         return false;
     }
 
+    m_staging.dropParentLoops();
     QString failure = write(m_staging, Module1::db, progress);
     if (!failure.isEmpty()) {
         if (error) *error = failure;

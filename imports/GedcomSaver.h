@@ -9,7 +9,8 @@
 // renames it over the target only when everything is written, so a cancelled or failed import
 // leaves no half-filled database and replaces nothing. The writes go in transactions of a few
 // thousand records; persons keep their staged ids, every other record takes the id of its own
-// insert. Afterwards the target is the requested database (Module1::lndvdb), which the next data
+// insert. Parent links that would make a person their own ancestor are left out first
+// (GedcomStaging::dropParentLoops; the staging's parentLoops tells how many). Afterwards the target is the requested database (Module1::lndvdb), which the next data
 // operation opens; on failure the request is what it was before.
 class GedcomSaver {
 public:

@@ -1,34 +1,272 @@
 #include "imports/GedcomStaging.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include "model/ParentCheck.h"
 #include "resources/Module1.h"
 
 GedcomStaging::GedcomStaging()
-    : persons(std::make_shared<EtPersonuListi>()),
+    : persons(std::make_shared<GedcomStagedPersons>()),
       marriages(std::make_shared<EtGiftingaListi>()),
       media(std::make_shared<EtMidlalisti>()),
-      dictNotes(std::make_shared<framework::ObjectDictionary>(false)),
-      tracetafla(std::make_shared<framework::Dictionary<QVariant>>(false)) {}
+      dictNotes(std::make_shared<framework::ObjectDictionary>(false)) {}
 
 int GedcomStaging::addPerson(const QString& xref) {
     const int id = ++personCount;
-    if (!xref.isEmpty() && !tracetafla->hasKey(xref)) tracetafla->setValue(xref, id);
+    if (!xref.isEmpty() && !tracetafla.contains(xref)) tracetafla.insert(xref, id);
     return id;
 }
+
+namespace {
+// The item types met so far, in the order they were first met; index 0 is no type.
+std::vector<QString>& itemTypes() {
+    static std::vector<QString> types{QString()};
+    return types;
+}
+} // namespace
+
+GedcomStaging::ItemType& GedcomStaging::ItemType::operator=(const QString& text) {
+    if (text.isEmpty()) {
+        m_index = 0;
+        return *this;
+    }
+    auto& types = itemTypes();
+    const auto it = std::find(types.begin() + 1, types.end(), text);
+    if (it != types.end()) {
+        m_index = quint16(it - types.begin());
+    } else if (types.size() < 0xFFFF) {
+        types.push_back(text);
+        m_index = quint16(types.size() - 1);
+    } else {
+        m_index = 0; // more kinds than any file has: the item is not staged
+    }
+    return *this;
+}
+
+const QString& GedcomStaging::ItemType::text() const { return itemTypes()[m_index]; }
 
 int GedcomStaging::addSource(const QString& xref) {
     sources.push_back({});
     const int id = int(sources.size());
-    if (!xref.isEmpty() && !sourceIds.hasKey(xref)) sourceIds.setValue(xref, id);
+    if (!xref.isEmpty()) {
+        int& source = sourceOfRef[size_t(sourceRef(xref))];
+        if (source == 0) source = id; // a repeated xref keeps pointing at the first record
+    }
     return id;
 }
 
+qint64 GedcomXrefMap::packed(const QString& xref) {
+    const qsizetype n = xref.size();
+    qsizetype letters = 0;
+    qint64 key = 0;
+    while (letters < n && letters < 3 && xref[letters].unicode() >= 'A' && xref[letters].unicode() <= 'Z')
+        key = key * 27 + (xref[letters++].unicode() - 'A' + 1);
+    const qsizetype digits = n - letters;
+    if (letters == 0 || digits < 1 || digits > 12 || xref[letters] == QLatin1Char('0')) return -1;
+    qint64 number = 0;
+    for (qsizetype i = letters; i < n; ++i) {
+        const char16_t c = xref[i].unicode();
+        if (c < '0' || c > '9') return -1;
+        number = number * 10 + (c - '0');
+    }
+    // Letters (below 27^3) above a number below 10^12: no two xrefs meet.
+    return key * 1000000000000LL + number;
+}
+
+int GedcomXrefMap::value(const QString& xref, int fallback) const {
+    const qint64 key = packed(xref);
+    return key >= 0 ? m_packed.value(key, fallback) : m_texts.value(xref, fallback);
+}
+
+bool GedcomXrefMap::contains(const QString& xref) const {
+    const qint64 key = packed(xref);
+    return key >= 0 ? m_packed.contains(key) : m_texts.contains(xref);
+}
+
+void GedcomXrefMap::insert(const QString& xref, int number) {
+    const qint64 key = packed(xref);
+    if (key >= 0)
+        m_packed.insert(key, number);
+    else
+        m_texts.insert(xref, number);
+}
+
+int GedcomStaging::sourceRef(const QString& xref) {
+    if (const int known = sourceRefs.value(xref)) return known;
+    const int ref = int(sourceOfRef.size());
+    sourceRefs.insert(xref, ref);
+    sourceOfRef.push_back(0);
+    return ref;
+}
+
+QString GedcomStaging::shared(const QString& text) {
+    constexpr qsizetype kLongest = 64; // longer texts seldom repeat
+    if (text.isEmpty()) return QString();
+    // Numbers (days, months, years) come from a table of their own, without a look-up by text.
+    if (text.size() <= 4 && text[0] != QLatin1Char('0')) {
+        int n = 0;
+        qsizetype i = 0;
+        while (i < text.size() && text[i].isDigit() && text[i].unicode() < 128)
+            n = n * 10 + (text[i++].unicode() - '0');
+        if (i == text.size()) {
+            static std::vector<QString> numbers(10000);
+            QString& number = numbers[size_t(n)];
+            if (number.isNull()) number = QString::number(n);
+            return number;
+        }
+    }
+    QString own = text;
+    if (own.capacity() > own.size()) own.squeeze(); // a text built piece by piece keeps no spare room
+    if (own.size() > kLongest) return own;
+    // The texts that repeat are met early; once the table is large, it takes no new ones, so that
+    // it stays small enough to be looked up quickly.
+    constexpr qsizetype kTableSize = 1 << 20;
+    if (m_texts.size() >= kTableSize) {
+        const auto it = m_texts.constFind(SharedText{own});
+        return it == m_texts.constEnd() ? own : it->text;
+    }
+    return m_texts.insert(SharedText{own})->text; // one look-up: the copy kept before, or this one
+}
+
+size_t qHash(const GedcomStaging::SharedText& key, size_t seed) {
+    // Eight bytes at a time, each mixed in with a multiplication.
+    const char* data = reinterpret_cast<const char*>(key.text.constData());
+    size_t bytes = size_t(key.text.size()) * 2;
+    quint64 h = quint64(seed) ^ (bytes * 0x9E3779B97F4A7C15ull);
+    for (; bytes >= 8; bytes -= 8, data += 8) {
+        quint64 chunk;
+        std::memcpy(&chunk, data, 8);
+        h = (h ^ chunk) * 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 29;
+    }
+    if (bytes > 0) {
+        quint64 chunk = 0;
+        std::memcpy(&chunk, data, bytes);
+        h = (h ^ chunk) * 0x94D049BB133111EBull;
+    }
+    return size_t(h ^ (h >> 32));
+}
+
+void GedcomStaging::releaseReferences() {
+    m_texts = {};
+    tracetafla = {};
+    sourceRefs = {};
+    sourceOfRef = {0};
+    memos = {};
+    citations = {};
+    families = {};
+}
+
 void GedcomStaging::makeCurrent() const {
-    Module1::glPersonuListi = persons;
+    Module1::glPersonuListi = std::make_shared<EtPersonuListi>();
     Module1::glGiftingaListi = marriages;
     Module1::glHeimildaListi = std::make_shared<EtHeimildaListi>();
     Module1::glUpplysingaListi = std::make_shared<EtInformationList>();
     Module1::glmidlalisti = media;
     Module1::glBusetuListi = std::make_shared<std::vector<std::shared_ptr<EtBusetuListi>>>();
     Module1::dictNotes = dictNotes;
-    Module1::tracetafla = tracetafla;
+    Module1::tracetafla = std::make_shared<framework::Dictionary<QVariant>>();
+}
+
+int GedcomStaging::dropParentLoops() {
+    const int n = persons->count();
+    // links[2 * v + k]: the father (k 0) and mother (k 1) of the person with id v, by staged id.
+    std::vector<int> links(size_t(2 * (n + 1)), 0);
+    for (int i = 1; i <= n; ++i) {
+        const auto* p = persons->get(i);
+        const int id = p->getId();
+        if (id < 1 || id > n) continue;
+        for (int k = 0; k < 2; ++k) {
+            const int up = k == 0 ? p->getFadir() : p->getModir();
+            links[size_t(2 * id + k)] = up >= 1 && up <= n ? up : 0;
+        }
+    }
+
+    // The strongly connected parts of the graph of parent links (Tarjan's algorithm without
+    // recursion): a link can close a loop only when both its ends lie in the same part.
+    std::vector<int> order(size_t(n + 1), -1), low(size_t(n + 1), 0), part(size_t(n + 1), -1);
+    std::vector<int> stack, partSize;
+    std::vector<std::pair<int, int>> calls; // (person, next link to follow)
+    int counter = 0;
+    for (int root = 1; root <= n; ++root) {
+        if (order[size_t(root)] >= 0) continue;
+        calls.push_back({root, 0});
+        order[size_t(root)] = low[size_t(root)] = counter++;
+        stack.push_back(root);
+        while (!calls.empty()) {
+            auto& [v, k] = calls.back();
+            if (k < 2) {
+                const int w = links[size_t(2 * v + k++)];
+                if (w == 0) continue;
+                if (order[size_t(w)] < 0) {
+                    order[size_t(w)] = low[size_t(w)] = counter++;
+                    stack.push_back(w);
+                    calls.push_back({w, 0});
+                } else if (part[size_t(w)] < 0) {
+                    low[size_t(v)] = std::min(low[size_t(v)], order[size_t(w)]);
+                }
+                continue;
+            }
+            const int done = v;
+            calls.pop_back();
+            if (!calls.empty()) {
+                const int caller = calls.back().first;
+                low[size_t(caller)] = std::min(low[size_t(caller)], low[size_t(done)]);
+            }
+            if (low[size_t(done)] != order[size_t(done)]) continue;
+            const int id = int(partSize.size());
+            int size = 0;
+            for (;;) {
+                const int w = stack.back();
+                stack.pop_back();
+                part[size_t(w)] = id;
+                ++size;
+                if (w == done) break;
+            }
+            partSize.push_back(size);
+        }
+    }
+
+    // The links inside a loop, taken in file order; each is kept unless its parent already
+    // descends from the person through the links kept before it.
+    std::vector<char> kept(links.size(), 0);
+    std::vector<int> seen(size_t(n + 1), 0), pending;
+    int walk = 0, dropped = 0;
+    for (int v = 1; v <= n; ++v) {
+        for (int k = 0; k < 2; ++k) {
+            const int p = links[size_t(2 * v + k)];
+            if (p == 0) continue;
+            const bool inLoop = p == v || (part[size_t(p)] == part[size_t(v)] && partSize[size_t(part[size_t(v)])] > 1);
+            if (!inLoop) continue;
+            bool refuse = p == v;
+            ++walk;
+            pending.assign(1, p);
+            seen[size_t(p)] = walk;
+            int visited = 1;
+            while (!refuse && !pending.empty()) {
+                const int a = pending.back();
+                pending.pop_back();
+                for (int j = 0; j < 2 && !refuse; ++j) {
+                    const int up = kept[size_t(2 * a + j)] ? links[size_t(2 * a + j)] : 0;
+                    if (up == 0 || seen[size_t(up)] == walk) continue;
+                    if (up == v || ++visited > ParentCheck::kMaxAncestors) refuse = true;
+                    seen[size_t(up)] = walk;
+                    pending.push_back(up);
+                }
+            }
+            if (!refuse) {
+                kept[size_t(2 * v + k)] = 1;
+                continue;
+            }
+            ++dropped;
+            auto* person = persons->getById2(v);
+            if (k == 0)
+                person->setFadir(0);
+            else
+                person->setModir(0);
+        }
+    }
+    parentLoops = dropped;
+    return dropped;
 }

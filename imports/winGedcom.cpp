@@ -146,10 +146,7 @@ void winGedcom::chooseGedcomFile(const QString& path) {
     databaseskra = std::make_shared<framework::FolderItem>(absolute + ".eyk");
     gagnagrunnur->setText(databaseskra->name());
     // The encoding the file names (its byte-order mark or CHAR line) is preselected.
-    QFile file(absolute);
-    if (file.open(QIODevice::ReadOnly)) {
-        if (const auto e = GedcomCharsets::detect(file.read(64 * 1024))) stafaTafla->setCurrentIndex(int(*e));
-    }
+    if (const auto e = GedcomCharsets::detectFile(absolute)) stafaTafla->setCurrentIndex(int(*e));
 }
 
 void winGedcom::chooseDatabaseFile(const QString& path) {
@@ -280,6 +277,7 @@ void winGedcom::importDone(bool ok, const QString& error) {
     if (ok) {
         const auto& st = m_job->staging();
         vistaFaerslu->setText(QString::number(st.persons->count()) + " af " + QString::number(st.persons->count()));
+        if (st.parentLoops > 0) framework::ui().messageBox(Tungumal::kParentLoopsDropped().arg(st.parentLoops));
     } else {
         framework::ui().messageBox(error);
     }

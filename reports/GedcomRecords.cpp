@@ -18,12 +18,16 @@ bool sameKind(const QString& kind, const QString& localised) {
 void appendEvent(Lines& out, QStringView tag, const QString& when, const QString& place) {
     if (when.isEmpty() && place.isEmpty()) return;
     appendLine(out, 1, tag);
-    if (!when.isEmpty()) appendLine(out, 2, u"DATE", when);
-    if (!place.isEmpty()) appendLine(out, 2, u"PLAC", place);
+    if (!when.isEmpty()) appendField(out, 2, u"DATE", when);
+    if (!place.isEmpty()) appendField(out, 2, u"PLAC", place);
 }
 
 void appendIfAny(Lines& out, int level, QStringView tag, const QString& value) {
     if (!value.isEmpty()) appendLine(out, level, tag, value);
+}
+
+void appendFieldIfAny(Lines& out, int level, QStringView tag, const QString& value) {
+    if (!value.isEmpty()) appendField(out, level, tag, value);
 }
 
 QString sexOfText(const QString& text) {
@@ -41,7 +45,7 @@ void appendHeader(Lines& out, const QDate& today, const QString& databaseName) {
     appendLine(out, 2, u"VERS", QLatin1String("V ") + Tungumal::kEykVersion());
     out.add(u"1 DEST Eyk");
     appendLine(out, 1, u"DATE", date(today));
-    appendIfAny(out, 1, u"FILE", databaseName);
+    appendFieldIfAny(out, 1, u"FILE", databaseName);
     for (const char16_t* line : {u"1 GEDC", u"2 VERS 5.5", u"2 FORM LINEAGE-LINKED", u"1 CHAR UTF-8"}) out.add(line);
 }
 
@@ -59,15 +63,15 @@ QString sexValue(const EtPerson& person, const PersonFacts& facts) {
 void appendIndividual(Lines& out, EtPerson& person, const PersonFacts& facts, const GedcomFamilies& families) {
     appendRecord(out, personXref(person.getId()), u"INDI");
     const QString given = person.getFNafn(), surname = person.getSNafn();
-    appendLine(
+    appendField(
         out, 1, u"NAME",
         (given.isEmpty() ? QString() : given + QLatin1Char(' ')) + QLatin1Char('/') + surname + QLatin1Char('/'));
-    appendIfAny(out, 2, u"GIVN", given);
-    appendIfAny(out, 2, u"SURN", surname);
-    appendIfAny(out, 2, u"NICK", person.nickName());
-    appendIfAny(out, 2, u"NSFX", person.suffix);
-    appendIfAny(out, 1, u"SEX", sexValue(person, facts));
-    appendIfAny(out, 1, u"TITL", person.nobilityTitle());
+    appendFieldIfAny(out, 2, u"GIVN", given);
+    appendFieldIfAny(out, 2, u"SURN", surname);
+    appendFieldIfAny(out, 2, u"NICK", person.nickName());
+    appendFieldIfAny(out, 2, u"NSFX", person.suffix);
+    appendFieldIfAny(out, 1, u"SEX", sexValue(person, facts));
+    appendFieldIfAny(out, 1, u"TITL", person.nobilityTitle());
     using framework::Val;
     appendEvent(out, u"BIRT", date(Val(person.getFDagur()), Val(person.getFManudur()), Val(person.getFAr())),
                 person.getFStadur());
@@ -103,8 +107,8 @@ void appendCitation(Lines& out, const EtHeimild& source) { appendPointer(out, 1,
 
 void appendResidence(Lines& out, const EtBuseta& residence) {
     appendLine(out, 1, u"RESI");
-    appendIfAny(out, 2, u"ADDR", residence.stadur());
-    appendIfAny(out, 2, u"DATE", period(residence.fra().trimmed(), residence.til().trimmed()));
+    appendFieldIfAny(out, 2, u"ADDR", residence.stadur());
+    appendFieldIfAny(out, 2, u"DATE", period(residence.fra().trimmed(), residence.til().trimmed()));
     appendIfAny(out, 2, u"NOTE", residence.memo());
 }
 
@@ -113,9 +117,9 @@ void appendMedia(Lines& out, const EtMidill& media) {
     if (kind < 0 || kind > 2) return;
     const QString name = EtMidill::getTegundString(kind);
     appendLine(out, 1, u"OBJE");
-    appendIfAny(out, 2, u"FORM", name);
-    appendIfAny(out, 2, u"TITL", name);
-    appendLine(out, 2, u"FILE", media.getSkra());
+    appendFieldIfAny(out, 2, u"FORM", name);
+    appendFieldIfAny(out, 2, u"TITL", name);
+    appendField(out, 2, u"FILE", media.getSkra());
 }
 
 void appendInformation(Lines& out, const EtInformation& item) {
@@ -126,7 +130,7 @@ void appendInformation(Lines& out, const EtInformation& item) {
         // An occupation is its text; a job item without one says nothing GEDCOM can hold.
         if (item.texti().isEmpty()) return;
         appendLine(out, 1, u"OCCU", item.texti());
-        appendIfAny(out, 2, u"DATE", when);
+        appendFieldIfAny(out, 2, u"DATE", when);
         return;
     }
     QStringView tag;
@@ -137,7 +141,7 @@ void appendInformation(Lines& out, const EtInformation& item) {
     else
         return; // the sex kind is the individual's SEX line; other kinds have no tag
     appendLine(out, 1, tag);
-    appendIfAny(out, 2, u"DATE", when);
+    appendFieldIfAny(out, 2, u"DATE", when);
     appendIfAny(out, 2, u"NOTE", item.texti());
 }
 

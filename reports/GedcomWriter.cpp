@@ -170,6 +170,27 @@ void appendLine(Lines& out, int level, QStringView tag, const QString& value) {
     }
 }
 
+QString oneLine(const QString& value) {
+    qsizetype i = 0;
+    while (i < value.size() && !isLineEnd(value[i].unicode())) ++i;
+    if (i == value.size()) return value;
+    QString out = value.left(i);
+    for (; i < value.size(); ++i) {
+        const char16_t c = value[i].unicode();
+        if (!isLineEnd(c)) {
+            out += QChar(c);
+            continue;
+        }
+        out += QLatin1Char(' ');
+        if (c == u'\r' && i + 1 < value.size() && value[i + 1] == u'\n') ++i;
+    }
+    return out;
+}
+
+void appendField(Lines& out, int level, QStringView tag, const QString& value) {
+    appendLine(out, level, tag, oneLine(value));
+}
+
 void appendPointer(Lines& out, int level, QStringView tag, const QString& xref) {
     out.begin(level, tag);
     out.text() += QLatin1Char(' ');

@@ -9,7 +9,8 @@ class QDate;
 //
 // A line is "LEVEL [@XREF@ ]TAG[ VALUE]". A value is written so that a reader gets it back as it
 // was and nothing in it can pass for a line of its own: "@" is doubled, a line break inside the
-// value ends the line and the rest follows on CONT lines one level down, and a line that would be
+// value ends the line and the rest follows on CONT lines one level down (in texts; in one-line
+// fields it becomes a blank), and a line that would be
 // longer than kMaxLineBytes (UTF-8) is cut and continued on CONC lines.
 namespace gedcom {
 
@@ -41,6 +42,12 @@ private:
 // Appends one line, with its CONT and CONC lines when the value needs them. An empty value gives
 // the tag alone, without a trailing blank.
 void appendLine(Lines& out, int level, QStringView tag, const QString& value = QString());
+// The same for a field of one line (a name, a place, a date): a line break in the value is written
+// as a blank, since a CONT line there would read as the start of something else. Too long a value
+// still continues on CONC lines.
+void appendField(Lines& out, int level, QStringView tag, const QString& value);
+// A value with each line break (CR LF counted as one) turned into a blank.
+QString oneLine(const QString& value);
 // Appends "LEVEL TAG @XREF@": a line whose value is a pointer (written as it stands).
 void appendPointer(Lines& out, int level, QStringView tag, const QString& xref);
 // Appends "0 @XREF@ TAG": the first line of a record.

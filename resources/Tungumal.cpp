@@ -105,6 +105,8 @@ inline QString cached(CachedText& slot, const char* key, const char* english) {
     X(kFullnameAndBirthYear, "Fullname and Birth year") \
     X(kGedcomFile, "Gedcom file") \
     X(kGedcomFileNotWritten, "The Gedcom file could not be written.") \
+    X(kGedcomLineTooLong, "Line %1 is longer than %2 and is not read: a GEDCOM line holds at most 255 characters.") \
+    X(kGedcomNoRecords, "No person, family, note or source was read in the chosen encoding: nothing was imported.") \
     X(kGenerations, "Generations") \
     X(kGrandchildren, "Grandchildren") \
     X(kGrandparents, "Grandparents") \
@@ -163,6 +165,7 @@ inline QString cached(CachedText& slot, const char* key, const char* english) {
     X(kOtherMenu, "Other") \
     X(kPagesToPrint, "The tree makes %1 pages") \
     X(kParents, "Parents") \
+    X(kParentLoopsDropped, "%1 parent links were left out: each would have made a person their own ancestor.") \
     X(kPaste, "Paste") \
     X(kPeopleGridColumns, "People Grid Columns :") \
     X(kPerson, "Person") \

@@ -92,6 +92,8 @@ QString kFullNameAndBirthplace();
 QString kFullnameAndBirthYear();
 QString kGedcomFile();
 QString kGedcomFileNotWritten();
+QString kGedcomLineTooLong(); // %1 the line's number, %2 the limit
+QString kGedcomNoRecords();
 QString kGenerations();
 QString kGrandchildren();
 QString kGrandparents();
@@ -150,6 +152,7 @@ QString kOk();
 QString kOtherMenu();
 QString kPagesToPrint();
 QString kParents();
+QString kParentLoopsDropped(); // %1 the number of links
 QString kPaste();
 QString kPeopleGridColumns();
 QString kPerson();

@@ -63,7 +63,7 @@ TEST(GedcomDate, SameUnderEveryLocale) {
         const GedcomDate d = parseGedcomDate("12 AUG 1846");
         EXPECT_EQ(d, (GedcomDate{12, 8, 1846, {}})) << name;
         auto st = importtest::readText("0 @I1@ INDI\n1 BIRT\n2 DATE 12 AUG 1846\n1 DEAT\n2 DATE 1 JAN 1900\n0 TRLR");
-        auto p = static_cast<EtStagedPerson*>(st->persons->get(1).get());
+        const auto* p = st->persons->get(1);
         EXPECT_EQ(p->rawFDagur() + "." + p->rawFManudur() + "." + p->rawFAr(), "12.8.1846") << name;
         EXPECT_EQ(p->rawDAr(), "1900") << name;
     }

@@ -1,21 +1,33 @@
-// Record cutting, cross-references and value reading of the GEDCOM reading pass, on small texts.
+// Record cutting, cross-references and value reading of the GEDCOM reading pass, on small texts, and
+// what the saving pass does beyond writing them (parent loops, leftovers of killed imports).
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include "import_fixture.h"
+#include "imports/GedcomSaver.h"
+#include "resources/Module1.h"
 #include "resources/Tungumal.h"
 
 using importtest::readText;
 
 namespace {
 
-EtPersonPtr person(const std::shared_ptr<GedcomStaging>& st, int id) { return st->persons->getById2(id); }
+const GedcomStagedPerson* person(const std::shared_ptr<GedcomStaging>& st, int id) { return st->persons->getById2(id); }
 
 QStringList items(const std::shared_ptr<GedcomStaging>& st) {
     QStringList out;
     for (const auto& u : st->information)
-        out << QString("%1:%2:%3:%4/%5/%6").arg(u.persId).arg(u.info, u.texti).arg(u.fDagur).arg(u.fManudur).arg(u.fAr);
+        out << QString("%1:%2:%3:%4/%5/%6")
+                   .arg(u.persId)
+                   .arg(u.info.text(), u.texti)
+                   .arg(u.fDagur)
+                   .arg(u.fManudur)
+                   .arg(u.fAr);
     return out;
 }
 
@@ -95,7 +107,7 @@ TEST(GedcomRecords, EventsOwnTheirDatesAndPlaces) {
         "1 RESI\n2 DATE FROM 1920 TO 1930\n2 PLAC Hamar\n2 NOTE A farm\n"
         "1 OCCU\n2 PLAC Farmer\n1 EDUC School\n1 SEX F\n1 RESI\n2 PLAC Last place\n0 @I2@ INDI\n"
         "1 OCCU\n1 BIRT\n2 PLAC Nowhere\n0 TRLR");
-    auto p = static_cast<EtStagedPerson*>(person(st, 1).get());
+    auto p = person(st, 1);
     EXPECT_EQ(p->rawFAr(), "1900");
     EXPECT_EQ(p->rawFDagur(), "");
     EXPECT_EQ(p->getFStadur(), "Oslo");
@@ -173,13 +185,13 @@ TEST(GedcomRecords, ReadsTheExportsOwnDialect) {
         "1 FAMC @F35@\n1 SOUR @S2@\n"
         "0 @F35@ FAM\n1 HUSB @I3@\n1 WIFE  @I5@\n1 CHIL @I7@\n0 @S2@ SOUR\n1 NOTE Church book\n0 TRLR");
     ASSERT_EQ(st->persons->count(), 3);
-    auto jon = static_cast<EtStagedPerson*>(person(st, 1).get());
+    auto jon = person(st, 1);
     EXPECT_EQ(jon->getFNafn() + " " + jon->getSNafn(), "Jon Dal");
-    EXPECT_EQ(jon->nobilityTitle(), "Sir");
-    EXPECT_EQ(jon->nickName(), "Jonni");
+    EXPECT_EQ(jon->nobilityTitle, "Sir");
+    EXPECT_EQ(jon->nickName, "Jonni");
     EXPECT_EQ(jon->getMemo(), "First memo line\nSecond line");
     EXPECT_EQ(jon->rawFAr() + "-" + jon->rawFManudur() + "-" + jon->rawFDagur(), "1950-3-7");
-    auto kari = static_cast<EtStagedPerson*>(person(st, 2).get());
+    auto kari = person(st, 2);
     EXPECT_EQ(kari->rawFAr(), "1952");
     EXPECT_EQ(kari->rawDManudur() + "-" + kari->rawDDagur(), "3-7");
     EXPECT_EQ(kari->getMemo(), "");
@@ -206,15 +218,15 @@ TEST(GedcomRecords, ReadsTheExportsCurrentForms) {
         "0 @I9@ INDI\n1 NAME Ola /Dal/\n1 FAMC @F5_7@\n0 @I11@ INDI\n1 NAME Una /Dal/\n1 FAMC @F0_7@\n"
         "0 @F5_7@ FAM\n1 HUSB @I5@\n1 WIFE @I7@\n1 CHIL @I9@\n0 @F0_7@ FAM\n1 WIFE @I7@\n1 CHIL @I11@\n0 TRLR");
     ASSERT_EQ(st->persons->count(), 4);
-    auto jon = static_cast<EtStagedPerson*>(person(st, 1).get());
+    auto jon = person(st, 1);
     EXPECT_EQ(jon->getMemo(), "@home: a long word cut\n\nmail jon@example.org");
     EXPECT_EQ(jon->rawFDagur() + "." + jon->rawFManudur() + "." + jon->rawFAr() + " " + jon->getFStadur(),
               "7.3.1950 Oslo");
-    EXPECT_EQ(jon->sex(), 1);
-    auto kari = static_cast<EtStagedPerson*>(person(st, 2).get());
+    EXPECT_EQ(jon->sex, 1);
+    auto kari = person(st, 2);
     EXPECT_EQ(kari->rawFDagur() + "." + kari->rawFManudur() + "." + kari->rawFAr(), "12.8.");
     EXPECT_EQ(kari->rawDDagur() + "." + kari->rawDManudur() + "." + kari->rawDAr(), ".3.2001");
-    EXPECT_EQ(kari->sex(), 2);
+    EXPECT_EQ(kari->sex, 2);
     QStringList residences;
     for (const auto& r : st->residences)
         residences << QString("%1 %2 %3-%4 %5").arg(r.persId).arg(r.stadur, r.fra, r.til, r.memo);
@@ -242,4 +254,112 @@ TEST(GedcomRecords, MediaPathsAreKeptAsGivenWhenTheFileExists) {
     EXPECT_EQ(st->media->get(1)->getSkra(), existing);
     EXPECT_EQ(st->media->get(1)->getTegund(), "0");
     EXPECT_EQ(st->media->get(1)->getPersTengsl(), 1);
+}
+
+// Parent links that would make a person their own ancestor are left out as the editors refuse
+// them: taken person by person in file order, the link that closes a loop is the one dropped;
+// links outside loops stay whatever they point at.
+TEST(GedcomRecords, ParentLoopsAreLeftOut) {
+    // Each family: "HUSB WIFE CHIL..." by person number (0 for none).
+    const struct {
+        const char* name;
+        int persons;
+        std::vector<std::vector<int>> families;
+        QStringList parents; // "father/mother" of persons 1, 2, ... after the check
+        int dropped;
+    } cases[] = {
+        {"no loop", 4, {{1, 2, 3}, {3, 0, 4}}, {"0/0", "0/0", "1/2", "3/0"}, 0},
+        {"father of each other", 2, {{1, 0, 2}, {2, 0, 1}}, {"2/0", "0/0"}, 1},
+        {"three generations through a mother", 3, {{1, 0, 2}, {0, 2, 3}, {3, 0, 1}}, {"3/0", "1/0", "0/0"}, 1},
+        {"two loops and a link into one",
+         5,
+         {{1, 0, 2}, {2, 0, 1}, {3, 4, 5}, {5, 0, 3}, {0, 1, 4}},
+         {"2/0", "0/0", "5/0", "0/1", "0/4"},
+         2},
+        {"both parents close a loop", 3, {{2, 3, 1}, {1, 0, 2, 3}}, {"2/3", "0/0", "0/0"}, 2},
+    };
+    for (const auto& c : cases) {
+        QString text = "0 HEAD\n";
+        for (int i = 1; i <= c.persons; ++i) text += QString("0 @I%1@ INDI\n1 NAME P%1 /X/\n").arg(i);
+        int f = 0;
+        for (const auto& fam : c.families) {
+            text += QString("0 @F%1@ FAM\n").arg(++f);
+            if (fam[0]) text += QString("1 HUSB @I%1@\n").arg(fam[0]);
+            if (fam[1]) text += QString("1 WIFE @I%1@\n").arg(fam[1]);
+            for (size_t k = 2; k < fam.size(); ++k) text += QString("1 CHIL @I%1@\n").arg(fam[k]);
+        }
+        auto st = readText(text + "0 TRLR\n");
+        EXPECT_EQ(st->dropParentLoops(), c.dropped) << c.name;
+        EXPECT_EQ(st->parentLoops, c.dropped) << c.name;
+        QStringList parents;
+        for (int i = 1; i <= c.persons; ++i)
+            parents << QString("%1/%2").arg(person(st, i)->getFadir()).arg(person(st, i)->getModir());
+        EXPECT_EQ(parents, c.parents) << c.name;
+    }
+}
+
+// Killed imports leave their temporary database beside the target. The next import into the folder
+// removes those whose import is gone (lock file free, or no lock file at all) and leaves those of
+// a running import (lock held) and every other file alone.
+TEST(GedcomSaving, RemovesLeftoversOfImportsThatAreGone) {
+    framework::setUi(&importtest::recorder());
+    QTemporaryDir dir;
+    auto plant = [&](const QString& name) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("leftover");
+    };
+    const QStringList dead = {
+        ".a.ged.eyk.k1Xz9Q.importing",     ".a.ged.eyk.k1Xz9Q.importing-wal",
+        ".a.ged.eyk.k1Xz9Q.importing-shm", ".a.ged.eyk.k1Xz9Q.importing.lock",
+        ".b.eyk.Pq2w3e.importing",         ".b.eyk.Pq2w3e.importing-wal"}; // the second without lock
+    const QStringList live = {".c.eyk.Zz9yY8.importing", ".c.eyk.Zz9yY8.importing-wal", ".c.eyk.Zz9yY8.importing-shm",
+                              ".c.eyk.Zz9yY8.importing.lock"};
+    const QStringList others = {"notes.importing.txt", ".hidden.lock", "family.eyk"};
+    for (const QStringList* names : {&dead, &live, &others})
+        for (const QString& name : *names) plant(name);
+    // A running import holds its lock file (here through a descriptor of its own).
+    const int fd = ::open(QFile::encodeName(dir.filePath(live.last())).constData(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+
+    auto st = readText("0 @I1@ INDI\n1 NAME A /B/\n0 TRLR\n");
+    GedcomSaver saver(*st);
+    QString error;
+    ASSERT_TRUE(saver.save(dir.filePath("new.eyk"), nullptr, &error)) << qPrintable(error);
+    if (Module1::db) Module1::db->close();
+    ::close(fd);
+
+    QStringList expected = live + others;
+    expected << "new.eyk";
+    expected.sort();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+    framework::setUi(nullptr);
+}
+
+// Xrefs that look alike stay apart: packed ones (capital letters and a number) and texts.
+TEST(GedcomRecords, XrefsThatLookAlikeStayApart) {
+    const QStringList xrefs = {"I1",
+                               "I01",
+                               "i1",
+                               "IA1",
+                               "AI1",
+                               "I10",
+                               "I",
+                               "1",
+                               "S1",
+                               "I0",
+                               "AAA999999999999",
+                               "AAA1",
+                               "AAAA1",
+                               "I 1",
+                               "I1x",
+                               "ZZZ999999999999"};
+    GedcomXrefMap map;
+    for (int i = 0; i < xrefs.size(); ++i) {
+        EXPECT_FALSE(map.contains(xrefs[i])) << qPrintable(xrefs[i]);
+        map.insert(xrefs[i], i + 1);
+    }
+    for (int i = 0; i < xrefs.size(); ++i) EXPECT_EQ(map.value(xrefs[i]), i + 1) << qPrintable(xrefs[i]);
+    EXPECT_EQ(map.value("I2", -1), -1);
 }

@@ -2,11 +2,13 @@
 #include <QDir>
 #include <QFile>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "import_fixture.h"
 #include "imports/GedcomCharsets.h"
 #include "imports/GedcomLines.h"
+#include "imports/GedcomReader.h"
 
 using GedcomCharsets::Encoding;
 
@@ -222,4 +224,57 @@ TEST(GedcomLines, CutsALineIntoLevelXrefTagAndValue) {
     }
     EXPECT_EQ(GedcomLines::pointer(" @I2@"), "I2");
     EXPECT_EQ(GedcomLines::pointer("text"), "");
+}
+
+// Lines of any length come out whole, across the pieces the file is read in; a line over the limit
+// ends the reading with its number instead of growing the buffer.
+TEST(GedcomLines, FileReaderReadsLongLinesUpToItsLimit) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("long.ged");
+    const QByteArray longValue(600 * 1024, 'x'); // more than two of the pieces the file is read in
+    const struct {
+        QByteArray text;
+        qsizetype limit;
+        QStringList lines;
+        qint64 tooLong;
+    } cases[] = {
+        {"0 HEAD\r\n1 NOTE " + longValue + "\r\n0 TRLR", 700 * 1024, {"0 HEAD", "1 NOTE " + longValue, "0 TRLR"}, 0},
+        {"0 HEAD\n1 NOTE " + longValue + "\n0 TRLR\n", 700 * 1024, {"0 HEAD", "1 NOTE " + longValue, "0 TRLR"}, 0},
+        {"0 HEAD\r1 NOTE " + longValue, 700 * 1024, {"0 HEAD", "1 NOTE " + longValue}, 0},
+        {"0 HEAD\n1 NOTE " + longValue + "\n0 TRLR\n", 500 * 1024, {"0 HEAD"}, 2},
+        {"0 HEAD\n1 NOTE " + longValue, 500 * 1024, {"0 HEAD"}, 2},
+        {"0 HEAD\n" + QByteArray(10, 'y') + "\n" + QByteArray(11, 'z') + "\n", 10, {"0 HEAD", QString(10, 'y')}, 3},
+    };
+    for (const auto& c : cases) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.text);
+        f.close();
+        GedcomLines::FileReader r(Encoding::UTF8, c.limit);
+        ASSERT_TRUE(r.open(path));
+        QStringList lines;
+        QStringView line;
+        while (r.next(line)) lines << line.toString();
+        EXPECT_EQ(lines, c.lines) << c.limit;
+        EXPECT_EQ(r.tooLong(), c.tooLong) << c.limit;
+        EXPECT_FALSE(r.next(line)); // the reading stays ended
+    }
+}
+
+// A file with a line over the import's limit is refused with the line's number, nothing staged.
+TEST(GedcomLines, ImportRefusesALineOverTheLimit) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("monster.ged");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("0 HEAD\n0 @I1@ INDI\n1 NAME A /B/\n1 NOTE ");
+    f.write(QByteArray(GedcomLines::kMaxLineLength, 'n'));
+    f.write("\n0 TRLR\n");
+    f.close();
+    GedcomStaging staging;
+    GedcomReader reader(staging);
+    QString error;
+    EXPECT_FALSE(reader.readFile(path, Encoding::UTF8, nullptr, &error));
+    EXPECT_TRUE(error.startsWith("Line 4 is longer than")) << qPrintable(error);
+    EXPECT_LT(reader.counts().lines, 4);
 }

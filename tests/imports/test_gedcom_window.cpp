@@ -22,6 +22,7 @@
 #include "program_fixture.h"
 #include "widgets/CGridSort.h"
 #include "resources/Module1.h"
+#include "resources/Tungumal.h"
 
 namespace {
 
@@ -348,4 +349,40 @@ TEST_F(ImportFromMainWindow, CompletedImportOpensTheNewFile) {
     EXPECT_EQ(gridNames().size(), 300);
     ASSERT_TRUE(Module1::activePerson);
     EXPECT_EQ(Module1::activePerson->getId(), 0); // nobody of the other file stays active
+}
+
+// A file that yields no record (here one read in an encoding it is not written in) is reported,
+// and no database is written.
+TEST_F(GedcomWindow, FileWithoutRecordsIsReported) {
+    winGedcom w;
+    const QString path = dir.filePath("test.ged");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("0 HEAD\n0 @I1@ INDI\n1 NAME A /B/\n0 TRLR\n").toUtf8());
+    f.close();
+    w.chooseGedcomFile(path);
+    w.stafaTafla->setCurrentIndex(int(GedcomCharsets::Encoding::UTF16));
+    w.loka_Action();
+    ASSERT_TRUE(waitFor([&] { return !w.job().running(); }));
+    EXPECT_EQ(importtest::recorder().messages, QStringList{Tungumal::kGedcomNoRecords()});
+    EXPECT_FALSE(QFileInfo::exists(path + ".eyk"));
+    EXPECT_TRUE(leftovers().isEmpty()) << qPrintable(leftovers().join(' '));
+}
+
+// Parent links left out of a loop are told when the import ends.
+TEST_F(GedcomWindow, ParentLinksLeftOutAreTold) {
+    winGedcom w;
+    const QString path = dir.filePath("test.ged");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(
+        "0 HEAD\n0 @A@ INDI\n0 @B@ INDI\n0 @F1@ FAM\n1 WIFE @A@\n1 CHIL @B@\n0 @F2@ FAM\n1 WIFE @B@\n"
+        "1 CHIL @A@\n0 TRLR\n");
+    f.close();
+    w.chooseGedcomFile(path);
+    w.loka_Action();
+    ASSERT_TRUE(waitFor([&] { return !w.job().running(); }));
+    EXPECT_TRUE(w.job().succeeded());
+    EXPECT_EQ(importtest::recorder().messages, QStringList{Tungumal::kParentLoopsDropped().arg(1)});
+    EXPECT_EQ(countIn(path + ".eyk", "select count(*) from person where modir > 0"), 1);
 }

@@ -257,4 +257,28 @@ TEST_F(RoundTrip, KeepsPersonsParentsCouplesDatesAndMemos) {
         ADD_FAILURE() << "residence came: " << r.second.join('|').toStdString() << " of " << show(r.first);
 }
 
+// Line breaks in one-line fields come back as blanks where they stood, not as memo lines or lost
+// surnames; the memo keeps its lines.
+TEST_F(RoundTrip, LineBreaksInNamesAndPlacesComeBackAsBlanks) {
+    ASSERT_TRUE(benchgen::generateDatabase(dir.filePath("small.eyk"), 3, 1).ok);
+    addPerson({{"f_nafn", "Anna\nMaria"},
+               {"s_nafn", "Berg\r\nDal"},
+               {"f_stadur", "Oslo\nNorway"},
+               {"d_stadur", "Bergen\r"},
+               {"nickname", "Ansa\nA"},
+               {"memo", "first\nsecond"},
+               {"sex", 2}});
+    const QString back = dir.filePath("back.eyk");
+    ASSERT_NO_FATAL_FAILURE(exportAndImport(dir.filePath("small.ged"), back));
+    framework::Database db(back);
+    ASSERT_TRUE(db.connect());
+    auto rs = db.select("select s_nafn, f_stadur, d_stadur, memo from person where f_nafn = 'Anna Maria'");
+    ASSERT_TRUE(rs && rs->recordCount() == 1);
+    EXPECT_EQ(rs->field(1), "Berg Dal");
+    EXPECT_EQ(rs->field(2), "Oslo Norway");
+    EXPECT_EQ(rs->field(3).trimmed(), "Bergen");
+    EXPECT_EQ(rs->field(4), "first\nsecond");
+    db.close();
+}
+
 } // namespace

@@ -180,7 +180,7 @@ TEST_F(GedcomExportTest, ValuesEscapedMemoAsNoteDatesInGedcomFormInAnyLanguage) 
     checkStructure(lines);
     EXPECT_EQ(record(lines, QString("0 @I%1@ INDI").arg(id)),
               QStringList({QString("0 @I%1@ INDI").arg(id), "1 NAME Anna /Berg/", "2 GIVN Anna", "2 SURN Berg",
-                           "2 NICK x", "3 CONT 0 @@I1@@ INDI", "1 BIRT", "2 DATE 7 MAR 1950",
+                           "2 NICK x 0 @@I1@@ INDI", "1 BIRT", "2 DATE 7 MAR 1950",
                            "1 NOTE Wrote to anna@@berg.is", "2 CONT second line"}));
     EXPECT_EQ(record(lines, QString("0 @I%1@ INDI").arg(living)).filter(QRegularExpression("BIRT|DEAT|TITL")),
               QStringList());

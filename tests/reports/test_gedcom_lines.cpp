@@ -69,6 +69,37 @@ TEST(GedcomLines, ShortValuesAndLineBreaks) {
     for (const auto& c : cases) EXPECT_EQ(lineOf(c.level, c.tag, c.value), c.expected) << c.value.toStdString();
 }
 
+// A field of one line (a name, a place) never gets a CONT line: a reader would take what follows
+// for something else. Each line break is a blank; a long value still continues on CONC lines.
+TEST(GedcomLines, OneLineFieldsWriteLineBreaksAsBlanks) {
+    struct Case {
+        const char16_t* tag;
+        QString value;
+        QStringList expected;
+    } cases[] = {
+        {u"GIVN", "Anna", {"2 GIVN Anna"}},
+        {u"GIVN", "Anna\nMaria", {"2 GIVN Anna Maria"}},
+        {u"SURN", "Berg\r\nDal", {"2 SURN Berg Dal"}},
+        {u"SURN", "Berg\rDal\n", {"2 SURN Berg Dal "}},
+        {u"PLAC", "Oslo\n\nNorway", {"2 PLAC Oslo  Norway"}},
+        {u"PLAC", QString("a") + QChar(0x2028) + "b" + QChar(0x0b) + "c" + QChar(0x85) + "d", {"2 PLAC a b c d"}},
+        {u"NICK", "\n@home", {"2 NICK  @@home"}},
+        {u"PLAC", "", {"2 PLAC"}},
+    };
+    for (const auto& c : cases) {
+        Lines out;
+        appendField(out, 2, c.tag, c.value);
+        EXPECT_EQ(out.list(), c.expected) << c.value.toStdString();
+    }
+    const QString longPlace = QString("Farm\n").repeated(100);
+    Lines out;
+    appendField(out, 2, u"PLAC", longPlace);
+    const QStringList lines = out.list();
+    EXPECT_GT(lines.size(), 1);
+    for (const QString& l : lines.mid(1)) EXPECT_TRUE(l.startsWith("3 CONC ")) << l.toStdString();
+    EXPECT_EQ(readBack(lines, 2), oneLine(longPlace));
+}
+
 TEST(GedcomLines, LongValuesContinueOnConcLinesAndReadBackWhole) {
     const QString words = QString("Reykjavik harbour, the old fishing village @ the bay. ").repeated(20);
     const QString emoji = QString::fromUtf8("\xF0\x9F\x8C\x8A").repeated(120); // four UTF-8 bytes each

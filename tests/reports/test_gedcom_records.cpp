@@ -77,6 +77,15 @@ TEST(GedcomIndividual, FieldsDatesAndMemo) {
                                            "2 DATE (24 DEC)", "1 DEAT", "2 DATE 2001"}));
 }
 
+// Line breaks in the names and the places are blanks; the memo keeps its lines.
+TEST(GedcomIndividual, LineBreaksInOneLineFieldsAreBlanks) {
+    auto p = person(9, "Anna\nMaria", "Berg\r\nDal");
+    p->setFStadur("Oslo\nNorway");
+    p->setMemo("a\nb");
+    EXPECT_EQ(individual(*p), QStringList({"0 @I9@ INDI", "1 NAME Anna Maria /Berg Dal/", "2 GIVN Anna Maria",
+                                           "2 SURN Berg Dal", "1 BIRT", "2 PLAC Oslo Norway", "1 NOTE a", "2 CONT b"}));
+}
+
 TEST(GedcomIndividual, InformationItemsCarryTheirValues) {
     struct Case {
         const char* name;

@@ -67,9 +67,9 @@ TEST_F(TungumalTest, TrickyConstantsGiveTheirEnglishTextExactly) {
 TEST_F(TungumalTest, EveryConstantHasAUniqueKeyAndAnAsciiText) {
     const auto& texts = Tungumal::allTexts();
     // The 199 of the first set, the GEDCOM export's write failure, the tree export's failed-tiles
-    // message, its three texts asking before very many tiles or pages, and the import's three of
-    // replacing a file.
-    EXPECT_EQ(texts.size(), 207u);
+    // message, its three texts asking before very many tiles or pages, the import's three of
+    // replacing a file and the GEDCOM import's three reports.
+    EXPECT_EQ(texts.size(), 210u);
     QSet<QString> keys;
     for (const auto& [key, english] : texts) {
         EXPECT_TRUE(QString::fromLatin1(key).startsWith("Tungumal.k")) << key;
