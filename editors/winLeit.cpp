@@ -4,7 +4,7 @@
 #include <QPushButton>
 
 #include "framework/UiServices.h"
-#include "mainwindow/VerticalGridLines.h"
+#include "widgets/VerticalGridLines.h"
 #include "model/EtPersonuListi.h"
 #include "resources/Tungumal.h"
 #include "widgets/CGridSort.h"

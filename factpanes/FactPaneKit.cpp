@@ -11,7 +11,7 @@
 #include "factpanes/winHeimildaleit.h"
 #include "factpanes/winInfo.h"
 #include "editors/winAddMedia.h"
-#include "mainwindow/VerticalGridLines.h"
+#include "widgets/VerticalGridLines.h"
 #include "mainwindow/Window1.h"
 #include "model/EtPerson.h"
 #include "resources/Module1.h"

@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <algorithm>
 
-#include "mainwindow/VerticalGridLines.h"
+#include "widgets/VerticalGridLines.h"
 #include "widgets/CGridSort.h"
 #include "widgets/UtilityButton.h"
 
