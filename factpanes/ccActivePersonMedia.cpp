@@ -1,6 +1,5 @@
 #include "factpanes/ccActivePersonMedia.h"
 
-#include <QDropEvent>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QMimeData>
@@ -20,6 +19,7 @@
 #include "resources/Module1.h"
 #include "resources/Tungumal.h"
 #include "widgets/CGridSort.h"
+#include "widgets/DropTargets.h"
 #include "widgets/ReflectionCanvas.h"
 #include "widgets/UtilityButton.h"
 
@@ -30,41 +30,6 @@ constexpr int kDesignWidth = 742;
 constexpr int kDesignHeight = 400;
 const QRect kRoundRectangle1(9, 8, 400, 384);
 } // namespace
-
-// The list takes drops of text, pictures and files; only files are acted on.
-class ccActivePersonMedia::Drops : public QObject {
-public:
-    Drops(ccActivePersonMedia* pane, QWidget* target) : QObject(pane), m_pane(pane) {
-        target->setAcceptDrops(true);
-        target->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override {
-        switch (e->type()) {
-        case QEvent::DragEnter:
-        case QEvent::DragMove: {
-            auto* d = static_cast<QDropEvent*>(e);
-            const QMimeData* m = d->mimeData();
-            if (m->hasUrls() || m->hasText() || m->hasImage()) {
-                d->acceptProposedAction();
-                return true;
-            }
-            return false;
-        }
-        case QEvent::Drop: {
-            auto* d = static_cast<QDropEvent*>(e);
-            d->acceptProposedAction();
-            m_pane->midlaGrid_DropObject(d->mimeData());
-            return true;
-        }
-        default: return false;
-        }
-    }
-
-private:
-    ccActivePersonMedia* m_pane;
-};
 
 ccActivePersonMedia::ccActivePersonMedia(QWidget* parent) : ifkContainerControl(parent) {
     setObjectName(QStringLiteral("ccActivePersonMedia"));
@@ -103,7 +68,9 @@ ccActivePersonMedia::ccActivePersonMedia(QWidget* parent) : ifkContainerControl(
 
     Layout();
     midlaGrid_ControlCreated();
-    m_drops = new Drops(this, midlaGrid->viewport());
+    // The list takes drops of text, pictures and files; only files are acted on.
+    m_drops = new GridDropTarget(midlaGrid, GridDropTarget::Text | GridDropTarget::Pictures | GridDropTarget::Files);
+    m_drops->DropData = [this](const QMimeData* data) { midlaGrid_DropObject(data); };
     connect(midlaGrid, &framework::StyleGrid::rowSelectionChanged, this, [this] { midlaGrid_SelectionChanged(); });
     connect(midlaGrid, &framework::StyleGrid::cellDoubleClicked, this, [this] { midlaGrid_CellDblClick(); });
     connect(sendaEmail, &QPushButton::clicked, this, [this] { sendaEmail_Action(); });

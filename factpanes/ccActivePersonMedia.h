@@ -8,6 +8,7 @@
 class CGridSort;
 class EtMidill;
 class EtMidlalisti;
+class GridDropTarget;
 class MoviePlayer;
 class QMimeData;
 class QPushButton;
@@ -69,6 +70,5 @@ private:
     void Layout();
     void park(QWidget* control);
     void showPicture(const EtMidill& item);
-    class Drops;
-    Drops* m_drops = nullptr;
+    GridDropTarget* m_drops = nullptr;
 };

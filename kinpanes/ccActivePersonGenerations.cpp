@@ -9,6 +9,7 @@
 #include "personview/PaneLayout.h"
 #include "resources/Tungumal.h"
 #include "widgets/CGridSort.h"
+#include "widgets/DropTargets.h"
 #include "widgets/pictureViewer.h"
 
 using namespace PaneLayout;
@@ -136,7 +137,7 @@ void ccActivePersonGenerations::sgBarnabarnagrid_ControlResized() {
 
 void ccActivePersonGenerations::sgBarnabarnagrid_Open() {
     // Dropped text is taken and changes nothing.
-    barnabarnaDrops = new KinPanes::GridTextDrop(sgBarnabarnagrid);
+    barnabarnaDrops = new GridDropTarget(sgBarnabarnagrid);
 }
 
 void ccActivePersonGenerations::sgOmmuOgAfaGrid_SelectionChanged() {

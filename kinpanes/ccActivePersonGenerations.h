@@ -5,12 +5,10 @@
 #include "widgets/ifkContainerControl.h"
 
 class CGridSort;
+class GridDropTarget;
 class EtPerson;
 class QLabel;
 class pictureViewer;
-namespace KinPanes {
-class GridTextDrop;
-}
 
 // The generations pane: the active person's grandparents (father's father, father's mother,
 // mother's father, mother's mother, the missing left out) and grandchildren (by child, each by
@@ -30,7 +28,7 @@ public:
     QLabel* StaticText2 = nullptr;
     pictureViewer* RCGrandparentPic = nullptr;
     pictureViewer* RCGrandChildrenPic = nullptr;
-    KinPanes::GridTextDrop* barnabarnaDrops = nullptr;
+    GridDropTarget* barnabarnaDrops = nullptr;
 
     // containerInterface: fills both grids for the person.
     void drawActivePerson(const std::shared_ptr<EtPerson>& person) override;

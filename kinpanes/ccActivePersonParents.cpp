@@ -19,6 +19,7 @@
 #include "resources/Module1.h"
 #include "resources/Tungumal.h"
 #include "widgets/CGridSort.h"
+#include "widgets/DropTargets.h"
 #include "widgets/InterfaceKitSupport.h"
 #include "widgets/ifkSegmentView.h"
 #include "widgets/pictureViewer.h"
@@ -109,7 +110,7 @@ void ccActivePersonParents::CreateControls() {
     connect(siblingGrid, &framework::StyleGrid::rowSelectionChanged, this, [this] { siblingGrid_SelectionChanged(); });
     connect(parentGrid, &framework::StyleGrid::cellDoubleClicked, this, [this] { parentGrid_CellDblClick(); });
     connect(siblingGrid, &framework::StyleGrid::cellDoubleClicked, this, [this] { siblingGrid_CellDblClick(); });
-    parentDrops = new KinPanes::GridTextDrop(parentGrid);
+    parentDrops = new GridDropTarget(parentGrid);
     parentDrops->DropObject = [this](const QString& t) { parentGrid_DropObject(t); };
     RCParentPic->pictureDropped = [this](const framework::FolderItemPtr& f) {
         RCParentPic_pictureDropped(f ? f->path() : QString());

@@ -8,6 +8,7 @@
 #include "widgets/ifkContainerControl.h"
 
 class CGridSort;
+class GridDropTarget;
 class ContentFrame;
 class EtPerson;
 class QFrame;
@@ -17,9 +18,6 @@ class QStackedWidget;
 class ifkSegmentView;
 class pictureViewer;
 class SegmentViewPiece;
-namespace KinPanes {
-class GridTextDrop;
-}
 
 // The chart page's canvas: paints through its owner and hands on the mouse wheel.
 class KinChartCanvas : public QWidget {
@@ -63,7 +61,7 @@ public:
     CGridSort* siblingGrid = nullptr;
     KinChartCanvas* oc = nullptr;
     QScrollBar* ScrollBar1 = nullptr;
-    KinPanes::GridTextDrop* parentDrops = nullptr;
+    GridDropTarget* parentDrops = nullptr;
 
     // containerInterface: fills both grids and builds the chart for the person.
     void drawActivePerson(const std::shared_ptr<EtPerson>& person) override;

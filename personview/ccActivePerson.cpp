@@ -9,7 +9,7 @@
 #include "framework/UiServices.h"
 #include "mainwindow/Window1.h"
 #include "model/EtPerson.h"
-#include "personview/DropTargets.h"
+#include "widgets/DropTargets.h"
 #include "personview/PaneLayout.h"
 #include "personview/PersonViewServices.h"
 #include "resources/NamedPictures.h"

@@ -9,7 +9,7 @@
 #include "model/EtGifting.h"
 #include "model/EtPerson.h"
 #include "model/EtPersonuListi.h"
-#include "personview/DropTargets.h"
+#include "widgets/DropTargets.h"
 #include "personview/PaneLayout.h"
 #include "personview/PersonViewServices.h"
 #include "resources/Module1.h"
@@ -66,10 +66,10 @@ void ccActivePersonFamily::CreateControls() {
 
     // Persons dragged from the people grid; the children grid takes dropped pictures too (and
     // reads their text, which names no person).
-    makaDrops = new GridDropTarget(makaGrid, false);
+    makaDrops = new GridDropTarget(makaGrid);
     makaDrops->DragEnter = [this] { makaGrid->setFocus(); };
     makaDrops->DropObject = [this](const QString& t) { makaGrid_DropObject(t); };
-    afkvaemiDrops = new GridDropTarget(afkvaemiGrid, true);
+    afkvaemiDrops = new GridDropTarget(afkvaemiGrid, GridDropTarget::Text | GridDropTarget::Pictures);
     afkvaemiDrops->DragEnter = [this] { afkvaemiGrid->setFocus(); };
     afkvaemiDrops->DropObject = [this](const QString& t) { afkvaemiGrid_DropObject(t); };
 
