@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "mainwindow/containerInterface.h"
-#include "widgets/ifkContainerControl.h"
+#include "widgets/PaneKit.h"
 
 class CGridSort;
 class EtMidill;
@@ -21,7 +21,7 @@ class UtilityButton;
 // a link, writes to an address or plays a sound. Picture, movie and sound files dropped on the
 // list become items of the active person; the buttons add and delete items, a double click edits
 // one in the media item editor.
-class ccActivePersonMedia : public ifkContainerControl, public containerInterface {
+class ccActivePersonMedia : public PaneKit::DesignPane, public containerInterface {
     Q_OBJECT
 public:
     explicit ccActivePersonMedia(QWidget* parent = nullptr);
@@ -63,11 +63,9 @@ public:
     static QString dropKind(const QString& path);
 
 protected:
-    void paintEvent(QPaintEvent* e) override;
-    void resizeEvent(QResizeEvent* e) override;
+    void layOut() override;
 
 private:
-    void Layout();
     void park(QWidget* control);
     void showPicture(const EtMidill& item);
     GridDropTarget* m_drops = nullptr;

@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "mainwindow/containerInterface.h"
-#include "widgets/ifkContainerControl.h"
+#include "widgets/PaneKit.h"
 
 class CGridSort;
 class GridDropTarget;
@@ -15,7 +15,7 @@ class pictureViewer;
 // birth year), each grid with a preview of the selected person's picture. A double click makes a
 // row's person the active person; a picture file dropped on a preview becomes that grid's selected
 // person's main picture.
-class ccActivePersonGenerations : public ifkContainerControl, public containerInterface {
+class ccActivePersonGenerations : public PaneKit::DesignPane, public containerInterface {
     Q_OBJECT
 public:
     explicit ccActivePersonGenerations(QWidget* parent = nullptr);
@@ -47,10 +47,8 @@ public:
     void RCGrandChildrenPic_pictureDropped(const QString& path);
 
 protected:
-    void paintEvent(QPaintEvent* ev) override;
-    void resizeEvent(QResizeEvent* ev) override;
+    void resized() override;
 
 private:
     void CreateControls();
-    void Layout();
 };

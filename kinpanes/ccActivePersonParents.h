@@ -5,7 +5,7 @@
 #include "framework/Picture.h"
 #include "kinpanes/ParentsChart.h"
 #include "mainwindow/containerInterface.h"
-#include "widgets/ifkContainerControl.h"
+#include "widgets/PaneKit.h"
 
 class CGridSort;
 class GridDropTarget;
@@ -36,7 +36,7 @@ protected:
 // (with the kind of sibling as a picture), each grid with a preview of the selected person's
 // picture; on its second page the family chart of the parents and all their children. A person
 // dropped on the parents grid becomes the active person's father or mother.
-class ccActivePersonParents : public ifkContainerControl, public containerInterface {
+class ccActivePersonParents : public PaneKit::DesignPane, public containerInterface {
     Q_OBJECT
 public:
     explicit ccActivePersonParents(QWidget* parent = nullptr);
@@ -94,11 +94,10 @@ public:
     void ScrollBar1_ValueChanged();
 
 protected:
-    void resizeEvent(QResizeEvent* ev) override;
+    void resized() override;
 
 private:
     void CreateControls();
-    void Layout();
     // The scroll bar reaches the chart's height plus 100.
     void chartExtentChanged();
     bool m_built = false;
