@@ -68,7 +68,7 @@ ccActivePersonMedia::ccActivePersonMedia(QWidget* parent)
     layOut();
     midlaGrid_ControlCreated();
     // The list takes drops of text, pictures and files; only files are acted on.
-    m_drops = new GridDropTarget(midlaGrid, GridDropTarget::Text | GridDropTarget::Pictures | GridDropTarget::Files);
+    m_drops = new GridDropTarget(midlaGrid, GridDropTarget::Text | GridDropTarget::Pictures);
     m_drops->DropData = [this](const QMimeData* data) { midlaGrid_DropObject(data); };
     connect(midlaGrid, &framework::StyleGrid::rowSelectionChanged, this, [this] { midlaGrid_SelectionChanged(); });
     connect(midlaGrid, &framework::StyleGrid::cellDoubleClicked, this, [this] { midlaGrid_CellDblClick(); });

@@ -53,8 +53,7 @@ GridDropTarget::GridDropTarget(QAbstractItemView* grid, int kinds)
 bool GridDropTarget::accepts(const QMimeData* data) const {
     if (!data) return false;
     if ((m_kinds & Text) && (data->hasText() || data->hasFormat(QStringLiteral("text")))) return true;
-    if ((m_kinds & Pictures) && data->hasImage()) return true;
-    return (m_kinds & Files) && data->hasUrls();
+    return (m_kinds & Pictures) && data->hasImage();
 }
 
 bool GridDropTarget::eventFilter(QObject* watched, QEvent* event) {

@@ -34,8 +34,9 @@ private:
 class GridDropTarget : public QObject {
     Q_OBJECT
 public:
-    // Text (plain text, or the bare "text" format), pictures, files (URLs).
-    enum Kind { Text = 1, Pictures = 2, Files = 4 };
+    // Text (plain text, the bare "text" format, or files and links: URLs count as text) and
+    // pictures.
+    enum Kind { Text = 1, Pictures = 2 };
     explicit GridDropTarget(QAbstractItemView* grid, int kinds = Text);
 
     std::function<void()> DragEnter;
