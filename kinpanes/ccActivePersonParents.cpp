@@ -63,11 +63,16 @@ ccActivePersonParents::ccActivePersonParents(QWidget* parent)
     // Inside the pages, controls stand where the pane's design puts them.
     addPlaces(
         {
-            {RoundRectangle2, {531, 249, 149, 176}, T | R}, {RCSiblingPic, {537, 256, 137, 162}, R},
-            {StaticText1, {18, 198, 100, 20}, L},           {parentGrid, {19, 81, 503, 105}, L | T | R},
-            {StaticText2, {19, 55, 255, 20}, L | T},        {RoundRectangle1, {531, 61, 149, 176}, T | R},
-            {RCParentPic, {537, 68, 137, 162}, R},          {siblingGrid, {18, 222, 501, 215}, L | T | R | B},
-            {oc, {10, 58, 652, 393}, L | T | R | B},        {ScrollBar1, {668, 51, 16, 400}, T | R | B},
+            {RoundRectangle2, {531, 249, 149, 176}, T | R},
+            {RCSiblingPic, {537, 256, 137, 162}, R},
+            {StaticText1, {18, 198, 100, 20}, L},
+            {parentGrid, {19, 81, 503, 105}, L | T | R},
+            {StaticText2, {19, 55, 255, 20}, L | T},
+            {RoundRectangle1, {531, 61, 149, 176}, T | R},
+            {RCParentPic, {537, 68, 137, 162}, R},
+            {siblingGrid, {18, 222, 501, 215}, L | T | R | B},
+            {oc, {10, 58, 652, 393}, L | T | R | B},
+            {ScrollBar1, {668, 51, 16, 400}, T | R | B},
         },
         kPagePanel.topLeft());
     layOut();

@@ -149,9 +149,7 @@ void ccActivePersonFamily::grid_ControlCreated(CGridSort* grid) {
 
 void ccActivePersonFamily::grid_ControlResized(CGridSort* grid) { setColumnShares(grid, {0.5, 0.2, 0.3}); }
 
-std::shared_ptr<EtGifting> ccActivePersonFamily::selectedMarriage() const {
-    return selectedItem<EtGifting>(makaGrid);
-}
+std::shared_ptr<EtGifting> ccActivePersonFamily::selectedMarriage() const { return selectedItem<EtGifting>(makaGrid); }
 
 std::shared_ptr<EtPerson> ccActivePersonFamily::selectedChild() const { return selectedItem<EtPerson>(afkvaemiGrid); }
 

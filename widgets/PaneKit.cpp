@@ -42,9 +42,10 @@ CGridSort* makeGrid(QWidget* parent, const QString& name, int columns, int rowHe
     showVerticalGridLinesOnly(g, QColor(0xB4, 0xB4, 0xB4));
     g->setFocusPolicy(Qt::ClickFocus);
     g->setFont(systemFont(11));
-    QString sheet = QStringLiteral("QTableView { background: #FFFFFF; alternate-background-color: #EAEDFF;"
-                                   " gridline-color: #B4B4B4; selection-background-color: #CCFF55;"
-                                   " selection-color: #000000; }");
+    QString sheet = QStringLiteral(
+        "QTableView { background: #FFFFFF; alternate-background-color: #EAEDFF;"
+        " gridline-color: #B4B4B4; selection-background-color: #CCFF55;"
+        " selection-color: #000000; }");
     if (!look.unfocusedSelection.isEmpty())
         sheet += QStringLiteral("QTableView:!focus { selection-background-color: %1; }").arg(look.unfocusedSelection);
     if (!look.inactiveSelection.isEmpty())
@@ -117,8 +118,7 @@ void DesignPane::addPlaces(std::initializer_list<Place> places, const QPoint& or
 void DesignPane::addFrames(std::initializer_list<Frame> frames) { m_frames.insert(m_frames.end(), frames); }
 
 void DesignPane::layOut() {
-    for (const Entry& e : m_places)
-        place(e.place.control, placed(e.place.design, e.place.locks).translated(-e.origin));
+    for (const Entry& e : m_places) place(e.place.control, placed(e.place.design, e.place.locks).translated(-e.origin));
     update();
 }
 
