@@ -5,7 +5,7 @@
 
 #include "framework/TextUtil.h"
 #include "framework/UiServices.h"
-#include "mainwindow/VerticalGridLines.h"
+#include "widgets/VerticalGridLines.h"
 #include "model/EtPersonuListi.h"
 #include "resources/Tungumal.h"
 #include "widgets/CGridSort.h"

@@ -2,7 +2,7 @@
 
 #include <QPlainTextEdit>
 
-#include "factpanes/FactPaneKit.h"
+#include "factpanes/FactPaneServices.h"
 #include "framework/Thread.h"
 #include "model/EtInformation.h"
 #include "model/EtPerson.h"
@@ -12,25 +12,22 @@
 #include "widgets/CGridSort.h"
 #include "widgets/UtilityButton.h"
 
-using namespace FactPaneKit;
+using namespace FactPaneServices;
+using namespace PaneKit;
 
-namespace {
-constexpr int kDesignWidth = 717;
-constexpr int kDesignHeight = 390;
-} // namespace
-
-ccActivePersonInformation::ccActivePersonInformation(QWidget* parent) : ifkContainerControl(parent) {
-    setObjectName(QStringLiteral("ccActivePersonInformation"));
-    resize(kDesignWidth, kDesignHeight);
-    sgUpplysingar = makeGrid(this, QStringLiteral("sgUpplysingar"), 4, 60, true);
+ccActivePersonInformation::ccActivePersonInformation(QWidget* parent)
+    : DesignPane(parent, QStringLiteral("ccActivePersonInformation"), {717, 390}) {
+    sgUpplysingar = makeGrid(this, QStringLiteral("sgUpplysingar"), 4, 60, GridLook::manyRows());
     ceInformationText = makeTextArea(this, QStringLiteral("ceInformationText"));
-    addInformation = new UtilityButton(this, 0);
-    addInformation->setObjectName(QStringLiteral("addInformation"));
-    addInformation->setToolTip(Tungumal::kAddRecord());
-    delInformation = new UtilityButton(this, 1);
-    delInformation->setObjectName(QStringLiteral("delInformation"));
-    delInformation->setToolTip(Tungumal::kDelrecord());
-    Layout();
+    addInformation = makeButton(this, "addInformation", 0, Tungumal::kAddRecord());
+    delInformation = makeButton(this, "delInformation", 1, Tungumal::kDelrecord());
+    addPlaces({
+        {sgUpplysingar, {8, 7, 701, 171}, L | T | R},
+        {ceInformationText, {8, 183, 701, 169}, L | T | R | B},
+        {addInformation, {8, 364, 19, 21}, L | B},
+        {delInformation, {32, 364, 19, 21}, L | B},
+    });
+    layOut();
     sgUpplysingar_ControlCreated();
     connect(sgUpplysingar, &framework::StyleGrid::rowSelectionChanged, this,
             [this] { sgUpplysingar_SelectionChanged(); });
@@ -39,34 +36,13 @@ ccActivePersonInformation::ccActivePersonInformation(QWidget* parent) : ifkConta
     delInformation->Action = [this] { delInformation_Action(); };
 }
 
-void ccActivePersonInformation::Layout() {
-    const int dw = width() - kDesignWidth, dh = height() - kDesignHeight;
-    sgUpplysingar->setGeometry(anchored({8, 7, 701, 171}, L | T | R, dw, dh));
-    ceInformationText->setGeometry(anchored({8, 183, 701, 169}, L | T | R | B, dw, dh));
-    addInformation->move(anchored({8, 364, 19, 21}, L | B, dw, dh).topLeft());
-    delInformation->move(anchored({32, 364, 19, 21}, L | B, dw, dh).topLeft());
-}
-
-void ccActivePersonInformation::resizeEvent(QResizeEvent* e) {
-    ifkContainerControl::resizeEvent(e);
-    Layout();
-    sgUpplysingar_ControlResized();
-}
-
 void ccActivePersonInformation::sgUpplysingar_ControlCreated() {
-    sgUpplysingar->setHeading(1, Tungumal::kInformation());
-    sgUpplysingar->setHeading(2, Tungumal::kFrom());
-    sgUpplysingar->setHeading(3, Tungumal::kTo());
-    sgUpplysingar->setHeading(4, Tungumal::kText());
+    setHeadings(sgUpplysingar, {Tungumal::kInformation(), Tungumal::kFrom(), Tungumal::kTo(), Tungumal::kText()});
     sgUpplysingar_ControlResized();
 }
 
 void ccActivePersonInformation::sgUpplysingar_ControlResized() {
-    const int w = sgUpplysingar->width();
-    sgUpplysingar->setColumnWidth1(1, int(w * 0.15));
-    sgUpplysingar->setColumnWidth1(2, int(w * 0.15));
-    sgUpplysingar->setColumnWidth1(3, int(w * 0.15));
-    sgUpplysingar->setColumnWidth1(4, int(w * 0.55));
+    setColumnShares(sgUpplysingar, {0.15, 0.15, 0.15, 0.55});
 }
 
 void ccActivePersonInformation::drawActivePerson(const std::shared_ptr<EtPerson>& person) {

@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "mainwindow/containerInterface.h"
-#include "widgets/ifkContainerControl.h"
+#include "widgets/PaneKit.h"
 
 class CGridSort;
 class EtInformation;
@@ -12,7 +12,7 @@ class UtilityButton;
 // The information pane: the active person's information items (kind, from date, to date, text)
 // in a grid, the selected item's text below it, and buttons to add and delete items; a double
 // click edits the item in the information editor.
-class ccActivePersonInformation : public ifkContainerControl, public containerInterface {
+class ccActivePersonInformation : public PaneKit::DesignPane, public containerInterface {
     Q_OBJECT
 public:
     explicit ccActivePersonInformation(QWidget* parent = nullptr);
@@ -37,8 +37,5 @@ public:
     void addInformation_Action();
 
 protected:
-    void resizeEvent(QResizeEvent* e) override;
-
-private:
-    void Layout();
+    void resized() override { sgUpplysingar_ControlResized(); }
 };

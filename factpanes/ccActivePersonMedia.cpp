@@ -1,13 +1,11 @@
 #include "factpanes/ccActivePersonMedia.h"
 
-#include <QDropEvent>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QMimeData>
-#include <QPainter>
 #include <QPushButton>
 
-#include "factpanes/FactPaneKit.h"
+#include "factpanes/FactPaneServices.h"
 #include "factpanes/MoviePlayer.h"
 #include "framework/Picture.h"
 #include "framework/UiServices.h"
@@ -20,63 +18,27 @@
 #include "resources/Module1.h"
 #include "resources/Tungumal.h"
 #include "widgets/CGridSort.h"
+#include "widgets/DropTargets.h"
 #include "widgets/ReflectionCanvas.h"
 #include "widgets/UtilityButton.h"
 
-using namespace FactPaneKit;
+using namespace FactPaneServices;
+using namespace PaneKit;
 
 namespace {
-constexpr int kDesignWidth = 742;
-constexpr int kDesignHeight = 400;
 const QRect kRoundRectangle1(9, 8, 400, 384);
 } // namespace
 
-// The list takes drops of text, pictures and files; only files are acted on.
-class ccActivePersonMedia::Drops : public QObject {
-public:
-    Drops(ccActivePersonMedia* pane, QWidget* target) : QObject(pane), m_pane(pane) {
-        target->setAcceptDrops(true);
-        target->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override {
-        switch (e->type()) {
-        case QEvent::DragEnter:
-        case QEvent::DragMove: {
-            auto* d = static_cast<QDropEvent*>(e);
-            const QMimeData* m = d->mimeData();
-            if (m->hasUrls() || m->hasText() || m->hasImage()) {
-                d->acceptProposedAction();
-                return true;
-            }
-            return false;
-        }
-        case QEvent::Drop: {
-            auto* d = static_cast<QDropEvent*>(e);
-            d->acceptProposedAction();
-            m_pane->midlaGrid_DropObject(d->mimeData());
-            return true;
-        }
-        default: return false;
-        }
-    }
-
-private:
-    ccActivePersonMedia* m_pane;
-};
-
-ccActivePersonMedia::ccActivePersonMedia(QWidget* parent) : ifkContainerControl(parent) {
-    setObjectName(QStringLiteral("ccActivePersonMedia"));
+ccActivePersonMedia::ccActivePersonMedia(QWidget* parent)
+    : DesignPane(parent, QStringLiteral("ccActivePersonMedia"), {742, 400}) {
     setFocusPolicy(Qt::NoFocus);
-    resize(kDesignWidth, kDesignHeight);
 
     sendaEmail = new QPushButton(Tungumal::kSend(), this);
     sendaEmail->setObjectName(QStringLiteral("sendaEmail"));
     sendaEmail->setFont(systemFont(11));
     sendaEmail->hide();
 
-    midlaGrid = makeGrid(this, QStringLiteral("midlaGrid"), 2, 45, true);
+    midlaGrid = makeGrid(this, QStringLiteral("midlaGrid"), 2, 45, GridLook::manyRows());
     midlaGrid->horizontalHeader()->hide();
     midlaGrid->setShowGrid(false);
     midlaGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -94,16 +56,20 @@ ccActivePersonMedia::ccActivePersonMedia(QWidget* parent) : ifkContainerControl(
     MoviePlayer1->setGeometry(91, 751, 51, 41);
     MoviePlayer1->hide();
 
-    delMedia = new UtilityButton(this, 1);
-    delMedia->setObjectName(QStringLiteral("delMedia"));
-    delMedia->setToolTip(Tungumal::kDelrecord());
-    addMedia = new UtilityButton(this, 0);
-    addMedia->setObjectName(QStringLiteral("addMedia"));
-    addMedia->setToolTip(Tungumal::kAddRecord());
+    delMedia = makeButton(this, "delMedia", 1, Tungumal::kDelrecord());
+    addMedia = makeButton(this, "addMedia", 0, Tungumal::kAddRecord());
 
-    Layout();
+    addPlaces({
+        {midlaGrid, {421, 9, 309, 350}, L | T | R | B},
+        {delMedia, {445, 371, 19, 21}, R | B},
+        {addMedia, {421, 371, 19, 21}, R | B},
+    });
+    addFrames({{kRoundRectangle1, L | T}});
+    layOut();
     midlaGrid_ControlCreated();
-    m_drops = new Drops(this, midlaGrid->viewport());
+    // The list takes drops of text, pictures and files; only files are acted on.
+    m_drops = new GridDropTarget(midlaGrid, GridDropTarget::Text | GridDropTarget::Pictures);
+    m_drops->DropData = [this](const QMimeData* data) { midlaGrid_DropObject(data); };
     connect(midlaGrid, &framework::StyleGrid::rowSelectionChanged, this, [this] { midlaGrid_SelectionChanged(); });
     connect(midlaGrid, &framework::StyleGrid::cellDoubleClicked, this, [this] { midlaGrid_CellDblClick(); });
     connect(sendaEmail, &QPushButton::clicked, this, [this] { sendaEmail_Action(); });
@@ -113,9 +79,7 @@ ccActivePersonMedia::ccActivePersonMedia(QWidget* parent) : ifkContainerControl(
 
 ccActivePersonMedia::~ccActivePersonMedia() = default;
 
-QRect ccActivePersonMedia::roundRectangle() const {
-    return anchored(kRoundRectangle1, L | T, width() - kDesignWidth, height() - kDesignHeight);
-}
+QRect ccActivePersonMedia::roundRectangle() const { return placed(kRoundRectangle1, L | T); }
 
 QRect ccActivePersonMedia::pictureArea() const {
     const QRect r = roundRectangle();
@@ -127,27 +91,11 @@ QRect ccActivePersonMedia::movieArea() const {
     return {r.left() + 18, r.top() + 18, r.width() - 37, r.height() - 37};
 }
 
-void ccActivePersonMedia::Layout() {
-    const int dw = width() - kDesignWidth, dh = height() - kDesignHeight;
-    midlaGrid->setGeometry(anchored({421, 9, 309, 350}, L | T | R | B, dw, dh));
-    delMedia->move(anchored({445, 371, 19, 21}, R | B, dw, dh).topLeft());
-    addMedia->move(anchored({421, 371, 19, 21}, R | B, dw, dh).topLeft());
+void ccActivePersonMedia::layOut() {
+    DesignPane::layOut();
     // The Send button stands in the preview frame, below the picture area.
     const QRect picture = pictureArea();
     sendaEmail->setGeometry(picture.left(), picture.bottom() + 1 + 24, 80, 20);
-}
-
-void ccActivePersonMedia::resizeEvent(QResizeEvent* e) {
-    ifkContainerControl::resizeEvent(e);
-    Layout();
-}
-
-void ccActivePersonMedia::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing, true);
-    p.setPen(QPen(Qt::black, 1));
-    p.setBrush(QColor(0x2D, 0x2D, 0x2D));
-    p.drawRoundedRect(QRectF(roundRectangle()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
 }
 
 void ccActivePersonMedia::midlaGrid_ControlCreated() {

@@ -3,11 +3,12 @@
 #include <memory>
 
 #include "mainwindow/containerInterface.h"
-#include "widgets/ifkContainerControl.h"
+#include "widgets/PaneKit.h"
 
 class CGridSort;
 class EtMidill;
 class EtMidlalisti;
+class GridDropTarget;
 class MoviePlayer;
 class QMimeData;
 class QPushButton;
@@ -20,7 +21,7 @@ class UtilityButton;
 // a link, writes to an address or plays a sound. Picture, movie and sound files dropped on the
 // list become items of the active person; the buttons add and delete items, a double click edits
 // one in the media item editor.
-class ccActivePersonMedia : public ifkContainerControl, public containerInterface {
+class ccActivePersonMedia : public PaneKit::DesignPane, public containerInterface {
     Q_OBJECT
 public:
     explicit ccActivePersonMedia(QWidget* parent = nullptr);
@@ -62,13 +63,10 @@ public:
     static QString dropKind(const QString& path);
 
 protected:
-    void paintEvent(QPaintEvent* e) override;
-    void resizeEvent(QResizeEvent* e) override;
+    void layOut() override;
 
 private:
-    void Layout();
     void park(QWidget* control);
     void showPicture(const EtMidill& item);
-    class Drops;
-    Drops* m_drops = nullptr;
+    GridDropTarget* m_drops = nullptr;
 };

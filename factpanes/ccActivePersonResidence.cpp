@@ -2,7 +2,7 @@
 
 #include <QPlainTextEdit>
 
-#include "factpanes/FactPaneKit.h"
+#include "factpanes/FactPaneServices.h"
 #include "framework/Thread.h"
 #include "model/EtBuseta.h"
 #include "model/EtPerson.h"
@@ -12,28 +12,25 @@
 #include "widgets/CGridSort.h"
 #include "widgets/UtilityButton.h"
 
-using namespace FactPaneKit;
+using namespace FactPaneServices;
+using namespace PaneKit;
 
-namespace {
-constexpr int kDesignWidth = 610;
-constexpr int kDesignHeight = 351;
-} // namespace
-
-ccActivePersonResidence::ccActivePersonResidence(QWidget* parent) : ifkContainerControl(parent) {
-    setObjectName(QStringLiteral("ccActivePersonResidence"));
-    resize(kDesignWidth, kDesignHeight);
-    sgBuseta = makeGrid(this, QStringLiteral("sgBuseta"), 3, 32, true);
+ccActivePersonResidence::ccActivePersonResidence(QWidget* parent)
+    : DesignPane(parent, QStringLiteral("ccActivePersonResidence"), {610, 351}) {
+    sgBuseta = makeGrid(this, QStringLiteral("sgBuseta"), 3, 32, GridLook::manyRows());
     CustomEditField1 = makeTextArea(this, QStringLiteral("CustomEditField1"));
-    addBuseta = new UtilityButton(this, 0);
-    addBuseta->setObjectName(QStringLiteral("addBuseta"));
-    addBuseta->setToolTip(Tungumal::kAddRecord());
-    delBuseta = new UtilityButton(this, 1);
-    delBuseta->setObjectName(QStringLiteral("delBuseta"));
-    delBuseta->setToolTip(Tungumal::kDelrecord());
-    ubBusetaAdgerdir = new UtilityButton(this, 2);
-    ubBusetaAdgerdir->setObjectName(QStringLiteral("ubBusetaAdgerdir"));
+    addBuseta = makeButton(this, "addBuseta", 0, Tungumal::kAddRecord());
+    delBuseta = makeButton(this, "delBuseta", 1, Tungumal::kDelrecord());
+    ubBusetaAdgerdir = makeButton(this, "ubBusetaAdgerdir", 2);
     busetuListi = std::make_shared<EtBusetuListi>();
-    Layout();
+    addPlaces({
+        {sgBuseta, {6, 0, 598, 168}, L | T | R},
+        {CustomEditField1, {6, 174, 598, 144}, L | T | R | B},
+        {addBuseta, {6, 324, 19, 21}, L | B},
+        {delBuseta, {30, 324, 19, 21}, L | B},
+        {ubBusetaAdgerdir, {56, 324, 19, 21}, L | B},
+    });
+    layOut();
     sgBuseta_ControlCreated();
     connect(sgBuseta, &framework::StyleGrid::rowSelectionChanged, this, [this] { sgBuseta_SelectionChanged(); });
     connect(sgBuseta, &framework::StyleGrid::cellDoubleClicked, this, [this] { sgBuseta_CellDblClick(); });
@@ -42,34 +39,12 @@ ccActivePersonResidence::ccActivePersonResidence(QWidget* parent) : ifkContainer
     ubBusetaAdgerdir->Action = [this] { ubBusetaAdgerdir_Action(); };
 }
 
-void ccActivePersonResidence::Layout() {
-    const int dw = width() - kDesignWidth, dh = height() - kDesignHeight;
-    sgBuseta->setGeometry(anchored({6, 0, 598, 168}, L | T | R, dw, dh));
-    CustomEditField1->setGeometry(anchored({6, 174, 598, 144}, L | T | R | B, dw, dh));
-    addBuseta->move(anchored({6, 324, 19, 21}, L | B, dw, dh).topLeft());
-    delBuseta->move(anchored({30, 324, 19, 21}, L | B, dw, dh).topLeft());
-    ubBusetaAdgerdir->move(anchored({56, 324, 19, 21}, L | B, dw, dh).topLeft());
-}
-
-void ccActivePersonResidence::resizeEvent(QResizeEvent* e) {
-    ifkContainerControl::resizeEvent(e);
-    Layout();
-    sgBuseta_ControlResized();
-}
-
 void ccActivePersonResidence::sgBuseta_ControlCreated() {
-    sgBuseta->setHeading(1, Tungumal::kPlace());
-    sgBuseta->setHeading(2, Tungumal::kFrom());
-    sgBuseta->setHeading(3, Tungumal::kTo());
+    setHeadings(sgBuseta, {Tungumal::kPlace(), Tungumal::kFrom(), Tungumal::kTo()});
     sgBuseta_ControlResized();
 }
 
-void ccActivePersonResidence::sgBuseta_ControlResized() {
-    const int w = sgBuseta->width();
-    sgBuseta->setColumnWidth1(1, int(w * 0.7));
-    sgBuseta->setColumnWidth1(2, int(w * 0.15));
-    sgBuseta->setColumnWidth1(3, int(w * 0.15));
-}
+void ccActivePersonResidence::sgBuseta_ControlResized() { setColumnShares(sgBuseta, {0.7, 0.15, 0.15}); }
 
 void ccActivePersonResidence::drawActivePerson(const std::shared_ptr<EtPerson>& person) {
     sgBuseta->setLockDrawing(true);

@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "mainwindow/containerInterface.h"
-#include "widgets/ifkContainerControl.h"
+#include "widgets/PaneKit.h"
 
 class CGridSort;
 class EtBuseta;
@@ -13,7 +13,7 @@ class UtilityButton;
 // The residence pane: the active person's residences (place, from, to) in a grid, the selected
 // residence's memo below it, and buttons to add a residence, delete one and copy one recorded for
 // anyone; a double click edits the residence in the residence editor.
-class ccActivePersonResidence : public ifkContainerControl, public containerInterface {
+class ccActivePersonResidence : public PaneKit::DesignPane, public containerInterface {
     Q_OBJECT
 public:
     explicit ccActivePersonResidence(QWidget* parent = nullptr);
@@ -43,8 +43,5 @@ public:
     void addBuseta_Action();
 
 protected:
-    void resizeEvent(QResizeEvent* e) override;
-
-private:
-    void Layout();
+    void resized() override { sgBuseta_ControlResized(); }
 };

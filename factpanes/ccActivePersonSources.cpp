@@ -2,7 +2,7 @@
 
 #include <QPlainTextEdit>
 
-#include "factpanes/FactPaneKit.h"
+#include "factpanes/FactPaneServices.h"
 #include "framework/Thread.h"
 #include "model/EtHeimild.h"
 #include "model/EtPerson.h"
@@ -12,27 +12,24 @@
 #include "widgets/CGridSort.h"
 #include "widgets/UtilityButton.h"
 
-using namespace FactPaneKit;
+using namespace FactPaneServices;
+using namespace PaneKit;
 
-namespace {
-constexpr int kDesignWidth = 693;
-constexpr int kDesignHeight = 323;
-} // namespace
-
-ccActivePersonSources::ccActivePersonSources(QWidget* parent) : ifkContainerControl(parent) {
-    setObjectName(QStringLiteral("ccActivePersonSources"));
-    resize(kDesignWidth, kDesignHeight);
-    sgHeimildir = makeGrid(this, QStringLiteral("sgHeimildir"), 3, 60, true);
+ccActivePersonSources::ccActivePersonSources(QWidget* parent)
+    : DesignPane(parent, QStringLiteral("ccActivePersonSources"), {693, 323}) {
+    sgHeimildir = makeGrid(this, QStringLiteral("sgHeimildir"), 3, 60, GridLook::manyRows());
     ceSourcetext = makeTextArea(this, QStringLiteral("ceSourcetext"));
-    addHeimildir = new UtilityButton(this, 0);
-    addHeimildir->setObjectName(QStringLiteral("addHeimildir"));
-    addHeimildir->setToolTip(Tungumal::kAddRecord());
-    delHeimildir = new UtilityButton(this, 1);
-    delHeimildir->setObjectName(QStringLiteral("delHeimildir"));
-    delHeimildir->setToolTip(Tungumal::kDelrecord());
-    ubAdgerdir111 = new UtilityButton(this, 2);
-    ubAdgerdir111->setObjectName(QStringLiteral("ubAdgerdir111"));
-    Layout();
+    addHeimildir = makeButton(this, "addHeimildir", 0, Tungumal::kAddRecord());
+    delHeimildir = makeButton(this, "delHeimildir", 1, Tungumal::kDelrecord());
+    ubAdgerdir111 = makeButton(this, "ubAdgerdir111", 2);
+    addPlaces({
+        {sgHeimildir, {6, 6, 681, 155}, L | T | R},
+        {ceSourcetext, {6, 165, 681, 116}, L | T | R | B},
+        {addHeimildir, {6, 293, 19, 21}, L | B},
+        {delHeimildir, {30, 293, 19, 21}, L | B},
+        {ubAdgerdir111, {55, 293, 19, 21}, L | B},
+    });
+    layOut();
     sgHeimildir_ControlCreated();
     connect(sgHeimildir, &framework::StyleGrid::rowSelectionChanged, this, [this] { sgHeimildir_SelectionChanged(); });
     connect(sgHeimildir, &framework::StyleGrid::cellDoubleClicked, this, [this] { sgHeimildir_CellDblClick(); });
@@ -41,35 +38,13 @@ ccActivePersonSources::ccActivePersonSources(QWidget* parent) : ifkContainerCont
     ubAdgerdir111->Action = [this] { ubAdgerdir111_Action(); };
 }
 
-void ccActivePersonSources::Layout() {
-    const int dw = width() - kDesignWidth, dh = height() - kDesignHeight;
-    sgHeimildir->setGeometry(anchored({6, 6, 681, 155}, L | T | R, dw, dh));
-    ceSourcetext->setGeometry(anchored({6, 165, 681, 116}, L | T | R | B, dw, dh));
-    addHeimildir->move(anchored({6, 293, 19, 21}, L | B, dw, dh).topLeft());
-    delHeimildir->move(anchored({30, 293, 19, 21}, L | B, dw, dh).topLeft());
-    ubAdgerdir111->move(anchored({55, 293, 19, 21}, L | B, dw, dh).topLeft());
-}
-
-void ccActivePersonSources::resizeEvent(QResizeEvent* e) {
-    ifkContainerControl::resizeEvent(e);
-    Layout();
-    sgHeimildir_ControlResized();
-}
-
 void ccActivePersonSources::sgHeimildir_ControlCreated() {
-    sgHeimildir->setHeading(1, QStringLiteral("#"));
-    sgHeimildir->setHeading(2, Tungumal::kSources());
+    setHeadings(sgHeimildir, {QStringLiteral("#"), Tungumal::kSources(), Tungumal::kReliability()});
     sgHeimildir_ControlResized();
-    sgHeimildir->setHeading(3, Tungumal::kReliability());
     sgHeimildir->setColumnCellFactoryID(3, 2);
 }
 
-void ccActivePersonSources::sgHeimildir_ControlResized() {
-    const int w = sgHeimildir->width();
-    sgHeimildir->setColumnWidth1(1, int(w * 0.1));
-    sgHeimildir->setColumnWidth1(2, int(w * 0.7));
-    sgHeimildir->setColumnWidth1(3, int(w * 0.2));
-}
+void ccActivePersonSources::sgHeimildir_ControlResized() { setColumnShares(sgHeimildir, {0.1, 0.7, 0.2}); }
 
 void ccActivePersonSources::drawActivePerson(const std::shared_ptr<EtPerson>& person) {
     sgHeimildir->setLockDrawing(true);

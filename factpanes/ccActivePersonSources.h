@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "mainwindow/containerInterface.h"
-#include "widgets/ifkContainerControl.h"
+#include "widgets/PaneKit.h"
 
 class CGridSort;
 class EtHeimild;
@@ -12,7 +12,7 @@ class UtilityButton;
 // The sources pane: the active person's sources (id, text and a reliability bar) in a grid, the
 // selected source's text below it, and buttons to add a source, delete one and cite a text written
 // for anyone; a double click edits the source in the source editor.
-class ccActivePersonSources : public ifkContainerControl, public containerInterface {
+class ccActivePersonSources : public PaneKit::DesignPane, public containerInterface {
     Q_OBJECT
 public:
     explicit ccActivePersonSources(QWidget* parent = nullptr);
@@ -39,8 +39,5 @@ public:
     void addHeimildir_Action();
 
 protected:
-    void resizeEvent(QResizeEvent* e) override;
-
-private:
-    void Layout();
+    void resized() override { sgHeimildir_ControlResized(); }
 };

@@ -2,19 +2,15 @@
 
 #include <QPlainTextEdit>
 
-#include "factpanes/FactPaneKit.h"
 #include "model/EtPerson.h"
 
-ccActivePersonText::ccActivePersonText(QWidget* parent) : ifkContainerControl(parent) {
-    setObjectName(QStringLiteral("ccActivePersonText"));
-    resize(556, 458);
-    CustomEditField1 = FactPaneKit::makeTextArea(this, QStringLiteral("CustomEditField1"));
-    CustomEditField1->setGeometry(rect());
-}
+using namespace PaneKit;
 
-void ccActivePersonText::resizeEvent(QResizeEvent* e) {
-    ifkContainerControl::resizeEvent(e);
-    CustomEditField1->setGeometry(rect());
+ccActivePersonText::ccActivePersonText(QWidget* parent)
+    : DesignPane(parent, QStringLiteral("ccActivePersonText"), {556, 458}) {
+    CustomEditField1 = makeTextArea(this, QStringLiteral("CustomEditField1"));
+    addPlaces({{CustomEditField1, {0, 0, 556, 458}, L | T | R | B}});
+    layOut();
 }
 
 void ccActivePersonText::drawActivePerson(const std::shared_ptr<EtPerson>& person) {

@@ -2,12 +2,12 @@
 #include <memory>
 
 #include "mainwindow/containerInterface.h"
-#include "widgets/ifkContainerControl.h"
+#include "widgets/PaneKit.h"
 
 class QPlainTextEdit;
 
 // The text pane: the active person's memo in one read-only text area that fills the pane.
-class ccActivePersonText : public ifkContainerControl, public containerInterface {
+class ccActivePersonText : public PaneKit::DesignPane, public containerInterface {
     Q_OBJECT
 public:
     explicit ccActivePersonText(QWidget* parent = nullptr);
@@ -16,7 +16,4 @@ public:
 
     // Shows the person's memo; nothing changes for nothing.
     void drawActivePerson(const std::shared_ptr<EtPerson>& person) override;
-
-protected:
-    void resizeEvent(QResizeEvent* e) override;
 };

@@ -4,13 +4,13 @@
 #include <QPushButton>
 
 #include "editors/EditorForms.h"
-#include "factpanes/FactPaneKit.h"
 #include "factpanes/PickerRows.h"
 #include "framework/TextUtil.h"
 #include "model/EtBuseta.h"
 #include "model/EtDB.h"
 #include "resources/Tungumal.h"
 #include "widgets/CGridSort.h"
+#include "widgets/PaneKit.h"
 #include "widgets/ifkSearchField.h"
 
 namespace {
@@ -37,7 +37,7 @@ winBusetuLeit::winBusetuLeit(QWidget* parent) : QDialog(parent) {
     ifkSearchField1->setObjectName(QStringLiteral("ifkSearchField1"));
     ifkSearchField1->setGeometry(406, 13, 280, 32);
     ifkSearchField1->setSearchIcon(false);
-    sgBuseta = FactPaneKit::makeGrid(this, QStringLiteral("sgBuseta"), 3, 14, true);
+    sgBuseta = PaneKit::makeGrid(this, QStringLiteral("sgBuseta"), 3, 14, PaneKit::GridLook::manyRows());
     sgBuseta->setGeometry(20, 57, 666, 303);
     pbOk = EditorForms::place(new QPushButton(Tungumal::kOk(), this), QStringLiteral("pbOk"), 601, 377, 85, 20);
     pbCancel =
@@ -102,7 +102,7 @@ std::shared_ptr<EtBuseta> winBusetuLeit::init() {
     fill();
     m_ok = false;
     exec();
-    if (m_ok) buseta = FactPaneKit::selectedItem<EtBuseta>(sgBuseta);
+    if (m_ok) buseta = PaneKit::selectedItem<EtBuseta>(sgBuseta);
     close();
     return buseta;
 }

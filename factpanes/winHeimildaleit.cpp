@@ -4,7 +4,6 @@
 #include <QPushButton>
 
 #include "editors/EditorForms.h"
-#include "factpanes/FactPaneKit.h"
 #include "factpanes/PickerRows.h"
 #include "framework/TextUtil.h"
 #include "model/EtDB.h"
@@ -12,6 +11,7 @@
 #include "model/StoredRow.h"
 #include "resources/Tungumal.h"
 #include "widgets/CGridSort.h"
+#include "widgets/PaneKit.h"
 #include "widgets/ifkSearchField.h"
 
 namespace {
@@ -37,7 +37,7 @@ winHeimildaleit::winHeimildaleit(QWidget* parent) : QDialog(parent) {
     ifkSearchField1->setObjectName(QStringLiteral("ifkSearchField1"));
     ifkSearchField1->setGeometry(406, 14, 280, 32);
     ifkSearchField1->setSearchIcon(false);
-    sgHeimildir = FactPaneKit::makeGrid(this, QStringLiteral("sgHeimildir"), 1, 14, true);
+    sgHeimildir = PaneKit::makeGrid(this, QStringLiteral("sgHeimildir"), 1, 14, PaneKit::GridLook::manyRows());
     sgHeimildir->setGeometry(20, 52, 666, 309);
     pbCancel =
         EditorForms::place(new QPushButton(Tungumal::kCancel(), this), QStringLiteral("pbCancel"), 504, 377, 85, 20);
@@ -145,7 +145,7 @@ std::shared_ptr<EtHeimild> winHeimildaleit::initWithAll() {
 std::shared_ptr<EtHeimild> winHeimildaleit::showAndChoose() {
     m_ok = false;
     exec();
-    if (m_ok) heimild = FactPaneKit::selectedItem<EtHeimild>(sgHeimildir);
+    if (m_ok) heimild = PaneKit::selectedItem<EtHeimild>(sgHeimildir);
     close();
     return heimild;
 }

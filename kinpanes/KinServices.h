@@ -2,14 +2,13 @@
 #include <functional>
 #include <memory>
 
-#include "personview/DropTargets.h"
 #include "personview/PersonViewServices.h"
 
 class EtMidill;
 
 // What the kin panes ask of the rest of the program. Their drops and previews keep the header's and
 // the family pane's rules, so they use the person view's services (PersonView::droppedId,
-// storedPerson, picturePath, storeMainPicture, drawPicture, clearPicture) and drop targets.
+// storedPerson, picturePath, storeMainPicture, drawPicture, clearPicture).
 namespace KinPanes {
 
 // The editor a preview click opens: the media editor on a new main picture of a person (its
@@ -23,11 +22,5 @@ using PersonView::picturePath;
 using PersonView::runningPictureDraws;
 using PersonView::storedPerson;
 using PersonView::storeMainPicture;
-
-// A grid's cell area as a drop target for dropped text (a person's id).
-class GridTextDrop : public GridDropTarget {
-public:
-    explicit GridTextDrop(QAbstractItemView* grid) : GridDropTarget(grid, false) {}
-};
 
 } // namespace KinPanes

@@ -1,38 +1,45 @@
 #include "kinpanes/ccActivePersonGenerations.h"
 
 #include <QLabel>
-#include <QPainter>
 
 #include "kinpanes/KinGrids.h"
 #include "kinpanes/KinServices.h"
 #include "model/EtPerson.h"
-#include "personview/PaneLayout.h"
 #include "resources/Tungumal.h"
 #include "widgets/CGridSort.h"
+#include "widgets/DropTargets.h"
 #include "widgets/pictureViewer.h"
 
-using namespace PaneLayout;
+using namespace PaneKit;
 
 namespace {
-constexpr int kDesignWidth = 712;
-constexpr int kDesignHeight = 419;
 const QRect kRoundRectangle1(519, 41, 149, 176);
 const QRect kRoundRectangle2(519, 223, 149, 176);
 } // namespace
 
-ccActivePersonGenerations::ccActivePersonGenerations(QWidget* parent) : ifkContainerControl(parent) {
-    setObjectName(QStringLiteral("ccActivePersonGenerations"));
-    resize(kDesignWidth, kDesignHeight);
+ccActivePersonGenerations::ccActivePersonGenerations(QWidget* parent)
+    : DesignPane(parent, QStringLiteral("ccActivePersonGenerations"), {712, 419}) {
     CreateControls();
-    Layout();
+    addPlaces({
+        {StaticText1, {6, 14, 445, 20}, L | T},
+        {sgOmmuOgAfaGrid, {6, 37, 501, 103}, L | T | R},
+        {sgBarnabarnagrid, {6, 177, 501, 222}, L | T | R | B},
+        {StaticText2, {6, 152, 418, 20}, L},
+        {RCGrandparentPic, {525, 49, 137, 162}, R},
+        {RCGrandChildrenPic, {525, 230, 137, 162}, R},
+    });
+    addFrames({{kRoundRectangle1, T | R}, {kRoundRectangle2, T | R}});
+    layOut();
 }
 
 ccActivePersonGenerations::~ccActivePersonGenerations() = default;
 
 void ccActivePersonGenerations::CreateControls() {
     StaticText1 = makeTitle(this, "StaticText1", Tungumal::kGrandparents());
-    sgOmmuOgAfaGrid = makeGrid(this, "sgOmmuOgAfaGrid", 3, 14, QStringLiteral("#EBEBEB"));
-    sgBarnabarnagrid = makeGrid(this, "sgBarnabarnagrid", 4, 14, QStringLiteral("#FFFFFF"));
+    sgOmmuOgAfaGrid =
+        makeGrid(this, QStringLiteral("sgOmmuOgAfaGrid"), 3, 14, GridLook::oneRow(QStringLiteral("#EBEBEB")));
+    sgBarnabarnagrid =
+        makeGrid(this, QStringLiteral("sgBarnabarnagrid"), 4, 14, GridLook::oneRow(QStringLiteral("#FFFFFF")));
     StaticText2 = makeTitle(this, "StaticText2", Tungumal::kGrandchildren());
     RCGrandparentPic = new pictureViewer(this);
     RCGrandparentPic->setObjectName(QStringLiteral("RCGrandparentPic"));
@@ -58,36 +65,9 @@ void ccActivePersonGenerations::CreateControls() {
     };
 }
 
-void ccActivePersonGenerations::Layout() {
-    const int dw = width() - kDesignWidth;
-    const int dh = height() - kDesignHeight;
-    const struct {
-        QWidget* w;
-        QRect r;
-        int anchors;
-    } places[] = {
-        {StaticText1, {6, 14, 445, 20}, L | T},
-        {sgOmmuOgAfaGrid, {6, 37, 501, 103}, L | T | R},
-        {sgBarnabarnagrid, {6, 177, 501, 222}, L | T | R | B},
-        {StaticText2, {6, 152, 418, 20}, L},
-        {RCGrandparentPic, {525, 49, 137, 162}, R},
-        {RCGrandChildrenPic, {525, 230, 137, 162}, R},
-    };
-    for (const auto& p : places) p.w->setGeometry(anchored(p.r, p.anchors, dw, dh));
-    update();
-}
-
-void ccActivePersonGenerations::resizeEvent(QResizeEvent* ev) {
-    ifkContainerControl::resizeEvent(ev);
-    Layout();
+void ccActivePersonGenerations::resized() {
     sgOmmuOgAfaGrid_ControlResized();
     sgBarnabarnagrid_ControlResized();
-}
-
-void ccActivePersonGenerations::paintEvent(QPaintEvent*) {
-    const int dw = width() - kDesignWidth;
-    QPainter p(this);
-    for (const QRect& r : {kRoundRectangle1, kRoundRectangle2}) paintFrame(p, anchored(r, T | R, dw, 0));
 }
 
 void ccActivePersonGenerations::drawActivePerson(const std::shared_ptr<EtPerson>& person) {
@@ -106,37 +86,23 @@ void ccActivePersonGenerations::drawActivePerson(const std::shared_ptr<EtPerson>
 
 void ccActivePersonGenerations::sgOmmuOgAfaGrid_ControlCreated() {
     sgOmmuOgAfaGrid_ControlResized();
-    sgOmmuOgAfaGrid->setHeading(1, Tungumal::kName());
-    sgOmmuOgAfaGrid->setHeading(2, Tungumal::kBirthday());
-    sgOmmuOgAfaGrid->setHeading(3, Tungumal::kBirthPlace());
+    setHeadings(sgOmmuOgAfaGrid, {Tungumal::kName(), Tungumal::kBirthday(), Tungumal::kBirthPlace()});
 }
 
-void ccActivePersonGenerations::sgOmmuOgAfaGrid_ControlResized() {
-    const int w = sgOmmuOgAfaGrid->width();
-    sgOmmuOgAfaGrid->setColumnWidth1(1, int(w * 0.4));
-    sgOmmuOgAfaGrid->setColumnWidth1(2, int(w * 0.2));
-    sgOmmuOgAfaGrid->setColumnWidth1(3, int(w * 0.4));
-}
+void ccActivePersonGenerations::sgOmmuOgAfaGrid_ControlResized() { setColumnShares(sgOmmuOgAfaGrid, {0.4, 0.2, 0.4}); }
 
 void ccActivePersonGenerations::sgBarnabarnagrid_ControlCreated() {
-    sgBarnabarnagrid->setHeading(1, Tungumal::kName());
-    sgBarnabarnagrid->setHeading(2, Tungumal::kBirthday());
-    sgBarnabarnagrid->setHeading(3, Tungumal::kFather());
-    sgBarnabarnagrid->setHeading(4, Tungumal::kMother());
+    setHeadings(sgBarnabarnagrid, {Tungumal::kName(), Tungumal::kBirthday(), Tungumal::kFather(), Tungumal::kMother()});
     sgBarnabarnagrid_ControlResized();
 }
 
 void ccActivePersonGenerations::sgBarnabarnagrid_ControlResized() {
-    const int w = sgBarnabarnagrid->width();
-    sgBarnabarnagrid->setColumnWidth1(1, int(w * 0.3));
-    sgBarnabarnagrid->setColumnWidth1(2, int(w * 0.15));
-    sgBarnabarnagrid->setColumnWidth1(3, int(w * 0.25));
-    sgBarnabarnagrid->setColumnWidth1(4, int(w * 0.25));
+    setColumnShares(sgBarnabarnagrid, {0.3, 0.15, 0.25, 0.25});
 }
 
 void ccActivePersonGenerations::sgBarnabarnagrid_Open() {
     // Dropped text is taken and changes nothing.
-    barnabarnaDrops = new KinPanes::GridTextDrop(sgBarnabarnagrid);
+    barnabarnaDrops = new GridDropTarget(sgBarnabarnagrid);
 }
 
 void ccActivePersonGenerations::sgOmmuOgAfaGrid_SelectionChanged() {

@@ -2,22 +2,20 @@
 #include <memory>
 
 #include "mainwindow/containerInterface.h"
-#include "widgets/ifkContainerControl.h"
+#include "widgets/PaneKit.h"
 
 class CGridSort;
+class GridDropTarget;
 class EtPerson;
 class QLabel;
 class pictureViewer;
-namespace KinPanes {
-class GridTextDrop;
-}
 
 // The generations pane: the active person's grandparents (father's father, father's mother,
 // mother's father, mother's mother, the missing left out) and grandchildren (by child, each by
 // birth year), each grid with a preview of the selected person's picture. A double click makes a
 // row's person the active person; a picture file dropped on a preview becomes that grid's selected
 // person's main picture.
-class ccActivePersonGenerations : public ifkContainerControl, public containerInterface {
+class ccActivePersonGenerations : public PaneKit::DesignPane, public containerInterface {
     Q_OBJECT
 public:
     explicit ccActivePersonGenerations(QWidget* parent = nullptr);
@@ -30,7 +28,7 @@ public:
     QLabel* StaticText2 = nullptr;
     pictureViewer* RCGrandparentPic = nullptr;
     pictureViewer* RCGrandChildrenPic = nullptr;
-    KinPanes::GridTextDrop* barnabarnaDrops = nullptr;
+    GridDropTarget* barnabarnaDrops = nullptr;
 
     // containerInterface: fills both grids for the person.
     void drawActivePerson(const std::shared_ptr<EtPerson>& person) override;
@@ -49,10 +47,8 @@ public:
     void RCGrandChildrenPic_pictureDropped(const QString& path);
 
 protected:
-    void paintEvent(QPaintEvent* ev) override;
-    void resizeEvent(QResizeEvent* ev) override;
+    void resized() override;
 
 private:
     void CreateControls();
-    void Layout();
 };

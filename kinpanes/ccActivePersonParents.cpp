@@ -14,20 +14,18 @@
 #include "model/EtPersonuListi.h"
 #include "model/ParentCheck.h"
 #include "framework/UiServices.h"
-#include "personview/PaneLayout.h"
 #include "resources/FamilyFile.h"
 #include "resources/Module1.h"
 #include "resources/Tungumal.h"
 #include "widgets/CGridSort.h"
+#include "widgets/DropTargets.h"
 #include "widgets/InterfaceKitSupport.h"
 #include "widgets/ifkSegmentView.h"
 #include "widgets/pictureViewer.h"
 
-using namespace PaneLayout;
+using namespace PaneKit;
 
 namespace {
-constexpr int kDesignWidth = 697;
-constexpr int kDesignHeight = 457;
 const QRect kPagePanel(10, 51, 677, 400);
 
 QFrame* makeFrame(QWidget* parent, const char* name) {
@@ -58,11 +56,26 @@ void KinChartCanvas::wheelEvent(QWheelEvent* e) {
         e->ignore();
 }
 
-ccActivePersonParents::ccActivePersonParents(QWidget* parent) : ifkContainerControl(parent) {
-    setObjectName(QStringLiteral("ccActivePersonParents"));
-    resize(kDesignWidth, kDesignHeight);
+ccActivePersonParents::ccActivePersonParents(QWidget* parent)
+    : DesignPane(parent, QStringLiteral("ccActivePersonParents"), {697, 457}) {
     CreateControls();
-    Layout();
+    addPlaces({{ifkSegmentView1, {10, 5, 72, 32}, 0}, {PagePanel1, kPagePanel, L | T | R | B}});
+    // Inside the pages, controls stand where the pane's design puts them.
+    addPlaces(
+        {
+            {RoundRectangle2, {531, 249, 149, 176}, T | R},
+            {RCSiblingPic, {537, 256, 137, 162}, R},
+            {StaticText1, {18, 198, 100, 20}, L},
+            {parentGrid, {19, 81, 503, 105}, L | T | R},
+            {StaticText2, {19, 55, 255, 20}, L | T},
+            {RoundRectangle1, {531, 61, 149, 176}, T | R},
+            {RCParentPic, {537, 68, 137, 162}, R},
+            {siblingGrid, {18, 222, 501, 215}, L | T | R | B},
+            {oc, {10, 58, 652, 393}, L | T | R | B},
+            {ScrollBar1, {668, 51, 16, 400}, T | R | B},
+        },
+        kPagePanel.topLeft());
+    layOut();
 }
 
 ccActivePersonParents::~ccActivePersonParents() = default;
@@ -84,12 +97,12 @@ void ccActivePersonParents::CreateControls() {
     RCSiblingPic = new pictureViewer(grids);
     RCSiblingPic->setObjectName(QStringLiteral("RCSiblingPic"));
     StaticText1 = makeTitle(grids, "StaticText1", Tungumal::kSiblings());
-    parentGrid = makeGrid(grids, "parentGrid", 3, 16, QStringLiteral("#EBEBEB"));
+    parentGrid = makeGrid(grids, QStringLiteral("parentGrid"), 3, 16, GridLook::oneRow(QStringLiteral("#EBEBEB")));
     StaticText2 = makeTitle(grids, "StaticText2", Tungumal::kParents());
     RoundRectangle1 = makeFrame(grids, "RoundRectangle1");
     RCParentPic = new pictureViewer(grids);
     RCParentPic->setObjectName(QStringLiteral("RCParentPic"));
-    siblingGrid = makeGrid(grids, "siblingGrid", 4, 16, QStringLiteral("#FFFFFF"));
+    siblingGrid = makeGrid(grids, QStringLiteral("siblingGrid"), 4, 16, GridLook::oneRow(QStringLiteral("#FFFFFF")));
     oc = new KinChartCanvas(chartPage);
     oc->setObjectName(QStringLiteral("oc"));
     ScrollBar1 = new QScrollBar(Qt::Vertical, chartPage);
@@ -109,7 +122,7 @@ void ccActivePersonParents::CreateControls() {
     connect(siblingGrid, &framework::StyleGrid::rowSelectionChanged, this, [this] { siblingGrid_SelectionChanged(); });
     connect(parentGrid, &framework::StyleGrid::cellDoubleClicked, this, [this] { parentGrid_CellDblClick(); });
     connect(siblingGrid, &framework::StyleGrid::cellDoubleClicked, this, [this] { siblingGrid_CellDblClick(); });
-    parentDrops = new KinPanes::GridTextDrop(parentGrid);
+    parentDrops = new GridDropTarget(parentGrid);
     parentDrops->DropObject = [this](const QString& t) { parentGrid_DropObject(t); };
     RCParentPic->pictureDropped = [this](const framework::FolderItemPtr& f) {
         RCParentPic_pictureDropped(f ? f->path() : QString());
@@ -124,30 +137,7 @@ void ccActivePersonParents::CreateControls() {
     connect(ScrollBar1, &QScrollBar::valueChanged, this, [this] { ScrollBar1_ValueChanged(); });
 }
 
-void ccActivePersonParents::Layout() {
-    const int dw = width() - kDesignWidth;
-    const int dh = height() - kDesignHeight;
-    ifkSegmentView1->setGeometry(10, 5, 72, 32);
-    PagePanel1->setGeometry(anchored(kPagePanel, L | T | R | B, dw, dh));
-    // Inside the pages, controls stand where the pane's design puts them.
-    const QPoint origin = kPagePanel.topLeft();
-    const struct {
-        QWidget* w;
-        QRect r;
-        int anchors;
-    } places[] = {
-        {RoundRectangle2, {531, 249, 149, 176}, T | R}, {RCSiblingPic, {537, 256, 137, 162}, R},
-        {StaticText1, {18, 198, 100, 20}, L},           {parentGrid, {19, 81, 503, 105}, L | T | R},
-        {StaticText2, {19, 55, 255, 20}, L | T},        {RoundRectangle1, {531, 61, 149, 176}, T | R},
-        {RCParentPic, {537, 68, 137, 162}, R},          {siblingGrid, {18, 222, 501, 215}, L | T | R | B},
-        {oc, {10, 58, 652, 393}, L | T | R | B},        {ScrollBar1, {668, 51, 16, 400}, T | R | B},
-    };
-    for (const auto& p : places) p.w->setGeometry(anchored(p.r, p.anchors, dw, dh).translated(-origin));
-}
-
-void ccActivePersonParents::resizeEvent(QResizeEvent* ev) {
-    ifkContainerControl::resizeEvent(ev);
-    Layout();
+void ccActivePersonParents::resized() {
     parentGrid_ControlResized();
     siblingGrid_ControlResized();
     chartExtentChanged();
@@ -213,34 +203,18 @@ void ccActivePersonParents::drawActivePerson(const std::shared_ptr<EtPerson>& pe
 
 void ccActivePersonParents::parentGrid_ControlCreated() {
     parentGrid_ControlResized();
-    parentGrid->setHeading(1, Tungumal::kName());
-    parentGrid->setHeading(2, Tungumal::kBirthYear());
-    parentGrid->setHeading(3, Tungumal::kBirthPlace());
+    setHeadings(parentGrid, {Tungumal::kName(), Tungumal::kBirthYear(), Tungumal::kBirthPlace()});
 }
 
-void ccActivePersonParents::parentGrid_ControlResized() {
-    const int w = parentGrid->width();
-    parentGrid->setColumnWidth1(1, int(w * 0.5));
-    parentGrid->setColumnWidth1(2, int(w * 0.2));
-    parentGrid->setColumnWidth1(3, int(w * 0.3));
-}
+void ccActivePersonParents::parentGrid_ControlResized() { setColumnShares(parentGrid, {0.5, 0.2, 0.3}); }
 
 void ccActivePersonParents::siblingGrid_ControlCreated() {
     siblingGrid_ControlResized();
-    siblingGrid->setHeading(1, Tungumal::kName());
-    siblingGrid->setHeading(2, Tungumal::kBirthday());
-    siblingGrid->setHeading(3, Tungumal::kBirthPlace());
-    siblingGrid->setHeading(4, QString());
+    setHeadings(siblingGrid, {Tungumal::kName(), Tungumal::kBirthday(), Tungumal::kBirthPlace(), QString()});
     siblingGrid->setColumnCellFactoryID(4, 1);
 }
 
-void ccActivePersonParents::siblingGrid_ControlResized() {
-    const int w = siblingGrid->width();
-    siblingGrid->setColumnWidth1(1, int(w * 0.5));
-    siblingGrid->setColumnWidth1(2, int(w * 0.2));
-    siblingGrid->setColumnWidth1(3, int(w * 0.2));
-    siblingGrid->setColumnWidth1(4, int(w * 0.1));
-}
+void ccActivePersonParents::siblingGrid_ControlResized() { setColumnShares(siblingGrid, {0.5, 0.2, 0.2, 0.1}); }
 
 void ccActivePersonParents::parentGrid_SelectionChanged() { KinGrids::selectionChanged(parentGrid, RCParentPic); }
 void ccActivePersonParents::siblingGrid_SelectionChanged() { KinGrids::selectionChanged(siblingGrid, RCSiblingPic); }

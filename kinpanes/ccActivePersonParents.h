@@ -5,9 +5,10 @@
 #include "framework/Picture.h"
 #include "kinpanes/ParentsChart.h"
 #include "mainwindow/containerInterface.h"
-#include "widgets/ifkContainerControl.h"
+#include "widgets/PaneKit.h"
 
 class CGridSort;
+class GridDropTarget;
 class ContentFrame;
 class EtPerson;
 class QFrame;
@@ -17,9 +18,6 @@ class QStackedWidget;
 class ifkSegmentView;
 class pictureViewer;
 class SegmentViewPiece;
-namespace KinPanes {
-class GridTextDrop;
-}
 
 // The chart page's canvas: paints through its owner and hands on the mouse wheel.
 class KinChartCanvas : public QWidget {
@@ -38,7 +36,7 @@ protected:
 // (with the kind of sibling as a picture), each grid with a preview of the selected person's
 // picture; on its second page the family chart of the parents and all their children. A person
 // dropped on the parents grid becomes the active person's father or mother.
-class ccActivePersonParents : public ifkContainerControl, public containerInterface {
+class ccActivePersonParents : public PaneKit::DesignPane, public containerInterface {
     Q_OBJECT
 public:
     explicit ccActivePersonParents(QWidget* parent = nullptr);
@@ -63,7 +61,7 @@ public:
     CGridSort* siblingGrid = nullptr;
     KinChartCanvas* oc = nullptr;
     QScrollBar* ScrollBar1 = nullptr;
-    KinPanes::GridTextDrop* parentDrops = nullptr;
+    GridDropTarget* parentDrops = nullptr;
 
     // containerInterface: fills both grids and builds the chart for the person.
     void drawActivePerson(const std::shared_ptr<EtPerson>& person) override;
@@ -96,11 +94,10 @@ public:
     void ScrollBar1_ValueChanged();
 
 protected:
-    void resizeEvent(QResizeEvent* ev) override;
+    void resized() override;
 
 private:
     void CreateControls();
-    void Layout();
     // The scroll bar reaches the chart's height plus 100.
     void chartExtentChanged();
     bool m_built = false;

@@ -12,18 +12,12 @@
 #include "kinpanes/TimeLinePoints.h"
 #include "kinpanes/TimeLineScale.h"
 #include "model/EtPerson.h"
-#include "personview/PaneLayout.h"
 #include "resources/Tungumal.h"
 #include "widgets/pictureViewer.h"
-#include "widgets/DesignLayout.h"
 
-using namespace PaneLayout;
+using namespace PaneKit;
 
 namespace {
-
-using DesignLayout::systemFont;
-constexpr int kDesignWidth = 704;
-constexpr int kDesignHeight = 415;
 
 QLineEdit* yearField(QWidget* parent, const char* name) {
     auto* e = new QLineEdit(QStringLiteral("0"), parent);
@@ -37,11 +31,19 @@ QLineEdit* yearField(QWidget* parent, const char* name) {
 }
 } // namespace
 
-ccActivePersonTimi::ccActivePersonTimi(QWidget* parent) : ifkContainerControl(parent) {
-    setObjectName(QStringLiteral("ccActivePersonTimi"));
-    resize(kDesignWidth, kDesignHeight);
+ccActivePersonTimi::ccActivePersonTimi(QWidget* parent)
+    : DesignPane(parent, QStringLiteral("ccActivePersonTimi"), {704, 415}) {
     CreateControls();
-    Layout();
+    addPlaces({
+        {StaticText1, {12, 8, 59, 20}, L | T},
+        {efTimeLinefrom, {66, 6, 59, 22}, L | T},
+        {StaticText2, {137, 8, 37, 20}, L | T},
+        {efTimelineTo, {186, 6, 61, 22}, L | T},
+        {rbLine, {373, 8, 100, 20}, L | T},
+        {rbPoint, {267, 8, 100, 20}, L | T},
+        {pictureViewer1, {1, 40, 702, 368}, L | T | R | B},
+    });
+    layOut();
 }
 
 ccActivePersonTimi::~ccActivePersonTimi() = default;
@@ -73,30 +75,6 @@ void ccActivePersonTimi::CreateControls() {
     connect(efTimelineTo, &QLineEdit::editingFinished, this, [this] { efTimelineTo_LostFocus(); });
     connect(rbLine, &QRadioButton::clicked, this, [this] { rbLine_Action(); });
     connect(rbPoint, &QRadioButton::clicked, this, [this] { rbPoint_Action(); });
-}
-
-void ccActivePersonTimi::Layout() {
-    const int dw = width() - kDesignWidth;
-    const int dh = height() - kDesignHeight;
-    const struct {
-        QWidget* w;
-        QRect r;
-        int anchors;
-    } places[] = {
-        {StaticText1, {12, 8, 59, 20}, L | T},
-        {efTimeLinefrom, {66, 6, 59, 22}, L | T},
-        {StaticText2, {137, 8, 37, 20}, L | T},
-        {efTimelineTo, {186, 6, 61, 22}, L | T},
-        {rbLine, {373, 8, 100, 20}, L | T},
-        {rbPoint, {267, 8, 100, 20}, L | T},
-        {pictureViewer1, {1, 40, 702, 368}, L | T | R | B},
-    };
-    for (const auto& p : places) p.w->setGeometry(anchored(p.r, p.anchors, dw, dh));
-}
-
-void ccActivePersonTimi::resizeEvent(QResizeEvent* ev) {
-    ifkContainerControl::resizeEvent(ev);
-    Layout();
 }
 
 void ccActivePersonTimi::drawActivePerson(const std::shared_ptr<EtPerson>& person) {

@@ -4,7 +4,7 @@
 #include "framework/Picture.h"
 #include "model/EtPoint.h"
 #include "mainwindow/containerInterface.h"
-#include "widgets/ifkContainerControl.h"
+#include "widgets/PaneKit.h"
 
 class EtPerson;
 class QLabel;
@@ -16,7 +16,7 @@ class pictureViewer;
 // The time line pane: the active person's life, children and marriages as bars by year or as dots
 // by year and month, over a range of years the user can change in two fields. It reads the
 // database only when it is given a person; a change of range or mode draws the same points again.
-class ccActivePersonTimi : public ifkContainerControl, public containerInterface {
+class ccActivePersonTimi : public PaneKit::DesignPane, public containerInterface {
     Q_OBJECT
 public:
     explicit ccActivePersonTimi(QWidget* parent = nullptr);
@@ -52,11 +52,7 @@ public:
     void rbLine_Action() { redrawTimeline(); }
     void rbPoint_Action() { redrawTimeline(); }
 
-protected:
-    void resizeEvent(QResizeEvent* ev) override;
-
 private:
     void CreateControls();
-    void Layout();
     int fieldYear(const QLineEdit* field) const;
 };

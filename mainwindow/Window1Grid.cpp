@@ -5,7 +5,7 @@
 #include <QMimeData>
 #include <QPixmap>
 
-#include "VerticalGridLines.h"
+#include "widgets/VerticalGridLines.h"
 #include "Window1.h"
 #include "Window1Links.h"
 #include "framework/Thread.h"

@@ -9,24 +9,17 @@
 #include "framework/UiServices.h"
 #include "mainwindow/Window1.h"
 #include "model/EtPerson.h"
-#include "personview/DropTargets.h"
-#include "personview/PaneLayout.h"
+#include "widgets/DropTargets.h"
 #include "personview/PersonViewServices.h"
 #include "resources/FamilyFile.h"
 #include "resources/NamedPictures.h"
 #include "resources/Tungumal.h"
 #include "widgets/UtilityButton.h"
 #include "widgets/pictureViewer.h"
-#include "widgets/DesignLayout.h"
 
 namespace {
 
-using DesignLayout::systemFont;
-
-using namespace PaneLayout;
-
-constexpr int kDesignWidth = 635;
-constexpr int kDesignHeight = 202;
+using namespace PaneKit;
 
 const QRect kRectangle1(14, 6, 462, 83);
 const QRect kRoundRectangle1(482, 13, 149, 176);
@@ -46,12 +39,23 @@ Label* makeLabel(QWidget* parent, const char* name, int size, Qt::Alignment alig
 
 } // namespace
 
-ccActivePerson::ccActivePerson(QWidget* parent) : ifkContainerControl(parent) {
-    setObjectName(QStringLiteral("ccActivePerson"));
+ccActivePerson::ccActivePerson(QWidget* parent) : DesignPane(parent, QStringLiteral("ccActivePerson"), {635, 202}) {
     setFocusPolicy(Qt::NoFocus);
-    resize(kDesignWidth, kDesignHeight);
     CreateControls();
-    Layout();
+    addPlaces({
+        {BevelButton1, {20, 31, 44, 22}, L | T}, {fulltNafn, {114, 31, 354, 28}, L | R},
+        {stNobilityTitle, {20, 6, 100, 20}, 0},  {stMaidenName, {20, 62, 208, 20}, 0},
+        {stNickName, {260, 61, 208, 20}, 0},     {stSuffix, {73, 31, 29, 28}, L | R},
+        {fadirTexti, {146, 93, 283, 20}, 0},     {modirTexti, {146, 118, 283, 20}, 0},
+        {fDagur, {146, 143, 106, 20}, L},        {dDagurt, {291, 142, 106, 21}, L | R},
+        {fStadur, {146, 169, 314, 20}, 0},       {StaticText6, {14, 169, 94, 20}, 0},
+        {StaticText8, {14, 143, 94, 20}, L},     {StaticText9, {14, 118, 94, 20}, 0},
+        {StaticText10, {14, 93, 94, 20}, 0},     {pictureViewer1, {488, 21, 137, 162}, R},
+        {ubFadir, {439, 94, 19, 21}, L},         {ubModir, {439, 127, 19, 21}, L},
+        {StaticText11, {264, 143, 15, 20}, L},
+    });
+    addFrames({{kRoundRectangle1, T | R}});
+    layOut();
 }
 
 ccActivePerson::~ccActivePerson() = default;
@@ -87,11 +91,9 @@ void ccActivePerson::CreateControls() {
     };
     pictureViewer1->Clicked = [this] { pictureViewer1_Clicked(); };
 
-    ubFadir = new UtilityButton(this, 2);
-    ubFadir->setObjectName(QStringLiteral("ubFadir"));
+    ubFadir = makeButton(this, "ubFadir", 2);
     ubFadir->Action = [this] { ubFadir_Action(); };
-    ubModir = new UtilityButton(this, 2);
-    ubModir->setObjectName(QStringLiteral("ubModir"));
+    ubModir = makeButton(this, "ubModir", 2);
     ubModir->Action = [this] { ubModir_Action(); };
 
     cmModirMenu = new QMenu(this);
@@ -116,43 +118,16 @@ void ccActivePerson::CreateControls() {
     modirTexti->DropObject = [this](const QString& t) { modirTexti_DropObject(t); };
 }
 
-void ccActivePerson::Layout() {
-    const int dw = width() - kDesignWidth;
-    const int dh = height() - kDesignHeight;
-    const struct {
-        QWidget* w;
-        QRect r;
-        int anchors;
-    } places[] = {
-        {BevelButton1, {20, 31, 44, 22}, L | T}, {fulltNafn, {114, 31, 354, 28}, L | R},
-        {stNobilityTitle, {20, 6, 100, 20}, 0},  {stMaidenName, {20, 62, 208, 20}, 0},
-        {stNickName, {260, 61, 208, 20}, 0},     {stSuffix, {73, 31, 29, 28}, L | R},
-        {fadirTexti, {146, 93, 283, 20}, 0},     {modirTexti, {146, 118, 283, 20}, 0},
-        {fDagur, {146, 143, 106, 20}, L},        {dDagurt, {291, 142, 106, 21}, L | R},
-        {fStadur, {146, 169, 314, 20}, 0},       {StaticText6, {14, 169, 94, 20}, 0},
-        {StaticText8, {14, 143, 94, 20}, L},     {StaticText9, {14, 118, 94, 20}, 0},
-        {StaticText10, {14, 93, 94, 20}, 0},     {pictureViewer1, {488, 21, 137, 162}, R},
-        {ubFadir, {439, 94, 19, 21}, L},         {ubModir, {439, 127, 19, 21}, L},
-        {StaticText11, {264, 143, 15, 20}, L},
-    };
-    for (const auto& p : places) place(p.w, anchored(p.r, p.anchors, dw, dh));
-    update();
-}
-
-void ccActivePerson::resizeEvent(QResizeEvent* e) {
-    ifkContainerControl::resizeEvent(e);
-    Layout();
-}
-
-void ccActivePerson::paintEvent(QPaintEvent*) {
-    const int dw = width() - kDesignWidth;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing, true);
-    const QRect name = anchored(kRectangle1, L | T | R, dw, 0);
-    p.setPen(QPen(Qt::black, 1));
-    p.setBrush(QColor(0xC8, 0xC8, 0xC8));
-    p.drawRect(QRectF(name).adjusted(0.5, 0.5, -0.5, -0.5));
-    paintFrame(p, anchored(kRoundRectangle1, T | R, dw, 0));
+void ccActivePerson::paintEvent(QPaintEvent* e) {
+    {
+        // The grey box behind the name; the picture's frame is the kit's.
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setPen(QPen(Qt::black, 1));
+        p.setBrush(QColor(0xC8, 0xC8, 0xC8));
+        p.drawRect(QRectF(placed(kRectangle1, L | T | R)).adjusted(0.5, 0.5, -0.5, -0.5));
+    }
+    DesignPane::paintEvent(e);
 }
 
 void ccActivePerson::drawActivePerson(const std::shared_ptr<EtPerson>& person) {

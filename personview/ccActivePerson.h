@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "mainwindow/containerInterface.h"
-#include "widgets/ifkContainerControl.h"
+#include "widgets/PaneKit.h"
 
 class DropLabel;
 class EtPerson;
@@ -19,7 +19,7 @@ class pictureViewer;
 // person, onto the father or mother line that parent; a picture file dropped on the picture
 // becomes the person's main picture. The father and mother buttons open menus to view, create,
 // search and edit the parent.
-class ccActivePerson : public ifkContainerControl, public containerInterface {
+class ccActivePerson : public PaneKit::DesignPane, public containerInterface {
     Q_OBJECT
 public:
     explicit ccActivePerson(QWidget* parent = nullptr);
@@ -78,11 +78,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* e) override;
-    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void CreateControls();
-    void Layout();
     void activeDrop(const QString& text);
     void parentDrop(const QString& text, bool father);
     void parentMenuAction(ParentCommand item, bool father);

@@ -10,7 +10,7 @@
 #include "model/EtMidill.h"
 #include "model/EtPerson.h"
 #include "model/EtPersonuListi.h"
-#include "personview/DropTargets.h"
+#include "widgets/DropTargets.h"
 #include "personview/PersonViewServices.h"
 #include "personview/ccActivePerson.h"
 #include "resources/Module1.h"

@@ -1,15 +1,13 @@
 #include "personview/ccActivePersonFamily.h"
 
 #include <QMenu>
-#include <QPainter>
 
 #include "framework/Menu.h"
 #include "framework/Thread.h"
 #include "model/EtGifting.h"
 #include "model/EtPerson.h"
 #include "model/EtPersonuListi.h"
-#include "personview/DropTargets.h"
-#include "personview/PaneLayout.h"
+#include "widgets/DropTargets.h"
 #include "personview/PersonViewServices.h"
 #include "resources/FamilyFile.h"
 #include "resources/Module1.h"
@@ -20,42 +18,47 @@
 
 namespace {
 
-using namespace PaneLayout;
-
-constexpr int kDesignWidth = 663;
-constexpr int kDesignHeight = 375;
+using namespace PaneKit;
 
 const QRect kRoundRectangle2(509, 8, 149, 176);
 const QRect kRoundRectangle3(509, 190, 149, 176);
 
 } // namespace
 
-ccActivePersonFamily::ccActivePersonFamily(QWidget* parent) : ifkContainerControl(parent) {
-    setObjectName(QStringLiteral("ccActivePersonFamily"));
-    resize(kDesignWidth, kDesignHeight);
+ccActivePersonFamily::ccActivePersonFamily(QWidget* parent)
+    : DesignPane(parent, QStringLiteral("ccActivePersonFamily"), {663, 375}) {
     CreateControls();
-    Layout();
+    addPlaces({
+        {makaGrid, {7, 32, 490, 86}, L | T | R},
+        {StaticText1, {7, 8, 255, 20}, L | T},
+        {pvSpouse, {515, 16, 137, 162}, R},
+        {pvChildren, {515, 198, 137, 162}, R},
+        {afkvaemiGrid, {7, 171, 490, 166}, L | T | R | B},
+        {StaticText2, {7, 147, 100, 20}, L},
+        {ubSpouseAdgerdir, {7, 121, 19, 21}, L},
+        {ubChildrenAdgerdir, {7, 340, 19, 21}, L | B},
+    });
+    addFrames({{kRoundRectangle2, R | T}, {kRoundRectangle3, R | T}});
+    layOut();
 }
 
 ccActivePersonFamily::~ccActivePersonFamily() = default;
 
 void ccActivePersonFamily::CreateControls() {
-    makaGrid = makeGrid(this, "makaGrid", 3, 16, QStringLiteral("#EBEBEB"));
+    makaGrid = makeGrid(this, QStringLiteral("makaGrid"), 3, 16, GridLook::oneRow(QStringLiteral("#EBEBEB")));
     StaticText1 = makeTitle(this, "StaticText1", Tungumal::kSpouses());
     pvSpouse = new pictureViewer(this);
     pvSpouse->setObjectName(QStringLiteral("pvSpouse"));
     pvChildren = new pictureViewer(this);
     pvChildren->setObjectName(QStringLiteral("pvChildren"));
-    afkvaemiGrid = makeGrid(this, "afkvaemiGrid", 3, 16, QStringLiteral("#FFFFFF"));
+    afkvaemiGrid = makeGrid(this, QStringLiteral("afkvaemiGrid"), 3, 16, GridLook::oneRow(QStringLiteral("#FFFFFF")));
     StaticText2 = makeTitle(this, "StaticText2", Tungumal::kChildren());
-    ubSpouseAdgerdir = new UtilityButton(this, 2);
-    ubSpouseAdgerdir->setObjectName(QStringLiteral("ubSpouseAdgerdir"));
+    ubSpouseAdgerdir = makeButton(this, "ubSpouseAdgerdir", 2);
     cmSpouseMenu = new QMenu(this);
     cmSpouseMenu->setObjectName(QStringLiteral("cmSpouseMenu"));
     cmChildrenMenu = new QMenu(this);
     cmChildrenMenu->setObjectName(QStringLiteral("cmChildrenMenu"));
-    ubChildrenAdgerdir = new UtilityButton(this, 2);
-    ubChildrenAdgerdir->setObjectName(QStringLiteral("ubChildrenAdgerdir"));
+    ubChildrenAdgerdir = makeButton(this, "ubChildrenAdgerdir", 2);
 
     for (CGridSort* g : {makaGrid, afkvaemiGrid}) grid_ControlCreated(g);
     connect(makaGrid, &framework::StyleGrid::rowSelectionChanged, this, [this] { makaGrid_SelectionChanged(); });
@@ -66,10 +69,10 @@ void ccActivePersonFamily::CreateControls() {
 
     // Persons dragged from the people grid; the children grid takes dropped pictures too (and
     // reads their text, which names no person).
-    makaDrops = new GridDropTarget(makaGrid, false);
+    makaDrops = new GridDropTarget(makaGrid);
     makaDrops->DragEnter = [this] { makaGrid->setFocus(); };
     makaDrops->DropObject = [this](const QString& t) { makaGrid_DropObject(t); };
-    afkvaemiDrops = new GridDropTarget(afkvaemiGrid, true);
+    afkvaemiDrops = new GridDropTarget(afkvaemiGrid, GridDropTarget::Text | GridDropTarget::Pictures);
     afkvaemiDrops->DragEnter = [this] { afkvaemiGrid->setFocus(); };
     afkvaemiDrops->DropObject = [this](const QString& t) { afkvaemiGrid_DropObject(t); };
 
@@ -91,38 +94,9 @@ void ccActivePersonFamily::CreateControls() {
                                             [this](FamilyCommand c) { cmChildrenMenu_Action(c); });
 }
 
-void ccActivePersonFamily::Layout() {
-    const int dw = width() - kDesignWidth;
-    const int dh = height() - kDesignHeight;
-    const struct {
-        QWidget* w;
-        QRect r;
-        int anchors;
-    } places[] = {
-        {makaGrid, {7, 32, 490, 86}, L | T | R},
-        {StaticText1, {7, 8, 255, 20}, L | T},
-        {pvSpouse, {515, 16, 137, 162}, R},
-        {pvChildren, {515, 198, 137, 162}, R},
-        {afkvaemiGrid, {7, 171, 490, 166}, L | T | R | B},
-        {StaticText2, {7, 147, 100, 20}, L},
-        {ubSpouseAdgerdir, {7, 121, 19, 21}, L},
-        {ubChildrenAdgerdir, {7, 340, 19, 21}, L | B},
-    };
-    for (const auto& p : places) place(p.w, anchored(p.r, p.anchors, dw, dh));
-    update();
-}
-
-void ccActivePersonFamily::resizeEvent(QResizeEvent* ev) {
-    ifkContainerControl::resizeEvent(ev);
-    Layout();
+void ccActivePersonFamily::resized() {
     grid_ControlResized(makaGrid);
     grid_ControlResized(afkvaemiGrid);
-}
-
-void ccActivePersonFamily::paintEvent(QPaintEvent*) {
-    const int dw = width() - kDesignWidth;
-    QPainter p(this);
-    for (const QRect& r : {kRoundRectangle2, kRoundRectangle3}) paintFrame(p, anchored(r, R | T, dw, 0));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -167,37 +141,17 @@ void ccActivePersonFamily::drawActivePerson(const std::shared_ptr<EtPerson>& per
 
 void ccActivePersonFamily::grid_ControlCreated(CGridSort* grid) {
     grid_ControlResized(grid);
-    if (grid == makaGrid) {
-        grid->setHeading(1, Tungumal::kSpouse());
-        grid->setHeading(2, Tungumal::kWeddingday());
-        grid->setHeading(3, Tungumal::kDivorced());
-    } else {
-        grid->setHeading(1, Tungumal::kName());
-        grid->setHeading(2, Tungumal::kBirthday());
-        grid->setHeading(3, Tungumal::kBirthPlace());
-    }
+    if (grid == makaGrid)
+        setHeadings(grid, {Tungumal::kSpouse(), Tungumal::kWeddingday(), Tungumal::kDivorced()});
+    else
+        setHeadings(grid, {Tungumal::kName(), Tungumal::kBirthday(), Tungumal::kBirthPlace()});
 }
 
-void ccActivePersonFamily::grid_ControlResized(CGridSort* grid) {
-    const int w = grid->width();
-    grid->setColumnWidth1(1, int(w * 0.5));
-    grid->setColumnWidth1(2, int(w * 0.2));
-    grid->setColumnWidth1(3, int(w * 0.3));
-}
+void ccActivePersonFamily::grid_ControlResized(CGridSort* grid) { setColumnShares(grid, {0.5, 0.2, 0.3}); }
 
-std::shared_ptr<EtGifting> ccActivePersonFamily::selectedMarriage() const {
-    const int row0 = makaGrid->selectedRow();
-    if (row0 < 0) return nullptr;
-    auto row = makaGrid->row(row0);
-    return row ? std::dynamic_pointer_cast<EtGifting>(row->itemData) : nullptr;
-}
+std::shared_ptr<EtGifting> ccActivePersonFamily::selectedMarriage() const { return selectedItem<EtGifting>(makaGrid); }
 
-std::shared_ptr<EtPerson> ccActivePersonFamily::selectedChild() const {
-    const int row0 = afkvaemiGrid->selectedRow();
-    if (row0 < 0) return nullptr;
-    auto row = afkvaemiGrid->row(row0);
-    return row ? std::dynamic_pointer_cast<EtPerson>(row->itemData) : nullptr;
-}
+std::shared_ptr<EtPerson> ccActivePersonFamily::selectedChild() const { return selectedItem<EtPerson>(afkvaemiGrid); }
 
 std::shared_ptr<EtPerson> ccActivePersonFamily::otherParty(const EtGifting& marriage, int id) {
     return marriage.getPersonId() == id ? marriage.getMaki() : marriage.getPerson();

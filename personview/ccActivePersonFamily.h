@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "mainwindow/containerInterface.h"
-#include "widgets/ifkContainerControl.h"
+#include "widgets/PaneKit.h"
 
 class CGridSort;
 class EtGifting;
@@ -20,7 +20,7 @@ class pictureViewer;
 // child the active person. Persons dragged from the people grid become spouses or children; picture
 // files dropped on a viewer become that person's main picture; the two action menus view, edit,
 // create and remove marriages and children.
-class ccActivePersonFamily : public ifkContainerControl, public containerInterface {
+class ccActivePersonFamily : public PaneKit::DesignPane, public containerInterface {
     Q_OBJECT
 public:
     explicit ccActivePersonFamily(QWidget* parent = nullptr);
@@ -81,12 +81,10 @@ public:
     static std::shared_ptr<EtPerson> otherParty(const EtGifting& marriage, int id);
 
 protected:
-    void paintEvent(QPaintEvent* ev) override;
-    void resizeEvent(QResizeEvent* ev) override;
+    void resized() override;
 
 private:
     void CreateControls();
-    void Layout();
     bool activeHasId() const;
     // The person a viewer's picture belongs to: the other party of the selected marriage, or the
     // selected child; row 1 when nothing is selected.

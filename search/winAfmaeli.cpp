@@ -6,7 +6,7 @@
 #include <QPushButton>
 
 #include "framework/Thread.h"
-#include "mainwindow/VerticalGridLines.h"
+#include "widgets/VerticalGridLines.h"
 #include "model/EtPersonuListi.h"
 #include "resources/MenuBar1.h"
 #include "resources/Tungumal.h"

@@ -6,9 +6,10 @@
 #include <QImage>
 #include <QMimeData>
 
-#include "factpanes/FactPaneKit.h"
+#include "factpanes/FactPaneServices.h"
 #include "factpanes/FactPanes.h"
 #include "framework/FolderItem.h"
+#include "framework/StyleGrid.h"
 #include "mainwindow/App.h"
 #include "mainwindow/Window1.h"
 #include "mainwindow/Window1Links.h"
@@ -51,7 +52,7 @@ void FactPaneTest::SetUp() {
     QFile::remove(EtPreferences::file()->path());
     Module1::lndvdb = std::make_shared<framework::FolderItem>(m_dir.path() + "/test.eyk");
     registerFactPanes(window1Links());
-    FactPaneKit::Windows& w = FactPaneKit::windows();
+    FactPaneServices::Windows& w = FactPaneServices::windows();
     w.editInformation = [](auto&) { ADD_FAILURE() << "unexpected information editor"; };
     w.editResidence = [](auto&) { ADD_FAILURE() << "unexpected residence editor"; };
     w.pickResidence = [] {
@@ -77,7 +78,7 @@ void FactPaneTest::SetUp() {
 void FactPaneTest::TearDown() {
     resetProgram();
     framework::setUi(nullptr);
-    FactPaneKit::windows() = FactPaneKit::defaultWindows();
+    FactPaneServices::windows() = FactPaneServices::defaultWindows();
     Window1::confirmDialog() = savedConfirm();
     QFile::remove(EtPreferences::file()->path());
 }

@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "factpanes/FactPaneKit.h"
+#include "factpanes/FactPaneServices.h"
 #include "factpanes/MoviePlayer.h"
 #include "factpanes/ccActivePersonMedia.h"
 #include "fp_fixture.h"
@@ -16,7 +16,7 @@
 #include "widgets/ReflectionCanvas.h"
 #include "widgets/UtilityButton.h"
 
-using FactPaneKit::windows;
+using FactPaneServices::windows;
 
 class MediaPaneTest : public FactPaneTest {
 protected:

@@ -7,7 +7,7 @@
 #include "factpanes/ccActivePersonResidence.h"
 #include "factpanes/ccActivePersonSources.h"
 #include "factpanes/ccActivePersonText.h"
-#include "factpanes/FactPaneKit.h"
+#include "factpanes/FactPaneServices.h"
 #include "fp_fixture.h"
 #include "mainwindow/Window1.h"
 #include "model/EtBuseta.h"
@@ -19,7 +19,7 @@
 #include "widgets/CGridSort.h"
 #include "widgets/UtilityButton.h"
 
-using FactPaneKit::windows;
+using FactPaneServices::windows;
 
 namespace {
 

@@ -15,8 +15,8 @@ const QString kFrameworkUi = QStringLiteral("framework-ui");
 
 // The folders above the main window: each builds on the main window and what lies below it, and on
 // the tree canvas; the panes and windows also open the record editors and the person picker, and
-// share the person view's drop and picture services. Apart from that they reach one another only
-// through the entry points they register.
+// share the person view's person-drop and picture services. Apart from that they reach one another
+// only through the entry points they register.
 const QStringList kUpper = {"editors", "personview", "kinpanes", "factpanes",
                             "search",  "treeviewer", "reports",  "imports"};
 const QString kEditors = QStringLiteral("editors");

@@ -11,7 +11,7 @@
 #include "model/EtMidill.h"
 #include "model/EtPerson.h"
 #include "model/EtPersonuListi.h"
-#include "personview/DropTargets.h"
+#include "widgets/DropTargets.h"
 #include "personview/PersonViewServices.h"
 #include "personview/ccActivePerson.h"
 #include "pv_fixture.h"

@@ -1,4 +1,4 @@
-#include "personview/DropTargets.h"
+#include "widgets/DropTargets.h"
 
 #include <QAbstractItemView>
 #include <QDragEnterEvent>
@@ -43,8 +43,8 @@ void DropLabel::dropEvent(QDropEvent* e) {
     if (DropObject) DropObject(text);
 }
 
-GridDropTarget::GridDropTarget(QAbstractItemView* grid, bool acceptPictures)
-    : QObject(grid), m_viewport(grid->viewport()), m_pictures(acceptPictures) {
+GridDropTarget::GridDropTarget(QAbstractItemView* grid, int kinds)
+    : QObject(grid), m_viewport(grid->viewport()), m_kinds(kinds) {
     grid->setAcceptDrops(true);
     grid->viewport()->setAcceptDrops(true);
     grid->viewport()->installEventFilter(this);
@@ -52,8 +52,8 @@ GridDropTarget::GridDropTarget(QAbstractItemView* grid, bool acceptPictures)
 
 bool GridDropTarget::accepts(const QMimeData* data) const {
     if (!data) return false;
-    if (data->hasText() || data->hasFormat(QStringLiteral("text"))) return true;
-    return m_pictures && data->hasImage();
+    if ((m_kinds & Text) && (data->hasText() || data->hasFormat(QStringLiteral("text")))) return true;
+    return (m_kinds & Pictures) && data->hasImage();
 }
 
 bool GridDropTarget::eventFilter(QObject* watched, QEvent* event) {
@@ -91,6 +91,7 @@ bool GridDropTarget::eventFilter(QObject* watched, QEvent* event) {
         }
         e->acceptProposedAction();
         if (DropObject) DropObject(text);
+        if (DropData) DropData(data);
         return true;
     }
     default: return false;

@@ -1,4 +1,4 @@
-#include "VerticalGridLines.h"
+#include "widgets/VerticalGridLines.h"
 
 #include <QPainter>
 #include <QPointer>

@@ -29,16 +29,20 @@ private:
     bool m_hovering = false;
 };
 
-// Makes a grid's cell area a drop target for text (and, where asked, pictures): the owner hears
-// the drag enter and leave and the drop with the dropped text.
+// Makes a grid's cell area a drop target for the kinds of data asked for: the owner hears the
+// drag enter and leave and the drop, with the dropped text and with the whole of the dropped data.
 class GridDropTarget : public QObject {
     Q_OBJECT
 public:
-    GridDropTarget(QAbstractItemView* grid, bool acceptPictures);
+    // Text (plain text, the bare "text" format, or files and links: URLs count as text) and
+    // pictures.
+    enum Kind { Text = 1, Pictures = 2 };
+    explicit GridDropTarget(QAbstractItemView* grid, int kinds = Text);
 
     std::function<void()> DragEnter;
     std::function<void()> DragExit;
     std::function<void(const QString& text)> DropObject;
+    std::function<void(const QMimeData* data)> DropData;
 
     bool accepts(const QMimeData* data) const;
 
@@ -49,5 +53,5 @@ private:
     // The grid's cell area, kept from the start: while the grid is being destroyed its own members
     // may no longer be called, and the filter still hears the area's last events.
     QWidget* m_viewport;
-    bool m_pictures;
+    int m_kinds;
 };
