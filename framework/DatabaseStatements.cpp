@@ -573,8 +573,8 @@ void PreparedStatement::noteBind(int rc) {
 PreparedStatement& PreparedStatement::bind(const QString& text) {
     if (!m_st) return *this;
     // UTF-16 as the string holds it: SQLite converts while storing, with no copy of ours between.
-    const void* chars = text.isNull() ? static_cast<const void*>(u"") : static_cast<const void*>(text.utf16());
-    noteBind(sqlite3_bind_text16(m_st, m_bound + 1, chars, int(text.size() * 2), SQLITE_TRANSIENT));
+    // The length is given, so no terminating zero is needed; a null string's data is an empty one.
+    noteBind(sqlite3_bind_text16(m_st, m_bound + 1, text.constData(), int(text.size() * 2), SQLITE_TRANSIENT));
     return *this;
 }
 
@@ -626,7 +626,7 @@ bool PreparedStatement::run() {
     sqlite3_reset(m_st);
     sqlite3_clear_bindings(m_st);
     if (writes) db.noteWrite(true);
-    db.setError(0, {});
+    if (db.m_errorCode != 0) db.setError(0, {});
     return true;
 }
 
