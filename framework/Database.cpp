@@ -128,7 +128,10 @@ void DatabaseRecord::setIntegerColumn(const QString& name, qint64 value) {
 
 Database::Database(QString path) : m_path(std::move(path)) {}
 
-Database::~Database() { close(); }
+Database::~Database() {
+    close();
+    for (PreparedStatement* p : m_prepared) p->m_db = nullptr;
+}
 
 void Database::setError(int code, const QString& message) {
     m_errorCode = code;
@@ -245,6 +248,10 @@ void Database::close() {
     sqlite3_finalize(m_versionsStmt);
     m_versionsStmt = nullptr;
     finalizeCachedStatements();
+    for (PreparedStatement* p : m_prepared) {
+        sqlite3_finalize(p->m_st);
+        p->m_st = nullptr;
+    }
     if (!sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     m_txDepth = 0;
     // Fold the write-ahead log back into the file, so the file stands alone once closed. Another

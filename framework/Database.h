@@ -98,6 +98,41 @@ private:
     std::vector<std::pair<QString, QVariant>> m_columns;
 };
 
+class Database;
+
+// A statement prepared once and run again and again with new values (the rows of a bulk insert):
+// its values are bound in parameter order, run() executes it and clears them for the next run.
+// Errors are the database's (errorCode, errorMessage), and lastRowId() gives the row a successful
+// insert made, as for execute(). Closing the database finalizes the statement: a later run() fails
+// as "not connected".
+class PreparedStatement {
+public:
+    // One statement, as execute() takes it; isPrepared() tells whether it could be prepared (the
+    // database's error says why not).
+    PreparedStatement(Database& db, const QString& sql);
+    ~PreparedStatement();
+    PreparedStatement(const PreparedStatement&) = delete;
+    PreparedStatement& operator=(const PreparedStatement&) = delete;
+
+    bool isPrepared() const { return m_st != nullptr; }
+    // Binds the next parameter: a text (a null QString as the empty text), an integer, or NULL.
+    PreparedStatement& bind(const QString& text);
+    PreparedStatement& bind(qint64 value);
+    PreparedStatement& bindNull();
+    // Runs the statement with the values bound since the last run (its rows, if any, are passed
+    // over). False, error set, when it failed, when the values bound do not match its parameters,
+    // or when it was not prepared.
+    bool run();
+
+private:
+    friend class Database;
+    void noteBind(int rc);
+    Database* m_db;
+    sqlite3_stmt* m_st = nullptr;
+    int m_bound = 0; // values bound since the last run
+    int m_bindError = 0; // SQLite's code of the first bind that failed since the last run
+};
+
 // One SQLite database file, through the C API. Every statement is prepared alone and every value
 // is bound as a parameter. Error code and message are those of the last operation (0 and "" after
 // a success).
@@ -176,6 +211,10 @@ public:
     bool transactionOpen() const; // any transaction, however it was begun
 
 private:
+    friend class PreparedStatement;
+    // Prepares the one statement of `sql` (*out null for a text without one); false, error set,
+    // when it cannot be prepared or the text holds more than one statement.
+    bool prepareOne(const QString& sql, sqlite3_stmt** out);
     static void rowWritten(void* self, int op, const char* database, const char* table, qint64 rowid);
     FileVersions readVersions();
     void setError(int code, const QString& message);
@@ -212,6 +251,7 @@ private:
         quint64 lastUse = 0;
     };
     std::vector<CachedStatement> m_statements;
+    std::vector<PreparedStatement*> m_prepared; // finalized when the connection closes
     quint64 m_statementClock = 0;
     int m_nextWatchToken = 1;
 };

@@ -12,6 +12,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace framework {
 
@@ -248,6 +249,36 @@ void Database::finalizeCachedStatements() {
     m_statements.clear();
 }
 
+bool Database::prepareOne(const QString& sql, sqlite3_stmt** out) {
+    *out = nullptr;
+    QByteArray text = sql.toUtf8();
+    const char* tail = nullptr;
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(m_db, text.constData(), int(text.size()) + 1, &st, &tail);
+    if (rc != SQLITE_OK) {
+        setSqliteError(rc);
+        return false;
+    }
+    // Anything after the first statement but blanks, semicolons and comments is refused: one
+    // call runs one statement, whatever the text holds.
+    const char* end = text.constData() + text.size();
+    while (st && tail && tail < end) {
+        sqlite3_stmt* extra = nullptr;
+        const char* next = nullptr;
+        int rc2 = sqlite3_prepare_v2(m_db, tail, int(end - tail) + 1, &extra, &next);
+        if (rc2 != SQLITE_OK || extra) {
+            sqlite3_finalize(extra);
+            sqlite3_finalize(st);
+            setError(SQLITE_ERROR, QStringLiteral("only one statement may be given at a time"));
+            return false;
+        }
+        if (next == tail) break;
+        tail = next;
+    }
+    *out = st;
+    return true;
+}
+
 bool Database::prepare(const QString& sql, const QVariantList& params, Statement& out) {
     if (!m_db) {
         setError(SQLITE_MISUSE, QStringLiteral("the database is not connected"));
@@ -258,29 +289,7 @@ bool Database::prepare(const QString& sql, const QVariantList& params, Statement
         out.st = st;
         out.cached = true;
     } else {
-        QByteArray text = sql.toUtf8();
-        const char* tail = nullptr;
-        int rc = sqlite3_prepare_v2(m_db, text.constData(), int(text.size()) + 1, &st, &tail);
-        if (rc != SQLITE_OK) {
-            setSqliteError(rc);
-            return false;
-        }
-        // Anything after the first statement but blanks, semicolons and comments is refused: one
-        // call runs one statement, whatever the text holds.
-        const char* end = text.constData() + text.size();
-        while (st && tail && tail < end) {
-            sqlite3_stmt* extra = nullptr;
-            const char* next = nullptr;
-            int rc2 = sqlite3_prepare_v2(m_db, tail, int(end - tail) + 1, &extra, &next);
-            if (rc2 != SQLITE_OK || extra) {
-                sqlite3_finalize(extra);
-                sqlite3_finalize(st);
-                setError(SQLITE_ERROR, QStringLiteral("only one statement may be given at a time"));
-                return false;
-            }
-            if (next == tail) break;
-            tail = next;
-        }
+        if (!prepareOne(sql, &st)) return false;
         if (!st) {
             if (!params.isEmpty()) {
                 setError(SQLITE_RANGE, QStringLiteral("parameters given for an empty statement"));
@@ -531,6 +540,93 @@ bool Database::insertRecord(const QString& table, const DatabaseRecord& record) 
     }
     noteWrite(true);
     setError(0, {});
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// PreparedStatement
+
+PreparedStatement::PreparedStatement(Database& db, const QString& sql) : m_db(&db) {
+    db.m_prepared.push_back(this);
+    if (!db.m_db) {
+        db.setError(SQLITE_MISUSE, QStringLiteral("the database is not connected"));
+        return;
+    }
+    if (!db.prepareOne(sql, &m_st)) return;
+    if (!m_st) {
+        db.setError(SQLITE_MISUSE, QStringLiteral("no statement given"));
+        return;
+    }
+    db.setError(0, {});
+}
+
+PreparedStatement::~PreparedStatement() {
+    sqlite3_finalize(m_st);
+    if (m_db) std::erase(m_db->m_prepared, this);
+}
+
+void PreparedStatement::noteBind(int rc) {
+    ++m_bound;
+    if (rc != SQLITE_OK && m_bindError == 0) m_bindError = rc;
+}
+
+PreparedStatement& PreparedStatement::bind(const QString& text) {
+    if (!m_st) return *this;
+    // UTF-16 as the string holds it: SQLite converts while storing, with no copy of ours between.
+    // The length is given, so no terminating zero is needed; a null string's data is an empty one.
+    noteBind(sqlite3_bind_text16(m_st, m_bound + 1, text.constData(), int(text.size() * 2), SQLITE_TRANSIENT));
+    return *this;
+}
+
+PreparedStatement& PreparedStatement::bind(qint64 value) {
+    if (m_st) noteBind(sqlite3_bind_int64(m_st, m_bound + 1, value));
+    return *this;
+}
+
+PreparedStatement& PreparedStatement::bindNull() {
+    if (m_st) noteBind(sqlite3_bind_null(m_st, m_bound + 1));
+    return *this;
+}
+
+bool PreparedStatement::run() {
+    const int bound = std::exchange(m_bound, 0);
+    const int bindError = std::exchange(m_bindError, 0);
+    if (!m_db) return false;
+    Database& db = *m_db;
+    if (!db.m_db) {
+        db.setError(SQLITE_MISUSE, QStringLiteral("the database is not connected"));
+        return false;
+    }
+    if (!m_st) {
+        db.setError(SQLITE_MISUSE, QStringLiteral("the statement could not be prepared"));
+        return false;
+    }
+    const bool writes = !sqlite3_stmt_readonly(m_st);
+    auto refuse = [&](int code, const QString& message) {
+        sqlite3_reset(m_st);
+        sqlite3_clear_bindings(m_st);
+        db.setError(code, message);
+        if (writes) db.noteWrite(false);
+        return false;
+    };
+    const int wanted = sqlite3_bind_parameter_count(m_st);
+    if (bound != wanted)
+        return refuse(SQLITE_RANGE,
+                      QStringLiteral("the statement takes %1 parameter(s), %2 given").arg(wanted).arg(bound));
+    if (bindError != 0) return refuse(bindError & 0xff, QString::fromUtf8(sqlite3_errstr(bindError)));
+    if (db.m_readOnly && writes) return refuse(SQLITE_READONLY, Database::readOnlyRefusal());
+    if (writes) sqlite3_set_last_insert_rowid(db.m_db, 0);
+    int rc;
+    while ((rc = sqlite3_step(m_st)) == SQLITE_ROW) {}
+    if (rc != SQLITE_DONE) {
+        // The message is read before the reset, which may replace it.
+        const QString message = QString::fromUtf8(sqlite3_errmsg(db.m_db));
+        return refuse(rc & 0xff, message);
+    }
+    sqlite3_reset(m_st);
+    sqlite3_clear_bindings(m_st);
+    if (writes) db.noteWrite(true);
+    if (db.m_errorCode != 0) db.setError(0, {});
     return true;
 }
 

@@ -1,7 +1,10 @@
 #include "imports/GedcomImportJob.h"
 
+#include <QFileInfo>
+
 #include "imports/GedcomSaver.h"
 #include "model/EtPersonuListi.h"
+#include "resources/FamilyFile.h"
 #include "resources/Module1.h"
 #include "resources/Tungumal.h"
 
@@ -34,14 +37,27 @@ void importer::run() {
 
 void saving::run() {
     GedcomSaver saver(win.staging());
+    const QString target = QFileInfo(win.m_database).absoluteFilePath();
+    FamilyFile& family = FamilyFile::current();
+    // The pass writes through a connection of its own. Only when the new file is to take the place
+    // of the program's open file is the program's connection to that file closed, once the new
+    // file is complete: a failed or cancelled import leaves the program in its file.
+    saver.setBeforeReplacing([&family, &target] {
+        if (family.dbfile && QFileInfo(family.dbfile->path()) == QFileInfo(target)) family.closeConnection();
+    });
     GedcomImportView* view = win.m_view;
     QString error;
     const bool ok = saver.save(
-        win.m_database,
+        target,
         [view](const QString& text) {
             if (view) view->savingProgress(text);
         },
         &error);
+    if (ok) {
+        // The new file is the program's from now on: the next data operation opens it.
+        family.closeConnection();
+        family.lndvdb = std::make_shared<framework::FolderItem>(target);
+    }
     // The staged lists are done with; the people list is filled again from the new database.
     Module1::glPersonuListi = nullptr;
     Module1::glGiftingaListi = nullptr;

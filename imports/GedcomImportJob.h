@@ -58,7 +58,9 @@ public:
     GedcomImportJob& operator=(const GedcomImportJob&) = delete;
 
     // Starts reading `gedcom` in `encoding`; the saving pass writes `database`. Does nothing while an
-    // import runs.
+    // import runs. A completed import makes `database` the program's file (Module1::lndvdb, which the
+    // next data operation opens, the connection to the open file closed); a failed or cancelled one
+    // leaves the program's open file as it was.
     void start(const QString& gedcom, const QString& database, GedcomCharsets::Encoding encoding);
     // Starts the saving pass (the reading pass calls it at the end of the file).
     void save();

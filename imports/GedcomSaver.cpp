@@ -1,6 +1,5 @@
 #include "imports/GedcomSaver.h"
 
-#include <sqlite3.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -13,13 +12,10 @@
 #include <QTemporaryFile>
 #include <cstring>
 #include <filesystem>
-#include <optional>
 
 #include "framework/Database.h"
-#include "framework/FolderItem.h"
 #include "framework/Thread.h"
 #include "model/EtDB.h"
-#include "resources/Module1.h"
 
 namespace {
 
@@ -114,204 +110,171 @@ void removeLeftovers(const QString& folder) {
     }
 }
 
-// One insert statement for one table, its values bound in column order, run again for every row.
-class Insert {
-public:
-    Insert(sqlite3* db, const char* table, std::initializer_list<const char*> columns) : m_db(db) {
-        QByteArray sql = QByteArray("insert into ") + table + " (";
-        QByteArray marks;
-        for (const char* c : columns) {
-            if (!marks.isEmpty()) {
-                sql += ", ";
-                marks += ", ";
-            }
-            sql += QByteArray("\"") + c + '"';
-            marks += '?';
+// The insert of `columns` of `table`, one parameter a column in their order.
+QString insertSql(const char* table, std::initializer_list<const char*> columns) {
+    QString sql = QStringLiteral("insert into ") + QLatin1String(table) + QStringLiteral(" (");
+    QString marks;
+    for (const char* c : columns) {
+        if (!marks.isEmpty()) {
+            sql += QStringLiteral(", ");
+            marks += QStringLiteral(", ");
         }
-        sql += ") values (" + marks + ")";
-        if (sqlite3_prepare_v2(db, sql.constData(), -1, &m_st, nullptr) != SQLITE_OK) m_error = message();
+        sql += QLatin1Char('"') + QLatin1String(c) + QLatin1Char('"');
+        marks += QLatin1Char('?');
     }
-    ~Insert() { sqlite3_finalize(m_st); }
-    Insert(const Insert&) = delete;
-    Insert& operator=(const Insert&) = delete;
-
-    Insert& text(const QString& value) {
-        if (m_st)
-            sqlite3_bind_text16(
-                m_st, ++m_column,
-                value.isNull() ? static_cast<const void*>(u"") : static_cast<const void*>(value.utf16()),
-                int(value.size() * 2), SQLITE_TRANSIENT);
-        return *this;
-    }
-    Insert& integer(qint64 value) {
-        if (m_st) sqlite3_bind_int64(m_st, ++m_column, value);
-        return *this;
-    }
-    // Inserts the row; its row id, or 0 when it failed (error() says why).
-    qint64 run() {
-        m_column = 0;
-        if (!m_st) return 0;
-        const int rc = sqlite3_step(m_st);
-        sqlite3_reset(m_st);
-        sqlite3_clear_bindings(m_st);
-        if (rc != SQLITE_DONE) {
-            if (m_error.isEmpty()) m_error = message();
-            return 0;
-        }
-        return sqlite3_last_insert_rowid(m_db);
-    }
-    QString error() const { return m_error; }
-
-private:
-    QString message() const { return QString::fromUtf8(sqlite3_errmsg(m_db)); }
-    sqlite3* m_db;
-    sqlite3_stmt* m_st = nullptr;
-    int m_column = 0;
-    QString m_error;
-};
-
-void closeDatabase() {
-    if (Module1::db) Module1::db->close();
-    Module1::db.reset();
-    Module1::dbfile.reset();
+    return sql + QStringLiteral(") values (") + marks + QLatin1Char(')');
 }
 
-// Writes every staged record; the statements are finalized before it returns. The failure, or
-// empty.
-QString write(GedcomStaging& st, const framework::DatabasePtr& db, const GedcomSaver::Progress& progress) {
-    sqlite3* handle = db->handle();
+// Writes every staged record into `db`; the statements are finalized before it returns. The
+// failure, or empty.
+QString write(GedcomStaging& st, framework::Database& db, const GedcomSaver::Progress& progress) {
     QString failure;
+    auto fail = [&] {
+        if (!failure.isEmpty()) return;
+        failure = db.errorMessage();
+        if (failure.isEmpty()) failure = QStringLiteral("SQLite error ") + QString::number(db.errorCode());
+    };
     auto show = [&progress](int i, int n) {
         if (progress) progress(GedcomSaver::progressText(i, n));
+    };
+    auto prepared = [&](framework::PreparedStatement& insert) {
+        if (!insert.isPrepared()) fail();
     };
     // Every insert goes through one prepared statement per table, inside transactions of a few
     // thousand rows; a row that cannot be written ends the import.
     int inBatch = 0;
-    bool open = db->begin();
+    if (!db.begin()) fail();
     auto written = [&] {
         if (++inBatch >= kBatch) {
-            open = db->commit() && db->begin();
+            if (!(db.commit() && db.begin())) fail();
             inBatch = 0;
         }
         framework::yieldToEventLoop();
     };
-    auto failed = [&](const Insert& insert) {
-        failure = insert.error();
-        return !failure.isEmpty() || !open;
-    };
 
-    Insert person(
-        handle, "person",
-        {"id",         "f_nafn", "s_nafn",       "f_dagur",   "f_manudur",   "f_ar",      "d_dagur",       "d_manudur",
-         "d_ar",       "modir",  "fadir",        "f_stadur",  "d_stadur",    "memo",      "nobilitytitle", "nickname",
-         "maidenname", "suffix", "emailprivate", "emailwork", "phonenumber", "gsmnumber", "pagernumber",   "sex"});
+    framework::PreparedStatement person(
+        db, insertSql("person", {"id",           "f_nafn",    "s_nafn",        "f_dagur",   "f_manudur",   "f_ar",
+                                 "d_dagur",      "d_manudur", "d_ar",          "modir",     "fadir",       "f_stadur",
+                                 "d_stadur",     "memo",      "nobilitytitle", "nickname",  "maidenname",  "suffix",
+                                 "emailprivate", "emailwork", "phonenumber",   "gsmnumber", "pagernumber", "sex"}));
+    prepared(person);
     const int persons = st.persons->count();
-    for (int i = 1; i <= persons && !failed(person); ++i) {
+    for (int i = 1; i <= persons && failure.isEmpty(); ++i) {
         const GedcomStagedPerson* p = st.persons->get(i);
         const QString memo = p->memo == QLatin1String("'") ? QString() : p->memo;
-        person.integer(p->id)
-            .text(p->fNafn)
-            .text(p->sNafn)
-            .text(p->fDagur)
-            .text(p->fManudur)
-            .text(p->fAr)
-            .text(p->dDagur)
-            .text(p->dManudur)
-            .text(p->dAr)
-            .text(QString::number(p->modir))
-            .text(QString::number(p->fadir))
-            .text(p->fStadur)
-            .text(p->dStadur)
-            .text(memo)
-            .text(p->nobilityTitle)
-            .text(p->nickName)
-            .text(p->maidenName)
-            .text(p->suffix)
-            .text(QString())
-            .text(QString())
-            .text(QString())
-            .text(QString())
-            .text(QString())
-            .text(QString::number(p->sex))
-            .run();
+        if (!person.bind(qint64(p->id))
+                 .bind(p->fNafn)
+                 .bind(p->sNafn)
+                 .bind(p->fDagur)
+                 .bind(p->fManudur)
+                 .bind(p->fAr)
+                 .bind(p->dDagur)
+                 .bind(p->dManudur)
+                 .bind(p->dAr)
+                 .bind(QString::number(p->modir))
+                 .bind(QString::number(p->fadir))
+                 .bind(p->fStadur)
+                 .bind(p->dStadur)
+                 .bind(memo)
+                 .bind(p->nobilityTitle)
+                 .bind(p->nickName)
+                 .bind(p->maidenName)
+                 .bind(p->suffix)
+                 .bind(QString())
+                 .bind(QString())
+                 .bind(QString())
+                 .bind(QString())
+                 .bind(QString())
+                 .bind(QString::number(p->sex))
+                 .run())
+            fail();
         if (i % 100 == 0) show(i, persons);
         written();
     }
 
-    Insert residence(handle, "buseta", {"persid", "stadur", "fra", "til", "memo"});
+    framework::PreparedStatement residence(db, insertSql("buseta", {"persid", "stadur", "fra", "til", "memo"}));
+    prepared(residence);
     const int residences = int(st.residences.size());
-    for (int i = 0; i < residences && !failed(residence); ++i) {
+    for (int i = 0; i < residences && failure.isEmpty(); ++i) {
         const auto& r = st.residences[size_t(i)];
-        residence.integer(r.persId).text(r.stadur).text(r.fra).text(r.til).text(r.memo).run();
+        if (!residence.bind(qint64(r.persId)).bind(r.stadur).bind(r.fra).bind(r.til).bind(r.memo).run()) fail();
         if (i % 100 == 0) show(i, residences);
         written();
     }
 
-    Insert item(handle, "upplysingar",
-                {"info", "texti", "persid", "fdagur", "fmanudur", "far", "tdagur", "tmanudur", "tar"});
+    framework::PreparedStatement item(db, insertSql("upplysingar", {"info", "texti", "persid", "fdagur", "fmanudur",
+                                                                    "far", "tdagur", "tmanudur", "tar"}));
+    prepared(item);
     const int items = int(st.information.size());
-    for (int i = 1; i <= items && !failed(item); ++i) {
+    for (int i = 1; i <= items && failure.isEmpty(); ++i) {
         const auto& u = st.information[size_t(i - 1)];
-        item.text(u.info.text()).text(u.texti).integer(u.persId).integer(u.fDagur).integer(u.fManudur).integer(u.fAr);
-        item.integer(0).integer(0).integer(0).run();
+        item.bind(u.info.text()).bind(u.texti).bind(qint64(u.persId));
+        item.bind(qint64(u.fDagur)).bind(qint64(u.fManudur)).bind(qint64(u.fAr));
+        if (!item.bind(qint64(0)).bind(qint64(0)).bind(qint64(0)).run()) fail();
         if (i % 100 == 0) show(i, items);
         written();
     }
     show(items, items);
 
-    Insert marriage(handle, "giftingar",
-                    {"person", "maki", "g_dagur", "g_manudur", "g_ar", "s_dagur", "s_manudur", "s_ar", "memo"});
+    framework::PreparedStatement marriage(db, insertSql("giftingar", {"person", "maki", "g_dagur", "g_manudur", "g_ar",
+                                                                      "s_dagur", "s_manudur", "s_ar", "memo"}));
+    prepared(marriage);
     const int marriages = st.marriages->count();
-    for (int i = 1; i <= marriages && !failed(marriage); ++i) {
+    for (int i = 1; i <= marriages && failure.isEmpty(); ++i) {
         const auto g = st.marriages->get(i);
-        g->setId(int(marriage.integer(g->getPersonId())
-                         .integer(g->getMakiId())
-                         .text(g->getGDagur())
-                         .text(g->getGManudur())
-                         .text(g->getGAr())
-                         .text(g->getSDagur())
-                         .text(g->getSManudur())
-                         .text(g->getSAr())
-                         .text(g->getMemo())
-                         .run()));
+        if (marriage.bind(qint64(g->getPersonId()))
+                .bind(qint64(g->getMakiId()))
+                .bind(g->getGDagur())
+                .bind(g->getGManudur())
+                .bind(g->getGAr())
+                .bind(g->getSDagur())
+                .bind(g->getSManudur())
+                .bind(g->getSAr())
+                .bind(g->getMemo())
+                .run())
+            g->setId(int(db.lastRowId()));
+        else
+            fail();
         if (i % 100 == 0) show(i, marriages);
         written();
     }
     show(marriages, marriages);
 
-    Insert source(handle, "heimildir", {"id", "persid", "heimild", "areydanleiki"});
+    framework::PreparedStatement source(db, insertSql("heimildir", {"id", "persid", "heimild", "areydanleiki"}));
+    prepared(source);
     const int sources = int(st.sources.size());
-    for (int i = 1; i <= sources && !failed(source); ++i) {
+    for (int i = 1; i <= sources && failure.isEmpty(); ++i) {
         const auto& h = st.sources[size_t(i - 1)];
-        source.integer(i).integer(h.persId).text(h.texti).text(QStringLiteral("0")).run();
+        if (!source.bind(qint64(i)).bind(qint64(h.persId)).bind(h.texti).bind(QStringLiteral("0")).run()) fail();
         if (i % 100 == 0) show(i, sources);
         written();
     }
 
-    Insert medium(
-        handle, "midill",
-        {"langsum", "maxX", "maxY", "perstengsl", "skra", "staerdX", "staerdY", "tegund", "upplysingar", "adalmynd"});
+    framework::PreparedStatement medium(
+        db, insertSql("midill", {"langsum", "maxX", "maxY", "perstengsl", "skra", "staerdX", "staerdY", "tegund",
+                                 "upplysingar", "adalmynd"}));
+    prepared(medium);
     const int media = st.media->count();
-    for (int i = 1; i <= media && !failed(medium); ++i) {
+    for (int i = 1; i <= media && failure.isEmpty(); ++i) {
         const auto m = st.media->get(i);
-        m->setId(int(medium.text(QString::number(m->getLangsum()))
-                         .text(QString::number(m->getMaxX()))
-                         .text(QString::number(m->getMaxY()))
-                         .integer(m->getPersTengsl())
-                         .text(m->getSkra())
-                         .integer(m->getStaerdX())
-                         .integer(m->getStaerdY())
-                         .text(m->getTegund())
-                         .text(m->getUpplysingar())
-                         .text(QString::number(m->adalmynd))
-                         .run()));
+        if (medium.bind(QString::number(m->getLangsum()))
+                .bind(QString::number(m->getMaxX()))
+                .bind(QString::number(m->getMaxY()))
+                .bind(qint64(m->getPersTengsl()))
+                .bind(m->getSkra())
+                .bind(qint64(m->getStaerdX()))
+                .bind(qint64(m->getStaerdY()))
+                .bind(m->getTegund())
+                .bind(m->getUpplysingar())
+                .bind(QString::number(m->adalmynd))
+                .run())
+            m->setId(int(db.lastRowId()));
+        else
+            fail();
         if (i % 100 == 0) show(i, media);
         written();
     }
-    for (const Insert* insert : {&person, &residence, &item, &marriage, &source, &medium})
-        if (failure.isEmpty()) failure = insert->error();
-    if (failure.isEmpty() && !(open && db->commit())) failure = db->errorMessage();
-
+    if (failure.isEmpty() && !db.commit()) fail();
     return failure;
 }
 
@@ -319,46 +282,53 @@ QString write(GedcomStaging& st, const framework::DatabasePtr& db, const GedcomS
 
 GedcomSaver::GedcomSaver(GedcomStaging& staging) : m_staging(staging) {}
 
+void GedcomSaver::setBeforeReplacing(std::function<void()> beforeReplacing) {
+    m_beforeReplacing = std::move(beforeReplacing);
+}
+
 bool GedcomSaver::save(const QString& target, const Progress& progress, QString* error) {
     const QFileInfo info(target);
     const QString folder = info.absolutePath();
     removeLeftovers(folder);
     // A name of our own beside the target, held by its lock file for as long as the import runs;
-    // the first save creates the database there.
+    // the database is created there.
     ImportLock lock;
     if (!lock.acquire(folder + "/." + info.fileName() + ".XXXXXX.importing" + kLockSuffix, error)) return false;
     const QString temp = lock.path().chopped(int(std::strlen(kLockSuffix)));
     QFile::remove(temp);
 
-    struct Undo {
-        framework::FolderItemPtr previous = Module1::lndvdb;
-        QString temp;
+    // Whatever ends the pass before the rename (a failure, a stop request at a yield) removes the
+    // temporary database, after its connection (made below, so closed first) and before the lock.
+    struct RemoveTemp {
+        QString path;
         bool done = false;
-        ~Undo() {
-            if (done) return;
-            closeDatabase();
-            removeDatabaseFiles(temp);
-            Module1::lndvdb = previous;
+        ~RemoveTemp() {
+            if (!done) removeDatabaseFiles(path);
         }
-    } undo;
-    undo.temp = temp;
+    } removeTemp{temp};
 
-    Module1::lndvdb = std::make_shared<framework::FolderItem>(temp);
-    { EtDB connect; }
-    if (!Module1::db || !Module1::db->isConnected() || !Module1::dbfile || Module1::dbfile->path() != temp) {
+    // A connection of the pass's own: the program's open database is not touched.
+    framework::Database db(temp);
+    if (!db.createDatabaseFile()) {
         if (error) *error = target;
         return false;
     }
-
-    m_staging.dropParentLoops();
-    QString failure = write(m_staging, Module1::db, progress);
+    QString failure;
+    EtDB::createTables(db, [&failure](const QString& message, bool) {
+        if (failure.isEmpty()) failure = message;
+    });
+    if (failure.isEmpty()) {
+        m_staging.dropParentLoops();
+        failure = write(m_staging, db, progress);
+    }
     if (!failure.isEmpty()) {
         if (error) *error = failure;
         return false;
     }
 
     // The file stands alone (checkpointed) before it takes the target's name.
-    closeDatabase();
+    db.close();
+    if (m_beforeReplacing) m_beforeReplacing();
     QFile::remove(target + "-wal");
     QFile::remove(target + "-shm");
     std::error_code ec;
@@ -367,7 +337,6 @@ bool GedcomSaver::save(const QString& target, const Progress& progress, QString*
         if (error) *error = QString::fromStdString(ec.message());
         return false;
     }
-    undo.done = true;
-    Module1::lndvdb = std::make_shared<framework::FolderItem>(QFileInfo(target).absoluteFilePath());
+    removeTemp.done = true;
     return true;
 }

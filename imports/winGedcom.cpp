@@ -46,29 +46,6 @@ std::function<bool(QWidget*, const QString&, const QString&)>& winGedcom::confir
     return f;
 }
 
-// While an import runs, the database being written is a scratch file beside the new one, not the
-// user's: the main window's title goes on naming the file the user has open. The rest is passed on.
-class winGedcom::TitleHold : public framework::UiServices {
-public:
-    TitleHold() : m_to(framework::ui()) { framework::setUi(this); }
-    ~TitleHold() override {
-        if (&framework::ui() == this) framework::setUi(&m_to);
-    }
-    void messageBox(const QString& text) override { m_to.messageBox(text); }
-    void beep() override { m_to.beep(); }
-    void quit() override { m_to.quit(); }
-    void setMainWindowTitle(const QString&) override {}
-    QString mainWindowTitle() const override { return m_to.mainWindowTitle(); }
-    bool confirm(const QString& message, const QString& explanation, const QString& action,
-                 const QString& cancel) override {
-        return m_to.confirm(message, explanation, action, cancel);
-    }
-    QString chooseFile(const framework::FileDialogRequest& request) override { return m_to.chooseFile(request); }
-
-private:
-    framework::UiServices& m_to;
-};
-
 winGedcom::winGedcom(QWidget* parent)
     : QDialog(parent), m_job(std::make_unique<GedcomImportJob>(static_cast<GedcomImportView*>(this))) {
     setWindowTitle(Tungumal::kImportGedcomFile());
@@ -77,10 +54,7 @@ winGedcom::winGedcom(QWidget* parent)
     CreateControls();
 }
 
-winGedcom::~winGedcom() {
-    m_job->cancel();
-    m_titleHold.reset();
-}
+winGedcom::~winGedcom() { m_job->cancel(); }
 
 void winGedcom::CreateControls() {
     label(this, Tungumal::kGedcomFile(), 20, 19, 135, 20);
@@ -203,8 +177,6 @@ void winGedcom::loka_Action() {
     currentLine->clear();
     enableChoices(false);
     m_shown.invalidate();
-    m_titleHold.reset();
-    m_titleHold = std::make_unique<TitleHold>();
     m_job->start(gedcomskra->path(), databaseskra->path(), GedcomCharsets::Encoding(stafaTafla->currentIndex()));
 }
 
@@ -221,7 +193,6 @@ void winGedcom::pbCancel_Action() {
 void winGedcom::stopImport() {
     if (!m_job->running()) return;
     m_job->cancel();
-    m_titleHold.reset();
     vistaFaerslu->setText("0");
     enableChoices(true);
 }
@@ -272,7 +243,6 @@ void winGedcom::savingProgress(const QString& text) {
 }
 
 void winGedcom::importDone(bool ok, const QString& error) {
-    m_titleHold.reset();
     enableChoices(true);
     if (ok) {
         const auto& st = m_job->staging();

@@ -83,8 +83,6 @@ private:
     void savingProgress(const QString& text) override;
     void importDone(bool ok, const QString& error) override;
 
-    class TitleHold;
     std::unique_ptr<GedcomImportJob> m_job;
-    std::unique_ptr<TitleHold> m_titleHold; // while the passes run
     QElapsedTimer m_shown; // labels are refreshed every few milliseconds, not for every line
 };

@@ -56,7 +56,18 @@ void EtDB::BuaTilToflur() {
         framework::ui().quitWithFailure();
         return;
     }
-    auto& db = *dbp;
+    createTables(*dbp, [](const QString& message, bool fatal) {
+        framework::ui().messageBox(message);
+        if (fatal) framework::ui().quitWithFailure();
+    });
+}
+
+bool EtDB::createTables(framework::Database& db, const SchemaFailure& failed) {
+    bool ok = true;
+    auto fail = [&](const QString& message, bool fatal = false) {
+        ok = false;
+        if (failed) failed(message, fatal);
+    };
     const QSet<QString> tables = tablesOf(db);
 
     auto failureText = [&db]() { return " " + QString::number(db.errorCode()) + " - " + db.errorMessage(); };
@@ -88,15 +99,14 @@ void EtDB::BuaTilToflur() {
     };
     for (const auto& [table, sql] : kCore) {
         if (!createTable(table, sql)) {
-            framework::ui().messageBox(Tungumal::kCantCreateTable() + failureText());
-            framework::ui().quitWithFailure();
-            return;
+            fail(Tungumal::kCantCreateTable() + failureText(), true);
+            return false;
         }
     }
 
     if (!createTable("personinpicture",
                      "create table personinpicture (id integer primary key, mediaid integer, personid integer)"))
-        framework::ui().messageBox(Tungumal::kCantCreateTable() + failureText());
+        fail(Tungumal::kCantCreateTable() + failureText());
 
     static const char* const kIndexes[] = {
         "create index if not exists idx_person_id on person (id)",
@@ -104,11 +114,11 @@ void EtDB::BuaTilToflur() {
         "create index if not exists idx_modir_id on person (modir)",
     };
     for (const char* sql : kIndexes) {
-        if (!db.execute(sql) || db.errorCode() != 0) framework::ui().messageBox(failureText());
+        if (!db.execute(sql) || db.errorCode() != 0) fail(failureText());
     }
 
     if (!createTable("pictures", "create table pictures (id integer primary key, name varchar(200), picture text)"))
-        framework::ui().messageBox(failureText());
+        fail(failureText());
 
     // Lookups of a person's facts (marriages from either side, residences, sources, information items,
     // media items and picture tags, and the tags of a media item) and of persons by birth year or by
@@ -129,8 +139,7 @@ void EtDB::BuaTilToflur() {
     const QSet<QString> tablesNow = tablesOf(db);
     for (const auto& [table, sql] : kLookupIndexes) {
         if (!tablesNow.contains(QString::fromLatin1(table))) continue;
-        if (!db.execute(sql) || db.errorCode() != 0)
-            framework::ui().messageBox(Tungumal::kCantCreateTable() + failureText());
+        if (!db.execute(sql) || db.errorCode() != 0) fail(Tungumal::kCantCreateTable() + failureText());
     }
 
     // Columns added since the first version of the file, in the order they were introduced; only the
@@ -149,10 +158,11 @@ void EtDB::BuaTilToflur() {
         if (columns[t].isEmpty() || columns[t].contains(QString::fromLatin1(column))) continue;
         const QString sql = "alter table " + t + " add column " + QString::fromLatin1(column) + " varchar";
         if (!db.execute(sql) || db.errorCode() != 0)
-            framework::ui().messageBox(Tungumal::kCantCreateTable() + failureText());
+            fail(Tungumal::kCantCreateTable() + failureText());
         else
             columns[t].insert(QString::fromLatin1(column));
     }
+    return ok;
 }
 
 framework::RecordSetPtr EtDB::getQuery(const QString& sql, const QVariantList& params) {

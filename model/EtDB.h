@@ -2,6 +2,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
 #include <initializer_list>
 
 #include "framework/Database.h"
@@ -19,7 +20,15 @@ public:
     virtual ~EtDB() = default;
 
     // Creates the missing tables, indexes and columns of the open database (run after each connect).
+    // A failure is shown; one of a table every file must have ends the program.
     virtual void BuaTilToflur();
+
+    // Creates the tables, indexes and columns `db` lacks, so that a new file holds what every file
+    // of ours holds (the open database's, and a file written apart from it, such as an import's).
+    // Each failure is handed to `failed` with its message; `fatal` when a table every file must
+    // have could not be made, and nothing more is tried then. False after any failure.
+    using SchemaFailure = std::function<void(const QString& message, bool fatal)>;
+    static bool createTables(framework::Database& db, const SchemaFailure& failed);
 
     // Runs a select; text values from outside go in `params` and are bound, never spliced.
     // Returns nothing when the select fails: quietly when the statement does not fit the file (a

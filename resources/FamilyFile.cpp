@@ -2,6 +2,12 @@
 
 // current() is defined beside Module1's globals, which are bound to its members.
 
+void FamilyFile::closeConnection() {
+    if (db) db->close();
+    db.reset();
+    dbfile.reset();
+}
+
 void FamilyFile::setActivePerson(std::shared_ptr<EtPerson> person) {
     activePerson = std::move(person);
     emit activePersonChanged();

@@ -26,6 +26,9 @@ public:
     framework::DatabasePtr db; // the open database
     framework::FolderItemPtr dbfile; // the file db is connected to
     framework::FolderItemPtr lndvdb; // the file to use next; compared with dbfile by object
+    // Closes the connection (the file stands alone again); the next data operation connects to
+    // lndvdb anew.
+    void closeConnection();
 
     // ---- the active person ----
     // Assigning it directly stores it without announcing anything (the main window does so while it

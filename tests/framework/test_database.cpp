@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <functional>
+#include <memory>
 
 #include "Database.h"
 #include "unprivileged_files.h"
@@ -638,4 +640,99 @@ TEST_F(DatabaseTest, StatementsUsedAgainBehaveAsNewOnes) {
     db->close();
     EXPECT_TRUE(rowsOf(byId, {2}).isEmpty());
     EXPECT_TRUE(db->error());
+}
+
+// A prepared statement runs again and again with new values: texts (a null QString as the empty
+// text), integers and NULL; each run gives its own row id; transactions take it as any write.
+TEST_F(DatabaseTest, PreparedStatementRunsWithNewValuesEachTime) {
+    framework::PreparedStatement insert(*db, "insert into person (f_nafn, s_nafn, fadir) values (?, ?, ?)");
+    ASSERT_TRUE(insert.isPrepared()) << db->errorMessage().toStdString();
+    const QStringList names = {"'); drop table person;--", "Þórður Ægisson – 北京", QString(), "plain"};
+    ASSERT_TRUE(db->begin());
+    for (int i = 0; i < names.size(); ++i) {
+        ASSERT_TRUE(insert.bind(names[i]).bind(QStringLiteral("s")).bind(qint64(i) * 10'000'000'000).run())
+            << db->errorMessage().toStdString();
+        EXPECT_EQ(db->lastRowId(), i + 1);
+    }
+    ASSERT_TRUE(db->commit());
+    ASSERT_TRUE(insert.bind(QStringLiteral("null father")).bind(QStringLiteral("s")).bindNull().run());
+    QStringList rows;
+    db->selectEach("select f_nafn, typeof(f_nafn) as t, ifnull(fadir, 'NULL') as f from person order by id", {},
+                   [&](framework::RowReader& r) { rows << r.text(0) + "|" + r.text(1) + "|" + r.text(2); });
+    EXPECT_EQ(rows, QStringList({"'); drop table person;--|text|0", "Þórður Ægisson – 北京|text|10000000000",
+                                 "|text|20000000000", "plain|text|30000000000", "null father|text|NULL"}));
+
+    // A rolled-back transaction takes its rows with it.
+    ASSERT_TRUE(db->begin());
+    ASSERT_TRUE(insert.bind(QStringLiteral("gone")).bind(QStringLiteral("s")).bind(qint64(1)).run());
+    ASSERT_TRUE(db->rollback());
+    EXPECT_EQ(count("person"), 5);
+    EXPECT_EQ(db->lastRowId(), 0);
+}
+
+// What cannot run says why and leaves the statement fit for the next run; a text of two
+// statements, or one that is not SQL, is not prepared; closing or dropping the database ends it
+// safely; a read-only connection refuses its writes.
+TEST_F(DatabaseTest, PreparedStatementFailuresAreToldAndLeaveItUsable) {
+    ASSERT_TRUE(db->execute("create unique index person_name on person (f_nafn)"));
+    framework::PreparedStatement insert(*db, "insert into person (f_nafn) values (?)");
+    ASSERT_TRUE(insert.isPrepared());
+    ASSERT_TRUE(insert.bind(QStringLiteral("a")).run());
+    const qint64 first = db->lastRowId();
+    struct Case {
+        const char* name;
+        std::function<void()> bindValues;
+        int code;
+    };
+    const Case cases[] = {
+        {"no value", [] {}, 25}, // SQLITE_RANGE
+        {"two values", [&] { insert.bind(QStringLiteral("b")).bind(QStringLiteral("c")); }, 25},
+        {"a taken name", [&] { insert.bind(QStringLiteral("a")); }, 19}, // SQLITE_CONSTRAINT
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.bindValues();
+        EXPECT_FALSE(insert.run());
+        EXPECT_EQ(db->errorCode(), c.code);
+        EXPECT_FALSE(db->errorMessage().isEmpty());
+        EXPECT_EQ(db->lastRowId(), 0) << "a failed insert names no row";
+        ASSERT_TRUE(insert.bind(QString::fromLatin1(c.name)).run()) << db->errorMessage().toStdString();
+        EXPECT_GT(db->lastRowId(), first);
+        EXPECT_FALSE(db->error());
+    }
+    EXPECT_EQ(count("person"), 4);
+
+    for (const char* sql : {"insert into person (f_nafn) values (?); drop table person",
+                            "insert into nowhere values (?)", "  -- nothing\n"}) {
+        SCOPED_TRACE(sql);
+        framework::PreparedStatement bad(*db, sql);
+        EXPECT_FALSE(bad.isPrepared());
+        EXPECT_TRUE(db->error());
+        EXPECT_FALSE(bad.bind(QStringLiteral("x")).run());
+        EXPECT_TRUE(db->error());
+    }
+    EXPECT_EQ(count("person"), 4);
+
+    // Closed: the statement is finalized with the connection and its runs fail.
+    db->close();
+    EXPECT_FALSE(insert.isPrepared());
+    EXPECT_FALSE(insert.bind(QStringLiteral("late")).run());
+    EXPECT_EQ(db->errorCode(), 21); // SQLITE_MISUSE: not connected
+    // Dropped before its statement: the statement outlives it harmlessly.
+    ASSERT_TRUE(db->connect());
+    auto survivor = std::make_unique<framework::PreparedStatement>(*db, "insert into person (f_nafn) values (?)");
+    ASSERT_TRUE(survivor->isPrepared());
+    db.reset();
+    EXPECT_FALSE(survivor->bind(QStringLiteral("after")).run());
+    survivor.reset();
+
+    Database readOnly(path);
+    ASSERT_TRUE(readOnly.connectReadOnly());
+    framework::PreparedStatement refused(readOnly, "insert into person (f_nafn) values (?)");
+    ASSERT_TRUE(refused.isPrepared());
+    EXPECT_FALSE(refused.bind(QStringLiteral("new")).run());
+    EXPECT_EQ(readOnly.errorCode(), 8); // SQLITE_READONLY
+    EXPECT_EQ(readOnly.errorMessage(), Database::readOnlyRefusal());
+    framework::PreparedStatement reading(readOnly, "select count(*) from person where f_nafn <> ?");
+    EXPECT_TRUE(reading.bind(QStringLiteral("a")).run());
 }

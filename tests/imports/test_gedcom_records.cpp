@@ -2,14 +2,18 @@
 // what the saving pass does beyond writing them (parent loops, leftovers of killed imports).
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <tuple>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include "import_fixture.h"
 #include "imports/GedcomSaver.h"
+#include "model/EtDB.h"
+#include "resources/FamilyFile.h"
 #include "resources/Module1.h"
 #include "resources/Tungumal.h"
 
@@ -335,6 +339,119 @@ TEST(GedcomSaving, RemovesLeftoversOfImportsThatAreGone) {
     expected.sort();
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
     framework::setUi(nullptr);
+}
+
+namespace {
+
+// Every object of the file's schema as "type|name|table|sql", in name order.
+QStringList schemaOf(const QString& path) {
+    framework::Database db(path);
+    if (!db.connect()) return {"not connected"};
+    QStringList out;
+    auto rs = db.select("select type, name, tbl_name, sql from sqlite_master order by name");
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+        out << QStringList({rs->field(1), rs->field(2), rs->field(3), rs->field(4)}).join('|');
+    return out;
+}
+
+// The program with its own family file open.
+class SavingBesideTheOpenFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        framework::setUi(&importtest::recorder());
+        Module1::lndvdb = std::make_shared<framework::FolderItem>(dir.filePath("family.eyk"));
+        { EtDB connect; }
+        ASSERT_TRUE(Module1::db && Module1::db->isConnected());
+        ASSERT_TRUE(Module1::db->execute("insert into person (f_nafn) values ('Anna')"));
+        open = {Module1::db, Module1::dbfile, Module1::lndvdb};
+        title = framework::ui().mainWindowTitle();
+    }
+    void TearDown() override {
+        FamilyFile::current().closeConnection();
+        Module1::lndvdb.reset();
+        framework::setUi(nullptr);
+    }
+    // The program's connection and files as they were, the connection open on its file.
+    void expectTheOpenFileUntouched() {
+        EXPECT_EQ(Module1::db, std::get<0>(open));
+        EXPECT_EQ(Module1::dbfile, std::get<1>(open));
+        EXPECT_EQ(Module1::lndvdb, std::get<2>(open));
+        ASSERT_TRUE(Module1::db);
+        EXPECT_TRUE(Module1::db->isConnected());
+        EXPECT_EQ(Module1::db->path(), dir.filePath("family.eyk"));
+        EXPECT_EQ(framework::ui().mainWindowTitle(), title);
+    }
+    QTemporaryDir dir;
+    std::tuple<framework::DatabasePtr, framework::FolderItemPtr, framework::FolderItemPtr> open;
+    QString title;
+};
+
+} // namespace
+
+// The imported file holds the very schema of a new family file: tables, columns, indexes.
+TEST_F(SavingBesideTheOpenFile, NewFileHasTheSchemaOfANewFamilyFile) {
+    auto st = readText("0 @I1@ INDI\n1 NAME A /B/\n0 TRLR\n");
+    GedcomSaver saver(*st);
+    QString error;
+    ASSERT_TRUE(saver.save(dir.filePath("imported.eyk"), nullptr, &error)) << qPrintable(error);
+    FamilyFile::current().closeConnection();
+    const QStringList made = schemaOf(dir.filePath("family.eyk"));
+    EXPECT_GT(made.size(), 15);
+    EXPECT_EQ(schemaOf(dir.filePath("imported.eyk")), made);
+}
+
+// The saving pass writes through a connection of its own: while it runs and after it, the program
+// stays in its open file (connection, files, title), and writing to it goes on.
+TEST_F(SavingBesideTheOpenFile, TheProgramStaysInItsOpenFile) {
+    QString text;
+    for (int i = 1; i <= 500; ++i) text += QString("0 @I%1@ INDI\n1 NAME P%1 /Q/\n").arg(i);
+    auto st = readText(text + "0 TRLR\n");
+    GedcomSaver saver(*st);
+    int progressed = 0;
+    bool replacing = false;
+    // Called once the new file is complete and closed, before it takes the target's name.
+    saver.setBeforeReplacing([&] {
+        replacing = true;
+        EXPECT_FALSE(QFile::exists(dir.filePath("imported.eyk")));
+        const QStringList temp = QDir(dir.path()).entryList({"*.importing*"}, QDir::Files | QDir::Hidden);
+        EXPECT_EQ(temp.filter(QRegularExpression("importing$")).size(), 1) << qPrintable(temp.join(' '));
+        EXPECT_TRUE(temp.filter("-wal").isEmpty()) << qPrintable(temp.join(' '));
+    });
+    QString error;
+    ASSERT_TRUE(saver.save(
+        dir.filePath("imported.eyk"),
+        [&](const QString&) {
+            ++progressed;
+            expectTheOpenFileUntouched();
+            EXPECT_EQ(Module1::db->select("select count(*) from person")->fieldInt(1), 1);
+        },
+        &error))
+        << qPrintable(error);
+    EXPECT_GT(progressed, 0);
+    EXPECT_TRUE(replacing);
+    expectTheOpenFileUntouched();
+    ASSERT_TRUE(Module1::db->execute("insert into person (f_nafn) values ('Bjorn')"));
+    EXPECT_EQ(Module1::db->select("select count(*) from person")->fieldInt(1), 2);
+    framework::Database imported(dir.filePath("imported.eyk"));
+    ASSERT_TRUE(imported.connect());
+    EXPECT_EQ(imported.select("select count(*) from person")->fieldInt(1), 500);
+}
+
+// A row that cannot be written ends the pass with the database's message: nothing takes the
+// target's name, no file of the pass stays behind, and the program's open file is as it was.
+TEST_F(SavingBesideTheOpenFile, AFailedPassLeavesNothingAndTheOpenFileAlone) {
+    auto st = readText("0 @I1@ INDI\n0 @I2@ INDI\n0 @I3@ INDI\n0 TRLR\n");
+    st->persons->get(3)->id = 1; // a second person of id 1
+    GedcomSaver saver(*st);
+    bool replacing = false;
+    saver.setBeforeReplacing([&] { replacing = true; });
+    QString error;
+    EXPECT_FALSE(saver.save(dir.filePath("imported.eyk"), nullptr, &error));
+    EXPECT_TRUE(error.contains("UNIQUE constraint failed")) << qPrintable(error);
+    EXPECT_FALSE(replacing);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter("imported"), QStringList());
+    expectTheOpenFileUntouched();
+    EXPECT_EQ(Module1::db->select("select count(*) from person")->fieldInt(1), 1);
 }
 
 // Xrefs that look alike stay apart: packed ones (capital letters and a number) and texts.

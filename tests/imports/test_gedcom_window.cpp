@@ -351,6 +351,37 @@ TEST_F(ImportFromMainWindow, CompletedImportOpensTheNewFile) {
     EXPECT_EQ(Module1::activePerson->getId(), 0); // nobody of the other file stays active
 }
 
+// An import may replace the very file the program has open: the program's connection to it lets
+// go only once the new file is complete, and the program goes on in the new one.
+TEST_F(ImportFromMainWindow, CompletedImportMayReplaceTheOpenFile) {
+    const QString gedcom = writeGedcom(dir.path(), 300);
+    const QString open = dir.filePath("family.eyk");
+    int asked = 0;
+    const auto confirm = winGedcom::confirmReplace();
+    winGedcom::confirmReplace() = [&](QWidget*, const QString&, const QString&) { return ++asked > 0; };
+    runImport([&](winGedcom* w) {
+        w->chooseGedcomFile(gedcom);
+        w->chooseDatabaseFile(open);
+        w->loka->click();
+        ASSERT_TRUE(waitFor([&] {
+            // The program's file is untouched until the new one takes its place.
+            if (w->job().running()) EXPECT_TRUE(Module1::db && Module1::db->isConnected());
+            return !w->job().running();
+        }));
+        EXPECT_TRUE(w->job().succeeded()) << qPrintable(w->job().error());
+        w->loka->click();
+    });
+    winGedcom::confirmReplace() = confirm;
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(window->windowTitle(), openTitle);
+    EXPECT_EQ(gridNames().size(), 300);
+    EXPECT_EQ(countIn(open, "select count(*) from person"), 300);
+    const int carl = testsupport::savePerson(ui, {"Carl", "Jonsson", "1930"});
+    EXPECT_GT(carl, 0);
+    EXPECT_EQ(countIn(open, "select count(*) from person"), 301);
+    EXPECT_EQ(QDir(dir.path()).entryList({"*.importing*"}, QDir::Files | QDir::Hidden), QStringList());
+}
+
 // A file that yields no record (here one read in an encoding it is not written in) is reported,
 // and no database is written.
 TEST_F(GedcomWindow, FileWithoutRecordsIsReported) {
