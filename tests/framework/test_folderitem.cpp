@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include "FolderItem.h"
+#include "file_size_limit.h"
 
 using framework::FolderItem;
 using framework::FolderItemPtr;
@@ -208,18 +209,15 @@ TEST(FolderItem, FailedWriteKeepsTheOldFile) {
     ASSERT_TRUE(f.writeLinesAtomically({"old=1", "kept=2"}));
     const QByteArray before = readBytes(f.path());
 
-    struct rlimit saved;
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     QStringList big;
     for (int i = 0; i < 5000; ++i) big << QString("line %1 of a file far too large for the limit").arg(i);
-    bool ok = f.writeLinesAtomically(big);
-    bool okBytes = f.writeAllBytesAtomically(QByteArray(100000, 'z'));
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    bool ok = false, okBytes = false;
+    {
+        testsupport::FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.ok());
+        ok = f.writeLinesAtomically(big);
+        okBytes = f.writeAllBytesAtomically(QByteArray(100000, 'z'));
+    }
 
     EXPECT_FALSE(ok);
     EXPECT_FALSE(okBytes);

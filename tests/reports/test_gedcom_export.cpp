@@ -32,6 +32,7 @@
 #include "resources/Module1.h"
 #include "resources/Tungumal.h"
 #include "unprivileged_files.h"
+#include "file_size_limit.h"
 
 using namespace gedcomtest;
 
@@ -215,15 +216,12 @@ TEST_F(GedcomExportTest, AWriteThatFailsHalfWayIsAFailureAndLeavesTheOldFile) {
         old.write("old content\n");
     }
     // Files may not grow past 64 KiB for a while: the export's writes fail part of the way.
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 64 * 1024;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const auto result = exportTo(target);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
+    GedcomExport::Result result;
+    {
+        testsupport::FileSizeLimit limit(64 * 1024);
+        ASSERT_TRUE(limit.ok());
+        result = exportTo(target);
+    }
 
     EXPECT_FALSE(result.ok);
     // The cause as the system tells it, not "Unknown error" (the first write is cut short silently).

@@ -13,6 +13,7 @@
 #include "resources/EtPreferences.h"
 #include "resources/Module1.h"
 #include "test_web_fixture.h"
+#include "file_size_limit.h"
 
 using namespace modeltest;
 using webtest::filesOf;
@@ -296,15 +297,12 @@ TEST_F(WebSiteTest, AWriteFailingPartWayLeavesTheOldFilesWhole) {
     db->exec("update person set memo = 'changed'");
     db->exec("update person set memo = ? where id = ?", {QString(20000, 'x'), f["f"]});
 
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 8 * 1024;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const auto result = writeSite();
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
+    decltype(writeSite()) result;
+    {
+        testsupport::FileSizeLimit limit(8 * 1024);
+        ASSERT_TRUE(limit.ok());
+        result = writeSite();
+    }
 
     const QString failing = QString("%1.html").arg(f["f"]);
     EXPECT_FALSE(result.ok);
