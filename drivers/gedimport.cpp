@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
     const QString out = QFileInfo(args[2]).absoluteFilePath();
     // Without a named encoding the file is read in the one it names, as the import window
     // preselects it.
-    auto encoding = GedcomCharsets::detectFile(in).value_or(GedcomCharsets::Encoding::UTF8);
+    GedcomCharsets::Encoding encoding = GedcomCharsets::Encoding::UTF8;
     if (args.size() == 4) {
         const auto e = GedcomCharsets::encodingOfEntry(args[3]);
         if (!e) {
@@ -49,6 +49,8 @@ int main(int argc, char** argv) {
             return 2;
         }
         encoding = *e;
+    } else {
+        encoding = GedcomCharsets::detectFile(in).value_or(GedcomCharsets::Encoding::UTF8);
     }
     if (!QFileInfo(in).isFile()) {
         std::fprintf(stderr, "%s: no such file\n", qPrintable(in));

@@ -149,7 +149,6 @@ int sqliteClose(int fd) {
     return rc;
 }
 
-bool g_installed = false;
 
 // SQLite's unix VFS opens and closes through these before any connection opens. Its table of system
 // calls is shared by every unix VFS.
@@ -162,7 +161,8 @@ bool installSqliteHooks() {
            vfs->xSetSystemCall(vfs, "close", reinterpret_cast<sqlite3_syscall_ptr>(&sqliteClose)) == SQLITE_OK;
 }
 
-[[maybe_unused]] const bool g_hooked = (g_installed = installSqliteHooks());
+// Installed as the program loads, before any connection opens.
+const bool g_installed = installSqliteHooks();
 
 } // namespace
 

@@ -152,7 +152,7 @@ bool FolderItem::readLines(QStringList& out, qint64 maxBytes) const {
     return true;
 }
 
-int openRegularFile(const QString& path) {
+int openRegularFile(const QString& path, struct stat* info) {
     // Opened without blocking (a FIFO would wait for a writer) and then checked on the open file
     // itself, so nothing put in its place between a check and the open can be read.
     if (path.isEmpty()) return -1;
@@ -166,14 +166,15 @@ int openRegularFile(const QString& path) {
         ::close(fd);
         return -1;
     }
+    if (info) *info = st;
     return fd;
 }
 
 bool FolderItem::readRegularFile(QByteArray& out, qint64 maxBytes) const {
-    const int fd = openRegularFile(m_path);
-    if (fd < 0) return false;
     struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && st.st_size <= maxBytes;
+    const int fd = openRegularFile(m_path, &st);
+    if (fd < 0) return false;
+    bool ok = st.st_size <= maxBytes;
     QByteArray bytes;
     if (ok) {
         // Read to the end, but never more than one byte past the limit (the file may grow meanwhile).

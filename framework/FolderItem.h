@@ -1,4 +1,5 @@
 #pragma once
+#include <sys/stat.h>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -51,7 +52,8 @@ private:
 // Opens a regular file for reading (links followed, the final file checked), without blocking:
 // the descriptor (the caller closes it), or -1 for a FIFO, a device, a folder, a missing file, or a
 // file of the kernel's own file systems (/proc, /sys), whose contents are no one's documents.
-int openRegularFile(const QString& path);
+// `info`, when given, receives the open file's status.
+int openRegularFile(const QString& path, struct stat* info = nullptr);
 
 // Special folders. Documents and Preferences follow QStandardPaths (tests point HOME/XDG_* at a
 // scratch folder) and are created when missing; the resource and plug-in folders are the

@@ -407,7 +407,15 @@ StyleGrid::StyleGrid(QWidget* parent) : QTableView(parent), m_model(new StyleGri
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { emit rowSelectionChanged(); });
     connect(this, &QTableView::doubleClicked, this,
             [this](const QModelIndex& i) { emit cellDoubleClicked(i.row(), i.column() + 1); });
-    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { applyRowHeights(0); });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        // The header keeps the sizes its sections had before the rows were replaced: a row of the
+        // new rows would keep the height of the old row at its place. Back to the default first.
+        if (m_customHeights) {
+            m_customHeights = false;
+            verticalHeader()->setDefaultSectionSize(defaultRowHeight());
+        }
+        applyRowHeights(0);
+    });
     // Rows added or put in place of the old ones are not in the sorted order: the sort mark goes.
     m_model->m_rowsAdded = [this] {
         if (m_sortColumn != 0) setSortIndicatorColumn(0);
@@ -451,7 +459,10 @@ void StyleGrid::swapRows(int row0a, int row0b) { m_model->swapRows(row0a, row0b)
 void StyleGrid::applyRowHeights(int fromRow0) {
     const auto& rows = m_model->m_rows; // rows not made yet have the default height
     for (std::size_t i = std::size_t(std::max(0, fromRow0)); i < rows.size(); ++i) {
-        if (rows[i] && rows[i]->height > 0) verticalHeader()->resizeSection(int(i), rows[i]->height);
+        if (rows[i] && rows[i]->height > 0) {
+            verticalHeader()->resizeSection(int(i), rows[i]->height);
+            m_customHeights = true;
+        }
     }
 }
 

@@ -214,6 +214,7 @@ protected:
 private:
     void updateSortIndicator();
     void applyRowHeights(int fromRow0);
+    bool m_customHeights = false; // a row was given a height of its own since the rows were last replaced
     bool pressEvent(QWidget* area, QMouseEvent* me);
     void endPressTakenByDrag();
     StyleGridModel* m_model;

@@ -6,8 +6,6 @@
 
 namespace {
 
-QString number(int v) { return v > 0 ? QString::number(v) : QString(); }
-
 QString oneLine(QString text) {
     text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
     return text.trimmed();
@@ -315,16 +313,16 @@ GedcomStagedPerson& EtINDI::getPerson() {
     GedcomStagedPerson& persona = m_staging.persons->add();
     persona.id = m_id;
     if (bdate.valid()) {
-        persona.fDagur = m_staging.shared(number(bdate.day));
-        persona.fManudur = m_staging.shared(number(bdate.month));
-        persona.fAr = m_staging.shared(number(bdate.year));
+        persona.fDagur = m_staging.sharedNumber(bdate.day);
+        persona.fManudur = m_staging.sharedNumber(bdate.month);
+        persona.fAr = m_staging.sharedNumber(bdate.year);
     } else if (!bornAr.isEmpty() && bornAr != QLatin1String("0")) { // a year "0" is none
         persona.fAr = m_staging.shared(bornAr);
     }
     if (ddate.valid()) {
-        persona.dDagur = m_staging.shared(number(ddate.day));
-        persona.dManudur = m_staging.shared(number(ddate.month));
-        persona.dAr = m_staging.shared(number(ddate.year));
+        persona.dDagur = m_staging.sharedNumber(ddate.day);
+        persona.dManudur = m_staging.sharedNumber(ddate.month);
+        persona.dAr = m_staging.sharedNumber(ddate.year);
     } else if (!deadAr.isEmpty()) {
         persona.dAr = m_staging.shared(deadAr);
     }

@@ -100,6 +100,21 @@ int GedcomStaging::sourceRef(const QString& xref) {
     return ref;
 }
 
+namespace {
+// The text of a number below 10,000, made once.
+const QString& numberText(int n) {
+    static std::vector<QString> numbers(10000);
+    QString& number = numbers[size_t(n)];
+    if (number.isNull()) number = QString::number(n);
+    return number;
+}
+} // namespace
+
+QString GedcomStaging::sharedNumber(int n) {
+    if (n <= 0) return QString();
+    return n < 10000 ? numberText(n) : shared(QString::number(n));
+}
+
 QString GedcomStaging::shared(const QString& text) {
     constexpr qsizetype kLongest = 64; // longer texts seldom repeat
     if (text.isEmpty()) return QString();
@@ -109,12 +124,7 @@ QString GedcomStaging::shared(const QString& text) {
         qsizetype i = 0;
         while (i < text.size() && text[i].isDigit() && text[i].unicode() < 128)
             n = n * 10 + (text[i++].unicode() - '0');
-        if (i == text.size()) {
-            static std::vector<QString> numbers(10000);
-            QString& number = numbers[size_t(n)];
-            if (number.isNull()) number = QString::number(n);
-            return number;
-        }
+        if (i == text.size()) return numberText(n);
     }
     QString own = text;
     if (own.capacity() > own.size()) own.squeeze(); // a text built piece by piece keeps no spare room

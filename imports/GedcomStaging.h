@@ -185,6 +185,8 @@ struct GedcomStaging {
     // thousand in a file, and each is kept once and shared by every record that holds it; a long
     // text is kept on its own, without spare capacity.
     QString shared(const QString& text);
+    // shared() of a positive number's text ("" for 0 and below), without making the text first.
+    QString sharedNumber(int n);
     // Drops what only the reading needed: the table of shared texts, the person and source
     // references and the unresolved memos, citations and families (the marriages stay).
     void releaseReferences();

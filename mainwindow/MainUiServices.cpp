@@ -5,9 +5,6 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QThread>
-#include <cstdio>
-#include <cstdlib>
 
 #include "Window1.h"
 #include "resources/Tungumal.h"

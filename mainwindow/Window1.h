@@ -2,6 +2,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <type_traits>
@@ -171,13 +172,13 @@ public:
     // Runs a person drag; the default executes it.
     static std::function<void(QDrag* drag)>& dragRunner();
 
-    // The persons of the grid's selected rows, in selection order.
-    std::vector<std::shared_ptr<EtPerson>> selectedPersons() const;
+    // The persons of the grid's selected rows, in selection order; the first `most` of them.
+    std::vector<std::shared_ptr<EtPerson>> selectedPersons(size_t most = SIZE_MAX) const;
     // The count segment's caption for a number of rows ("0 Person", "2 People").
     static QString countCaption(int rows);
     // The delete confirmation's question: "Delete Anna Jonsdottir?", or the count and the first
     // three names ("Delete 5 People: Anna A, Bjorn B, Cecilia C, …?"); empty for no person.
-    static QString deleteQuestion(const std::vector<std::shared_ptr<EtPerson>>& persons);
+    static QString deleteQuestion(int count, const std::vector<std::shared_ptr<EtPerson>>& firstPersons);
 
 protected:
     void changeEvent(QEvent* event) override;

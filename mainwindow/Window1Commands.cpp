@@ -467,20 +467,27 @@ void Window1::skraNyjaFjolskyldu() {
 // Deleting persons and unlinking parents
 
 // The question of the delete confirmation: the person by name, or the count and the first names.
-QString Window1::deleteQuestion(const std::vector<std::shared_ptr<EtPerson>>& persons) {
-    if (persons.empty()) return QString();
-    if (persons.size() == 1) return Tungumal::kDelete() + " " + persons.front()->getFulltNafn() + "?";
-    constexpr size_t kNamed = 3;
+namespace {
+constexpr size_t kNamedInDeleteQuestion = 3;
+}
+
+QString Window1::deleteQuestion(int count, const std::vector<std::shared_ptr<EtPerson>>& firstPersons) {
+    if (count <= 0 || firstPersons.empty()) return QString();
+    if (count == 1) return Tungumal::kDelete() + " " + firstPersons.front()->getFulltNafn() + "?";
     QStringList names;
-    for (size_t i = 0; i < persons.size() && i < kNamed; ++i) names << persons[i]->getFulltNafn();
-    if (persons.size() > kNamed) names << QStringLiteral("\u2026");
-    return Tungumal::kDelete() + " " + countCaption(int(persons.size())) + ": " + names.join(", ") + "?";
+    for (size_t i = 0; i < firstPersons.size() && i < kNamedInDeleteQuestion; ++i)
+        names << firstPersons[i]->getFulltNafn();
+    if (size_t(count) > kNamedInDeleteQuestion) names << QStringLiteral("\u2026");
+    return Tungumal::kDelete() + " " + countCaption(count) + ": " + names.join(", ") + "?";
 }
 
 void Window1::eydaPersonu() {
     // The question names the persons selected when it is asked (the dialog is modal, so they are
     // the ones selected when the user confirms).
-    if (!confirmDialog()(this, Tungumal::kDelete(), deleteQuestion(selectedPersons()))) return;
+    // Only the persons named are read for it: a selection may hold every row of a large file.
+    const QString question =
+        deleteQuestion(int(folkGrid->selectedRows().size()), selectedPersons(kNamedInDeleteQuestion));
+    if (!confirmDialog()(this, Tungumal::kDelete(), question)) return;
 
     // The persons are those selected when the user confirmed; their rows are removed by identity,
     // whatever happens to the selection meanwhile.

@@ -161,10 +161,12 @@ void Window1::folkGrid_CellDblClick(int, int, int, int) {
     // A double click acts as the two clicks it is made of.
 }
 
-std::vector<std::shared_ptr<EtPerson>> Window1::selectedPersons() const {
+std::vector<std::shared_ptr<EtPerson>> Window1::selectedPersons(size_t most) const {
     std::vector<std::shared_ptr<EtPerson>> out;
-    for (int row0 : folkGrid->selectedRows())
+    for (int row0 : folkGrid->selectedRows()) {
+        if (out.size() >= most) break;
         if (auto p = personOfRow(folkGrid, row0)) out.push_back(p);
+    }
     return out;
 }
 

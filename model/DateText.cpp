@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "framework/Localization.h"
 #include "framework/StyleGridRow.h"
 #include "framework/TextUtil.h"
 #include "model/MonthNames.h"
@@ -20,21 +21,33 @@ qint64 key(int year, int month, int day) {
     return StyleGridCell::dateKey(year, std::clamp(month, 0, 99), std::clamp(day, 0, 99));
 }
 
-// The month a word names, 0 for none: the names of the user's language, short and full, and the
-// English ones (GEDCOM's month abbreviations are their first three letters).
-int monthOfWord(QStringView word) {
-    static const std::array<const char*, 12> english = {"january",   "february", "march",    "april",
-                                                        "may",       "june",     "july",     "august",
-                                                        "september", "october",  "november", "december"};
-    for (int m = 1; m <= 12; ++m) {
-        const QLatin1String full(english[size_t(m - 1)]);
-        if (word.compare(full, Qt::CaseInsensitive) == 0 || word.compare(full.left(3), Qt::CaseInsensitive) == 0)
-            return m;
+// The names a month may go by in a date text: the names of the user's language, short and full, and
+// the English ones, full and of three letters (GEDCOM's abbreviations). Made once per language table.
+const std::vector<std::pair<QString, int>>& monthWords() {
+    static std::vector<std::pair<QString, int>> words;
+    static int generation = -1;
+    if (generation != framework::generation()) {
+        static const std::array<const char*, 12> english = {"january",   "february", "march",    "april",
+                                                            "may",       "june",     "july",     "august",
+                                                            "september", "october",  "november", "december"};
+        words.clear();
+        for (int m = 1; m <= 12; ++m) {
+            const QString full = QString::fromLatin1(english[size_t(m - 1)]);
+            words.emplace_back(full, m);
+            words.emplace_back(full.left(3), m);
+        }
+        for (const auto& table : {MonthNames::shortNames(), MonthNames::fullNames()})
+            for (int m = 1; m <= 12; ++m)
+                if (auto name = table->find(QString::number(m))) words.emplace_back(*name, m);
+        generation = framework::generation(); // after the lookups, which may have read the table
     }
-    for (const auto& table : {MonthNames::shortNames(), MonthNames::fullNames()})
-        for (int m = 1; m <= 12; ++m)
-            if (auto name = table->find(QString::number(m)); name && word.compare(*name, Qt::CaseInsensitive) == 0)
-                return m;
+    return words;
+}
+
+// The month a word names, 0 for none.
+int monthOfWord(QStringView word) {
+    for (const auto& [name, month] : monthWords())
+        if (word.compare(name, Qt::CaseInsensitive) == 0) return month;
     return 0;
 }
 

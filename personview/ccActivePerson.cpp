@@ -11,7 +11,6 @@
 #include "model/EtPerson.h"
 #include "widgets/DropTargets.h"
 #include "personview/PersonViewServices.h"
-#include "resources/FamilyFile.h"
 #include "resources/NamedPictures.h"
 #include "resources/Tungumal.h"
 #include "widgets/UtilityButton.h"
@@ -163,8 +162,6 @@ void ccActivePerson::BevelButton1_Action() {
         framework::ui().beep();
         return;
     }
-    if (Window1::breytaPersonu(activePerson, window())) {
-        FamilyFile::current().announceActivePerson();
-        FamilyFile::current().announcePersonSaved(activePerson);
-    }
+    // A saved edit is announced by the editing itself: the grid and this header follow.
+    Window1::breytaPersonu(activePerson, window());
 }

@@ -238,7 +238,7 @@ void ccActivePersonFamily::cmChildrenMenu_Action(FamilyCommand item) {
     case FamilyCommand::Edit: {
         auto child = selectedChild();
         if (!child) return;
-        if (Window1::breytaPersonu(child, window())) file.announceActivePerson();
+        Window1::breytaPersonu(child, window()); // a saved edit is announced by the editing
         break;
     }
     case FamilyCommand::NewPerson: {

@@ -122,9 +122,6 @@ void winAfmaeli::redrawGrid() {
     }
     birthdayGrid->appendRows(std::move(rows));
     birthdayGrid->setLockDrawing(false);
-    // The grid's rows keep the heights that rows at their places had in the fill before (a month
-    // header's 20 on a person row): every row goes back to the default, then the headers get theirs.
-    birthdayGrid->setDefaultRowHeight(birthdayGrid->defaultRowHeight());
 }
 
 void winAfmaeli::keyPressEvent(QKeyEvent* e) {

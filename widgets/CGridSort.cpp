@@ -36,7 +36,7 @@ void CGridSort::Event_CornerBtnClick() {
 }
 
 void CGridSort::sortAgain() {
-    if (m_bLastWasNumeric)
+    if (m_lastKind == Kind::Number)
         NumericSort(m_iColumn);
     else
         Sort(m_iColumn);
@@ -62,8 +62,7 @@ void CGridSort::NumericSort(int column, int firstRow, int lastRow) {
 
 void CGridSort::runSort(int column, int firstRow, int lastRow, Kind kind) {
     setSortIndicatorColumn(column);
-    m_bLastWasNumeric = kind == Kind::Number;
-    m_bLastWasDate = kind == Kind::Date;
+    m_lastKind = kind;
     m_iColumn = column;
     m_iSortOrder = sortedBackwardsFlag() ? 1 : -1;
     // Only existing data rows are sorted; a range of fewer than two rows stays as it is.

@@ -27,8 +27,8 @@ public:
     void Event_CornerBtnClick() override;
 
     int lastSortColumn() const { return m_iColumn; }
-    bool lastWasNumeric() const { return m_bLastWasNumeric; }
-    bool lastWasByDate() const { return m_bLastWasDate; }
+    bool lastWasNumeric() const { return m_lastKind == Kind::Number; }
+    bool lastWasByDate() const { return m_lastKind == Kind::Date; }
 
     // Three-way comparisons used by the sorts: texts lexicographically (letter case ignored, then
     // respected), numbers as numbers.
@@ -42,13 +42,12 @@ protected:
     // By the cells' dates (StyleGridCell::sortDate); cells that hold no date after them, by text.
     void pDateSort(int first, int last);
 
-    bool m_bLastWasNumeric = false;
-    bool m_bLastWasDate = false;
+    enum class Kind { Text, Number, Date };
+    Kind m_lastKind = Kind::Text; // how the last sort compared
     int m_iColumn = 1;
     int m_iSortOrder = -1;
 
 private:
-    enum class Kind { Text, Number, Date };
     void runSort(int column, int firstRow, int lastRow, Kind kind);
     void sortAgain(); // the last sorted column, the same way, in the current direction
     const QString& key(int row1) const;
