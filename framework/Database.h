@@ -218,6 +218,8 @@ private:
     static void rowWritten(void* self, int op, const char* database, const char* table, qint64 rowid);
     FileVersions readVersions();
     void setError(int code, const QString& message);
+    bool connectedOrTold(); // false, with the error set, when no file is connected
+    static QString parameterCountText(int wanted, int given);
     void setSqliteError(int rc);
     enum class OpenMode { Existing, Create, ReadOnly };
     bool open(OpenMode mode);

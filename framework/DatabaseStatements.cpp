@@ -279,11 +279,18 @@ bool Database::prepareOne(const QString& sql, sqlite3_stmt** out) {
     return true;
 }
 
+bool Database::connectedOrTold() {
+    if (m_db) return true;
+    setError(SQLITE_MISUSE, QStringLiteral("the database is not connected"));
+    return false;
+}
+
+QString Database::parameterCountText(int wanted, int given) {
+    return QStringLiteral("the statement takes %1 parameter(s), %2 given").arg(wanted).arg(given);
+}
+
 bool Database::prepare(const QString& sql, const QVariantList& params, Statement& out) {
-    if (!m_db) {
-        setError(SQLITE_MISUSE, QStringLiteral("the database is not connected"));
-        return false;
-    }
+    if (!connectedOrTold()) return false;
     sqlite3_stmt* st = takeCachedStatement(sql);
     if (st) {
         out.st = st;
@@ -307,8 +314,7 @@ bool Database::prepare(const QString& sql, const QVariantList& params, Statement
     }
     const int wanted = sqlite3_bind_parameter_count(st);
     if (wanted != params.size()) {
-        setError(SQLITE_RANGE,
-                 QStringLiteral("the statement takes %1 parameter(s), %2 given").arg(wanted).arg(params.size()));
+        setError(SQLITE_RANGE, parameterCountText(wanted, int(params.size())));
         return false;
     }
     for (int i = 0; i < params.size(); ++i) {
@@ -548,10 +554,7 @@ bool Database::insertRecord(const QString& table, const DatabaseRecord& record) 
 
 PreparedStatement::PreparedStatement(Database& db, const QString& sql) : m_db(&db) {
     db.m_prepared.push_back(this);
-    if (!db.m_db) {
-        db.setError(SQLITE_MISUSE, QStringLiteral("the database is not connected"));
-        return;
-    }
+    if (!db.connectedOrTold()) return;
     if (!db.prepareOne(sql, &m_st)) return;
     if (!m_st) {
         db.setError(SQLITE_MISUSE, QStringLiteral("no statement given"));
@@ -593,10 +596,7 @@ bool PreparedStatement::run() {
     const int bindError = std::exchange(m_bindError, 0);
     if (!m_db) return false;
     Database& db = *m_db;
-    if (!db.m_db) {
-        db.setError(SQLITE_MISUSE, QStringLiteral("the database is not connected"));
-        return false;
-    }
+    if (!db.connectedOrTold()) return false;
     if (!m_st) {
         db.setError(SQLITE_MISUSE, QStringLiteral("the statement could not be prepared"));
         return false;
@@ -610,9 +610,7 @@ bool PreparedStatement::run() {
         return false;
     };
     const int wanted = sqlite3_bind_parameter_count(m_st);
-    if (bound != wanted)
-        return refuse(SQLITE_RANGE,
-                      QStringLiteral("the statement takes %1 parameter(s), %2 given").arg(wanted).arg(bound));
+    if (bound != wanted) return refuse(SQLITE_RANGE, Database::parameterCountText(wanted, bound));
     if (bindError != 0) return refuse(bindError & 0xff, QString::fromUtf8(sqlite3_errstr(bindError)));
     if (db.m_readOnly && writes) return refuse(SQLITE_READONLY, Database::readOnlyRefusal());
     if (writes) sqlite3_set_last_insert_rowid(db.m_db, 0);

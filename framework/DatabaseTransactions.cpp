@@ -24,10 +24,7 @@ bool Database::runControl(const char* sql) {
 // Transactions nest: the outermost is a real transaction, inner ones are savepoints, so an inner
 // rollback undoes only its own writes and leaves the outer transaction going.
 bool Database::begin() {
-    if (!m_db) {
-        setError(SQLITE_MISUSE, QStringLiteral("the database is not connected"));
-        return false;
-    }
+    if (!connectedOrTold()) return false;
     if (m_txDepth == 0) {
         // A transaction begun behind our back (a raw "begin immediate" statement): nest into it.
         m_outerIsSavepoint = !sqlite3_get_autocommit(m_db);
@@ -42,10 +39,7 @@ bool Database::begin() {
 }
 
 bool Database::commit() {
-    if (!m_db) {
-        setError(SQLITE_MISUSE, QStringLiteral("the database is not connected"));
-        return false;
-    }
+    if (!connectedOrTold()) return false;
     if (m_txDepth == 0) {
         if (sqlite3_get_autocommit(m_db)) {
             setError(0, {});
@@ -82,10 +76,7 @@ bool Database::commit() {
 }
 
 bool Database::rollback() {
-    if (!m_db) {
-        setError(SQLITE_MISUSE, QStringLiteral("the database is not connected"));
-        return false;
-    }
+    if (!connectedOrTold()) return false;
     m_lastRowId = 0; // whatever was inserted is undone
     if (m_txDepth == 0) {
         if (sqlite3_get_autocommit(m_db)) {
