@@ -217,12 +217,18 @@ bool isSiteFormat(const QByteArray& format) {
 // the object lives, so what is copied is what was checked.
 class SitePicture {
 public:
-    explicit SitePicture(const QString& path) {
+    // `checked`, when given, is this path opened and checked before: the very same file unchanged
+    // (device, inode, size and time of change) needs no second reading of its header.
+    explicit SitePicture(const QString& path, const SitePicture* checked = nullptr) {
         if (!QFileInfo(path).isAbsolute()) return;
-        const int fd = framework::openRegularFile(path);
+        const int fd = framework::openRegularFile(path, &m_info);
         if (fd < 0) return;
         if (!m_file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
             ::close(fd);
+            return;
+        }
+        if (checked && checked->ok() && sameFile(checked->m_info, m_info)) {
+            m_size = checked->m_size;
             return;
         }
         const framework::Picture::Header header = framework::Picture::readHeader(&m_file);
@@ -231,10 +237,17 @@ public:
     bool ok() const { return m_size.isValid(); }
     QSize size() const { return m_size; }
     QFile& file() { return m_file; }
+    // What a later check needs of this one, without the open file.
+    SitePicture(const SitePicture& other) : m_size(other.m_size), m_info(other.m_info) {}
 
 private:
+    static bool sameFile(const struct stat& a, const struct stat& b) {
+        return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+               a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+    }
     QFile m_file;
     QSize m_size;
+    struct stat m_info {};
 };
 
 // A stored path that names something, whatever it is (a dangling link names nothing).
@@ -341,6 +354,7 @@ EtHtmlSiteWriter::Result EtHtmlSiteWriter::write(const QString& folderPath) {
 
     struct Copy {
         QString source, target;
+        SitePicture checked; // what the page's check found (its file closed)
     };
     std::vector<Copy> copies;
 
@@ -371,7 +385,7 @@ EtHtmlSiteWriter::Result EtHtmlSiteWriter::write(const QString& folderPath) {
             if (isPlainFile(folder.filePath(name)))
                 ++result.pictures; // already there, the same picture
             else
-                copies.push_back({picture, folder.filePath(name)});
+                copies.push_back({picture, folder.filePath(name), source});
             in.pictureName = name;
             in.pictureSize = source.size();
         } else if (namesSomething(picture)) {
@@ -418,8 +432,8 @@ EtHtmlSiteWriter::Result EtHtmlSiteWriter::write(const QString& folderPath) {
         if (!frames.close()) return fail(path, frames.error());
     }
     for (const Copy& c : copies) {
-        // Opened and checked again: the file may have changed since its page was written.
-        SitePicture source(c.source);
+        // Opened again and checked again unless it is the very file checked for its page, unchanged.
+        SitePicture source(c.source, &c.checked);
         if (!source.ok()) {
             ++result.picturesLeftOut;
             continue;
