@@ -196,7 +196,8 @@ int GedcomStaging::dropParentLoops() {
     // The strongly connected parts of the graph of parent links (Tarjan's algorithm without
     // recursion): a link can close a loop only when both its ends lie in the same part.
     std::vector<int> order(size_t(n + 1), -1), low(size_t(n + 1), 0), part(size_t(n + 1), -1);
-    std::vector<int> stack, partSize;
+    std::vector<int> stack;
+    int parts = 0;
     std::vector<std::pair<int, int>> calls; // (person, next link to follow)
     int counter = 0;
     for (int root = 1; root <= n; ++root) {
@@ -225,16 +226,13 @@ int GedcomStaging::dropParentLoops() {
                 low[size_t(caller)] = std::min(low[size_t(caller)], low[size_t(done)]);
             }
             if (low[size_t(done)] != order[size_t(done)]) continue;
-            const int id = int(partSize.size());
-            int size = 0;
+            const int id = parts++;
             for (;;) {
                 const int w = stack.back();
                 stack.pop_back();
                 part[size_t(w)] = id;
-                ++size;
                 if (w == done) break;
             }
-            partSize.push_back(size);
         }
     }
 
@@ -247,7 +245,8 @@ int GedcomStaging::dropParentLoops() {
         for (int k = 0; k < 2; ++k) {
             const int p = links[size_t(2 * v + k)];
             if (p == 0) continue;
-            const bool inLoop = p == v || (part[size_t(p)] == part[size_t(v)] && partSize[size_t(part[size_t(v)])] > 1);
+            // Two persons in one part lie on a loop together.
+            const bool inLoop = p == v || part[size_t(p)] == part[size_t(v)];
             if (!inLoop) continue;
             bool refuse = p == v;
             ++walk;
