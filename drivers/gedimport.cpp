@@ -1,6 +1,6 @@
 // eyk_gedimport IN.ged OUT.eyk [ENCODING]: runs the GEDCOM import's reading and saving passes on
 // their threads without a window, and prints what they did. ENCODING is one of the import window's
-// entry texts (MacRoman … ISOLatin1, or ANSEL); when left out, the one the file names (byte-order
+// entry texts (MacRoman … ISOLatin1, ANSEL or Windows-1252); when left out, the one the file names (byte-order
 // mark, zero bytes of UTF-16, or its CHAR line), else UTF8. OUT must not exist yet.
 #include <QCoreApplication>
 #include <QElapsedTimer>

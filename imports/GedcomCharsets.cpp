@@ -7,8 +7,9 @@ namespace GedcomCharsets {
 
 namespace {
 
-const char* const kEntryTexts[kEncodingCount] = {
-    "MacRoman", "MacIcelandic", "MacGreek", "MacCentralEurRoman", "MacCeltic", "UTF8", "UTF16", "ISOLatin1", "ANSEL"};
+const char* const kEntryTexts[kEncodingCount] = {"MacRoman",  "MacIcelandic", "MacGreek", "MacCentralEurRoman",
+                                                 "MacCeltic", "UTF8",         "UTF16",    "ISOLatin1",
+                                                 "ANSEL",     "Windows-1252"};
 
 const char16_t* tableOf(Encoding e) {
     switch (e) {
@@ -17,6 +18,7 @@ const char16_t* tableOf(Encoding e) {
     case Encoding::MacGreek: return kMacGreek;
     case Encoding::MacCentralEurRoman: return kMacCentralEurRoman;
     case Encoding::MacCeltic: return kMacCeltic;
+    case Encoding::Windows1252: return kWindows1252;
     default: return nullptr;
     }
 }
@@ -29,9 +31,14 @@ std::optional<Encoding> encodingOfCharValue(QString value) {
     if (value == "ANSEL") return Encoding::ANSEL;
     // ASCII is a part of UTF-8; a stray byte above 0x7F reads as a replacement character.
     if (value == "ASCII" || value == "USASCII") return Encoding::UTF8;
-    if (value == "ANSI" || value == "IBMPC" || value == "WINDOWS" || value == "ISO88591" || value == "LATIN1" ||
-        value == "ISOLATIN1" || value == "CP1252" || value == "WINDOWS1252")
-        return Encoding::ISOLatin1;
+    // The 8-bit text of Windows programs. Latin-1 differs from it only in 0x80-0x9F, where Latin-1
+    // has control characters that no text holds; a file that says Latin-1 and has bytes there was
+    // written on Windows.
+    if (value == "ANSI" || value == "WINDOWS" || value == "CP1252" || value == "WINDOWS1252" || value == "ISO88591" ||
+        value == "LATIN1" || value == "ISOLATIN1")
+        return Encoding::Windows1252;
+    // DOS text: its letters lie elsewhere than in any table here; Latin-1 at least keeps its ASCII.
+    if (value == "IBMPC") return Encoding::ISOLatin1;
     if (value == "MACINTOSH" || value == "MACROMAN" || value == "MAC") return Encoding::MacRoman;
     return std::nullopt;
 }

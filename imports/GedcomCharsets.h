@@ -6,12 +6,12 @@
 #include <optional>
 
 // The text encodings a GEDCOM file is read in, and the decoding of its bytes into text. UTF-8,
-// UTF-16 and ISO 8859-1 go through QStringDecoder; the five Mac encodings and ANSEL through the
-// tables of GedcomCharsetTables.cpp.
+// UTF-16 and ISO 8859-1 go through QStringDecoder; the five Mac encodings, ANSEL and Windows-1252
+// through the tables of GedcomCharsetTables.cpp.
 namespace GedcomCharsets {
 
-// The entries of the import window's encoding popup, in their order: the eight of the window and
-// ANSEL after them.
+// The entries of the import window's encoding popup, in their order: the eight of the window, then
+// ANSEL and Windows-1252.
 enum class Encoding {
     MacRoman = 0,
     MacIcelandic,
@@ -22,10 +22,13 @@ enum class Encoding {
     UTF16,
     ISOLatin1,
     ANSEL,
+    Windows1252,
 };
-constexpr int kEncodingCount = 9;
+constexpr int kEncodingCount = 10;
 
-// "MacRoman" … "ISOLatin1", "ANSEL": the popup's entry texts (fixed, not localised).
+// "MacRoman" … "ISOLatin1", "ANSEL", "Windows-1252": the names of the encodings, as the headless
+// import takes them. The popup shows them too, all but Windows-1252 as they stand; that one is shown
+// in the user's language (Tungumal::kWindows1252).
 QStringList entryTexts();
 QString entryText(Encoding e);
 // The encoding whose entry text equals `text` (letter case ignored); nothing for another text.
@@ -38,13 +41,15 @@ extern const char16_t kMacGreek[128];
 extern const char16_t kMacCentralEurRoman[128];
 extern const char16_t kMacCeltic[128];
 extern const char16_t kAnsel[128];
+extern const char16_t kWindows1252[128];
 // True for the ANSEL bytes that are combining diacritics (written before their base letter).
 bool anselCombining(unsigned char byte);
 
 // The encoding a file names at its start: a byte-order mark (UTF-8, UTF-16 either order), the
 // zero bytes of UTF-16 text without a mark, or else its header's "1 CHAR" line (UTF-8, UNICODE,
-// ANSEL, ASCII, ANSI, IBMPC, WINDOWS, ISO-8859-1, MACINTOSH and their spellings). Nothing when the
-// head names none. `head` is the file's first bytes (a few kilobytes are enough).
+// ANSEL, ASCII, ANSI, IBMPC, WINDOWS, ISO-8859-1, MACINTOSH and their spellings). Files of Windows
+// programs say ANSI or WINDOWS and are written in Windows-1252; so are, in practice, the files that
+// say ISO-8859-1 (Windows-1252 reads every Latin-1 letter alike). Nothing when the head names none. `head` is the file's first bytes (a few kilobytes are enough).
 std::optional<Encoding> detect(const QByteArray& head);
 // The same for a file, from its first 64 kilobytes: what the import window preselects and the
 // headless import reads in when no encoding is named. Nothing when the file names none or cannot

@@ -94,8 +94,16 @@ void GedcomReader::resolve() {
             const int childId = idOf(childRef);
             auto child = childId > 0 ? st.persons->getById2(childId) : nullptr;
             if (!child) continue;
-            if (husband > 0 && husband != childId) child->setFadir(husband);
-            if (wife > 0 && wife != childId) child->setModir(wife);
+            // A person named as their own parent keeps the parent known before; the link is
+            // counted with the loops that the saving leaves out.
+            if (husband == childId)
+                ++st.selfParentLinks;
+            else if (husband > 0)
+                child->setFadir(husband);
+            if (wife == childId)
+                ++st.selfParentLinks;
+            else if (wife > 0)
+                child->setModir(wife);
         }
         // A marriage needs the partner it is registered for; a family without a known husband
         // makes none (its wife still becomes her children's mother).

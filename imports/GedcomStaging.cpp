@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "model/ParentCheck.h"
 #include "resources/Module1.h"
 
 GedcomStaging::GedcomStaging()
@@ -193,89 +192,41 @@ int GedcomStaging::dropParentLoops() {
         }
     }
 
-    // The strongly connected parts of the graph of parent links (Tarjan's algorithm without
-    // recursion): a link can close a loop only when both its ends lie in the same part.
-    std::vector<int> order(size_t(n + 1), -1), low(size_t(n + 1), 0), part(size_t(n + 1), -1);
-    std::vector<int> stack;
-    int parts = 0;
-    std::vector<std::pair<int, int>> calls; // (person, next link to follow)
-    int counter = 0;
+    // One walk up the parent links, started from each person not yet reached in file order,
+    // father before mother. A link to a person on the walk's current path (the person itself
+    // included) closes a loop and is left out; every other link is kept. What is kept then holds
+    // no loop, and each link is looked at once.
+    enum : char { kUnseen, kOnPath, kDone };
+    std::vector<char> state(size_t(n + 1), kUnseen);
+    std::vector<std::pair<int, int>> path; // (person, next link to follow)
+    int dropped = 0;
     for (int root = 1; root <= n; ++root) {
-        if (order[size_t(root)] >= 0) continue;
-        calls.push_back({root, 0});
-        order[size_t(root)] = low[size_t(root)] = counter++;
-        stack.push_back(root);
-        while (!calls.empty()) {
-            auto& [v, k] = calls.back();
-            if (k < 2) {
-                const int w = links[size_t(2 * v + k++)];
-                if (w == 0) continue;
-                if (order[size_t(w)] < 0) {
-                    order[size_t(w)] = low[size_t(w)] = counter++;
-                    stack.push_back(w);
-                    calls.push_back({w, 0});
-                } else if (part[size_t(w)] < 0) {
-                    low[size_t(v)] = std::min(low[size_t(v)], order[size_t(w)]);
-                }
+        if (state[size_t(root)] != kUnseen) continue;
+        state[size_t(root)] = kOnPath;
+        path.push_back({root, 0});
+        while (!path.empty()) {
+            auto& [v, k] = path.back();
+            if (k == 2) {
+                state[size_t(v)] = kDone;
+                path.pop_back();
                 continue;
             }
-            const int done = v;
-            calls.pop_back();
-            if (!calls.empty()) {
-                const int caller = calls.back().first;
-                low[size_t(caller)] = std::min(low[size_t(caller)], low[size_t(done)]);
-            }
-            if (low[size_t(done)] != order[size_t(done)]) continue;
-            const int id = parts++;
-            for (;;) {
-                const int w = stack.back();
-                stack.pop_back();
-                part[size_t(w)] = id;
-                if (w == done) break;
+            const int link = 2 * v + k++;
+            const int up = links[size_t(link)];
+            if (up == 0) continue;
+            if (state[size_t(up)] == kOnPath) {
+                ++dropped;
+                auto* person = persons->getById2(v);
+                if (link % 2 == 0)
+                    person->setFadir(0);
+                else
+                    person->setModir(0);
+            } else if (state[size_t(up)] == kUnseen) {
+                state[size_t(up)] = kOnPath;
+                path.push_back({up, 0}); // invalidates v and k, which are not used again
             }
         }
     }
-
-    // The links inside a loop, taken in file order; each is kept unless its parent already
-    // descends from the person through the links kept before it.
-    std::vector<char> kept(links.size(), 0);
-    std::vector<int> seen(size_t(n + 1), 0), pending;
-    int walk = 0, dropped = 0;
-    for (int v = 1; v <= n; ++v) {
-        for (int k = 0; k < 2; ++k) {
-            const int p = links[size_t(2 * v + k)];
-            if (p == 0) continue;
-            // Two persons in one part lie on a loop together.
-            const bool inLoop = p == v || part[size_t(p)] == part[size_t(v)];
-            if (!inLoop) continue;
-            bool refuse = p == v;
-            ++walk;
-            pending.assign(1, p);
-            seen[size_t(p)] = walk;
-            int visited = 1;
-            while (!refuse && !pending.empty()) {
-                const int a = pending.back();
-                pending.pop_back();
-                for (int j = 0; j < 2 && !refuse; ++j) {
-                    const int up = kept[size_t(2 * a + j)] ? links[size_t(2 * a + j)] : 0;
-                    if (up == 0 || seen[size_t(up)] == walk) continue;
-                    if (up == v || ++visited > ParentCheck::kMaxAncestors) refuse = true;
-                    seen[size_t(up)] = walk;
-                    pending.push_back(up);
-                }
-            }
-            if (!refuse) {
-                kept[size_t(2 * v + k)] = 1;
-                continue;
-            }
-            ++dropped;
-            auto* person = persons->getById2(v);
-            if (k == 0)
-                person->setFadir(0);
-            else
-                person->setModir(0);
-        }
-    }
-    parentLoops = dropped;
-    return dropped;
+    parentLoops = dropped + selfParentLinks;
+    return parentLoops;
 }

@@ -173,6 +173,10 @@ struct GedcomStaging {
     int familyCount = 0;
     int noteCount = 0;
     int parentLoops = 0; // parent links left out by dropParentLoops()
+    // Family records that name a person as their own parent: the reading leaves such a link out
+    // (the person keeps the parent known before) and counts it here; it is a loop link like those
+    // dropParentLoops() leaves out, and counted among them.
+    int selfParentLinks = 0;
 
     // The next person id for an INDI record with this xref. Each record gets its own id; a repeated
     // xref keeps pointing at the first record that had it.
@@ -192,11 +196,10 @@ struct GedcomStaging {
     void releaseReferences();
 
     // Leaves out the parent links that would make a person their own ancestor, as the editors
-    // refuse them: the links are taken person by person in file order, father before mother, and
-    // one whose parent already descends from the person is dropped (so is one whose walk over the
-    // ancestors exceeds ParentCheck::kMaxAncestors). Done in memory on the staged ids; only the
-    // links inside a loop of the whole graph are walked at all. Returns the number dropped, also
-    // kept in parentLoops.
+    // refuse them: one walk up the links from each person in file order, father before mother,
+    // leaves out each link that leads back to a person on the walk's path. Done in memory on the
+    // staged ids, in time linear in the persons and links. Returns the number of links left out,
+    // selfParentLinks included, also kept in parentLoops.
     int dropParentLoops();
 
     // Makes these lists the staging globals of Module1 (glGiftingaListi, glmidlalisti, dictNotes;

@@ -79,6 +79,7 @@ void winGedcom::CreateControls() {
     stafaTafla = new QComboBox(this);
     stafaTafla->setGeometry(167, 87, 256, 20);
     stafaTafla->addItems(GedcomCharsets::entryTexts());
+    stafaTafla->setItemText(int(GedcomCharsets::Encoding::Windows1252), Tungumal::kWindows1252());
     stafaTafla->setCurrentIndex(0);
 
     auto* separator = new QFrame(this);

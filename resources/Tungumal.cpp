@@ -230,6 +230,7 @@ inline QString cached(CachedText& slot, const char* key, const char* english) {
     X(kWeddingday, "Weddingday") \
     X(kWhenDatabaseOpens, "When database opens :") \
     X(kWidth, "Width") \
+    X(kWindows1252, "Windows-1252") \
     X(kYear, "Year") \
     X(kYouCanNotUndoThisOperation, "You can not undo this operation")
 

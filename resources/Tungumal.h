@@ -217,6 +217,7 @@ QString kView();
 QString kWeddingday();
 QString kWhenDatabaseOpens();
 QString kWidth();
+QString kWindows1252(); // the import window's name of the 8-bit text of Windows programs
 QString kYear();
 QString kYouCanNotUndoThisOperation();
 

@@ -49,6 +49,7 @@ ImportedDatabase::ImportedDatabase(const QString& gedcom, GedcomCharsets::Encodi
     GedcomSaver saver(staging);
     QString error;
     m_ok = saver.save(m_path, nullptr, &error);
+    m_parentLoops = staging.parentLoops;
     EXPECT_TRUE(m_ok) << qPrintable(error);
     if (Module1::db) Module1::db->close();
     m_db = std::make_unique<framework::Database>(m_path);

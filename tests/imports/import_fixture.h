@@ -41,12 +41,15 @@ public:
     // Rows of a select as lines of "|"-joined cells, in the select's order.
     QStringList rows(const QString& sql);
     int persons() const { return m_persons; }
+    // The parent links the import left out of loops.
+    int parentLoops() const { return m_parentLoops; }
 
 private:
     QTemporaryDir m_dir;
     QString m_path;
     bool m_ok = false;
     int m_persons = 0;
+    int m_parentLoops = 0;
     std::unique_ptr<framework::Database> m_db;
 };
 

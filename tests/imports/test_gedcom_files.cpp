@@ -1,6 +1,7 @@
 // Real files written by other programs, imported into new databases and compared with what the
 // files hold (counted here by a reading of their own, independent of the import's record classes).
 #include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
@@ -166,6 +167,33 @@ TEST(GedcomFiles, AnselFileLinksEveryPerson) {
     const QString all = db.rows("select f_nafn, s_nafn, f_stadur, d_stadur from person").join('\n');
     EXPECT_FALSE(all.contains(QChar::ReplacementCharacter));
     EXPECT_TRUE(all.contains(QString::fromUtf8("ÅB̊C̊"))) << qPrintable(all.left(400));
+}
+
+// Files of Windows programs say ANSI and are written in Windows-1252: the letters and signs of
+// 0x80-0x9F reach the database as what they are, not as control characters.
+TEST(GedcomFiles, AnsiFilesAreReadAsWindows1252) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ansi.ged");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(
+        "0 HEAD\r\n1 SOUR TEST\r\n1 CHAR ANSI\r\n0 @I1@ INDI\r\n1 NAME Ji\x9Ai /Nov\xE1k/\r\n1 BIRT\r\n"
+        "2 PLAC \x8Ar\xE1mek\r\n1 NOTE Paid \x80 5 for the \x93old\x94 farm\x85 \x91yes\x92\r\n0 TRLR\r\n");
+    f.close();
+    ASSERT_EQ(importtest::encodingOf(path), Encoding::Windows1252);
+    ImportedDatabase db(path, importtest::encodingOf(path));
+    ASSERT_TRUE(db.ok());
+    EXPECT_EQ(db.rows("select f_nafn, s_nafn, f_stadur, memo from person"),
+              QStringList{QString::fromUtf8("Jiši|Novák|Šrámek|Paid € 5 for the “old” farm… ‘yes’")});
+
+    // schweiss.ged (1 CHAR ANSI): an obituary's "three children…; seven".
+    REQUIRE_REAL_FILE(schweiss, "schweiss.ged");
+    ImportedDatabase real(schweiss, importtest::encodingOf(schweiss));
+    ASSERT_TRUE(real.ok());
+    EXPECT_EQ(real.scalar("select count(*) from person where instr(memo, ?) > 0",
+                          {QString::fromUtf8("three children…; seven")}),
+              1);
+    EXPECT_EQ(real.scalar("select count(*) from person where instr(memo, ?) > 0", {QString(QChar(0x85))}), 0);
 }
 
 // Hasselblatt.ged: CR line ends and the Mac charset, named by its CHAR line.

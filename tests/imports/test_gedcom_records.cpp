@@ -261,8 +261,10 @@ TEST(GedcomRecords, MediaPathsAreKeptAsGivenWhenTheFileExists) {
 }
 
 // Parent links that would make a person their own ancestor are left out as the editors refuse
-// them: taken person by person in file order, the link that closes a loop is the one dropped;
-// links outside loops stay whatever they point at.
+// them: walking up from each person in file order, father before mother, the link that leads back
+// to a person on the walk is the one left out, and a person named as their own parent keeps the
+// parent known before; each such link is counted. Links outside loops stay whatever they point at.
+// Checked on the staging and on the parents stored in the database.
 TEST(GedcomRecords, ParentLoopsAreLeftOut) {
     // Each family: "HUSB WIFE CHIL..." by person number (0 for none).
     const struct {
@@ -273,15 +275,35 @@ TEST(GedcomRecords, ParentLoopsAreLeftOut) {
         int dropped;
     } cases[] = {
         {"no loop", 4, {{1, 2, 3}, {3, 0, 4}}, {"0/0", "0/0", "1/2", "3/0"}, 0},
+        {"a chain of fathers", 4, {{1, 0, 2}, {2, 0, 3}, {3, 0, 4}}, {"0/0", "1/0", "2/0", "3/0"}, 0},
+        {"a diamond", 4, {{1, 0, 2, 3}, {2, 3, 4}}, {"0/0", "1/0", "1/0", "2/3"}, 0},
         {"father of each other", 2, {{1, 0, 2}, {2, 0, 1}}, {"2/0", "0/0"}, 1},
-        {"three generations through a mother", 3, {{1, 0, 2}, {0, 2, 3}, {3, 0, 1}}, {"3/0", "1/0", "0/0"}, 1},
+        {"a ring of fathers, each the father of the next",
+         5,
+         {{5, 0, 1}, {1, 0, 2}, {2, 0, 3}, {3, 0, 4}, {4, 0, 5}},
+         {"5/0", "0/0", "2/0", "3/0", "4/0"},
+         1},
+        {"a ring of fathers, each the son of the next",
+         5,
+         {{2, 0, 1}, {3, 0, 2}, {4, 0, 3}, {5, 0, 4}, {1, 0, 5}},
+         {"2/0", "3/0", "4/0", "5/0", "0/0"},
+         1},
+        {"two rings sharing nothing",
+         6,
+         {{2, 0, 1}, {3, 0, 2}, {1, 0, 3}, {0, 5, 4}, {0, 6, 5}, {0, 4, 6}},
+         {"2/0", "3/0", "0/0", "0/5", "0/6", "0/0"},
+         2},
+        {"three generations through a mother", 3, {{1, 0, 2}, {0, 2, 3}, {3, 0, 1}}, {"3/0", "0/0", "0/2"}, 1},
         {"two loops and a link into one",
          5,
          {{1, 0, 2}, {2, 0, 1}, {3, 4, 5}, {5, 0, 3}, {0, 1, 4}},
          {"2/0", "0/0", "5/0", "0/1", "0/4"},
          2},
         {"both parents close a loop", 3, {{2, 3, 1}, {1, 0, 2, 3}}, {"2/3", "0/0", "0/0"}, 2},
+        {"own father", 1, {{1, 0, 1}}, {"0/0"}, 1},
+        {"own mother after a mother", 3, {{2, 3, 1}, {0, 1, 1}}, {"2/3", "0/0", "0/0"}, 1},
     };
+    QTemporaryDir dir;
     for (const auto& c : cases) {
         QString text = "0 HEAD\n";
         for (int i = 1; i <= c.persons; ++i) text += QString("0 @I%1@ INDI\n1 NAME P%1 /X/\n").arg(i);
@@ -292,13 +314,24 @@ TEST(GedcomRecords, ParentLoopsAreLeftOut) {
             if (fam[1]) text += QString("1 WIFE @I%1@\n").arg(fam[1]);
             for (size_t k = 2; k < fam.size(); ++k) text += QString("1 CHIL @I%1@\n").arg(fam[k]);
         }
-        auto st = readText(text + "0 TRLR\n");
+        text += "0 TRLR\n";
+        auto st = readText(text);
         EXPECT_EQ(st->dropParentLoops(), c.dropped) << c.name;
         EXPECT_EQ(st->parentLoops, c.dropped) << c.name;
         QStringList parents;
         for (int i = 1; i <= c.persons; ++i)
             parents << QString("%1/%2").arg(person(st, i)->getFadir()).arg(person(st, i)->getModir());
         EXPECT_EQ(parents, c.parents) << c.name;
+
+        const QString path = dir.filePath(QString::fromLatin1(c.name) + ".ged");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.toUtf8());
+        file.close();
+        importtest::ImportedDatabase db(path, GedcomCharsets::Encoding::UTF8);
+        ASSERT_TRUE(db.ok()) << c.name;
+        EXPECT_EQ(db.parentLoops(), c.dropped) << c.name;
+        EXPECT_EQ(db.rows("select fadir || '/' || modir from person order by id"), c.parents) << c.name;
     }
 }
 

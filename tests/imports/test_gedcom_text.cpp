@@ -123,6 +123,39 @@ TEST(GedcomCharsets, DecodesInPiecesOfAnySize) {
     EXPECT_EQ(decodeBytewise(Encoding::ISOLatin1, "\xDE\xF3"), QString::fromUtf8("Þó"));
 }
 
+// Windows-1252 in 0x80-0x9F: its letters and signs, and the five bytes it leaves undefined as
+// Latin-1 has them; every other byte as in Latin-1.
+TEST(GedcomCharsets, Windows1252ReadsTheLettersOf80To9F) {
+    const struct {
+        unsigned char byte;
+        const char16_t* letter;
+    } block[] = {
+        {0x80, u"€"}, {0x81, u"\u0081"}, {0x82, u"‚"},      {0x83, u"ƒ"}, {0x84, u"„"}, {0x85, u"…"}, {0x86, u"†"},
+        {0x87, u"‡"}, {0x88, u"ˆ"},      {0x89, u"‰"},      {0x8A, u"Š"}, {0x8B, u"‹"}, {0x8C, u"Œ"}, {0x8D, u"\u008D"},
+        {0x8E, u"Ž"}, {0x8F, u"\u008F"}, {0x90, u"\u0090"}, {0x91, u"‘"}, {0x92, u"’"}, {0x93, u"“"}, {0x94, u"”"},
+        {0x95, u"•"}, {0x96, u"–"},      {0x97, u"—"},      {0x98, u"˜"}, {0x99, u"™"}, {0x9A, u"š"}, {0x9B, u"›"},
+        {0x9C, u"œ"}, {0x9D, u"\u009D"}, {0x9E, u"ž"},      {0x9F, u"Ÿ"},
+    };
+    ASSERT_EQ(std::size(block), 32u);
+    QByteArray all;
+    QString expected;
+    for (const auto& c : block) {
+        const QByteArray byte(1, char(c.byte));
+        EXPECT_EQ(decodeBytewise(Encoding::Windows1252, byte), QString::fromUtf16(c.letter))
+            << "byte 0x" << std::hex << int(c.byte);
+        all += byte;
+        expected += QString::fromUtf16(c.letter);
+    }
+    GedcomCharsets::Decoder whole(Encoding::Windows1252);
+    EXPECT_EQ(whole.decode(all) + whole.finish(), expected);
+    for (int b = 0; b < 256; ++b) {
+        if (b >= 0x80 && b <= 0x9F) continue;
+        EXPECT_EQ(decodeBytewise(Encoding::Windows1252, QByteArray(1, char(b))), QString(QChar(b)))
+            << "byte 0x" << std::hex << b;
+    }
+    EXPECT_EQ(decodeBytewise(Encoding::Windows1252, "Ji\x9Ai \x93\xC9g\x94 \x85"), QString::fromUtf8("Jiši “Ég” …"));
+}
+
 TEST(GedcomCharsets, DetectsTheEncodingAFileNames) {
     const struct {
         QByteArray head;
@@ -146,7 +179,13 @@ TEST(GedcomCharsets, DetectsTheEncodingAFileNames) {
         {"0 HEAD\n1 CHAR UTF-8\n", Encoding::UTF8},
         {"0 HEAD\n  1 CHAR ASCII\n", Encoding::UTF8},
         {"0 HEAD\n1 CHAR IBMPC\n", Encoding::ISOLatin1},
-        {"0 HEAD\n1 CHAR ANSI\n", Encoding::ISOLatin1},
+        // Windows programs say ANSI or WINDOWS; a file that says Latin-1 is read as Windows-1252 too.
+        {"0 HEAD\n1 CHAR ANSI\n", Encoding::Windows1252},
+        {"0 HEAD\r\n1 CHAR WINDOWS\r\n", Encoding::Windows1252},
+        {"0 HEAD\n1 CHAR CP1252\n", Encoding::Windows1252},
+        {"0 HEAD\n1 CHAR windows-1252\n", Encoding::Windows1252},
+        {"0 HEAD\n1 CHAR ISO-8859-1\n", Encoding::Windows1252},
+        {"0 HEAD\n1 CHAR LATIN1\n", Encoding::Windows1252},
         {"0 HEAD\n1 CHAR MACINTOSH\n", Encoding::MacRoman},
         {"0 HEAD\n1 CHAR UNICODE\n", Encoding::UTF16},
         {"0 HEAD\n1 SOUR X\n0 @I1@ INDI\n1 CHAR ANSEL\n", std::nullopt}, // not in the header
@@ -155,10 +194,13 @@ TEST(GedcomCharsets, DetectsTheEncodingAFileNames) {
     for (const auto& c : cases) EXPECT_EQ(GedcomCharsets::detect(c.head), c.e) << c.head.toHex().constData();
 }
 
-TEST(GedcomCharsets, PopupEntriesAreTheWindowsEightThenAnsel) {
-    EXPECT_EQ(GedcomCharsets::entryTexts(), QStringList({"MacRoman", "MacIcelandic", "MacGreek", "MacCentralEurRoman",
-                                                         "MacCeltic", "UTF8", "UTF16", "ISOLatin1", "ANSEL"}));
+TEST(GedcomCharsets, PopupEntriesAreTheWindowsEightThenAnselAndWindows1252) {
+    EXPECT_EQ(GedcomCharsets::entryTexts(),
+              QStringList({"MacRoman", "MacIcelandic", "MacGreek", "MacCentralEurRoman", "MacCeltic", "UTF8", "UTF16",
+                           "ISOLatin1", "ANSEL", "Windows-1252"}));
     EXPECT_EQ(GedcomCharsets::encodingOfEntry("utf8"), Encoding::UTF8);
+    EXPECT_EQ(GedcomCharsets::encodingOfEntry("ISOLatin1"), Encoding::ISOLatin1);
+    EXPECT_EQ(GedcomCharsets::encodingOfEntry("windows-1252"), Encoding::Windows1252);
     EXPECT_EQ(GedcomCharsets::encodingOfEntry("Latin1"), std::nullopt);
 }
 

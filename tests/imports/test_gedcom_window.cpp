@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/Database.h"
+#include "framework/Localization.h"
 #include "import_fixture.h"
 #include "imports/Imports.h"
 #include "imports/winGedcom.h"
@@ -247,12 +248,50 @@ TEST_F(GedcomWindow, ChoosersNameTheDatabaseAndPreselectTheEncoding) {
     EXPECT_EQ(dialogs.back().suggestedName, dir.filePath("notes.eyk"));
     EXPECT_EQ(w.gagnagrunnur->text(), "notes.TXT.ged.eyk"); // cancelled: unchanged
     for (const auto& [name, entry] : {std::pair{"Hasselblatt.ged", "MacRoman"}, std::pair{"Rosauer_all.ged", "UTF16"},
-                                      std::pair{"utf8_crlf_bom.ged", "UTF8"}, std::pair{"DFR0905.GED", "ISOLatin1"}}) {
+                                      std::pair{"utf8_crlf_bom.ged", "UTF8"}, std::pair{"DFR0905.GED", "ISOLatin1"},
+                                      std::pair{"schweiss.ged", "Windows-1252"}}) {
         const QString path = importtest::realFile(name);
         if (path.isEmpty()) continue;
         w.chooseGedcomFile(path);
         EXPECT_EQ(w.stafaTafla->currentText(), entry) << name;
     }
+}
+
+// The popup offers Windows-1252 by its localised name after the others, and picks it for a file
+// that says ANSI; the import then reads the file in it.
+TEST_F(GedcomWindow, OffersWindows1252AndPicksItForAnsiFiles) {
+    const QString strings = dir.filePath("xx.strings");
+    {
+        QFile s(strings);
+        ASSERT_TRUE(s.open(QIODevice::WriteOnly));
+        s.write("Tungumal.kWindows1252=Windows-1252 (Vestur)\n");
+    }
+    ASSERT_TRUE(framework::loadStringsFile(strings));
+    struct Restore {
+        ~Restore() { framework::resetLocalization(); }
+    } restore;
+    winGedcom w;
+    QStringList entries;
+    for (int i = 0; i < w.stafaTafla->count(); ++i) entries << w.stafaTafla->itemText(i);
+    EXPECT_EQ(entries, QStringList({"MacRoman", "MacIcelandic", "MacGreek", "MacCentralEurRoman", "MacCeltic", "UTF8",
+                                    "UTF16", "ISOLatin1", "ANSEL", "Windows-1252 (Vestur)"}));
+    EXPECT_EQ(w.stafaTafla->currentText(), "MacRoman");
+
+    const QString path = dir.filePath("test.ged");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("0 HEAD\r\n1 SOUR PAF\r\n1 CHAR ANSI\r\n0 @I1@ INDI\r\n1 NAME Ji\x9Ai /\x84Sm\x9Ath\x93/\r\n0 TRLR\r\n");
+    f.close();
+    w.chooseGedcomFile(path);
+    EXPECT_EQ(w.stafaTafla->currentIndex(), int(GedcomCharsets::Encoding::Windows1252));
+    EXPECT_EQ(w.stafaTafla->currentText(), "Windows-1252 (Vestur)");
+    w.loka_Action();
+    ASSERT_TRUE(waitFor([&] { return !w.job().running(); }));
+    ASSERT_TRUE(w.job().succeeded());
+    framework::Database db(path + ".eyk");
+    ASSERT_TRUE(db.connect());
+    EXPECT_EQ(db.select("select f_nafn || '/' || s_nafn from person")->field(1), QString::fromUtf8("Jiši/„Smšth“"));
+    db.close();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -95,7 +95,7 @@ TEST(GedimportDriver, ReadsTheEncodingTheFileNames) {
         {"utf16be-bom", utf16(text("UNICODE"), true, true), Encoding::UTF16},
         {"utf16be", utf16(text("UNICODE"), true, false), Encoding::UTF16},
         {"ansel", ansel, Encoding::ANSEL},
-        {"ansi", text("ANSI").toLatin1(), Encoding::ISOLatin1},
+        {"ansi", text("ANSI").toLatin1(), Encoding::Windows1252},
         {"macintosh", "0 HEAD\n1 CHAR MACINTOSH\n0 @I1@ INDI\n1 NAME S\x97ley /J\x97nsd\x97ttir/\n0 TRLR\n",
          Encoding::MacRoman},
     };
@@ -123,6 +123,33 @@ TEST(GedimportDriver, ReadsTheEncodingTheFileNames) {
     EXPECT_NE(r.exitCode, 0);
     EXPECT_TRUE(r.err.contains(Tungumal::kGedcomNoRecords())) << qPrintable(r.err);
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("wrong.eyk")));
+}
+
+// A named encoding wins over the file's own: Windows-1252 by its name, in any letter case, and the
+// old names as before (ISOLatin1 keeps 0x9A a control character).
+TEST(GedimportDriver, ReadsTheNamedEncoding) {
+    if (!QFileInfo(QStringLiteral(EYK_BIN_DIR "/eyk_gedimport")).isExecutable()) GTEST_SKIP() << "driver not built";
+    QTemporaryDir dir;
+    const QString in = dir.filePath("named.ged");
+    QFile f(in);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Ji\x9Ai /\x80uro/\n0 TRLR\n");
+    f.close();
+    const struct {
+        const char* encoding;
+        QString name;
+    } cases[] = {{"Windows-1252", QString::fromUtf8("Jiši/€uro")},
+                 {"windows-1252", QString::fromUtf8("Jiši/€uro")},
+                 {"ISOLatin1", QString("Ji") + QChar(0x9A) + "i/" + QChar(0x80) + "uro"}};
+    for (const auto& c : cases) {
+        const QString out = dir.filePath(QString::fromLatin1(c.encoding) + ".eyk");
+        const DriverRun r = driver({in, out, QString::fromLatin1(c.encoding)});
+        EXPECT_EQ(r.exitCode, 0) << c.encoding << qPrintable(r.err);
+        framework::Database db(out);
+        ASSERT_TRUE(db.connect()) << c.encoding;
+        EXPECT_EQ(db.select("select f_nafn || '/' || s_nafn from person")->field(1), c.name) << c.encoding;
+        db.close();
+    }
 }
 
 // A loop of parent links in the file is cut where it closes, and the output says how many links
