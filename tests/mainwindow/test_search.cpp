@@ -142,12 +142,20 @@ TEST_F(SearchTest, EveryScopeSearchesItsColumns) {
         // Everything: names, places, memo, and the exact birth year.
         {Tungumal::kFindEverything(), "1950", {"Anna", "Eva"}},
         {Tungumal::kFindEverything(), "ho", {"Anna", "Cecilia", "Eva"}},
-        // Quotes, "%", "_" and "\\" match as typed.
+        // Quotes match literally; "%" is any run of letters and "_" exactly one, in every LIKE scope.
         {Tungumal::kLastName(), "O'H", {"Dan"}},
-        {Tungumal::kFirstName(), "a%a", {}},
-        {Tungumal::kFirstName(), "_v", {}},
-        {Tungumal::kFindEverything(), "B_rg", {}},
-        {Tungumal::kFindEverything(), "n\\", {}},
+        {Tungumal::kFirstName(), "a%a", {"Anna"}},
+        {Tungumal::kFirstName(), "_v", {"Eva"}},
+        {Tungumal::kFirstName(), "B__rn", {"Bjorn"}},
+        {Tungumal::kFirstName(), "B_rn", {}},
+        {Tungumal::kLastName(), "B_r", {"Cecilia", "Eva"}},
+        {Tungumal::kBirthPlace(), "H%f", {"Anna"}},
+        {Tungumal::kPlaceofdeath(), "R%t", {"Anna"}},
+        {Tungumal::kMemo(), "b_rn%sea", {"Anna"}},
+        {Tungumal::kFindEverything(), "B_rg", {"Bjorn", "Cecilia", "Eva"}}, // Borg, Berg, Berg
+        {Tungumal::kFindEverything(), "%%", {"Anna", "Bjorn", "Cecilia", "Dan", "Eva"}},
+        // The birth year is compared for equality: no wildcards there.
+        {Tungumal::kBirthYear(), "195_", {}},
     };
     Window1* w = start();
     for (const Case& c : cases) {
