@@ -83,8 +83,10 @@ void Window1::ifkSearchField1_TextChanged() {
     if (text.isEmpty() && EtPreferences::current().loadFromDB()) {
         ++m_searchSerial; // an older search still running must not overwrite this list
         const int serial = m_searchSerial;
-        const QString sql = EtPreferences::current().firstNameFirst() ? "select * from person order by f_nafn"
-                                                                      : "select * from person order by s_nafn";
+        // By first name only under "firstNameLastName" itself; any other stored text orders by surname.
+        const bool byFirstName = EtPreferences::current().nameOrder() == EtPreferences::NameOrder::FirstNameLastName;
+        const QString sql =
+            byFirstName ? "select * from person order by f_nafn" : "select * from person order by s_nafn";
         auto list = std::make_shared<EtPersonuListi>(sql);
         if (serial != m_searchSerial) return;
         auto previous = Module1::personulisti();
