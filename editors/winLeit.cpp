@@ -132,11 +132,11 @@ void winLeit::pbCancel_Action() { QDialog::reject(); }
 void winLeit::reject() { pbCancel_Action(); }
 
 QString winLeit::searchStatement() {
-    return QStringLiteral("select * from person where f_nafn like ? escape '\\' or s_nafn like ? escape '\\'");
+    return QStringLiteral("select * from person where f_nafn like ? or s_nafn like ?");
 }
 
 QVariantList winLeit::searchValues(const QString& text) {
-    const QString pattern = framework::likeContains(text); // the text as typed, "%" and "_" too
+    const QString pattern = framework::likeContains(text); // "%" and "_" in the text are wildcards
     return {pattern, pattern};
 }
 

@@ -16,23 +16,17 @@ inline qsizetype step(QStringView t, qsizetype i) {
 }
 
 // Compared unit by unit (a pair in the pattern matches the same pair in the text); '_' takes one
-// code point, '%' any run, as SQLite's LIKE does; with `escaping`, `escape` and the unit after it
-// match that unit as a plain character.
-bool match(QStringView p, QStringView t, bool escaping = false, char16_t escape = 0) {
+// code point, '%' any run, as SQLite's LIKE does.
+bool match(QStringView p, QStringView t) {
     qsizetype pi = 0, ti = 0, starP = -1, starT = 0;
     while (ti < t.size()) {
-        const bool escaped = escaping && pi + 1 < p.size() && p[pi] == escape;
-        if (!escaped && pi < p.size() && p[pi] == u'%') {
+        if (pi < p.size() && p[pi] == u'%') {
             starP = pi++;
             starT = ti;
-        } else if (!escaped && pi < p.size() && p[pi] == u'_') {
+        } else if (pi < p.size() && p[pi] == u'_') {
             ++pi;
             ti += step(t, ti);
-        } else if (escaped && fold(p[pi + 1].unicode()) == fold(t[ti].unicode())) {
-            pi += 2;
-            ++ti;
-        } else if (!escaped && pi < p.size() && !(escaping && p[pi] == escape) &&
-                   fold(p[pi].unicode()) == fold(t[ti].unicode())) {
+        } else if (pi < p.size() && fold(p[pi].unicode()) == fold(t[ti].unicode())) {
             ++pi;
             ++ti;
         } else if (starP >= 0) {
@@ -49,9 +43,9 @@ bool match(QStringView p, QStringView t, bool escaping = false, char16_t escape 
 
 } // namespace
 
-bool like(const QString& pattern, const QString& text, QChar escape) {
+bool like(const QString& pattern, const QString& text) {
     if (text.isNull()) return false;
-    return match(pattern, text, !escape.isNull(), escape.unicode());
+    return match(pattern, text);
 }
 
 Rows::Rows(framework::RecordSetPtr rows, const QStringList& searchColumns, Make make, bool distinct)
@@ -96,12 +90,12 @@ framework::ObjectPtr Rows::record(int shown0) const {
 }
 
 void Rows::search(const QString& text) {
-    const QString pattern = framework::likeContains(text); // the text as typed, "%" and "_" too
+    const QString pattern = framework::likeContains(text); // "%" and "_" in the text are wildcards
     m_shown.clear();
     for (int row : m_rowsKept) {
         for (int c : m_columns) {
             const QString& cell = m_rows->cell(row, c);
-            if (!cell.isNull() && match(pattern, cell, true, u'\\')) {
+            if (!cell.isNull() && match(pattern, cell)) {
                 m_shown.push_back(row);
                 break;
             }

@@ -1,9 +1,8 @@
 #pragma once
 // What the source and residence pickers list: the rows of one select, read once when the picker
 // opens, and the part of them that the search text keeps. The search is SQLite's LIKE done in
-// memory (the text as typed anywhere in a value: framework::likeContains with its escape, letter
-// case ignored for A to Z only, a NULL text never matching), so a keystroke does not run a select
-// over every row again. A row's record
+// memory ("%" + text + "%", "%" and "_" as wildcards, letter case ignored for A to Z only, a NULL
+// text never matching), so a keystroke does not run a select over every row again. A row's record
 // is made when the grid first asks for it and stays the same object for every later search.
 #include <QString>
 #include <functional>
@@ -15,9 +14,8 @@
 
 namespace PickerRows {
 
-// SQLite's LIKE: whether `text` matches `pattern`; with an `escape` character (not null), as
-// "like ? escape ?" does: the escape character makes the one after it a plain character.
-bool like(const QString& pattern, const QString& text, QChar escape = QChar());
+// SQLite's LIKE without ESCAPE: whether `text` matches `pattern`.
+bool like(const QString& pattern, const QString& text);
 
 class Rows {
 public:
@@ -31,7 +29,7 @@ public:
     int count() const { return int(m_shown.size()); }
     // The record of the shown row at a 0-based position.
     framework::ObjectPtr record(int shown0) const;
-    // Keeps the rows where one of the search columns holds the text as typed ("%" and "_" too).
+    // Keeps the rows where one of the search columns is LIKE "%" + text + "%".
     void search(const QString& text);
 
 private:

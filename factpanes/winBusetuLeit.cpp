@@ -108,7 +108,7 @@ std::shared_ptr<EtBuseta> winBusetuLeit::init() {
 }
 
 void winBusetuLeit::ifkSearchField1_TextChanged() {
-    // What the user typed is looked for as typed, "%" and "_" too.
+    // "%" and "_" typed by the user keep their wildcard meaning.
     busetuListi->search(ifkSearchField1->Text());
     showList();
 }

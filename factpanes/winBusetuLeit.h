@@ -11,7 +11,7 @@ class Rows;
 }
 
 // The residence picker: every distinct place, from, to and memo recorded for anyone, narrowed live
-// by a search over the four texts (the text as typed, run over the rows read when the picker opened). OK returns the first selected row's residence (tied to no row:
+// by a search over the four texts (a LIKE pattern, run over the rows read when the picker opened). OK returns the first selected row's residence (tied to no row:
 // id 0, person 0); Cancel, Escape, or OK without a selection return nothing.
 class winBusetuLeit : public QDialog {
     Q_OBJECT

@@ -151,7 +151,7 @@ std::shared_ptr<EtHeimild> winHeimildaleit::showAndChoose() {
 }
 
 void winHeimildaleit::ifkSearchField1_TextChanged() {
-    // What the user typed is looked for as typed, "%" and "_" too. The all-sources mode keeps whole
+    // "%" and "_" typed by the user keep their wildcard meaning. The all-sources mode keeps whole
     // rows, so a chosen source is still its own row.
     heimildaListi->search(ifkSearchField1->Text());
     showList();

@@ -15,7 +15,7 @@ class Rows;
 // all-sources mode (initWithAll) it lists every source row with its id and reliability, and what
 // comes back is that row's own source (id, person, text and reliability), which the caller may
 // edit and save in place. Typing in the search field narrows the list live in either mode, keeping
-// the mode's kind of rows (the text as typed, run over the rows read when the picker opened). OK returns the first selected row's source; Cancel, Escape, or OK
+// the mode's kind of rows (a LIKE pattern, run over the rows read when the picker opened). OK returns the first selected row's source; Cancel, Escape, or OK
 // without a selection return nothing.
 class winHeimildaleit : public QDialog {
     Q_OBJECT

@@ -70,17 +70,7 @@ int toInt32Saturating(double v) {
     return int(v); // toward zero
 }
 
-QString likeContains(const QString& text) {
-    QString pattern;
-    pattern.reserve(text.size() + 2);
-    pattern += QLatin1Char('%');
-    for (QChar c : text) {
-        if (c == u'%' || c == u'_' || c == u'\\') pattern += QLatin1Char('\\');
-        pattern += c;
-    }
-    pattern += QLatin1Char('%');
-    return pattern;
-}
+QString likeContains(const QString& text) { return QLatin1Char('%') + text + QLatin1Char('%'); }
 
 QString colorText(const QColor& c) {
     static const char* hex = "0123456789abcdef";

@@ -12,10 +12,9 @@ double ValReal(const QString& text);
 // Real to integer with saturation at the 32-bit limits (NaN gives 0).
 int toInt32Saturating(double v);
 
-// The LIKE pattern that finds `text` as typed anywhere in a value: "%" + text + "%" with each "%",
-// "_" and backslash of the text escaped by a backslash. Bound as the parameter of
-// "column like ? escape '\'" (in C++ text: "like ? escape '\\'"),
-// so the user's "%" and "_" are letters, not wildcards.
+// The LIKE pattern of a search for `text` anywhere in a value: "%" + text + "%", bound as the
+// parameter of "column like ?". A "%" or "_" in the text keeps its LIKE meaning (any run of
+// characters, any one character).
 QString likeContains(const QString& text);
 
 // The "&cRRGGBB" colour text. parseColorText gives false for a text that is not one.

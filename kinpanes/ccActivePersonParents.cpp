@@ -10,10 +10,9 @@
 #include "framework/Thread.h"
 #include "kinpanes/KinGrids.h"
 #include "kinpanes/KinServices.h"
+#include "model/EtGifting.h"
 #include "model/EtPerson.h"
 #include "model/EtPersonuListi.h"
-#include "model/ParentCheck.h"
-#include "framework/UiServices.h"
 #include "resources/FamilyFile.h"
 #include "resources/Module1.h"
 #include "resources/Tungumal.h"
@@ -281,23 +280,18 @@ void ccActivePersonParents::ScrollBar1_ValueChanged() {
 // A person dropped on the parents grid
 
 void ccActivePersonParents::parentGrid_DropObject(const QString& text) {
+    // A person dropped here is recorded as a marriage of the active person with the dropped person,
+    // as on the family pane's spouses: a spouse, not a parent. Each drop stores one more marriage.
     const auto active = Module1::activePerson;
-    if (!active || active->getId() <= 0) return;
+    if (!active || active->getId() <= 0) return; // the empty person marries nobody
     const int id = KinPanes::droppedId(text);
-    if (id <= 0 || id == active->getId()) return;
-    // A stored person, placed by sex into the slot that is still empty; the same checks as the
-    // header's drops: never oneself or one's own descendant.
-    auto dropped = KinPanes::storedPerson(id);
-    const bool father = dropped && dropped->sex() == 1 && !active->getFadirObj();
-    const bool mother = dropped && dropped->sex() == 2 && !active->getModirObj();
-    if ((!father && !mother) || !ParentCheck::canHaveParent(active->getId(), id)) {
-        framework::ui().beep();
-        return;
-    }
-    if (father)
-        active->setFadir(id);
-    else
-        active->setModir(id);
-    active->save();
+    const auto list = Module1::personulisti();
+    auto dropped = (id > 0 && list) ? list->getById2(id) : nullptr;
+    if (!dropped || dropped->getId() == active->getId()) return;
+    if (!KinPanes::storedPerson(id)) return; // listed, but no longer stored
+    EtGifting marriage;
+    marriage.setPerson(active->getId());
+    marriage.setMaki(id);
+    marriage.save(); // a failure is shown by the save; the person is drawn again all the same
     FamilyFile::current().announceActivePerson();
 }

@@ -35,7 +35,7 @@ protected:
 // The parents pane: on its first page the active person's parents (father first) and siblings
 // (with the kind of sibling as a picture), each grid with a preview of the selected person's
 // picture; on its second page the family chart of the parents and all their children. A person
-// dropped on the parents grid becomes the active person's father or mother.
+// dropped on the parents grid is recorded as a new spouse of the active person (a marriage).
 class ccActivePersonParents : public PaneKit::DesignPane, public containerInterface {
     Q_OBJECT
 public:

@@ -83,8 +83,10 @@ void Window1::ifkSearchField1_TextChanged() {
     if (text.isEmpty() && EtPreferences::current().loadFromDB()) {
         ++m_searchSerial; // an older search still running must not overwrite this list
         const int serial = m_searchSerial;
-        const QString sql = EtPreferences::current().firstNameFirst() ? "select * from person order by f_nafn"
-                                                                      : "select * from person order by s_nafn";
+        // By first name only under "firstNameLastName" itself; any other stored text orders by surname.
+        const bool byFirstName = EtPreferences::current().nameOrder() == EtPreferences::NameOrder::FirstNameLastName;
+        const QString sql =
+            byFirstName ? "select * from person order by f_nafn" : "select * from person order by s_nafn";
         auto list = std::make_shared<EtPersonuListi>(sql);
         if (serial != m_searchSerial) return;
         auto previous = Module1::personulisti();
@@ -106,34 +108,32 @@ void Window1::search(const QString& text) {
     // The chosen row's scope; none (no row, or one without a scope) matches nothing.
     const int row = framework::menuCommandOf(ifkSearchField1->SelectedMenuItem());
 
-    const QString like = framework::likeContains(text); // the text as typed, "%" and "_" too
+    const QString like = framework::likeContains(text); // "%" and "_" in the text are wildcards
     QString where;
     QVariantList params;
     switch (SearchScope(row)) {
     case SearchScope::Everything:
-        where =
-            "f_nafn like ? escape '\\' or s_nafn like ? escape '\\' or f_stadur like ? escape '\\' or "
-            "d_stadur like ? escape '\\' or f_ar = ? or memo like ? escape '\\'";
+        where = "f_nafn like ? or s_nafn like ? or f_stadur like ? or d_stadur like ? or f_ar = ? or memo like ?";
         params = {like, like, like, like, text, like};
         break;
     case SearchScope::FirstName:
-        where = "f_nafn like ? escape '\\'";
+        where = "f_nafn like ?";
         params = {like};
         break;
     case SearchScope::LastName:
-        where = "s_nafn like ? escape '\\'";
+        where = "s_nafn like ?";
         params = {like};
         break;
     case SearchScope::BirthPlace:
-        where = "f_stadur like ? escape '\\'";
+        where = "f_stadur like ?";
         params = {like};
         break;
     case SearchScope::DeathPlace:
-        where = "d_stadur like ? escape '\\'";
+        where = "d_stadur like ?";
         params = {like};
         break;
     case SearchScope::Memo:
-        where = "memo like ? escape '\\'";
+        where = "memo like ?";
         params = {like};
         break;
     case SearchScope::BirthYear:

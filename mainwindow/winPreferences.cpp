@@ -150,12 +150,15 @@ void winPreferences::prefListAllItems_Open() {
     if (EtPreferences::current().loadFromDB()) prefListAllItems->setChecked(true);
 }
 
+// A stored text that is neither option leaves the first button of the group selected.
 void winPreferences::rbFullnameAndBirthYear_Open() {
-    if (EtPreferences::current().birthInPeopleGrid()) rbFullnameAndBirthYear->setChecked(true);
+    using C = EtPreferences::PeopleGridColumn;
+    if (EtPreferences::current().peopleGridColumn() == C::BirthYear) rbFullnameAndBirthYear->setChecked(true);
 }
 
 void winPreferences::rbfullnameAndBirthPlace_Open() {
-    if (!EtPreferences::current().birthInPeopleGrid()) rbfullnameAndBirthPlace->setChecked(true);
+    using C = EtPreferences::PeopleGridColumn;
+    if (EtPreferences::current().peopleGridColumn() == C::BirthPlace) rbfullnameAndBirthPlace->setChecked(true);
 }
 
 void winPreferences::prefYear_Open() {

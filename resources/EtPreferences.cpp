@@ -97,16 +97,22 @@ bool EtPreferences::loadFromDB() const { return sameText(items.lookup(kLoadFromD
 // "False" with a capital, as the preferences window has always written it.
 void EtPreferences::setLoadFromDB(bool on) { items.setValue(kLoadFromDB, on ? "true" : "False"); }
 
-bool EtPreferences::firstNameFirst() const {
-    return !sameText(items.lookup(kDisplayNames, "firstNameLastName"), "lastNameFirstName");
+EtPreferences::NameOrder EtPreferences::nameOrder() const {
+    const QString value = items.lookup(kDisplayNames, "firstNameLastName");
+    if (sameText(value, "firstNameLastName")) return NameOrder::FirstNameLastName;
+    if (sameText(value, "lastNameFirstName")) return NameOrder::LastNameFirstName;
+    return NameOrder::Other;
 }
 void EtPreferences::setFirstNameFirst(bool firstNameFirst) {
     // "lastnameFirstname" in that spelling, as the preferences window has always written it.
     items.setValue(kDisplayNames, firstNameFirst ? "firstNameLastName" : "lastnameFirstname");
 }
 
-bool EtPreferences::birthInPeopleGrid() const {
-    return !sameText(items.lookup(kPeopleGrid, "fullNameBirthYear"), "fullNameBirthPlace");
+EtPreferences::PeopleGridColumn EtPreferences::peopleGridColumn() const {
+    const QString value = items.lookup(kPeopleGrid, "fullNameBirthYear");
+    if (sameText(value, "fullNameBirthYear")) return PeopleGridColumn::BirthYear;
+    if (sameText(value, "fullNameBirthPlace")) return PeopleGridColumn::BirthPlace;
+    return PeopleGridColumn::Other;
 }
 void EtPreferences::setBirthInPeopleGrid(bool birth) {
     items.setValue(kPeopleGrid, birth ? "fullNameBirthYear" : "fullNameBirthPlace");

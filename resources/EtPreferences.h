@@ -27,12 +27,18 @@ public:
     bool loadFromDB() const;
     void setLoadFromDB(bool on);
     // "displayNames": a person's name shows the first name first ("firstNameLastName", the default)
-    // or the surname first ("lastNameFirstName"; any other text is the default).
-    bool firstNameFirst() const;
+    // or the surname first ("lastNameFirstName"). The readers differ on a text that is neither:
+    // names show the first name first (firstNameFirst), while the list loaded when the search field
+    // is emptied is ordered by surname unless the text is "firstNameLastName" itself.
+    enum class NameOrder { FirstNameLastName, LastNameFirstName, Other };
+    NameOrder nameOrder() const; // a missing key reads as the default
+    bool firstNameFirst() const { return nameOrder() != NameOrder::LastNameFirstName; }
     void setFirstNameFirst(bool firstNameFirst);
-    // "peoplegrid": the people grid's second column is the birth ("fullNameBirthYear", the default)
-    // or the place of birth ("fullNameBirthPlace"; any other text is the default).
-    bool birthInPeopleGrid() const;
+    // "peoplegrid": the people grid's second column is the birth year ("fullNameBirthYear", the
+    // default) or the place of birth ("fullNameBirthPlace", and any other text).
+    enum class PeopleGridColumn { BirthYear, BirthPlace, Other };
+    PeopleGridColumn peopleGridColumn() const; // a missing key reads as the default
+    bool birthInPeopleGrid() const { return peopleGridColumn() == PeopleGridColumn::BirthYear; }
     void setBirthInPeopleGrid(bool birth);
     // "year": person grids show the birth year alone instead of the whole birth date. Default off;
     // only the text "true" (any letter case) is on.

@@ -21,13 +21,13 @@ const QStringList& everythingColumns() {
 
 FindStatement findStatement(const std::vector<Criterion>& lines) {
     static const char* const kColumn[] = {"f_nafn", "s_nafn", nullptr, "f_ar", "f_stadur", "d_stadur", "memo"};
-    const QString kLike = QStringLiteral(" like ? escape '\\'");
+    const QString kLike = QStringLiteral(" like ?");
     FindStatement s;
     QStringList conditions;
     for (const Criterion& line : lines) {
-        const QString pattern = framework::likeContains(line.text); // the text as typed, "%" and "_" too
+        const QString pattern = framework::likeContains(line.text); // "%" and "_" in the text are wildcards
         if (line.code == 2) {
-            conditions << QStringLiteral("(f_nafn like ? escape '\\' or s_nafn like ? escape '\\')");
+            conditions << QStringLiteral("(f_nafn like ? or s_nafn like ?)");
             s.params << pattern << pattern;
         } else if (line.code == 7) {
             QStringList any;

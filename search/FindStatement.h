@@ -14,9 +14,9 @@ struct Criterion {
 };
 
 // The select of the persons who match every line, ordered by first name; each line's text is bound
-// as a parameter ("%text%", its own "%" and "_" escaped: matched as typed), never written into the
-// statement. "Everything" holds when any of the
-// person's text columns contains the text. A line of an unknown code adds no condition.
+// as a parameter ("%text%", its own "%" and "_" LIKE wildcards), never written into the statement.
+// "Everything" holds when any of the person's text columns contains the text. A line of an unknown
+// code adds no condition.
 struct FindStatement {
     QString sql;
     QVariantList params;

@@ -5,9 +5,8 @@
 
 bool TreeFilter::matches(int personId) const {
     if (!isSet) return false;
-    // The text as the user typed it: "%" and "_" are letters here, not wildcards.
-    EtInformationList found(
-        QStringLiteral("select * from upplysingar where persid = ? and info = ? and texti like ? escape '\\'"),
-        {personId, infoKind, framework::likeContains(searchText)});
+    // "%" and "_" in the text are LIKE wildcards; the text is a bound value.
+    EtInformationList found(QStringLiteral("select * from upplysingar where persid = ? and info = ? and texti like ?"),
+                            {personId, infoKind, framework::likeContains(searchText)});
     return found.count() > 0;
 }

@@ -80,14 +80,17 @@ TEST_F(PickerTest, SearchMatchesGivenNameOrSurnameEachPersonOnce) {
         {"anna", {"Anna Jonsdottir", "Hanna Hannasdottir", "Jon Annason"}},
         {"PALL", {"Pall Petursson"}},
         {"zzz", {}},
-        // The user's percent sign and underscore are matched as typed ("George_V" is not
-        // "Karageorgeovitch").
-        {"%", {"100% Ok"}},
-        {"0%", {"100% Ok"}},
-        {"_", {"a_b Under"}},
+        // The user's percent sign and underscore are wildcards of the pattern: "%" any run of
+        // letters, "_" exactly one.
+        {"%",
+         {"100% Ok", "Anna Jonsdottir", "Hanna Hannasdottir", "Jon Annason", "O'Brien \"Quoted\"", "Pall Petursson",
+          "a_b Under"}},
         {"a_b", {"a_b Under"}},
-        {"n_a", {}},
-        {"\\", {}},
+        {"n_a", {"Anna Jonsdottir", "Hanna Hannasdottir", "Jon Annason"}},
+        {"J_n", {"Anna Jonsdottir", "Jon Annason"}},
+        {"J__n", {}},
+        {"P%n", {"Pall Petursson"}},
+        {"0%", {"100% Ok"}},
         // Quotes are ordinary characters.
         {"O'B", {"O'Brien \"Quoted\""}},
         {"\"Quo", {"O'Brien \"Quoted\""}},

@@ -21,19 +21,38 @@ TEST_F(PickerSearchTest, MatchesAsSqliteLike) {
     EXPECT_TRUE(PickerRows::like("%%", QString("")));
 }
 
-// What the user types is looked for as typed: the escaped pattern matches where the text holds it
-// (A to Z in either case), in memory and in SQLite alike.
-TEST_F(PickerSearchTest, TypedTextMatchesAsTypedInMemoryAndInSqlite) {
-    const QStringList texts = {"George_V", "Karageorgeovitch", "100% sure", "100 sure", "a\\b", "ab", "a\\%b", "",
-                               "x\\",      "GEORGE_v"};
-    const QStringList searches = {"George_V", "e_V", "0%", "%", "_", "\\", "a\\b", "\\%", "x\\", "George"};
-    for (const QString& t : texts) {
-        for (const QString& s : searches) {
-            const QString pattern = framework::likeContains(s);
-            const bool expected = t.contains(s, Qt::CaseInsensitive);
-            EXPECT_EQ(scalar("select ? like ? escape '\\'", {t, pattern}) == 1, expected)
-                << t.toStdString() << " / " << s.toStdString();
-            EXPECT_EQ(PickerRows::like(pattern, t, u'\\'), expected) << t.toStdString() << " / " << s.toStdString();
-        }
+// The pickers' pattern for a typed text: "%" in it matches any run of characters and "_" exactly one
+// (a letter of any script), in SQLite and in memory alike; the text is a bound value.
+TEST_F(PickerSearchTest, TypedWildcardsMatchInMemoryAsInSqlite) {
+    const struct {
+        const char* search;
+        const char* text;
+        bool matches;
+    } cases[] = {
+        {"e_V", "George_V", true},
+        {"e_V", "Karageorgeovitch", true},
+        {"e_V", "GeorgeV", false},
+        {"J_n", "Jon", true},
+        {"J_n", "Jn", false},
+        {"J_n", "Joon", false},
+        {"J__n", "Joon", true},
+        {"_rb", "Árbær", true},
+        {"x_y", "x\xF0\x9F\x93\x9Cy", true},
+        {"c%k", "Church Book", true},
+        {"c%k", "ck", true},
+        {"c%k", "kc", false},
+        {"0%s", "100 sure", true},
+        {"%", "", true},
+        {"_", "", false},
+        {"a\\b", "a\\b", true},
+        {"a\\b", "ab", false},
+    };
+    for (const auto& c : cases) {
+        const QString search = QString::fromUtf8(c.search), text = QString::fromUtf8(c.text);
+        SCOPED_TRACE(std::string(c.search) + " in " + c.text);
+        const QString pattern = framework::likeContains(search);
+        EXPECT_EQ(pattern, "%" + search + "%");
+        EXPECT_EQ(scalar("select ? like ?", {text, pattern}) == 1, c.matches);
+        EXPECT_EQ(PickerRows::like(pattern, text), c.matches);
     }
 }

@@ -39,9 +39,9 @@ protected:
     int a = 0, b = 0;
 };
 
-// Every non-empty text once, in the database's byte order; the search narrows to the texts holding
-// it (letter case ignored for A to Z; quotes, "%" and "_" matched as typed) and clearing it lists
-// everything again.
+// Every non-empty text once, in the database's byte order; the search narrows by a LIKE pattern
+// (letter case ignored for A to Z, "%" any run and "_" one letter, quotes matched as typed), as
+// SQLite's LIKE answers for the same pattern, and clearing it lists everything again.
 TEST_F(SourcePickerTest, DistinctTextsAndLiveSearch) {
     winHeimildaleit w;
     w.fillDistinct();
@@ -53,11 +53,13 @@ TEST_F(SourcePickerTest, DistinctTextsAndLiveSearch) {
         QStringList rows;
     } cases[] = {
         {"CHURCH", {"Church Book", "church book"}},
-        {"c_n", {}},
-        {"c%k", {}},
+        {"c_n", {"Census 1901"}},
+        {"c%k", {"Church Book", "church book"}},
         {"'s \"q", {"It's \"quoted\""}},
-        {"0%", {"100% sure"}},
-        {"_", {}},
+        {"0%", {"100% sure", "Census 1901"}},
+        {"_", {"100% sure", "Census 1901", "Church Book", "It's \"quoted\"", "church book"}},
+        {"1__1", {"Census 1901"}},
+        {"1_1", {}},
         {"", {"100% sure", "Census 1901", "Church Book", "It's \"quoted\"", "church book"}},
     };
     for (const auto& c : cases) {
@@ -65,6 +67,10 @@ TEST_F(SourcePickerTest, DistinctTextsAndLiveSearch) {
         type(w.ifkSearchField1, c.search);
         if (c.search.isEmpty()) w.ifkSearchField1_TextChanged();
         EXPECT_EQ(gridRows(w.sgHeimildir, 1), c.rows);
+        EXPECT_EQ(gridRows(w.sgHeimildir, 1),
+                  rows("select distinct heimild from heimildir where heimild <> '' and heimild like ? "
+                       "order by heimild",
+                       {"%" + c.search + "%"}));
     }
 }
 
@@ -164,12 +170,23 @@ TEST_F(ResidencePickerTest, DistinctResidencesSearchAndChoice) {
     } cases[] = {{"HARBOUR", {"Akureyri|1920|"}},
                  {"laugav", {"Reykjavik||"}},
                  {"'brien \"", {"O'Brien \"House\"||"}},
-                 {"19_0", {}}, // "_" as typed, no wildcard
+                 {"19_0", {"Akureyri|1920|", "Akureyri|1920|", "reykjavik|1901|1910"}}, // "_": one letter
+                 {"r%k", {"Reykjavik||", "reykjavik|1901|1910"}}, // "%": any run
+                 {"h_ll", {"Akureyri|1920|"}},
+                 {"h__ll", {}},
                  {"zz", {}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.search.toStdString());
         type(w.ifkSearchField1, c.search);
         EXPECT_EQ(gridRows(w.sgBuseta, 3), c.rows);
+        // The same rows as SQLite's LIKE gives for the pattern (the place, from and to shown).
+        QStringList sql;
+        for (const QString& row :
+             rows("select distinct stadur, fra, til, memo from buseta where stadur like ?1 or fra like ?1 or "
+                  "til like ?1 or memo like ?1 order by stadur",
+                  {"%" + c.search + "%"}))
+            sql << row.section('|', 0, 2);
+        EXPECT_EQ(gridRows(w.sgBuseta, 3), sql);
     }
 
     whenShown<winBusetuLeit>([](winBusetuLeit* p) {

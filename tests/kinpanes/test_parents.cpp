@@ -6,6 +6,7 @@
 #include "kin_fixture.h"
 #include "kinpanes/ccActivePersonParents.h"
 #include "mainwindow/Window1.h"
+#include "model/EtGifting.h"
 #include "model/EtMidill.h"
 #include "model/EtPerson.h"
 #include "resources/Module1.h"
@@ -146,52 +147,62 @@ TEST_F(KinTest, SegmentShowsThePageItNames) {
     EXPECT_FALSE(seg[0]->Selected);
 }
 
-TEST_F(KinTest, PersonDroppedOnParentsBecomesFatherOrMother) {
-    const int orphan = add({"Olafur", "Munadarlaus", "1980", 0, 0, 1});
+// A person dropped on the parents grid is recorded as a marriage of the active person with the
+// dropped person (a spouse, not a parent), once per drop; the parents stay as they were.
+TEST_F(KinTest, PersonDroppedOnParentsIsRecordedAsASpouse) {
     const int man = add({"Mikael", "Madur", "1950", 0, 0, 1});
-    const int woman = add({"Kona", "Konudottir", "1952", 0, 0, 2});
-    const int unknown = add({"Oth", "Ekki", "1952"});
-    const int marriages = count("select count(*) as n from giftingar");
-    show(orphan, 1);
-    auto* p = paneAs<Parents>();
-    ASSERT_TRUE(p);
+    show(a, 1);
+    const int late = add({"Seinn", "Seinni", "1951"}); // stored after the people list was loaded
+    auto marriagesOf = [](int person) {
+        return std::make_shared<EtGiftingaListi>("select * from giftingar where person = ? order by id",
+                                                 QVariantList{person});
+    };
+    const int before = marriagesOf(a)->count();
+    const QStringList parents = {nameOf(father), nameOf(mother)};
 
-    dropText(p->parentGrid->viewport(), QString::number(man));
-    EXPECT_EQ(stored(orphan)->getFadir(), man);
-    dropText(p->parentGrid->viewport(), QString::number(woman));
-    EXPECT_EQ(stored(orphan)->getModir(), woman);
-    p = paneAs<Parents>();
-    EXPECT_EQ(names(p->parentGrid), QStringList({nameOf(man), nameOf(woman)}));
-    EXPECT_EQ(count("select count(*) as n from giftingar"), marriages); // never a spouse
+    struct Case {
+        const char* what;
+        QString text;
+        int spouse; // the spouse of the marriage stored, 0: none stored
+    };
+    const Case cases[] = {
+        {"a listed person", QString::number(man), man},
+        {"the same person again", QString::number(man), man},
+        {"the spouse already married", QString::number(sp), sp},
+        {"the active person", QString::number(a), 0},
+        {"no number", "abc", 0},
+        {"a negative number", "-3", 0},
+        {"no such person", "99999", 0},
+        {"a stored person the people list lacks", QString::number(late), 0},
+    };
+    int expected = before;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dropText(paneAs<Parents>()->parentGrid->viewport(), c.text);
+        auto marriages = marriagesOf(a);
+        if (c.spouse) ++expected;
+        ASSERT_EQ(marriages->count(), expected);
+        if (c.spouse) {
+            auto m = marriages->get(expected);
+            EXPECT_EQ(m->getMakiId(), c.spouse);
+            for (const QString& part : {m->getGDagur(), m->getGManudur(), m->getGAr(), m->getSDagur(), m->getSManudur(),
+                                        m->getSAr(), m->getMemo()})
+                EXPECT_TRUE(part.isEmpty()) << qPrintable(part);
+        }
+        // The parents are untouched, in the database and in the grid the user sees.
+        EXPECT_EQ(stored(a)->getFadir(), father);
+        EXPECT_EQ(stored(a)->getModir(), mother);
+        EXPECT_EQ(names(paneAs<Parents>()->parentGrid), parents);
+    }
+    EXPECT_EQ(count("select count(*) as n from giftingar where maki = " + QString::number(man)), 2);
     EXPECT_EQ(ui.beeps, 0);
+    EXPECT_TRUE(ui.messages.isEmpty());
 
-    // Refused with a beep: a slot already filled, a person of unknown sex, one's own descendant.
-    const int free = add({"Frjals", "Engin", "1985"});
-    const int man2 = add({"Annar", "Madur", "1951", 0, 0, 1});
-    const struct {
-        int shown;
-        int dropped;
-    } refused[] = {{orphan, man2}, {free, unknown}, {ff, c1}};
-    int beeps = 0;
-    for (const auto& r : refused) {
-        show(r.shown, 1);
-        const auto before = stored(r.shown);
-        dropText(paneAs<Parents>()->parentGrid->viewport(), QString::number(r.dropped));
-        EXPECT_EQ(ui.beeps, ++beeps) << r.dropped;
-        EXPECT_EQ(stored(r.shown)->getFadir(), before->getFadir());
-        EXPECT_EQ(stored(r.shown)->getModir(), before->getModir());
-    }
-    const int lone = add({"Lone", "Ein", "1930", 0, 0, 1});
-    // Quietly ignored: no number, no stored person is refused; the person itself; the empty person.
-    for (const QString& t : {QString("abc"), QString("-3"), QString::number(ff)}) {
-        dropText(paneAs<Parents>()->parentGrid->viewport(), t);
-        EXPECT_EQ(stored(ff)->getFadir(), 0);
-    }
-    EXPECT_EQ(ui.beeps, beeps);
+    // The empty person marries nobody.
+    const int all = count("select count(*) as n from giftingar");
     show(0, 1);
-    dropText(paneAs<Parents>()->parentGrid->viewport(), QString::number(lone));
-    EXPECT_EQ(ui.beeps, beeps);
-    EXPECT_EQ(count("select count(*) as n from giftingar"), marriages);
+    dropText(paneAs<Parents>()->parentGrid->viewport(), QString::number(man));
+    EXPECT_EQ(count("select count(*) as n from giftingar"), all);
 }
 
 TEST_F(KinTest, EmptyPersonShowsNothing) {

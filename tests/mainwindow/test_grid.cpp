@@ -1,6 +1,7 @@
 // The people grid, the operations bar under it and the relation menu.
 #include <QApplication>
 #include <QDrag>
+#include <QFile>
 #include <QMenu>
 #include <QMimeData>
 #include <QHeaderView>
@@ -215,6 +216,40 @@ TEST_F(MainWindowTest, ColumnHeadersFollowLayoutAndFill) {
     EXPECT_EQ(grid->columnWidth1(1), width1);
     w->folkGrid_ControlResized();
     EXPECT_EQ(grid->columnWidth1(1), int(grid->rowsWidth() * 0.65));
+}
+
+// The preferences file's "peoplegrid" text chooses the layout the user sees when the window opens:
+// "fullNameBirthYear" (any letter case) the year of birth, every other text the place of birth.
+TEST_F(MainWindowTest, EveryPeopleGridTextButTheYearGivesThePlaceLayout) {
+    addPerson({"Anna", "A", "1901", "Hof"});
+    const struct {
+        const char* text;
+        bool year;
+    } cases[] = {{"fullNameBirthYear", true},
+                 {"FULLNAMEBIRTHYEAR", true},
+                 {"fullNameBirthPlace", false},
+                 {"bogus", false},
+                 {"", false},
+                 {"fullNameBirthYear ", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("\"") + c.text + "\"");
+        QFile prefs(EtPreferences::file()->path());
+        ASSERT_TRUE(prefs.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        prefs.write(QByteArray("peoplegrid;") + c.text + "\n");
+        prefs.close();
+        Window1* w = startApp();
+        ASSERT_EQ(Module1::preferences->items.value("peoplegrid"), QString(c.text));
+        auto* grid = w->folkGrid;
+        EXPECT_EQ(grid->gridModel()->heading(1), Tungumal::kName());
+        EXPECT_EQ(grid->gridModel()->heading(2), c.year ? Tungumal::kBirthYear() : Tungumal::kBirthPlace());
+        EXPECT_EQ(grid->cellText(0, 2), c.year ? "1901" : "Hof");
+        EXPECT_EQ(grid->columnWidth1(1), int(grid->rowsWidth() * (c.year ? 0.7 : 0.65)));
+        EXPECT_EQ(grid->columnWidth1(2), int(grid->rowsWidth() * (c.year ? 0.3 : 0.35)));
+        w->folkGrid_ControlResized(); // a layout: "Birth" over the years
+        EXPECT_EQ(grid->gridModel()->heading(2), c.year ? Tungumal::kBirth() : Tungumal::kBirthPlace());
+        resetProgramState();
+        Module1::lndvdb = std::make_shared<framework::FolderItem>(dbPath());
+    }
 }
 
 TEST_F(MainWindowTest, ColumnsFitTheRowsBesideTheScrollBar) {

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSet>
 #include <QTest>
 
 #include "mainwindow/Window1.h"
@@ -101,23 +102,29 @@ TEST_F(SearchTest, EmptyingTheFieldReloadsByPreference) {
     };
     const QStringList byFirst{"Anna", "Bjorn", "Cecilia", "Dan", "Eva"};
     const QStringList bySurname{"Bjorn", "Eva", "Cecilia", "Anna", "Dan"}; // Annason, Berg, Berg, Jons.., O'H..
-    for (const Case& c : {Case{"true", "firstNameLastName", byFirst}, Case{"true", "lastNameFirstName", bySurname},
-                          Case{"true", "other", byFirst}, Case{"false", "firstNameLastName", {"Anna", "Dan"}}}) {
+    // Only "firstNameLastName" itself orders by first name; every other stored text by surname.
+    for (const Case& c : {Case{"true", "firstNameLastName", byFirst}, Case{"true", "FIRSTNAMELASTNAME", byFirst},
+                          Case{"true", "lastNameFirstName", bySurname}, Case{"true", "other", bySurname},
+                          Case{"true", "", bySurname}, Case{"false", "firstNameLastName", {"Anna", "Dan"}}}) {
+        SCOPED_TRACE(std::string(c.loadFromDB) + " " + c.displayNames);
         Window1* w = start();
         type(w, "an");
         Module1::preferences->items.setValue("loadFromDB", c.loadFromDB);
         Module1::preferences->items.setValue("displayNames", c.displayNames);
         clear(w);
-        QStringList got = firstNames();
-        if (QString(c.displayNames) == "lastNameFirstName") {
+        const QStringList got = firstNames();
+        // The grid shows the list in its order.
+        const QStringList rows = gridNames();
+        ASSERT_EQ(rows.size(), got.size());
+        for (int i = 0; i < rows.size(); ++i) EXPECT_TRUE(rows[i].contains(got[i])) << qPrintable(rows[i]);
+        if (c.expected == bySurname) {
             // Two Bergs: their order between themselves is the database's.
-            got.sort();
-            QStringList want = c.expected;
-            want.sort();
-            EXPECT_EQ(got, want) << c.loadFromDB << " " << c.displayNames;
-            EXPECT_EQ(firstNames().first(), "Bjorn");
+            ASSERT_EQ(got.size(), 5);
+            EXPECT_EQ(got.mid(0, 1), QStringList{"Bjorn"});
+            EXPECT_EQ(QSet<QString>(got.begin() + 1, got.begin() + 3), QSet<QString>({"Eva", "Cecilia"}));
+            EXPECT_EQ(got.mid(3), (QStringList{"Anna", "Dan"}));
         } else {
-            EXPECT_EQ(got, c.expected) << c.loadFromDB << " " << c.displayNames;
+            EXPECT_EQ(got, c.expected);
         }
         resetProgramState();
         QFile::remove(dbPath());
@@ -142,12 +149,20 @@ TEST_F(SearchTest, EveryScopeSearchesItsColumns) {
         // Everything: names, places, memo, and the exact birth year.
         {Tungumal::kFindEverything(), "1950", {"Anna", "Eva"}},
         {Tungumal::kFindEverything(), "ho", {"Anna", "Cecilia", "Eva"}},
-        // Quotes, "%", "_" and "\\" match as typed.
+        // Quotes match literally; "%" is any run of letters and "_" exactly one, in every LIKE scope.
         {Tungumal::kLastName(), "O'H", {"Dan"}},
-        {Tungumal::kFirstName(), "a%a", {}},
-        {Tungumal::kFirstName(), "_v", {}},
-        {Tungumal::kFindEverything(), "B_rg", {}},
-        {Tungumal::kFindEverything(), "n\\", {}},
+        {Tungumal::kFirstName(), "a%a", {"Anna"}},
+        {Tungumal::kFirstName(), "_v", {"Eva"}},
+        {Tungumal::kFirstName(), "B__rn", {"Bjorn"}},
+        {Tungumal::kFirstName(), "B_rn", {}},
+        {Tungumal::kLastName(), "B_r", {"Cecilia", "Eva"}},
+        {Tungumal::kBirthPlace(), "H%f", {"Anna"}},
+        {Tungumal::kPlaceofdeath(), "R%t", {"Anna"}},
+        {Tungumal::kMemo(), "b_rn%sea", {"Anna"}},
+        {Tungumal::kFindEverything(), "B_rg", {"Bjorn", "Cecilia", "Eva"}}, // Borg, Berg, Berg
+        {Tungumal::kFindEverything(), "%%", {"Anna", "Bjorn", "Cecilia", "Dan", "Eva"}},
+        // The birth year is compared for equality: no wildcards there.
+        {Tungumal::kBirthYear(), "195_", {}},
     };
     Window1* w = start();
     for (const Case& c : cases) {

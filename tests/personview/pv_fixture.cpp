@@ -95,6 +95,8 @@ QString PersonViewTest::pictureFile(const QString& name, int width, int height) 
     return testsupport::writePicture(path(name), width, height);
 }
 
+void PersonViewTest::useProgramEditors() { PersonView::editors() = saved().editors; }
+
 std::function<int(QWidget*, const QString&, const QString&)> PersonViewTest::realQuestion() {
     return [](QWidget* parent, const QString& message, const QString& explanation) {
         return int(saved().question(parent, message, explanation));

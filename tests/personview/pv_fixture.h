@@ -45,6 +45,9 @@ protected:
 
     // The program's own father-or-mother question (the test's stand-in is installed meanwhile).
     static std::function<int(QWidget*, const QString&, const QString&)> realQuestion();
+    // Puts the program's own marriage, media item and picker windows back in place of the failing
+    // stand-ins, for a test that answers the real windows.
+    static void useProgramEditors();
 
     testsupport::MainRecordingUi ui;
     QTemporaryDir m_dir;

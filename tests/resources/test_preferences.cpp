@@ -277,7 +277,8 @@ TEST_F(PreferencesTest, ReadersGetTheDefaultsUntilPreferencesAreLoaded) {
 }
 
 // Each setting read back from the text the file holds for it: letter case is ignored, an unknown
-// text is the setting's default, and a missing key is the default too.
+// text is the setting's default (but the people grid's place of birth), and a missing key is the
+// default too.
 TEST_F(PreferencesTest, TypedSettingsReadTheirTexts) {
     struct Case {
         const char* key;
@@ -299,7 +300,9 @@ TEST_F(PreferencesTest, TypedSettingsReadTheirTexts) {
         {"displayNames", nullptr, &EtPreferences::firstNameFirst, true},
         {"peoplegrid", "fullNameBirthYear", &EtPreferences::birthInPeopleGrid, true},
         {"peoplegrid", "FULLNAMEBIRTHPLACE", &EtPreferences::birthInPeopleGrid, false},
-        {"peoplegrid", "bogus", &EtPreferences::birthInPeopleGrid, true},
+        {"peoplegrid", "FULLNAMEBIRTHYEAR", &EtPreferences::birthInPeopleGrid, true},
+        {"peoplegrid", "bogus", &EtPreferences::birthInPeopleGrid, false}, // every other text: the place
+        {"peoplegrid", "", &EtPreferences::birthInPeopleGrid, false},
         {"peoplegrid", nullptr, &EtPreferences::birthInPeopleGrid, true},
         {"year", "True", &EtPreferences::yearOnly, true},
         {"year", "yes", &EtPreferences::yearOnly, false},
@@ -313,6 +316,39 @@ TEST_F(PreferencesTest, TypedSettingsReadTheirTexts) {
         else
             prefs.items.remove(c.key);
         EXPECT_EQ((prefs.*c.read)(), c.expected);
+    }
+}
+
+// The name order and the people grid's column tell a stored text that is neither option from the two
+// options (their readers differ on it).
+TEST_F(PreferencesTest, NameOrderAndPeopleGridTellAnUnknownText) {
+    using N = EtPreferences::NameOrder;
+    using G = EtPreferences::PeopleGridColumn;
+    const struct {
+        const char* text; // nullptr: the key is missing
+        N order;
+        G column;
+    } cases[] = {
+        {"firstNameLastName", N::FirstNameLastName, G::Other},
+        {"LASTNAMEFIRSTNAME", N::LastNameFirstName, G::Other},
+        {"fullNameBirthYear", N::Other, G::BirthYear},
+        {"fullnamebirthplace", N::Other, G::BirthPlace},
+        {"", N::Other, G::Other},
+        {nullptr, N::FirstNameLastName, G::BirthYear},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text ? c.text : "(missing)");
+        EtPreferences prefs = EtPreferences::defaultsOnly();
+        for (const char* key : {"displayNames", "peoplegrid"}) {
+            if (c.text)
+                prefs.items.setValue(key, c.text);
+            else
+                prefs.items.remove(key);
+        }
+        EXPECT_EQ(prefs.nameOrder(), c.order);
+        EXPECT_EQ(prefs.peopleGridColumn(), c.column);
+        EXPECT_EQ(prefs.firstNameFirst(), c.order != N::LastNameFirstName);
+        EXPECT_EQ(prefs.birthInPeopleGrid(), c.column == G::BirthYear);
     }
 }
 

@@ -55,16 +55,14 @@ protected:
 TEST(FindStatement, EveryLineIsAConditionWithItsTextBound) {
     const auto s = search::findStatement({{0, "a'b"}, {2, "x_%\\"}, {3, "18"}});
     EXPECT_EQ(s.sql,
-              "select * from person where f_nafn like ? escape '\\' and (f_nafn like ? escape '\\' or "
-              "s_nafn like ? escape '\\') and f_ar like ? escape '\\' order by f_nafn");
-    // The user's "%", "_" and the escape character are escaped: the text matches as typed.
-    EXPECT_EQ(s.params, QVariantList({"%a'b%", "%x\\_\\%\\\\%", "%x\\_\\%\\\\%", "%18%"}));
+              "select * from person where f_nafn like ? and (f_nafn like ? or s_nafn like ?) and f_ar like ? "
+              "order by f_nafn");
+    // The text is bound as it stands between two "%": its own "%" and "_" are LIKE wildcards.
+    EXPECT_EQ(s.params, QVariantList({"%a'b%", "%x_%\\%", "%x_%\\%", "%18%"}));
     // Everything: one OR of every text column, each with the text bound, as the first or only line.
     const auto all = search::findStatement({{7, "q"}});
     const int columns = int(search::everythingColumns().size());
-    EXPECT_TRUE(
-        all.sql.startsWith("select * from person where (f_nafn like ? escape '\\' or s_nafn like ? "
-                           "escape '\\' or "));
+    EXPECT_TRUE(all.sql.startsWith("select * from person where (f_nafn like ? or s_nafn like ? or "));
     EXPECT_EQ(all.sql.count(" or "), columns - 1);
     EXPECT_EQ(all.params.size(), columns);
     EXPECT_FALSE(all.sql.contains("q"));
@@ -96,8 +94,6 @@ TEST_F(FindWindowTest, RowsMatchSqlsOwnCount) {
          "memo like ?",
          {QStringLiteral("%O'Brien said \"hi\"%")}},
         {"nobody", {{1, "zzz"}}, "0"},
-        {"a typed percent sign is no wildcard", {{0, "%"}}, "0"},
-        {"a typed underscore is no wildcard", {{2, "_"}}, "0"},
     };
     for (const Case& c : cases) {
         Module1::setPersonulisti(before);
@@ -107,6 +103,34 @@ TEST_F(FindWindowTest, RowsMatchSqlsOwnCount) {
         QStringList names = firstNames(list), sorted = names;
         std::stable_sort(sorted.begin(), sorted.end());
         EXPECT_EQ(names, sorted) << c.name << ": ordered by first name";
+    }
+}
+
+// A "%" in a line's text matches any run of letters and a "_" exactly one, in every kind of line.
+TEST_F(FindWindowTest, PercentAndUnderscoreAreWildcards) {
+    struct Case {
+        std::vector<Criterion> lines;
+        QStringList firstNames;
+    } cases[] = {
+        {{{0, "P_ll"}}, {"Pall"}},
+        {{{0, "J_n"}}, {"Jon"}},
+        {{{0, "J__n"}}, {"Bjarni"}},
+        {{{0, "M%a"}}, {"Maria", "Tomas"}},
+        {{{1, "Pal_son"}}, {"Ari", "Cecil"}},
+        {{{1, "Pal%dottir"}}, {"Bera", "Dora"}},
+        {{{2, "B_r"}}, {"Bera"}},
+        {{{3, "19_0"}}, {"Ari", "Dora", "Hanna", "Helga", "Ivar", "Pall"}},
+        {{{4, "R%k"}}, {"Pall"}},
+        {{{5, "A_r"}}, {}},
+        {{{5, "A__r"}}, {"Maria"}},
+        {{{6, "f%r"}}, {"Pall"}},
+        {{{7, "M_gga"}}, {"Maria"}},
+        {{{7, "%%"}, {1, "Oth_r"}}, {"Helga", "Karl"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines.front().text.toStdString());
+        Module1::setPersonulisti(before);
+        EXPECT_EQ(firstNames(find(c.lines)), c.firstNames);
     }
 }
 

@@ -158,10 +158,29 @@ TEST_F(LayoutTest, FilterMarksMatchingPersons) {
     for (const auto& box : *unset.einstaklingar) EXPECT_FALSE(box->graent);
     // Text from outside is a bound parameter, never statement text.
     EXPECT_FALSE(TreeFilter({true, "Job' or 1=1 --", "%"}).matches(f["f"]));
-    // What the user typed is matched as typed: "%" and "_" are letters.
-    EXPECT_FALSE(TreeFilter({true, "Job", "%"}).matches(f["f"]));
-    EXPECT_FALSE(TreeFilter({true, "Job", "we_ver"}).matches(f["c1"]));
-    EXPECT_TRUE(TreeFilter({true, "Job", "of sails"}).matches(f["m"]));
+}
+
+// The filter's text keeps the LIKE meaning of "%" (any run of letters) and "_" (exactly one).
+TEST_F(LayoutTest, FilterTextWildcards) {
+    const Family f = tree();
+    addInformation(f["m"], "Job", "Weaver of sails");
+    addInformation(f["f"], "Job", "Fisher");
+    addInformation(f["c1"], "Job", "weaver");
+    const struct {
+        const char* text;
+        bool maria, pall, ari;
+    } cases[] = {
+        {"%", true, true, true},       {"we_ver", true, false, true}, {"we__ver", false, false, false},
+        {"f%s", true, true, false},    {"_ISH_", false, true, false}, {"of sails", true, false, false},
+        {"v%r%s", true, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const TreeFilter filter{true, "Job", c.text};
+        EXPECT_EQ(filter.matches(f["m"]), c.maria);
+        EXPECT_EQ(filter.matches(f["f"]), c.pall);
+        EXPECT_EQ(filter.matches(f["c1"]), c.ari);
+    }
 }
 
 // Four generations above the root, all known: root, top and extent as the chart asks, families
