@@ -8,6 +8,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <mutex>
@@ -358,10 +359,16 @@ int eykGuardOpenAt64(int dirfd, const char* path, int flags, ...) {
     EYK_MODE_ARG(flags, mode)
     return guardedOpenAt(dirfd, path, flags, mode);
 }
-int eykGuardOpen2(const char* path, int flags) { return guardedOpenAt(AT_FDCWD, path, flags, 0); }
-int eykGuardOpen64_2(const char* path, int flags) { return guardedOpenAt(AT_FDCWD, path, flags, 0); }
-int eykGuardOpenAt2(int dirfd, const char* path, int flags) { return guardedOpenAt(dirfd, path, flags, 0); }
-int eykGuardOpenAt64_2(int dirfd, const char* path, int flags) { return guardedOpenAt(dirfd, path, flags, 0); }
+// The checking forms are called where the mode is left out; a file created so would get whatever
+// mode was at hand, so the program stops there, as the C library's own forms do.
+static int checkedOpenAt(int dirfd, const char* path, int flags) {
+    if (needsMode(flags)) abort();
+    return guardedOpenAt(dirfd, path, flags, 0);
+}
+int eykGuardOpen2(const char* path, int flags) { return checkedOpenAt(AT_FDCWD, path, flags); }
+int eykGuardOpen64_2(const char* path, int flags) { return checkedOpenAt(AT_FDCWD, path, flags); }
+int eykGuardOpenAt2(int dirfd, const char* path, int flags) { return checkedOpenAt(dirfd, path, flags); }
+int eykGuardOpenAt64_2(int dirfd, const char* path, int flags) { return checkedOpenAt(dirfd, path, flags); }
 int eykGuardCreat(const char* path, mode_t mode) {
     return guardedOpenAt(AT_FDCWD, path, O_CREAT | O_WRONLY | O_TRUNC, mode);
 }
