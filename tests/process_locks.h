@@ -56,6 +56,18 @@ inline int locksHeld(const QStringList& onFiles = {}) {
     return onFiles.isEmpty() ? n : int(locked.size());
 }
 
+// The files this process's descriptors are open on, one entry a descriptor (empty when unknown).
+inline QStringList descriptorTargets() {
+    QStringList targets;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        char target[4096];
+        const ssize_t n = ::readlink(QFile::encodeName(fds.filePath(fd)).constData(), target, sizeof target);
+        targets.append(n > 0 ? QFile::decodeName(QByteArray(target, int(n))) : QString());
+    }
+    return targets;
+}
+
 // Whether `model` has looked at every file of `files` as a file dialog shows it: listed it and
 // found its type (the work that opens a file to sniff its contents, on the model's own thread).
 inline bool modelHasTyped(QFileSystemModel* model, const QStringList& files) {
@@ -148,8 +160,8 @@ protected:
     // Descriptors of this process open on the database's files.
     int descriptorsOnFiles() const {
         int n = 0;
-        for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System))
-            if (files().contains(fd.symLinkTarget())) ++n;
+        for (const QString& target : descriptorTargets())
+            if (files().contains(target)) ++n;
         return n;
     }
     // Shows each dialog, types the database's folder and files into its field, waits for the

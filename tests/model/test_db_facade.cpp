@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "another_program.h"
 #include "db_fixtures.h"
 #include "framework/Database.h"
 #include "framework/FolderItem.h"
@@ -217,8 +218,9 @@ TEST_F(EtDBSchema, FileLeftWithAJournalByACrashOpens) {
     ASSERT_EQ(run("update person set memo = hex(zeroblob(2000))"), SQLITE_OK);
     ASSERT_EQ(run("insert into person (f_nafn) select hex(zeroblob(500)) from heimildir"), SQLITE_OK);
     ASSERT_TRUE(QFile::exists(original + "-journal"));
-    ASSERT_TRUE(QFile::copy(original, path("crashed.eyk")));
-    ASSERT_TRUE(QFile::copy(original + "-journal", path("crashed.eyk-journal")));
+    // Copied by another program: this one cannot open the files its connection holds.
+    ASSERT_TRUE(testsupport::copyAsAnotherProgram(original, path("crashed.eyk")));
+    ASSERT_TRUE(testsupport::copyAsAnotherProgram(original + "-journal", path("crashed.eyk-journal")));
     run("rollback");
     sqlite3_close(h);
 

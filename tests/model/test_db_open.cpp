@@ -19,6 +19,7 @@
 #include "model/EtPersonuListi.h"
 #include "resources/Module1.h"
 #include "resources/Tungumal.h"
+#include "another_program.h"
 #include "unprivileged_files.h"
 
 namespace {
@@ -45,8 +46,10 @@ struct FileStamp {
     qint64 size = -1;
     static FileStamp of(const QString& path) {
         FileStamp s;
-        QFile f(path);
-        if (f.open(QIODevice::ReadOnly)) s.hash = QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+        // Read by another program: a connection of this one may have the file open.
+        QByteArray bytes;
+        if (testsupport::readAsAnotherProgram(path, &bytes))
+            s.hash = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
         const QFileInfo info(path);
         s.modified = info.lastModified();
         s.size = info.size();
@@ -55,16 +58,13 @@ struct FileStamp {
     bool operator==(const FileStamp& o) const { return hash == o.hash && modified == o.modified && size == o.size; }
 };
 
-// Overwrites page `page` (1-based) of an SQLite file with random bytes.
+// Overwrites page `page` (1-based) of an SQLite file with random bytes, as another program.
 void damagePage(const QString& file, int page, int pageSize = 4096) {
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    ASSERT_GE(f.size(), qint64(page) * pageSize);
+    ASSERT_GE(QFileInfo(file).size(), qint64(page) * pageSize);
     QByteArray noise(pageSize, '\0');
     QRandomGenerator random(1234);
     for (char& c : noise) c = char(random.bounded(256));
-    ASSERT_TRUE(f.seek(qint64(page - 1) * pageSize));
-    ASSERT_EQ(f.write(noise), pageSize);
+    ASSERT_TRUE(testsupport::writeAsAnotherProgram(file, qint64(page - 1) * pageSize, noise));
 }
 
 } // namespace

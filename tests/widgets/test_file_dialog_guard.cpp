@@ -10,6 +10,7 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
 #include <fcntl.h>
 #include <memory>
 #include <sqlite3.h>
@@ -84,22 +85,29 @@ TEST_F(OpenDatabase, DialogsShowingItsFolderKeepItsLocks) {
     }
 }
 
-// Whatever opens and closes the database's files, the locks stay; the descriptors closed meanwhile
-// are really closed once the database is.
+// Whatever opens and closes the database's files, the locks stay: other code cannot open them while
+// the database is open, and a descriptor opened before it was and closed meanwhile stays open until
+// the database is closed.
 TEST_F(OpenDatabase, OpeningAndClosingItsFilesKeepsItsLocks) {
+    sqlite3_close(m_db);
+    m_db = nullptr;
+    const int early = ::open(QFile::encodeName(m_path).constData(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(early, 0);
+    ASSERT_NO_FATAL_FAILURE(open());
     const int descriptorsBefore = descriptorsOnFiles();
     for (const QString& file : files()) {
         SCOPED_TRACE(file.toStdString());
         QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        f.read(16);
-        f.close();
+        EXPECT_FALSE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(locksHeld(files()), m_before);
-        const int fd = ::open(QFile::encodeName(file).constData(), O_RDWR | O_CLOEXEC);
-        ASSERT_GE(fd, 0);
-        EXPECT_EQ(::close(fd), 0);
+        errno = 0;
+        EXPECT_EQ(::open(QFile::encodeName(file).constData(), O_RDWR | O_CLOEXEC), -1);
+        EXPECT_EQ(errno, EBUSY);
         EXPECT_EQ(locksHeld(files()), m_before);
     }
+    EXPECT_EQ(::close(early), 0);
+    EXPECT_EQ(locksHeld(files()), m_before);
+    EXPECT_EQ(descriptorsOnFiles(), descriptorsBefore); // the early one among them, parked
     // The database still works, and another connection in the process still sees its writes.
     EXPECT_EQ(sqlite3_exec(m_db, "insert into person(f_nafn) values('Bjarni')", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3* other = nullptr;
@@ -107,12 +115,12 @@ TEST_F(OpenDatabase, OpeningAndClosingItsFilesKeepsItsLocks) {
     sqlite3_stmt* st = nullptr;
     ASSERT_EQ(sqlite3_prepare_v2(other, "select count(*) from person", -1, &st, nullptr), SQLITE_OK);
     ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
-    EXPECT_EQ(sqlite3_column_int(st, 0), 2); // Anna and Bjarni
+    EXPECT_EQ(sqlite3_column_int(st, 0), 3); // Anna at each open, and Bjarni
     sqlite3_finalize(st);
     sqlite3_close(other);
     EXPECT_EQ(locksHeld(files()), m_before);
 
-    EXPECT_EQ(framework::parkedDescriptorCount(), 6);
+    EXPECT_EQ(framework::parkedDescriptorCount(), 1);
     sqlite3_close(m_db);
     m_db = nullptr;
     EXPECT_EQ(framework::parkedDescriptorCount(), 0);
