@@ -278,7 +278,7 @@ void winAddFam::pbOk_Action() {
                                  Tungumal::kThisOperationOverwritesInformation(), Tungumal::kSave(),
                                  Tungumal::kCancel()))
         return;
-    writeFamily();
+    if (!writeFamily()) return; // the failed write said why; the dialog stays as it is
     ok = true;
     QDialog::accept();
 }
@@ -301,20 +301,23 @@ bool winAddFam::writeBack() {
         framework::ui().beep();
         return false;
     }
-    writeFamily();
-    return true;
+    return writeFamily();
 }
 
-void winAddFam::writeFamily() {
+bool winAddFam::writeFamily() {
     const int fatherId = fadir ? fadir->getId() : 0;
     const int motherId = modir ? modir->getId() : 0;
-    EtDB::Transaction tx;
-    // A role left unnamed keeps each child's link as it was.
+    EditorSave::Attempt attempt;
+    std::vector<std::shared_ptr<EtPerson>> saved;
+    // A role left unnamed keeps each child's link as it was (also in a copy kept from a try that
+    // failed with other roles).
     for (int i = 1; born && i <= born->count(); ++i) {
         auto child = born->get(i);
-        if (fadir) child->setFadir(fatherId);
-        if (modir) child->setModir(motherId);
-        child->save();
+        EtPerson& copy = m_edited[child].of(*child);
+        copy.setFadir(fadir ? fatherId : child->getFadir());
+        copy.setModir(modir ? motherId : child->getModir());
+        if (!attempt.save(copy, [](EtPerson& p) { return p.save(); })) return false;
+        saved.push_back(child);
         framework::yieldToEventLoop();
     }
     if (fadir && modir) {
@@ -326,10 +329,13 @@ void winAddFam::writeFamily() {
             EtGifting marriage;
             marriage.setPerson(fatherId);
             marriage.setMaki(motherId);
-            marriage.save();
+            if (!attempt.write([&marriage] { return marriage.save(); })) return false;
         }
     }
-    if (tx.active()) tx.commit();
+    if (!attempt.commit()) return false;
+    for (const auto& child : saved) m_edited[child].saved(*child); // a child listed twice takes it once
+    m_edited.clear();
+    return true;
 }
 
 void winAddFam::pbCancel_Action() {
