@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <sqlite3.h>
 
 #include "editors/EditorForms.h"
 #include "editors/winAddFam.h"
@@ -303,6 +304,22 @@ public:
         return e;
     }
 
+    // Runs a statement through a connection of its own, as another program would.
+    void otherProgram(const QString& sql) {
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(path("test.eyk").toUtf8().constData(), &other), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(other, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(other);
+        sqlite3_close(other);
+    }
+
+    // Empties the tables the editors write, so each case starts from a file of its own.
+    void emptyTables() {
+        for (const char* table :
+             {"person", "heimildir", "buseta", "upplysingar", "giftingar", "midill", "personinpicture"})
+            exec(QString("delete from %1").arg(table));
+    }
+
 private:
     EditorForms::PersonChooser m_chooser;
 };
@@ -332,10 +349,7 @@ TEST_F(FailedSaveTest, AFailedSaveKeepsTheEditorOpenWithWhatWasTyped) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        // Each case on a file of its own.
-        exec("delete from person");
-        for (const char* table : {"heimildir", "buseta", "upplysingar", "giftingar", "midill", "personinpicture"})
-            exec(QString("delete from %1").arg(table));
+        emptyTables();
         Editing e = c.open(*this);
         const QString callerBefore = e.caller();
         const QStringList rowsBefore = e.rows();
@@ -363,6 +377,64 @@ TEST_F(FailedSaveTest, AFailedSaveKeepsTheEditorOpenWithWhatWasTyped) {
         e.run();
 
         EXPECT_EQ(messages, QStringList{"refused"});
+        EXPECT_TRUE(openAfterFailure);
+        EXPECT_EQ(shownAfterFailure, e.typed);
+        EXPECT_EQ(callerAfterFailure, callerBefore);
+        EXPECT_EQ(rowsAfterFailure, rowsBefore);
+        EXPECT_TRUE(closedBySecondOk);
+        EXPECT_EQ(e.caller(), e.callerSaved);
+        EXPECT_EQ(e.rows(), e.rowsSaved);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+}
+
+// A stored record whose row another program changed since the editor read it is not written over
+// blindly: the save says so and the editor stays open with what was typed, the caller's record as
+// it was; the next OK writes the user's form over the row as the other program left it.
+TEST_F(FailedSaveTest, ARowChangedByAnotherProgramIsWrittenOverByTheNextOk) {
+    const struct Case {
+        const char* what;
+        const char* change; // the other program's statement
+        std::function<Editing(FailedSaveTest&)> open;
+    } cases[] = {
+        {"source", "update heimildir set heimild = 'Theirs'", [](FailedSaveTest& t) { return t.source(true); }},
+        {"residence", "update buseta set stadur = 'Theirs'", [](FailedSaveTest& t) { return t.residence(true); }},
+        {"information item", "update upplysingar set texti = 'Theirs'",
+         [](FailedSaveTest& t) { return t.information(true); }},
+        {"marriage", "update giftingar set g_ar = '1916'", [](FailedSaveTest& t) { return t.marriage(true); }},
+        {"family", "update person set s_nafn = 'Theirs' where f_nafn = 'Sigga'",
+         [](FailedSaveTest& t) { return t.family(); }},
+        {"media item", "update midill set upplysingar = 'Theirs'", [](FailedSaveTest& t) { return t.media(true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        emptyTables();
+        Editing e = c.open(*this);
+        const QString callerBefore = e.caller();
+        otherProgram(c.change);
+        const QStringList rowsBefore = e.rows();
+        ui.messages.clear();
+
+        bool openAfterFailure = false, closedBySecondOk = false;
+        QString shownAfterFailure, callerAfterFailure;
+        QStringList rowsAfterFailure;
+        qsizetype messages = 0;
+        whenShown<QDialog>([&](QDialog* d) {
+            e.type(d);
+            e.ok(d);
+            openAfterFailure = d->isVisible();
+            shownAfterFailure = e.shown(d);
+            callerAfterFailure = e.caller();
+            rowsAfterFailure = e.rows();
+            messages = ui.messages.size();
+            if (!openAfterFailure) return;
+            e.ok(d);
+            closedBySecondOk = !d->isVisible();
+            if (!closedBySecondOk) e.cancel(d);
+        });
+        e.run();
+
+        EXPECT_EQ(messages, 1) << ui.messages.join("|").toStdString();
         EXPECT_TRUE(openAfterFailure);
         EXPECT_EQ(shownAfterFailure, e.typed);
         EXPECT_EQ(callerAfterFailure, callerBefore);
