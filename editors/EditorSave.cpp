@@ -31,7 +31,6 @@ void Attempt::fail() {
     m_failed = true;
     m_done = true;
     m_tx.rollback();
-    // Latest first, so a record saved twice ends as it was before the first save.
     for (auto it = m_undo.rbegin(); it != m_undo.rend(); ++it) (*it)();
     m_undo.clear();
 }

@@ -12,67 +12,56 @@
 
 namespace EditorSave {
 
-// The copy of one caller's record that OK writes the form into and saves. It is made from the
-// caller's record at the first try and kept after a try that failed: a save refused because another
-// program changed the row gives the copy that row as the file holds it now, so the next OK writes
-// the user's changes over it instead of being refused again.
+// Where each OK of an editor starts from for one caller's record: a copy of the caller's record,
+// or, once a save was refused because another program had changed the row, a copy of that row as
+// the save took it, so that the next OK writes the user's form over it instead of being refused
+// again. Each try starts afresh, so nothing of a failed try's form stays in the record.
 template <class Record>
 class Copy {
 public:
-    Record& of(const Record& original) {
-        if (!m_copy) m_copy.emplace(original);
-        return *m_copy;
+    // The record a try writes the form into.
+    Record start(const Record& original) const { return m_base ? *m_base : original; }
+    // Saves a record that start gave (and the form was written into): true when written.
+    bool save(Record& tried) {
+        const quint64 found = EtDB::changedRowsFound();
+        if (tried.save()) return true;
+        if (EtDB::changedRowsFound() != found) m_base = tried;
+        return false;
     }
-    // After the copy was saved: the caller's record becomes the copy (with the id a new record's
-    // insert gave it), and the next try starts from the caller's record again.
-    void saved(Record& original) {
-        if (!m_copy) return;
-        original = std::move(*m_copy);
-        m_copy.reset();
+    // After the try was stored: the caller's record takes what was saved.
+    void saved(Record& original, Record&& tried) {
+        original = std::move(tried);
+        m_base.reset();
     }
     // The whole OK of a record saved on its own (its save is one transaction): `write` puts the form
-    // into the copy, the copy's save(), and on success the caller's record takes the copy. False
-    // when the save failed.
+    // into the record, which is saved; the caller's record takes it once stored. False when the save
+    // failed.
     template <class Write>
     bool save(Record& original, Write&& write) {
-        Record& copy = of(original);
-        write(copy);
-        if (!copy.save()) return false;
-        saved(original);
+        Record tried = start(original);
+        write(tried);
+        if (!save(tried)) return false;
+        saved(original, std::move(tried));
         return true;
     }
 
 private:
-    std::optional<Record> m_copy;
+    std::optional<Record> m_base;
 };
 
 // One OK that writes several rows (a record and its tags, children and a marriage): the writes run
-// in one transaction and stop at the first that fails, which rolls them all back. A record saved
-// within a try that then failed is put back as it was before its save (its new id and the row it
-// remembers as written went with the transaction); the record whose own save failed keeps what
-// that save left it (see Copy).
+// in one transaction and stop at the first that fails, which rolls them all back (the failed write
+// has told the user why).
 class Attempt {
 public:
     Attempt();
-    ~Attempt(); // ends a try that was not committed: rolled back, the records put back
+    ~Attempt(); // ends a try that was not committed: rolled back, the onFailure steps run
     Attempt(const Attempt&) = delete;
     Attempt& operator=(const Attempt&) = delete;
 
-    // Saves `record` with `save` (true when written). `record` must outlive the attempt.
-    template <class Record, class Save>
-    bool save(Record& record, Save&& saveIt) {
-        if (m_failed) return false;
-        Record before(record);
-        if (!saveIt(record)) {
-            m_failed = true;
-            return false;
-        }
-        m_undo.push_back([&record, before = std::move(before)]() mutable { record = std::move(before); });
-        return true;
-    }
-    // A write with nothing of the editor's to put back (true when it succeeded).
+    // One write (true when it succeeded); nothing more is written after one failed.
     bool write(const std::function<bool()>& step);
-    // What else a failed try puts back.
+    // What a failed try puts back of the editor's own state.
     void onFailure(std::function<void()> undo);
     // Commits the writes when every one succeeded: true when they are stored.
     bool commit();

@@ -308,16 +308,17 @@ bool winAddFam::writeFamily() {
     const int fatherId = fadir ? fadir->getId() : 0;
     const int motherId = modir ? modir->getId() : 0;
     EditorSave::Attempt attempt;
-    std::vector<std::shared_ptr<EtPerson>> saved;
-    // A role left unnamed keeps each child's link as it was (also in a copy kept from a try that
-    // failed with other roles).
+    // Each child is saved as a copy; a child listed twice is saved twice, and takes the last copy.
+    std::vector<std::pair<std::shared_ptr<EtPerson>, EtPerson>> saved;
+    // A role left unnamed keeps each child's link as it was.
     for (int i = 1; born && i <= born->count(); ++i) {
         auto child = born->get(i);
-        EtPerson& copy = m_edited[child].of(*child);
-        copy.setFadir(fadir ? fatherId : child->getFadir());
-        copy.setModir(modir ? motherId : child->getModir());
-        if (!attempt.save(copy, [](EtPerson& p) { return p.save(); })) return false;
-        saved.push_back(child);
+        auto& copies = m_edited[child];
+        EtPerson copy = copies.start(*child);
+        if (fadir) copy.setFadir(fatherId);
+        if (modir) copy.setModir(motherId);
+        if (!attempt.write([&] { return copies.save(copy); })) return false;
+        saved.emplace_back(child, std::move(copy));
         framework::yieldToEventLoop();
     }
     if (fadir && modir) {
@@ -333,7 +334,7 @@ bool winAddFam::writeFamily() {
         }
     }
     if (!attempt.commit()) return false;
-    for (const auto& child : saved) m_edited[child].saved(*child); // a child listed twice takes it once
+    for (auto& [child, copy] : saved) m_edited[child].saved(*child, std::move(copy));
     m_edited.clear();
     return true;
 }

@@ -109,7 +109,7 @@ private:
     void decideRoles();
     // Whether every listed child may take the decided parents.
     bool linksAllowed() const;
-    // The children are saved from copies: each child takes its copy once all is stored.
+    // The children are saved as copies: each child takes its copy once all is stored.
     bool writeFamily();
     std::map<std::shared_ptr<EtPerson>, EditorSave::Copy<EtPerson>> m_edited;
     // The entry of `born` (0-based) that each grid row shows; rows keep their entry when sorted.

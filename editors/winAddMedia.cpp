@@ -338,7 +338,7 @@ void winAddMedia::vista_Action() {
         framework::ui().beep();
         return;
     }
-    EtMidill& item = m_edited.of(*media);
+    EtMidill item = m_edited.start(*media);
     writeBack(item);
     {
         EditorSave::Attempt attempt;
@@ -350,12 +350,12 @@ void winAddMedia::vista_Action() {
         attempt.onFailure([tagIds] {
             for (const auto& [tag, id] : tagIds) tag->setId(id);
         });
-        const bool saved = attempt.save(item, [](EtMidill& m) { return m.save() && m.getId() > 0; }) &&
+        const bool saved = attempt.write([&] { return m_edited.save(item) && item.getId() > 0; }) &&
                            attempt.write([&] { return !lanadMedia || lanadMedia->saveList(item.getId()); }) &&
                            attempt.commit();
         if (!saved) return; // the failed write said why; the editor stays open as it is
     }
-    m_edited.saved(*media);
+    m_edited.saved(*media, std::move(item));
     QDialog::accept();
     close();
 }

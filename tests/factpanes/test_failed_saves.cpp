@@ -445,3 +445,30 @@ TEST_F(FailedSaveTest, ARowChangedByAnotherProgramIsWrittenOverByTheNextOk) {
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     }
 }
+
+// Each OK starts again from the caller's record: a change typed before a failed OK and then taken
+// back by the user is not saved by the next OK (the person editor writes only what the user changed).
+TEST_F(FailedSaveTest, WhatAFailedOkTypedAndTheUserTookBackIsNotSaved) {
+    const int id = person("Sigridur", "Jonsdottir");
+    exec("update person set nickname = 'Sigga' where id = ?", {id});
+    const auto p = load(id);
+    exec("create trigger refuse before insert on person begin select raise(abort, 'refused'); end");
+    bool openAfterFailure = false, closedBySecondOk = false;
+    whenShown<QDialog>([&](QDialog* d) {
+        auto* w = as<winEinstaklingur>(d);
+        w->efNickname->setText("Sigga litla");
+        w->pbOK->click();
+        openAfterFailure = w->isVisible();
+        exec("drop trigger refuse");
+        w->efNickname->setText("Sigga"); // as the form showed it
+        w->SNafn->setText("Jons");
+        w->pbOK->click();
+        closedBySecondOk = !w->isVisible();
+        if (!closedBySecondOk) w->PushButton2->click();
+    });
+    EXPECT_TRUE(winEinstaklingur::editPerson(p));
+    EXPECT_TRUE(openAfterFailure);
+    EXPECT_TRUE(closedBySecondOk);
+    EXPECT_EQ(rows("select s_nafn, nickname from person where id = ?", {id}), QStringList{"Jons|Sigga"});
+    EXPECT_EQ(p->nickName(), "Sigga");
+}
