@@ -228,7 +228,8 @@ public:
         return e;
     }
 
-    // The media item editor: a new picture of a person, or a stored one tagged with a person.
+    // The media item editor: a picture of a person tagged with another person, new (the person
+    // tagged in the editor) or stored.
     Editing media(bool stored) {
         const int owner = person("Anna", "Jons"), tagged = person("Jon", "Sig");
         std::shared_ptr<EtMidill> item;
@@ -242,12 +243,15 @@ public:
         } else {
             item = std::make_shared<EtMidill>();
             item->setPersTengsl(owner);
+            const auto taggedPerson = load(tagged);
+            EditorForms::choosePerson() = [taggedPerson](QWidget*) { return taggedPerson; };
         }
         const QString picture = pictureFile("new.png", 8, 6);
         Editing e;
         e.run = [item] { winAddMedia::run(item); };
-        e.type = [picture](QDialog* d) {
+        e.type = [picture, stored](QDialog* d) {
             auto* w = as<winAddMedia>(d);
+            if (!stored) w->add_Action();
             w->skra_DropObject(picture);
             w->minnisatridi->setPlainText("Confirmation day");
         };
@@ -264,8 +268,8 @@ public:
                    rows("select m.upplysingar, t.personid from personinpicture t join midill m on m.id = t.mediaid");
         };
         e.callerSaved = "stored|" + picture + "|Confirmation day";
-        e.rowsSaved = {QString("%1|%2|Confirmation day").arg(owner).arg(picture)};
-        if (stored) e.rowsSaved << QString("Confirmation day|%1").arg(tagged);
+        e.rowsSaved = {QString("%1|%2|Confirmation day").arg(owner).arg(picture),
+                       QString("Confirmation day|%1").arg(tagged)};
         return e;
     }
 
@@ -342,7 +346,9 @@ TEST_F(FailedSaveTest, AFailedSaveKeepsTheEditorOpenWithWhatWasTyped) {
         {"family: the marriage refused after the child", "giftingar", [](FailedSaveTest& t) { return t.family(); }},
         {"new media item", "midill", [](FailedSaveTest& t) { return t.media(false); }},
         {"stored media item", "midill", [](FailedSaveTest& t) { return t.media(true); }},
-        {"media item: its tags refused after the item", "personinpicture",
+        {"new media item: its tags refused after the item", "personinpicture",
+         [](FailedSaveTest& t) { return t.media(false); }},
+        {"stored media item: its tags refused after the item", "personinpicture",
          [](FailedSaveTest& t) { return t.media(true); }},
         {"new person", "person", [](FailedSaveTest& t) { return t.personEditor(false); }},
         {"stored person", "person", [](FailedSaveTest& t) { return t.personEditor(true); }},
