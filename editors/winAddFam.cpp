@@ -278,7 +278,7 @@ void winAddFam::pbOk_Action() {
                                  Tungumal::kThisOperationOverwritesInformation(), Tungumal::kSave(),
                                  Tungumal::kCancel()))
         return;
-    writeFamily();
+    if (!writeFamily()) return; // the failed write said why; the dialog stays as it is
     ok = true;
     QDialog::accept();
 }
@@ -301,20 +301,24 @@ bool winAddFam::writeBack() {
         framework::ui().beep();
         return false;
     }
-    writeFamily();
-    return true;
+    return writeFamily();
 }
 
-void winAddFam::writeFamily() {
+bool winAddFam::writeFamily() {
     const int fatherId = fadir ? fadir->getId() : 0;
     const int motherId = modir ? modir->getId() : 0;
-    EtDB::Transaction tx;
+    EditorSave::Attempt attempt;
+    // Each child is saved as a copy; a child listed twice is saved twice, and takes the last copy.
+    std::vector<std::pair<std::shared_ptr<EtPerson>, EtPerson>> saved;
     // A role left unnamed keeps each child's link as it was.
     for (int i = 1; born && i <= born->count(); ++i) {
         auto child = born->get(i);
-        if (fadir) child->setFadir(fatherId);
-        if (modir) child->setModir(motherId);
-        child->save();
+        auto& copies = m_edited[child];
+        EtPerson copy = copies.start(*child);
+        if (fadir) copy.setFadir(fatherId);
+        if (modir) copy.setModir(motherId);
+        if (!attempt.write([&] { return copies.save(copy); })) return false;
+        saved.emplace_back(child, std::move(copy));
         framework::yieldToEventLoop();
     }
     if (fadir && modir) {
@@ -326,10 +330,13 @@ void winAddFam::writeFamily() {
             EtGifting marriage;
             marriage.setPerson(fatherId);
             marriage.setMaki(motherId);
-            marriage.save();
+            if (!attempt.write([&marriage] { return marriage.save(); })) return false;
         }
     }
-    if (tx.active()) tx.commit();
+    if (!attempt.commit()) return false;
+    for (auto& [child, copy] : saved) m_edited[child].saved(*child, std::move(copy));
+    m_edited.clear();
+    return true;
 }
 
 void winAddFam::pbCancel_Action() {

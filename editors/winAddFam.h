@@ -1,7 +1,11 @@
 #pragma once
 #include <QDialog>
+#include <map>
 #include <memory>
 #include <unordered_map>
+
+#include "editors/EditorSave.h"
+#include "model/EtPerson.h"
 
 class QComboBox;
 class QGroupBox;
@@ -10,7 +14,6 @@ class QMenu;
 class QPushButton;
 class CGridSort;
 class UtilityButton;
-class EtPerson;
 class EtPersonuListi;
 namespace framework {
 class StyleGridRow;
@@ -18,7 +21,8 @@ class StyleGridRow;
 
 // The family dialog: two parents, each given the role of father or mother, and a list of
 // children. A confirmed OK writes the named parents into every listed child and stores a marriage
-// of the two parents when that couple has none. Nothing is written before that: Cancel leaves the
+// of the two parents when that couple has none, all in one transaction: a write that fails undoes
+// the others and keeps the dialog open as it was. Nothing is written before that: Cancel leaves the
 // persons the caller passed as they were.
 class winAddFam : public QDialog {
     Q_OBJECT
@@ -91,7 +95,8 @@ public:
                   const std::shared_ptr<EtPerson>& father);
     // What a confirmed OK writes: the parents decided by the role pop-ups into every child, and the
     // couple's marriage when it has none. False (with a beep, nothing written) when a named parent
-    // may not be a listed child's parent: the child itself, a person not stored, or a descendant.
+    // may not be a listed child's parent: the child itself, a person not stored, or a descendant;
+    // false too when a write failed (the user was told; nothing written, the children unchanged).
     bool writeBack();
     void reloadgrid();
 
@@ -104,7 +109,9 @@ private:
     void decideRoles();
     // Whether every listed child may take the decided parents.
     bool linksAllowed() const;
-    void writeFamily();
+    // The children are saved as copies: each child takes its copy once all is stored.
+    bool writeFamily();
+    std::map<std::shared_ptr<EtPerson>, EditorSave::Copy<EtPerson>> m_edited;
     // The entry of `born` (0-based) that each grid row shows; rows keep their entry when sorted.
     std::unordered_map<const framework::StyleGridRow*, int> m_rowEntry;
 };

@@ -208,9 +208,10 @@ void winAddGifting::vista_Action() {
         framework::ui().messageBox(Tungumal::kNoSpouse());
         return;
     }
-    if (!gifting) gifting = std::make_shared<EtGifting>();
-    writeBack(*gifting);
-    gifting->save();
+    // A new marriage exists once its row does.
+    auto marriage = gifting ? gifting : std::make_shared<EtGifting>();
+    if (!m_edited.save(*marriage, [this](EtGifting& g) { writeBack(g); })) return; // the save said why
+    gifting = marriage;
     QDialog::accept();
     close();
 }

@@ -2,6 +2,9 @@
 #include <QDialog>
 #include <memory>
 
+#include "editors/EditorSave.h"
+#include "model/EtGifting.h"
+
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -11,11 +14,11 @@ class QPlainTextEdit;
 class QPushButton;
 class UtilityButton;
 class EtPerson;
-class EtGifting;
 
 // The marriage editor: a marriage of a person, with the spouse chosen in the person picker, the
-// day, month and year of the marriage and of the divorce, and a memo. OK writes the form into the
-// marriage and saves it; Cancel writes nothing.
+// day, month and year of the marriage and of the divorce, and a memo. OK saves the form as the
+// marriage (the caller's marriage takes it once stored; a save that fails keeps the editor open
+// with the form as typed); Cancel writes nothing.
 class winAddGifting : public QDialog {
     Q_OBJECT
 public:
@@ -92,6 +95,7 @@ private:
     };
     Shown m_shown[4]; // gDagur, gManudur, sDagur, sManudur
     bool m_filled = false; // the form shows a stored marriage
+    EditorSave::Copy<EtGifting> m_edited; // the marriage as OK last tried to save it
     void showDatePart(int slot, QComboBox* popup, const QString& stored);
     QString datePartText(int slot, const QComboBox* popup, bool day) const;
 };

@@ -338,9 +338,24 @@ void winAddMedia::vista_Action() {
         framework::ui().beep();
         return;
     }
-    writeBack(*media);
-    // The tags go under the id the item's own save gave it, and only when the item was stored.
-    if (media->save() && media->getId() > 0) lanadMedia->saveList(media->getId());
+    EtMidill item = m_edited.start(*media);
+    writeBack(item);
+    {
+        EditorSave::Attempt attempt;
+        // The tags go under the id the item's own save gave it, and only when the item was stored.
+        // Tags that got ids from a try that failed name no row: they take their old ids back.
+        std::vector<std::pair<EtPersonaIMyndPtr, int>> tagIds;
+        for (int i = 1; lanadMedia && i <= lanadMedia->count(); ++i)
+            if (auto tag = lanadMedia->get(i)) tagIds.emplace_back(tag, tag->id());
+        attempt.onFailure([tagIds] {
+            for (const auto& [tag, id] : tagIds) tag->setId(id);
+        });
+        const bool saved = attempt.write([&] { return m_edited.save(item) && item.getId() > 0; }) &&
+                           attempt.write([&] { return !lanadMedia || lanadMedia->saveList(item.getId()); }) &&
+                           attempt.commit();
+        if (!saved) return; // the failed write said why; the editor stays open as it is
+    }
+    m_edited.saved(*media, std::move(item));
     QDialog::accept();
     close();
 }

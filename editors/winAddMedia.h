@@ -4,6 +4,9 @@
 #include <memory>
 #include <vector>
 
+#include "editors/EditorSave.h"
+#include "model/EtMidill.h"
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -11,7 +14,6 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class UtilityButton;
-class EtMidill;
 class EtPersonaIMyndListi;
 namespace framework {
 class StyleGrid;
@@ -19,7 +21,9 @@ class StyleGrid;
 
 // The media item editor: a picture, movie, web link, e-mail address or sound file of a person,
 // with its path, size, memo, main-picture flag and, for pictures, the persons shown in it. The
-// form is written into the caller's item only by OK, which saves the item and its person tags.
+// form is written into the caller's item only by OK, which saves the item and its person tags in
+// one transaction: when a write fails nothing is stored, the caller's item is as it was and the
+// editor stays open with the form as typed.
 class winAddMedia : public QDialog {
     Q_OBJECT
 public:
@@ -98,4 +102,5 @@ private:
     QString droppedPicture(const class QMimeData* data) const;
     std::vector<int> m_rowTag; // the position in lanadMedia (from 1) that each grid row shows
     bool m_readingSize = false;
+    EditorSave::Copy<EtMidill> m_edited; // the item as OK last tried to save it
 };

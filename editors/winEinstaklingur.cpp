@@ -106,7 +106,7 @@ EtPersonPtr winEinstaklingur::createPerson(QWidget* over) {
 bool winEinstaklingur::init(const EtPersonPtr& p) {
     if (!p) return false;
     person = p;
-    m_edited.reset();
+    m_edited = {};
     ok = false;
     fillForm(*p);
     showModally();
@@ -116,7 +116,7 @@ bool winEinstaklingur::init(const EtPersonPtr& p) {
 
 EtPersonPtr winEinstaklingur::newPerson() {
     person = std::make_shared<EtPerson>();
-    m_edited.reset();
+    m_edited = {};
     ok = false;
     fillForm(*person);
     showModally();
@@ -272,28 +272,12 @@ void winEinstaklingur::pbOK_Action() {
         return;
     }
     if (!person) person = std::make_shared<EtPerson>();
-    if (m_isNew) {
-        writeBack(*person);
-        if (!person->save() || person->getId() <= 0) {
-            // The new person's insert failed (the save has said why): nothing was stored, and the
-            // dialog stays open with the input.
-            ok = false;
-            return;
-        }
-    } else {
-        // A stored person is saved from a copy, so a save that fails leaves the caller's person
-        // (and the people list that holds it) as it was. The copy is kept between tries: when
-        // another program changed the row, the save gave the copy the row as the file holds it
-        // now, and the next OK writes the user's changes over that row.
-        if (!m_edited) m_edited = std::make_unique<EtPerson>(*person);
-        writeBack(*m_edited);
-        if (!m_edited->save()) {
-            // The save has said why; the dialog stays open with what the user typed.
-            ok = false;
-            return;
-        }
-        *person = *m_edited;
-        m_edited.reset();
+    // The person is saved from a copy, so a save that fails (it has said why) leaves the caller's
+    // person, and the people list that holds it, as it was, and the dialog open with what the user
+    // typed.
+    if (!m_edited.save(*person, [this](EtPerson& p) { writeBack(p); }) || person->getId() <= 0) {
+        ok = false;
+        return;
     }
     ok = true;
     if (!m_isNew) replaceInPeopleList();

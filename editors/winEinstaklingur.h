@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "editors/EditorSave.h"
 #include "model/EtPerson.h"
 
 class ifkSegmentView;
@@ -159,7 +160,7 @@ private:
     struct Shown;
     std::unique_ptr<Shown> m_shown;
     bool m_isNew = true; // the form was filled from a person never stored (id 0)
-    std::unique_ptr<EtPerson> m_edited; // a stored person as OK last tried to save it
+    EditorSave::Copy<EtPerson> m_edited; // the person as OK last tried to save it
     int m_personId = 0;
     int m_fadir = 0; // the father's id in the form
     int m_modir = 0; // the mother's id in the form

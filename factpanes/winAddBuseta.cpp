@@ -51,10 +51,6 @@ std::shared_ptr<EtBuseta> winAddBuseta::init(const std::shared_ptr<EtBuseta>& re
     if (!buseta) return nullptr;
     teiknaBusetu();
     exec();
-    if (buseta) {
-        writeBack(*buseta);
-        buseta->save();
-    }
     close();
     return buseta;
 }
@@ -80,6 +76,9 @@ void winAddBuseta::vista_Action() {
         efStadur->setFocus();
         return;
     }
+    // Saved from a copy: a save that fails (it said why) leaves the residence as it was and the
+    // editor open with what the user typed.
+    if (buseta && !m_edited.save(*buseta, [this](EtBuseta& r) { writeBack(r); })) return;
     accept();
 }
 

@@ -2,15 +2,18 @@
 #include <QDialog>
 #include <memory>
 
-class EtBuseta;
+#include "editors/EditorSave.h"
+#include "model/EtBuseta.h"
+
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
 // The residence editor: the place, the from and to texts and the memo of one residence. OK refuses
-// a place of fewer than three characters with a beep; otherwise init writes the four texts into
-// the residence as they stand and saves it. Cancel leaves the residence and its row as they were.
+// a place of fewer than three characters with a beep; otherwise it saves the four texts as they
+// stand as the residence, which takes them once they are stored (a save that fails keeps the
+// editor open with the form as typed). Cancel leaves the residence and its row as they were.
 class winAddBuseta : public QDialog {
     Q_OBJECT
 public:
@@ -35,8 +38,8 @@ public:
     void vista_Action();
     void loka_Action();
 
-    // Edits the residence modally and saves it when confirmed; returns the saved residence, or
-    // nothing after Cancel or when given nothing.
+    // Edits the residence modally (OK saves it); returns the saved residence, or nothing after
+    // Cancel or when given nothing.
     std::shared_ptr<EtBuseta> init(const std::shared_ptr<EtBuseta>& residence);
     // Copies the residence into the four fields.
     void teiknaBusetu();
@@ -50,4 +53,5 @@ protected:
 
 private:
     std::shared_ptr<EtBuseta> buseta; // emptied by Cancel
+    EditorSave::Copy<EtBuseta> m_edited; // the residence as OK last tried to save it
 };

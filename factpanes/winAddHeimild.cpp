@@ -51,7 +51,6 @@ void winAddHeimild::init(const std::shared_ptr<EtHeimild>& source) {
     heimild = source;
     teiknaHeimild();
     exec();
-    if (heimild) heimild->save();
     close();
 }
 
@@ -68,10 +67,13 @@ void winAddHeimild::vista_Action() {
         efHeimild->setFocus();
         return;
     }
-    if (heimild) {
-        heimild->setTexti(text);
-        heimild->areydanleiki = reliability->value();
-    }
+    // Saved from a copy: a save that fails (it said why) leaves the source as it was and the editor
+    // open with what the user typed.
+    if (heimild && !m_edited.save(*heimild, [&](EtHeimild& s) {
+            s.setTexti(text);
+            s.areydanleiki = reliability->value();
+        }))
+        return;
     accept();
 }
 

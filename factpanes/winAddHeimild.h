@@ -2,16 +2,18 @@
 #include <QDialog>
 #include <memory>
 
-class EtHeimild;
+#include "editors/EditorSave.h"
+#include "model/EtHeimild.h"
+
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class ifkSlider;
 
-// The source editor: the text of one source and its reliability from 0 to 100 percent. OK writes
-// both into the source (a text of fewer than three characters is refused with a beep) and init
-// saves it; Cancel leaves the source and its row as they were. Shown modally within the main
-// window.
+// The source editor: the text of one source and its reliability from 0 to 100 percent. OK saves
+// both as the source, which takes them once they are stored (a text of fewer than three characters
+// is refused with a beep; a save that fails keeps the editor open with the form as typed); Cancel
+// leaves the source and its row as they were. Shown modally within the main window.
 class winAddHeimild : public QDialog {
     Q_OBJECT
 public:
@@ -38,12 +40,15 @@ public:
     void loka_Action();
     void reliability_ValueChanged();
 
-    // Stores the source, fills the form, shows the editor modally and saves the source unless the
-    // user cancelled; then closes. Nothing happens for nothing.
+    // Stores the source, fills the form and shows the editor modally until OK has saved the source
+    // or the user cancelled; then closes. Nothing happens for nothing.
     void init(const std::shared_ptr<EtHeimild>& source);
     // Copies the stored source into the form.
     void teiknaHeimild();
 
 protected:
     void reject() override; // Escape: as Cancel
+
+private:
+    EditorSave::Copy<EtHeimild> m_edited; // the source as OK last tried to save it
 };

@@ -76,10 +76,6 @@ std::array<QComboBox*, 4> winInfo::popups() const { return {fDagur, fManudur, tD
 void winInfo::init(const std::shared_ptr<EtInformation>& item) {
     fillForm(item);
     exec();
-    if (upplysing) {
-        writeBack(*upplysing);
-        upplysing->save();
-    }
     close();
 }
 
@@ -125,7 +121,12 @@ void winInfo::writeBack(EtInformation& item) const {
     item.setTexti(efText->toPlainText());
 }
 
-void winInfo::pbOK_Action() { accept(); }
+void winInfo::pbOK_Action() {
+    // Saved from a copy: a save that fails (it said why) leaves the item as it was and the editor
+    // open with what the user typed.
+    if (upplysing && !m_edited.save(*upplysing, [this](EtInformation& i) { writeBack(i); })) return;
+    accept();
+}
 
 void winInfo::pbCancel_Action() {
     upplysing = nullptr;

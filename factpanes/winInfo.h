@@ -3,8 +3,10 @@
 #include <array>
 #include <memory>
 
-class EtInformation;
-class EtInformationList;
+#include "editors/EditorSave.h"
+#include "model/EtInformation.h"
+
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -13,8 +15,9 @@ class QPushButton;
 
 // The information item editor: the kind of one item (chosen among every kind the database holds,
 // or typed), its from and to dates as day and month popups and year fields, and its text. OK
-// writes the form into the item and saves it; Cancel, Escape or closing the window leave the item
-// and its row as they were. A stored day or month that has no popup row shows the empty row and is
+// saves the form as the item, which takes it once it is stored (a save that fails keeps the editor
+// open with the form as typed); Cancel, Escape or closing the window leave the item and its row as
+// they were. A stored day or month that has no popup row shows the empty row and is
 // saved back unchanged unless the user picks another row.
 class winInfo : public QDialog {
     Q_OBJECT
@@ -52,8 +55,8 @@ public:
     void pbOK_Action();
     void pbCancel_Action();
 
-    // Fills the form from the item, shows the editor modally, writes the form back and saves the
-    // item unless the user cancelled, then closes.
+    // Fills the form from the item and shows the editor modally until OK has saved the item or the
+    // user cancelled, then closes.
     void init(const std::shared_ptr<EtInformation>& item);
     // The filling of init (the kind list and the form) without showing the editor.
     void fillForm(const std::shared_ptr<EtInformation>& item);
@@ -70,4 +73,5 @@ private:
     std::array<QComboBox*, 4> popups() const;
     std::array<int, 4> m_filledRow{};
     std::array<int, 4> m_storedValue{};
+    EditorSave::Copy<EtInformation> m_edited; // the item as OK last tried to save it
 };

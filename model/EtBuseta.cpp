@@ -26,7 +26,7 @@ framework::StyleGridRowPtr EtBuseta::getRow(framework::StyleGridRowSink* grid) {
     return row;
 }
 
-void EtBuseta::save() {
+bool EtBuseta::save() {
     framework::DatabaseRecord rec;
     rec.setIntegerColumn("persid", mPersid);
     rec.setColumn("stadur", mStadur);
@@ -44,6 +44,7 @@ void EtBuseta::save() {
         if (auto now = EtBusetuListi("select * from buseta where id = ?", {mId}).get(1)) *this = *now;
         guard.tell();
     }
+    return saved > 0;
 }
 
 EtBusetuListi::EtBusetuListi() : listi(std::make_shared<framework::ObjectDictionary>()) {}

@@ -242,12 +242,19 @@ QString EtDB::writeRefusedText() {
     return QStringLiteral("The database file is open read-only: the change was not saved.");
 }
 
+namespace {
+quint64 g_changedRowsFound = 0;
+} // namespace
+
+quint64 EtDB::changedRowsFound() { return g_changedRowsFound; }
+
 bool EtDB::stillAsRead(RowGuard& guard) {
     auto db = Module1::db;
     if (!db || !db->isConnected()) return true;
     // Read within the caller's transaction, the versions hold until it ends.
     guard.versions = db->fileVersions();
     guard.changed = !guard.stillAsRead(*db, guard.versions);
+    if (guard.changed) ++g_changedRowsFound;
     return !guard.changed;
 }
 

@@ -72,6 +72,10 @@ public:
     // The check a guarded save makes first, for a caller that writes more in the same transaction
     // before its save: run it inside that transaction, before those writes (and save unguarded).
     bool stillAsRead(RowGuard& guard);
+    // How many guarded saves have found their row changed (or deleted) by another program; such a
+    // save has written nothing, and its record has taken the row as the file holds it, when there
+    // is one. An editor that saves again tells by this whether to start from that row.
+    static quint64 changedRowsFound();
 
     // True when the open database has the table (an older file may lack the optional ones).
     bool tableExists(const QString& table);

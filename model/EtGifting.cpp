@@ -61,7 +61,7 @@ framework::StyleGridRowPtr EtGifting::getNafnGDagSDagRow(framework::StyleGridRow
     return row;
 }
 
-QString EtGifting::save() {
+bool EtGifting::save() {
     framework::DatabaseRecord rec;
     rec.setIntegerColumn(QStringLiteral("person"), person);
     rec.setIntegerColumn(QStringLiteral("maki"), maki);
@@ -84,7 +84,7 @@ QString EtGifting::save() {
             *this = *now;
         guard.tell();
     }
-    return QString();
+    return saved > 0;
 }
 
 QString EtGifting::eyda() {

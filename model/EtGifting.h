@@ -42,8 +42,9 @@ public:
     QString getSAr() const { return s_ar; }
     QString getSDagur() const { return s_dagur; }
     QString getSManudur() const { return s_manudur; }
-    // Writes the row (one transaction); a new marriage gets the id of its own insert.
-    QString save();
+    // Writes the row (one transaction); a new marriage gets the id of its own insert. False when
+    // the row was not written (the user was told why; a new marriage keeps id 0).
+    bool save();
     // Setters of the fields above (G marriage, S divorce, Maki spouse).
     void setGAr(const QString& v) { g_ar = v; }
     void setGDagur(const QString& v) { g_dagur = v; }

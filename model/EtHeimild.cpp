@@ -29,7 +29,7 @@ framework::StyleGridRowPtr EtHeimild::getRowWithoutId(framework::StyleGridRowSin
     return row;
 }
 
-void EtHeimild::save() {
+bool EtHeimild::save() {
     framework::DatabaseRecord rec;
     rec.setIntegerColumn("persid", mPersid);
     rec.setColumn("heimild", mTexti);
@@ -45,6 +45,7 @@ void EtHeimild::save() {
         if (auto now = EtHeimildaListi("select * from heimildir where id = ?", {mId}).get(1)) *this = *now;
         guard.tell();
     }
+    return saved > 0;
 }
 
 EtHeimildaListi::EtHeimildaListi()

@@ -40,7 +40,7 @@ framework::StyleGridRowPtr EtInformation::getRow(framework::StyleGridRowSink* gr
     return row;
 }
 
-void EtInformation::save() {
+bool EtInformation::save() {
     framework::DatabaseRecord rec;
     rec.setColumn("info", mInfo);
     rec.setColumn("texti", mTexti);
@@ -62,6 +62,7 @@ void EtInformation::save() {
         if (auto now = EtInformationList("select * from upplysingar where id = ?", {mId}).get(1)) *this = *now;
         guard.tell();
     }
+    return saved > 0;
 }
 
 EtInformationList::EtInformationList() : listi(std::make_shared<framework::ObjectDictionary>()) {}

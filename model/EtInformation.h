@@ -51,7 +51,8 @@ public:
     virtual framework::StyleGridRowPtr getRow(framework::StyleGridRowSink* grid);
     // Writes the row (delete and insert again in one transaction). A new item gets the id of its
     // own insert; when the insert fails its id stays 0 and a saved row stays as it was.
-    virtual void save();
+    // False when the row was not written (the user was told why).
+    virtual bool save();
     // The row as read by the list that made this record (or as last saved): its save compares it
     // with the file's row once another program has written (see StoredRow).
     void setStoredRow(StoredRow row) { m_storedRow = std::move(row); }

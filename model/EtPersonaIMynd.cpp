@@ -103,7 +103,7 @@ EtPersonaIMyndPtr EtPersonaIMyndListi::get(int position) const {
     return std::dynamic_pointer_cast<EtPersonaIMynd>(listi->lookup(QString::number(position)));
 }
 
-void EtPersonaIMyndListi::saveList(int mediaId) {
+bool EtPersonaIMyndListi::saveList(int mediaId) {
     EtDB db;
     // The media item's tags are replaced as a whole: either the new set is stored or, when the
     // work is cut short, the old set stays. The work stops at its first failed step, which has
@@ -128,4 +128,5 @@ void EtPersonaIMyndListi::saveList(int mediaId) {
     // no longer theirs.
     if (!ok)
         for (const auto& tag : added) tag->setId(0);
+    return ok;
 }

@@ -55,8 +55,9 @@ public:
     // The tag at a 1-based position; nothing for any other position.
     EtPersonaIMyndPtr get(int position) const;
     // Makes the list's tags (those naming a person) the complete set of tags of the media item:
-    // the media item's stored tags are replaced in one transaction.
-    void saveList(int mediaId);
+    // the media item's stored tags are replaced in one transaction. False when they were not (the
+    // user was told why): the stored tags are as they were.
+    bool saveList(int mediaId);
 
 protected:
     std::shared_ptr<framework::ObjectDictionary> listi; // the tags by position (`listi` list)

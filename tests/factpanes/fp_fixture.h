@@ -25,17 +25,23 @@ namespace framework {
 class StyleGrid;
 }
 
-// The main window's services with messages and beeps recorded.
+// The main window's services with messages, questions and beeps recorded.
 class FpUi : public MainUiServices {
 public:
     void messageBox(const QString& text) override { messages << text; }
     void beep() override { ++beeps; }
+    // The questions of the editors (the family dialog's save) are answered yes.
+    bool confirm(const QString& message, const QString&, const QString&, const QString&) override {
+        questions << message;
+        return true;
+    }
     void quit() override {}
     void quitWithFailure() override {}
     void setMainWindowTitle(const QString& title) override {
         if (!seeding) MainUiServices::setMainWindowTitle(title);
     }
     QStringList messages;
+    QStringList questions;
     int beeps = 0;
     bool seeding = false;
 };

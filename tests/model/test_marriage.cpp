@@ -88,7 +88,7 @@ TEST(Marriage, SaveAndDelete) {
     g.setMaki(2);
     g.setGAr("1960");
     g.setmemo("Church");
-    EXPECT_EQ(g.save(), QString());
+    EXPECT_TRUE(g.save());
     ASSERT_GT(g.getId(), 0) << "a new marriage gets the id of its own insert";
     EXPECT_EQ(g.getId(), Module1::db->lastRowId());
     const int id = g.getId();
