@@ -25,6 +25,7 @@
 #include "treecanvas/FrameCanvas.h"
 #include "treeviewer/TreePicture.h"
 #include "treeviewer/winNidjarGrafik.h"
+#include "file_dialog_probe.h"
 #include "tv_fixture.h"
 #include "widgets/cSlider.h"
 
@@ -349,6 +350,26 @@ TEST_F(TreeOutputTest, SaveCommandsUseTheDialogAndCancelWritesNothing) {
     EXPECT_EQ(ui().fileDialogs[1], asked);
     EXPECT_TRUE(asked.nameFilter.contains("(*.jpg *.jpeg)")) << asked.nameFilter;
     EXPECT_EQ(filesIn(out.path()), QStringList({"T-0-0.jpeg"}));
+}
+
+// Each tile save opens the program's real save dialog on its own format, the one entry selected,
+// and lists the files of that format whatever the case of their extensions.
+TEST_F(TreeOutputTest, TileSaveDialogsOpenOnTheirFormat) {
+    testsupport::touchFiles(out.path(), {"a.jpg", "b.jpeg", "C.JPG", "d.png", "E.PNG", "f.tif", "notes.txt"});
+    w = windowWith(wideTree(), 100, 100);
+    const struct {
+        const char* item;
+        const char* selected;
+        QStringList listed;
+    } cases[] = {{"kSaveAsJPG", "jpeg (*.jpg *.jpeg)", {"C.JPG", "a.jpg", "b.jpeg"}},
+                 {"kSaveAsPNG", "png (*.png)", {"E.PNG", "d.png"}}};
+    for (const auto& c : cases) {
+        const auto seen = testsupport::probeFileDialog([&] { w->menuItemAction(c.item); }, out.path(), c.listed);
+        ASSERT_TRUE(seen.shown) << c.item;
+        EXPECT_EQ(seen.selectedFilter, QString::fromUtf8(c.selected)) << c.item;
+        EXPECT_EQ(seen.filters, QStringList{QString::fromUtf8(c.selected)}) << c.item;
+        EXPECT_EQ(seen.listed, c.listed) << c.item;
+    }
 }
 
 // The program's save dialog for the tree's request hands back the name as suggested or as typed,
