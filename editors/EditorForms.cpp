@@ -2,12 +2,12 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <algorithm>
 #include <climits>
 #include <vector>
-#include <QLabel>
 
 #include "editors/winLeit.h"
 #include "model/EtPerson.h"
@@ -94,7 +94,8 @@ void fitLongestItem(QComboBox* box) {
     if (width == was.width()) return;
     box->resize(width, was.height());
 
-    // The controls beyond the box's old right edge on its row, the nearest one first.
+    // The controls beyond the box's old right edge on its row move together, so that the nearest
+    // one starts where the box now ends.
     QWidget* parent = box->parentWidget();
     if (!parent) return;
     std::vector<QWidget*> row;
