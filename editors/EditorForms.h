@@ -1,11 +1,14 @@
 #pragma once
 // What the family, marriage and media editors share: the dialog frame, placing controls by the
-// bounds of their forms, the day and month lists, and the way they ask for an existing person.
+// bounds of their forms, the day and month lists and their boxes' widths, and the way they ask for
+// an existing person.
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
+class QComboBox;
 class QDialog;
 class QLabel;
 class QWidget;
@@ -33,6 +36,12 @@ QLabel* label(QWidget* parent, const QString& name, const QString& text, int lef
 // January to December).
 QStringList dayItems();
 QStringList monthItems();
+
+// Widens each closed box (day and month popups, combo boxes) so that it shows its longest item
+// whole, never below its design width. A control to the right of a box on its row that the wider
+// box would cover moves right, with the controls beyond it, by just as much. Called once the form
+// is built, with the box's font set.
+void fitLongestItems(std::initializer_list<QComboBox*> boxes);
 
 // The person picker as these editors ask for a person, opened on top of `over`: the chosen person,
 // or nothing when the user cancelled. Replaceable (tests; the picker installs itself here). Without

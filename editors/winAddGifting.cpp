@@ -94,6 +94,7 @@ winAddGifting::winAddGifting(QWidget* parent) : QDialog(parent) {
     // Tab order: memo, gManudur, gAr, sManudur, sAr, vista, loka, gDagur, sDagur.
     QWidget* order[] = {memo, gManudur, gAr, sManudur, sAr, vista, loka, gDagur, sDagur};
     for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+    EditorForms::fitLongestItems({gDagur, gManudur, sDagur, sManudur});
 
     connect(vista, &QPushButton::clicked, this, [this] { vista_Action(); });
     connect(loka, &QPushButton::clicked, this, [this] { loka_Action(); });

@@ -44,6 +44,15 @@ QString sizeUnreadText() {
                                       QStringLiteral("The size of this file could not be read"));
 }
 
+// The file dialogs' first filter entry, listing every kind they accept.
+QString pictureFilesText() {
+    return framework::localizedString(QStringLiteral("winAddMedia.kPictureFiles"), QStringLiteral("Pictures"));
+}
+
+QString movieFilesText() {
+    return framework::localizedString(QStringLiteral("winAddMedia.kMovieFiles"), QStringLiteral("Movies and sounds"));
+}
+
 QString readingSizeText() {
     return framework::localizedString(QStringLiteral("winAddMedia.kReadingSize"),
                                       QStringLiteral("Reading the movie's size..."));
@@ -230,12 +239,12 @@ void winAddMedia::browse_Action() {
     framework::FileDialogRequest request;
     request.title = Tungumal::kChoosePicture();
     if (type == 0) { // a picture
-        request.nameFilter =
-            FileTypeRegistry::dialogFilter(FileTypes::Tiff() + FileTypes::Png() + FileTypes::Gif() + FileTypes::jpeg());
+        request.nameFilter = FileTypeRegistry::dialogFilter(
+            FileTypes::Tiff() + FileTypes::Png() + FileTypes::Gif() + FileTypes::jpeg(), pictureFilesText());
         path = framework::ui().chooseFile(request);
         if (!path.isEmpty()) size = pictureSize(path);
     } else if (type == 1) { // a movie
-        request.nameFilter = FileTypeRegistry::dialogFilter(FileTypes::Mpeg() + FileTypes::Avi());
+        request.nameFilter = FileTypeRegistry::dialogFilter(FileTypes::Mpeg() + FileTypes::Avi(), movieFilesText());
         path = framework::ui().chooseFile(request);
         if (!path.isEmpty()) {
             setReadingSize(true);

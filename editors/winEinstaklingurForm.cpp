@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 
+#include "editors/EditorForms.h"
 #include "editors/winEinstaklingur.h"
 #include "framework/Menu.h"
 #include "resources/Tungumal.h"
@@ -65,6 +66,7 @@ void winEinstaklingur::Layout() {
 void winEinstaklingur::CreateControls() {
     _CreateControls0();
     _CreateControls1();
+    EditorForms::fitLongestItems({fDagur, fManudur, ddagur, dManudur});
 
     // Focus order: page 0, page 1, page 3, then the window's own controls.
     QWidget* order[] = {efSuffix, fNafn,    SNafn,       efMaidenName, efNobilityTitle, efNickname,

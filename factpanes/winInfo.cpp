@@ -60,6 +60,7 @@ winInfo::winInfo(QWidget* parent) : QDialog(parent) {
     pbOK->setDefault(true);
     QWidget* order[] = {infoList, fDagur, fManudur, fAr, tDagur, tManudur, tAr, efText, pbCancel, pbOK};
     for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+    EditorForms::fitLongestItems({fDagur, fManudur, tDagur, tManudur});
     connect(pbOK, &QPushButton::clicked, this, [this] { pbOK_Action(); });
     connect(pbCancel, &QPushButton::clicked, this, [this] { pbCancel_Action(); });
     infoList->setFocus();

@@ -16,6 +16,12 @@ QPointer<QWidget>& registeredMainWindow() {
     return w;
 }
 
+// The window of the innermost AskingWindow.
+QPointer<QWidget>& askingWindow() {
+    static QPointer<QWidget> w;
+    return w;
+}
+
 bool haveWidgets() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
 
 class WidgetUi : public UiServices {
@@ -66,10 +72,15 @@ UiServices& widgetUi() { return theWidgetUi(); }
 QWidget* dialogOwner(QWidget* asking) {
     if (!haveWidgets()) return nullptr;
     if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible()) return modal;
+    if (QWidget* scoped = askingWindow(); scoped && scoped->window()->isVisible()) return scoped->window();
     if (asking && asking->window()->isVisible()) return asking->window();
     QWidget* main = registeredMainWindow();
     return main && main->isVisible() ? main : nullptr;
 }
+
+AskingWindow::AskingWindow(QWidget* window) : m_previous(askingWindow()) { askingWindow() = window; }
+
+AskingWindow::~AskingWindow() { askingWindow() = m_previous; }
 
 void setMainWindowForTitle(QWidget* window) {
     registeredMainWindow() = window;

@@ -1,4 +1,6 @@
 #pragma once
+#include <QPointer>
+
 #include "UiServices.h"
 
 class QWidget;
@@ -13,10 +15,25 @@ UiServices& widgetUi();
 
 // The window a message, confirmation or file dialog opened now belongs to, so that it shows over
 // the window that asks and never sends that window behind another: the modal window in front (an
-// editor, a picker, another message) while one is showing, else the window of `asking` when it is
-// visible, else the registered main window when visible; nothing otherwise (the dialog is then
-// application-modal).
+// editor, a picker, another message) while one is showing, else the window of an AskingWindow
+// that lives, else the window of `asking`, else the registered main window; each only when it is
+// visible; nothing otherwise (the dialog is then application-modal).
 QWidget* dialogOwner(QWidget* asking = nullptr);
+
+// While it lives, the messages, confirmations and file dialogs of ui() belong to `window` (unless
+// a modal window is in front): a window that is not modal (the tree window) asking a question keeps
+// it over itself, and stays the front window when it is answered, instead of the main window coming
+// up over it. Scopes nest; the innermost one counts.
+class AskingWindow {
+public:
+    explicit AskingWindow(QWidget* window);
+    ~AskingWindow();
+    AskingWindow(const AskingWindow&) = delete;
+    AskingWindow& operator=(const AskingWindow&) = delete;
+
+private:
+    QPointer<QWidget> m_previous;
+};
 
 // The main window registers itself here so widgetUi() can title it (and parent its message boxes
 // on it); the title kept so far is applied at once. The window may be destroyed later without

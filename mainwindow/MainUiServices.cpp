@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 #include "Window1.h"
@@ -12,8 +13,18 @@
 #include "framework/WidgetUi.h"
 
 namespace {
-// The window the dialog belongs on: the modal dialog in front (an editor), else the main window.
+// The window the dialog belongs on: the modal dialog in front (an editor), else the window that
+// asks, else the main window.
 QWidget* frontWindow() { return framework::dialogOwner(Window1::existing()); }
+
+// Shows the dialog modally over its owner; once it is answered the owner is the front window
+// again, whatever window the desktop would bring up.
+int execOver(QDialog& dialog) {
+    const QPointer<QWidget> owner = dialog.parentWidget();
+    const int result = dialog.exec();
+    if (owner && owner->isVisible()) owner->activateWindow();
+    return result;
+}
 } // namespace
 
 void MainUiServices::messageBox(const QString& text) {
@@ -21,7 +32,7 @@ void MainUiServices::messageBox(const QString& text) {
     box.setWindowTitle(Tungumal::kNameOfSoftware());
     box.setIcon(QMessageBox::Information);
     box.setText(text);
-    box.exec();
+    execOver(box);
 }
 
 void MainUiServices::beep() { QApplication::beep(); }
@@ -59,7 +70,7 @@ bool MainUiServices::confirm(const QString& message, const QString& explanation,
     box.addButton(cancelCaption, QMessageBox::RejectRole);
     box.setDefaultButton(action);
     box.setWindowModality(Qt::ApplicationModal);
-    box.exec();
+    execOver(box);
     return box.clickedButton() == static_cast<QAbstractButton*>(action);
 }
 
@@ -68,6 +79,6 @@ QString MainUiServices::chooseFile(const framework::FileDialogRequest& request) 
     const auto dialog =
         framework::makeFileDialog(request, request.window ? framework::dialogOwner(request.window) : frontWindow());
     dialog->setWindowModality(request.window ? Qt::WindowModal : Qt::ApplicationModal);
-    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return QString();
+    if (execOver(*dialog) != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return QString();
     return QFileInfo(dialog->selectedFiles().constFirst()).absoluteFilePath();
 }

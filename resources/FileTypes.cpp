@@ -118,15 +118,22 @@ QList<FileTypePtr> resolve(const QString& typeList) {
     return out;
 }
 
-QString dialogFilter(const QString& typeList) {
-    QStringList entries;
+QString dialogFilter(const QString& typeList, const QString& allKinds) {
+    const auto entry = [](const QString& caption, const QStringList& patterns) {
+        return caption + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    };
+    QStringList entries, all;
     for (const FileTypePtr& t : resolve(typeList)) {
         QStringList patterns;
         for (const QString& e : t->extensionList()) patterns << QStringLiteral("*.") + e;
         if (patterns.isEmpty()) continue;
-        const QString entry = t->name() + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
-        if (!entries.contains(entry)) entries << entry;
+        const QString one = entry(t->name(), patterns);
+        if (entries.contains(one)) continue;
+        entries << one;
+        for (const QString& p : patterns)
+            if (!all.contains(p)) all << p;
     }
+    if (entries.size() > 1 && !allKinds.isEmpty()) entries.prepend(entry(allKinds, all));
     return entries.join(QStringLiteral(";;"));
 }
 

@@ -43,8 +43,10 @@ FileTypePtr find(const QString& name);
 // The types named in a ";"-separated list, in order; unknown names are skipped.
 QList<FileTypePtr> resolve(const QString& typeList);
 // A Qt file-dialog filter for a ";"-separated list of type names: one "name (*.a *.b)" entry per
-// type joined by ";;". An empty or unknown list gives "".
-QString dialogFilter(const QString& typeList);
+// type joined by ";;". When the list names several types and `allKinds` is given, an entry of that
+// caption listing the patterns of all of them comes first ("Pictures (*.tif *.tiff *.png)"), so the
+// dialog opens on every kind it accepts. An empty or unknown list gives "".
+QString dialogFilter(const QString& typeList, const QString& allKinds = {});
 // Whether the file name matches one of the types of the list.
 bool accepts(const QString& typeList, const QString& fileName);
 } // namespace FileTypeRegistry

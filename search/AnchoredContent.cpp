@@ -62,6 +62,8 @@ int menuBarHeight(const QDialog* window) {
 
 void setContentHeight(QDialog* window, AnchoredContent* content, int height) {
     window->resize(window->width() > 0 ? window->width() : content->width(), height + menuBarHeight(window));
+    // A window that grows while it is up stays on its screen.
+    DesignLayout::keepOnScreen(window);
 }
 
 int contentHeight(const QDialog* window) { return window->height() - menuBarHeight(window); }

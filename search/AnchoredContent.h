@@ -45,7 +45,8 @@ private:
 // Makes `window` a frame of the shared menu bar (when `handler` is given) above an anchored
 // content area of the design size, and gives that area.
 AnchoredContent* frameWindow(QDialog* window, QSize design, framework::MenuHandler* handler);
-// Sets the height of the window's content area (the menu bar stays above it).
+// Sets the height of the window's content area (the menu bar stays above it); a shown window is
+// kept inside the available area of its screen, so it may get less.
 void setContentHeight(QDialog* window, AnchoredContent* content, int height);
 // The height of the window's content area (the window's height less the menu bar's).
 int contentHeight(const QDialog* window);

@@ -11,6 +11,7 @@
 #include "framework/JpegCodec.h"
 #include "framework/Thread.h"
 #include "framework/UiServices.h"
+#include "framework/WidgetUi.h"
 #include "resources/FileTypes.h"
 #include "resources/Tungumal.h"
 #include "treecanvas/FrameCanvas.h"
@@ -76,6 +77,8 @@ void winNidjarGrafik::saveTilesCommand(TileFormat format) {
 }
 
 qint64 winNidjarGrafik::saveTiles(TileFormat format, const QString& chosenPath) {
+    // Its questions and messages belong to this window: the main window stays behind it.
+    framework::AskingWindow asking(this);
     const bool jpeg = format == TileFormat::Jpeg;
     const QString extension = jpeg ? QStringLiteral(".jpeg") : QStringLiteral(".png");
     const QFileInfo chosen(chosenPath);
@@ -143,6 +146,7 @@ bool winNidjarGrafik::_TungumalkFileMenuPrint_Action() {
 }
 
 qint64 winNidjarGrafik::printTree(QPrinter& printer) {
+    framework::AskingWindow asking(this);
     deildun = 1;
     const int s = std::max(1, cSlider1->value());
     // The page in points, as the classic printing graphics gave it.

@@ -126,6 +126,24 @@ void placeOnScreen(QWidget* window) {
     window->move(fitted.topLeft());
 }
 
+void keepOnScreen(QWidget* window) {
+    if (!window || !window->isWindow() || !window->isVisible()) return;
+    QScreen* screen = window->screen();
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    const QMargins m = frameMargins(window);
+    const QRect frame(window->pos(), window->size().grownBy(m));
+    QRect fitted = fitInto(frame, area, window->minimumSize().grownBy(m));
+    if (fitted == frame) return;
+    const QSize client = fitted.size().shrunkBy(m);
+    if (client != window->size()) {
+        window->resize(client);
+        fitted = fitInto(QRect(fitted.topLeft(), window->size().grownBy(m)), area);
+    }
+    window->move(fitted.topLeft());
+}
+
 void placeWindowsOnScreen(bool on) {
     static QPointer<WindowPlacer> placer;
     if (on && !placer && qApp) {

@@ -37,6 +37,11 @@ QMargins frameMargins(const QWidget* window);
 // the window it comes from (its parent's window, else the active window), or on the screen.
 void placeOnScreen(QWidget* window);
 
+// Keeps a shown window that has changed its own size (grown after a search, say) inside the
+// available area of its screen: moved as little as needed and no larger than the area, as
+// placeOnScreen fits a window. A hidden window is left alone (it is placed when it shows).
+void keepOnScreen(QWidget* window);
+
 // From now on (until called with false) every window of the program is placed by placeOnScreen as
 // it is first shown, before it appears; menus, tool tips and other pop-ups are left alone.
 void placeWindowsOnScreen(bool on = true);

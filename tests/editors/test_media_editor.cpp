@@ -11,11 +11,13 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 #include <vector>
 
 #include "dialog_fixture.h"
+#include "file_dialog_probe.h"
 #include "editors/MovieSize.h"
 #include "editors/winAddMedia.h"
 #include "framework/StyleGrid.h"
@@ -284,6 +286,41 @@ TEST_F(MediaEditor, DroppedPictureAndChosenMovie) {
     e.mediaType->setCurrentIndex(3); // no dialog for an e-mail address
     e.browse_Action();
     EXPECT_EQ(ui.fileDialogs.size(), 1);
+}
+
+// Browse opens the program's real file dialog on one filter entry that lists every kind the type
+// accepts, and that entry is the one selected: a folder of pictures, movies and other files shows
+// each picture (whatever the case of its extension) for a picture, each movie for a movie.
+TEST_F(MediaEditor, BrowseOpensOnEveryKindItAccepts) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    testsupport::touchFiles(
+        folder.path(), {"a.tif", "b.tiff", "c.png", "d.gif", "e.jpg", "f.jpeg", "CAMERA.JPG", "clip.mp4", "film.mov",
+                        "old.mpg", "trip.avi", "song.mp3", "notes.txt", "family.eyk"});
+    const struct {
+        int type;
+        const char* selected;
+        QStringList listed;
+    } cases[] = {
+        {0,
+         "Pictures (*.tif *.tiff *.png *.gif *.jpg *.jpeg)",
+         {"CAMERA.JPG", "a.tif", "b.tiff", "c.png", "d.gif", "e.jpg", "f.jpeg"}},
+        {1,
+         "Movies and sounds (*.mpg *.mpeg *.mov *.mp3 *.acc *.m4v *.m4p *.m4b *.wma *.mp4 *.mpe *.avi)",
+         {"clip.mp4", "film.mov", "old.mpg", "song.mp3", "trip.avi"}},
+    };
+    winAddMedia e;
+    e.fillForm(newItem());
+    for (const auto& c : cases) {
+        e.mediaType->setCurrentIndex(c.type);
+        const auto seen = testsupport::probeFileDialog([&] { e.browse_Action(); }, folder.path(), c.listed);
+        ASSERT_TRUE(seen.shown) << c.type;
+        EXPECT_EQ(seen.title, Tungumal::kChoosePicture()) << c.type;
+        EXPECT_EQ(seen.selectedFilter, QString::fromUtf8(c.selected)) << c.type;
+        EXPECT_EQ(seen.filters.value(0), QString::fromUtf8(c.selected)) << c.type;
+        EXPECT_EQ(seen.listed, c.listed) << c.type;
+        EXPECT_EQ(e.skra->text(), QString()) << c.type; // cancelled: nothing chosen
+    }
 }
 
 // Browse follows the type chosen, not the text it shows: when the texts change under a built

@@ -11,10 +11,12 @@
 #include "factpanes/winAddBuseta.h"
 #include "factpanes/winAddHeimild.h"
 #include "factpanes/winInfo.h"
+#include "closed_boxes.h"
 #include "fp_fixture.h"
 #include "model/EtBuseta.h"
 #include "model/EtHeimild.h"
 #include "model/EtInformation.h"
+#include "translated_strings.h"
 #include "widgets/ifkSlider.h"
 
 namespace {
@@ -310,4 +312,25 @@ TEST_F(InformationEditorTest, ValuesOutsideThePopupsAreKeptAndCancelWritesNothin
         EXPECT_EQ(item->fAr(), 1901);
         EXPECT_EQ(rows("select info, far from upplysingar"), QStringList{"Job|1901"});
     }
+}
+
+// The closed day and month boxes show every item whole, in English and in a language with longer
+// month names, and cover neither the month label nor the year beside them.
+TEST_F(InformationEditorTest, ClosedBoxesShowWholeMonths) {
+    const auto check = [](const char* language) {
+        winInfo w;
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        for (QComboBox* box : {w.fDagur, w.fManudur, w.tDagur, w.tManudur}) {
+            EXPECT_EQ(testsupport::itemsCut(box), QStringList()) << language << ": " << box->objectName().toStdString();
+            EXPECT_EQ(testsupport::coveredBy(box), QStringList())
+                << language << ": " << box->objectName().toStdString();
+        }
+    };
+    check("English");
+    testsupport::TranslatedStrings spanish({{"Tungumal.kSeptember", QStringLiteral("Septiembre")},
+                                            {"Tungumal.kNovember", QStringLiteral("Noviembre")},
+                                            {"Tungumal.kDecember", QStringLiteral("Diciembre")}});
+    ASSERT_TRUE(spanish.loaded());
+    check("Spanish");
 }

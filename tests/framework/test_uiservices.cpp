@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QMessageBox>
@@ -105,3 +106,31 @@ TEST(UiServicesDeathTest, DefaultQuitWithoutALoopEndsTheProgram) {
 }
 
 } // namespace
+
+// A window that asks in a scope owns the dialogs opened meanwhile, before the window named by the
+// caller and the main window; a modal window in front still comes first; scopes nest and end.
+TEST(UiServices, AskingWindowOwnsTheDialogsOfItsScope) {
+    QWidget main, tree, other;
+    for (QWidget* w : {&main, &tree, &other}) w->show();
+    framework::setMainWindowForTitle(&main);
+    EXPECT_EQ(framework::dialogOwner(), &main);
+    {
+        framework::AskingWindow asking(&tree);
+        EXPECT_EQ(framework::dialogOwner(), &tree);
+        EXPECT_EQ(framework::dialogOwner(&other), &tree);
+        {
+            framework::AskingWindow inner(&other);
+            EXPECT_EQ(framework::dialogOwner(), &other);
+        }
+        EXPECT_EQ(framework::dialogOwner(), &tree);
+        QDialog modal(&main);
+        modal.setWindowModality(Qt::ApplicationModal);
+        modal.show();
+        EXPECT_EQ(framework::dialogOwner(), &modal);
+        modal.hide();
+        tree.hide(); // a hidden asker owns nothing
+        EXPECT_EQ(framework::dialogOwner(), &main);
+    }
+    EXPECT_EQ(framework::dialogOwner(&other), &other);
+    framework::setMainWindowForTitle(nullptr);
+}

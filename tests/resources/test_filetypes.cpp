@@ -73,6 +73,11 @@ TEST(FileTypes, JoinedTypesMakeFiltersAndDropLists) {
     EXPECT_EQ(FileTypeRegistry::dialogFilter(FileTypes::Gedcom()->toString()), "gedcom (*.ged)");
     EXPECT_EQ(FileTypeRegistry::dialogFilter(FileTypes::jpeg() + FileTypes::Png()), "jpeg (*.jpg *.jpeg);;png (*.png)");
     EXPECT_EQ(FileTypeRegistry::dialogFilter("nonesuch"), "");
+    // With a caption for all of them, an entry listing the patterns of every type comes first; a
+    // single type gets no such entry.
+    EXPECT_EQ(FileTypeRegistry::dialogFilter(FileTypes::jpeg() + FileTypes::Png() + FileTypes::jpeg(), "Pictures"),
+              "Pictures (*.jpg *.jpeg *.png);;jpeg (*.jpg *.jpeg);;png (*.png)");
+    EXPECT_EQ(FileTypeRegistry::dialogFilter(FileTypes::Gedcom()->toString(), "All"), "gedcom (*.ged)");
 
     EXPECT_TRUE(FileTypeRegistry::accepts(pictures, "/x/photo.Tiff"));
     EXPECT_FALSE(FileTypeRegistry::accepts(pictures, "/x/movie.avi"));

@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QTest>
 #include <QTreeView>
 
 #include "resources/Tungumal.h"
@@ -126,4 +128,21 @@ TEST_F(OutlineWindowTest, TheTraceOutlineShowsTheAncestorsWholeDescentWithBothPe
     EXPECT_EQ(w.StaticText1->text(), Tungumal::kNoCommonRelativeFound());
     EXPECT_EQ(w.contentHeight(), 88);
     EXPECT_TRUE(w.TreeView1->isHidden());
+}
+
+// The trace outline grows to show its tree; shown low on a screen, it stays inside the screen's
+// available area.
+TEST_F(OutlineWindowTest, TheGrownTraceOutlineStaysOnItsScreen) {
+    winRekja w;
+    w.prepare(load(fam["f"]));
+    w.tmpPerson2 = load(fam["m"]);
+    const QRect area = w.screen()->availableGeometry();
+    ASSERT_LT(area.height(), 1200) << "a screen this tall holds the grown window wherever it stands";
+    w.move(area.left() + 40, area.top() + area.height() / 2);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.pbRekja_Action();
+    ASSERT_TRUE(w.found);
+    EXPECT_TRUE(area.contains(w.frameGeometry()));
+    ASSERT_TRUE(waitUntil([&] { return !w.builder.isRunning(); }));
 }

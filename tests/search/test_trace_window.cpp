@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QTest>
 #include <QTimer>
 #include <QTreeView>
 
@@ -70,6 +72,27 @@ TEST_F(TraceWindowTest, CousinsTraceToTheirSharedGrandparent) {
     w.pbRekja_Action();
     ASSERT_TRUE(waitUntil([&] { return !w.isTracing(); }));
     EXPECT_EQ(outlineLines(*w.outline).size(), 6);
+}
+
+// A successful trace grows the window to show the tree; the window stays inside the available
+// area of its screen, moved up and made no taller than the area, with the tree still in it.
+TEST_F(TraceWindowTest, TheGrownWindowStaysOnItsScreen) {
+    winRekjaNytt w;
+    w.setPersons(load(fam["f"]), load(fam["m"]));
+    const QRect area = w.screen()->availableGeometry();
+    ASSERT_LT(area.height(), 1200) << "a screen this tall holds the grown window wherever it stands";
+    w.move(area.left() + 40, area.top() + area.height() / 2);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_TRUE(area.contains(w.frameGeometry()));
+    w.pbRekja_Action();
+    ASSERT_TRUE(waitUntil([&] { return !w.isTracing(); }));
+    ASSERT_TRUE(w.commonAncestor);
+    EXPECT_TRUE(area.contains(w.frameGeometry()))
+        << w.frameGeometry().y() << "+" << w.frameGeometry().height() << " in " << area.y() << "+" << area.height();
+    EXPECT_EQ(w.x(), area.left() + 40); // moved up only
+    EXPECT_TRUE(w.rect().contains(w.TreeView1->mapTo(&w, QPoint(0, 40))));
+    EXPECT_TRUE(w.TreeView1->isVisible());
 }
 
 TEST_F(TraceWindowTest, NoCommonRelativeIsToldAndThePickersComeBack) {

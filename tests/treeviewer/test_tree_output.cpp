@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QImage>
+#include <QMainWindow>
+#include <QMessageBox>
 #include <QLocale>
 #include <QPageLayout>
 #include <QPainter>
@@ -15,16 +17,21 @@
 #include <QRegularExpression>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QTest>
+#include <QTimer>
 
 #include "framework/FileDialogGuard.h"
 #include "framework/FolderItem.h"
 #include "framework/PluginHost.h"
 #include "framework/UiServices.h"
+#include "framework/WidgetUi.h"
+#include "mainwindow/MainUiServices.h"
 #include "resources/FileTypes.h"
 #include "resources/Tungumal.h"
 #include "treecanvas/FrameCanvas.h"
 #include "treeviewer/TreePicture.h"
 #include "treeviewer/winNidjarGrafik.h"
+#include "file_dialog_probe.h"
 #include "tv_fixture.h"
 #include "widgets/cSlider.h"
 
@@ -349,6 +356,101 @@ TEST_F(TreeOutputTest, SaveCommandsUseTheDialogAndCancelWritesNothing) {
     EXPECT_EQ(ui().fileDialogs[1], asked);
     EXPECT_TRUE(asked.nameFilter.contains("(*.jpg *.jpeg)")) << asked.nameFilter;
     EXPECT_EQ(filesIn(out.path()), QStringList({"T-0-0.jpeg"}));
+}
+
+// Each tile save opens the program's real save dialog on its own format, the one entry selected,
+// and lists the files of that format whatever the case of their extensions.
+TEST_F(TreeOutputTest, TileSaveDialogsOpenOnTheirFormat) {
+    testsupport::touchFiles(out.path(), {"a.jpg", "b.jpeg", "C.JPG", "d.png", "E.PNG", "f.tif", "notes.txt"});
+    w = windowWith(wideTree(), 100, 100);
+    const struct {
+        const char* item;
+        const char* selected;
+        QStringList listed;
+    } cases[] = {{"kSaveAsJPG", "jpeg (*.jpg *.jpeg)", {"C.JPG", "a.jpg", "b.jpeg"}},
+                 {"kSaveAsPNG", "png (*.png)", {"E.PNG", "d.png"}}};
+    for (const auto& c : cases) {
+        const auto seen = testsupport::probeFileDialog([&] { w->menuItemAction(c.item); }, out.path(), c.listed);
+        ASSERT_TRUE(seen.shown) << c.item;
+        EXPECT_EQ(seen.selectedFilter, QString::fromUtf8(c.selected)) << c.item;
+        EXPECT_EQ(seen.filters, QStringList{QString::fromUtf8(c.selected)}) << c.item;
+        EXPECT_EQ(seen.listed, c.listed) << c.item;
+    }
+}
+
+// The tree window's questions (how many tiles, replace the files, how many pages) and its message
+// (pictures not saved) belong to it, though it is not modal: each box is the tree window's child,
+// and once it is answered the tree window is still the front window, not the main window behind.
+TEST_F(TreeOutputTest, QuestionsBelongToTheTreeWindow) {
+    // The program's own message and question boxes, shown for real.
+    class RealBoxes : public AnsweringUi {
+    public:
+        void messageBox(const QString& text) override { MainUiServices().messageBox(text); }
+        bool confirm(const QString& m, const QString& e, const QString& a, const QString& c) override {
+            return MainUiServices().confirm(m, e, a, c);
+        }
+    } real;
+    QMainWindow main;
+    main.setWindowTitle(QStringLiteral("main"));
+    main.show();
+    framework::setMainWindowForTitle(&main);
+    framework::setUi(&real);
+    const qint64 tall = 2000LL * 20000;
+    const struct {
+        const char* what;
+        qint64 maxX, maxY;
+        const char* existing; // a tile there already
+        std::function<void(winNidjarGrafik&)> ask;
+    } cases[] = {
+        {"tile count", 4500, tall, nullptr,
+         [this](winNidjarGrafik& t) { t.saveTiles(winNidjarGrafik::TileFormat::Png, out.filePath("Tree.png")); }},
+        {"replace", 100, 100, "Tree-0-0.png",
+         [this](winNidjarGrafik& t) { t.saveTiles(winNidjarGrafik::TileFormat::Png, out.filePath("Tree.png")); }},
+        {"page count", 4500, tall, nullptr,
+         [this](winNidjarGrafik& t) {
+             QPrinter printer(QPrinter::HighResolution);
+             printer.setOutputFormat(QPrinter::PdfFormat);
+             printer.setOutputFileName(out.filePath("tall.pdf"));
+             t.printTree(printer);
+         }},
+        {"not saved", 100, 100, nullptr,
+         [this](winNidjarGrafik& t) {
+             t.saveTiles(winNidjarGrafik::TileFormat::Png, out.filePath("missing/Tree.png"));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.existing) testsupport::touchFiles(out.path(), {c.existing});
+        w = windowWith(wideTree(), c.maxX, c.maxY);
+        w->show();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        QWidget* owner = nullptr;
+        bool boxShown = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(top);
+                if (!box || !box->isVisible()) continue;
+                boxShown = true;
+                owner = box->parentWidget();
+                box->reject(); // Cancel, or the message's OK
+                poll.stop();
+                return;
+            }
+        });
+        poll.start(5);
+        c.ask(*w);
+        poll.stop();
+        EXPECT_TRUE(boxShown);
+        EXPECT_EQ(owner, static_cast<QWidget*>(w.data()));
+        EXPECT_TRUE(waitFor([&] { return QApplication::activeWindow() == w.data(); }, 5000))
+            << "front: " << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle() : QString());
+        delete w.data();
+        for (const QString& f : QDir(out.path()).entryList(QDir::Files)) QFile::remove(out.filePath(f));
+    }
+    framework::setUi(&ui());
+    framework::setMainWindowForTitle(nullptr);
 }
 
 // The program's save dialog for the tree's request hands back the name as suggested or as typed,
