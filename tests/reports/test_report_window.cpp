@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QTextEdit>
 
+#include "framework/Database.h"
 #include "model/EtPersonuListi.h"
 #include "reports/afkomendaSkyrsla.h"
 #include "reports/forfedraSkyrsla.h"
@@ -130,5 +131,29 @@ TEST_F(ReportWindowTest, PrintingGivesPagesOfTheText) {
     // Cancelled: nothing printed, the command still handled.
     EtReportWindow::printDialog() = [](QPrinter&) { return false; };
     EXPECT_TRUE(w->menuItemAction("TungumalkFileMenuPrint"));
+    w->close();
+}
+
+// Printed to a file that is the open database (or a link to it): refused with a message naming
+// it, and the family file stays whole.
+TEST_F(ReportWindowTest, PrintingIntoTheOpenDatabaseIsRefused) {
+    const Family f = tree();
+    auto* w = new afkomendaSkyrsla;
+    w->init(load(f["f"]));
+    w->PushButton1_Action();
+    const qint64 persons = db->scalar("select count(*) from person");
+    const QString link = out.filePath("report.pdf");
+    ASSERT_TRUE(QFile::link(db->path(), link));
+    for (const QString& pdf : {db->path(), link}) {
+        modeltest::recorder().messages.clear();
+        printTo(pdf);
+        EXPECT_TRUE(w->menuItemAction("TungumalkFileMenuPrint"));
+        ASSERT_EQ(modeltest::recorder().messages.size(), 1) << pdf;
+        EXPECT_EQ(modeltest::recorder().messages[0], framework::openDatabaseTargetText(pdf));
+        QFile file(db->path());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.read(16), QByteArray("SQLite format 3", 16)) << pdf;
+        EXPECT_EQ(db->scalar("select count(*) from person"), persons);
+    }
     w->close();
 }

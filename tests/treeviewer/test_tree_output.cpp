@@ -15,7 +15,9 @@
 #include <QRegularExpression>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <unistd.h>
 
+#include "framework/Database.h"
 #include "framework/FileDialogGuard.h"
 #include "framework/FolderItem.h"
 #include "framework/PluginHost.h"
@@ -514,5 +516,52 @@ TEST_F(TreeOutputTest, FarReducedBoxesArePlainRectangles) {
         };
         EXPECT_EQ(at(1000, 410), QColor(0xff, 0, 0)) << factor; // the mother colour
         EXPECT_EQ(at(1000, 1210), QColor(0x33, 0x99, 0xff)) << factor; // the father colour
+    }
+}
+
+// Tiles and printed pages are written into the files of their names, through links too: one that is
+// the open database (another name of it) is refused before anything is written, with a message
+// naming it, and the family file stays whole.
+TEST_F(TreeOutputTest, NeitherTilesNorPrintsGoIntoTheOpenDatabase) {
+    const QString family = db->path();
+    auto header = [&] {
+        QFile f(family);
+        return f.open(QIODevice::ReadOnly) ? f.read(16) : QByteArray();
+    };
+    const qint64 persons = db->scalar("select count(*) from person");
+    w = windowWith(wideTree(), 4500, 2500);
+    struct Case {
+        const char* name;
+        bool hardLink;
+    };
+    for (const Case& c : {Case{"Tree-0-1.png", true}, Case{"Tree-1-2.png", false}}) {
+        const QString tile = out.filePath(c.name);
+        if (c.hardLink)
+            ASSERT_EQ(::link(QFile::encodeName(family).constData(), QFile::encodeName(tile).constData()), 0);
+        else
+            ASSERT_TRUE(QFile::link(family, tile));
+        ui().messages.clear();
+        ui().answer = true;
+        EXPECT_EQ(w->saveTiles(winNidjarGrafik::TileFormat::Png, out.filePath("Tree.png")), -1) << c.name;
+        ASSERT_EQ(ui().messages.size(), 1) << c.name;
+        EXPECT_EQ(ui().messages[0], framework::openDatabaseTargetText(tile));
+        EXPECT_EQ(ui().confirms, 0) << c.name; // refused before asking to replace tiles
+        EXPECT_EQ(filesIn(out.path()), QStringList(c.name)) << c.name;
+        EXPECT_EQ(header(), QByteArray("SQLite format 3", 16)) << c.name;
+        EXPECT_EQ(db->scalar("select count(*) from person"), persons);
+        QFile::remove(tile);
+    }
+
+    ASSERT_TRUE(QFile::link(family, out.filePath("tree.pdf")));
+    for (const QString& pdf : {family, out.filePath("tree.pdf")}) {
+        ui().messages.clear();
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        EXPECT_EQ(w->printTree(printer), 0) << pdf;
+        ASSERT_EQ(ui().messages.size(), 1) << pdf;
+        EXPECT_EQ(ui().messages[0], framework::openDatabaseTargetText(pdf));
+        EXPECT_EQ(header(), QByteArray("SQLite format 3", 16)) << pdf;
+        EXPECT_EQ(db->scalar("select count(*) from person"), persons);
     }
 }
