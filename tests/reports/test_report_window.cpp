@@ -141,7 +141,16 @@ TEST_F(ReportWindowTest, PrintingIntoTheOpenDatabaseIsRefused) {
     auto* w = new afkomendaSkyrsla;
     w->init(load(f["f"]));
     w->PushButton1_Action();
-    const qint64 persons = db->scalar("select count(*) from person");
+    // The persons the file holds, read anew through a connection of its own (nothing but SQLite
+    // opens the open database's file); -1 when it is no database.
+    auto personsInFile = [&] {
+        framework::Database reader(db->path());
+        if (!reader.connectReadOnly()) return qint64(-1);
+        const auto rs = reader.select(QStringLiteral("select count(*) from person"));
+        return reader.error() ? qint64(-1) : rs->fieldInt(1);
+    };
+    const qint64 persons = personsInFile();
+    ASSERT_GT(persons, 0);
     const QString link = out.filePath("report.pdf");
     ASSERT_TRUE(QFile::link(db->path(), link));
     for (const QString& pdf : {db->path(), link}) {
@@ -150,10 +159,7 @@ TEST_F(ReportWindowTest, PrintingIntoTheOpenDatabaseIsRefused) {
         EXPECT_TRUE(w->menuItemAction("TungumalkFileMenuPrint"));
         ASSERT_EQ(modeltest::recorder().messages.size(), 1) << pdf;
         EXPECT_EQ(modeltest::recorder().messages[0], framework::openDatabaseTargetText(pdf));
-        QFile file(db->path());
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        EXPECT_EQ(file.read(16), QByteArray("SQLite format 3", 16)) << pdf;
-        EXPECT_EQ(db->scalar("select count(*) from person"), persons);
+        EXPECT_EQ(personsInFile(), persons) << pdf;
     }
     w->close();
 }

@@ -524,11 +524,16 @@ TEST_F(TreeOutputTest, FarReducedBoxesArePlainRectangles) {
 // naming it, and the family file stays whole.
 TEST_F(TreeOutputTest, NeitherTilesNorPrintsGoIntoTheOpenDatabase) {
     const QString family = db->path();
-    auto header = [&] {
-        QFile f(family);
-        return f.open(QIODevice::ReadOnly) ? f.read(16) : QByteArray();
+    // The persons the file holds, read anew through a connection of its own (nothing but SQLite
+    // opens the open database's file); -1 when it is no database.
+    auto personsInFile = [&] {
+        framework::Database reader(family);
+        if (!reader.connectReadOnly()) return qint64(-1);
+        const auto rs = reader.select(QStringLiteral("select count(*) from person"));
+        return reader.error() ? qint64(-1) : rs->fieldInt(1);
     };
-    const qint64 persons = db->scalar("select count(*) from person");
+    const qint64 persons = personsInFile();
+    ASSERT_GE(persons, 0);
     w = windowWith(wideTree(), 4500, 2500);
     struct Case {
         const char* name;
@@ -547,8 +552,7 @@ TEST_F(TreeOutputTest, NeitherTilesNorPrintsGoIntoTheOpenDatabase) {
         EXPECT_EQ(ui().messages[0], framework::openDatabaseTargetText(tile));
         EXPECT_EQ(ui().confirms, 0) << c.name; // refused before asking to replace tiles
         EXPECT_EQ(filesIn(out.path()), QStringList(c.name)) << c.name;
-        EXPECT_EQ(header(), QByteArray("SQLite format 3", 16)) << c.name;
-        EXPECT_EQ(db->scalar("select count(*) from person"), persons);
+        EXPECT_EQ(personsInFile(), persons) << c.name;
         QFile::remove(tile);
     }
 
@@ -561,7 +565,6 @@ TEST_F(TreeOutputTest, NeitherTilesNorPrintsGoIntoTheOpenDatabase) {
         EXPECT_EQ(w->printTree(printer), 0) << pdf;
         ASSERT_EQ(ui().messages.size(), 1) << pdf;
         EXPECT_EQ(ui().messages[0], framework::openDatabaseTargetText(pdf));
-        EXPECT_EQ(header(), QByteArray("SQLite format 3", 16)) << pdf;
-        EXPECT_EQ(db->scalar("select count(*) from person"), persons);
+        EXPECT_EQ(personsInFile(), persons) << pdf;
     }
 }
