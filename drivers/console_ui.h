@@ -1,7 +1,10 @@
 #pragma once
 // What the headless drivers share: no windows, so messages go to the terminal (and are counted),
-// and opening the database file a driver works on.
+// opening the database file a driver reads, and the answer to options.
+#include <QByteArray>
 #include <QString>
+#include <algorithm>
+#include <initializer_list>
 #include <cstdio>
 #include <memory>
 
@@ -29,12 +32,34 @@ private:
     QString m_title;
 };
 
-// Makes the file at `path` the program's database and connects to it; false when it could not be
-// opened or a message was shown meanwhile.
-inline bool openDatabase(const QString& path, const ConsoleUi& ui) {
-    Module1::lndvdb = std::make_shared<framework::FolderItem>(path);
-    { EtDB connect; }
-    return Module1::db && Module1::db->isConnected() && ui.messages == 0;
+// Makes the file at `path` the program's database, open for reading only: the file and its folder
+// are left exactly as they were, whether it is read or refused. False, with the reason on stderr,
+// when it is refused.
+inline bool openDatabaseForReading(const QString& path) {
+    const QString refusal = EtDB::connectForReading(path);
+    if (refusal.isEmpty()) return true;
+    std::fprintf(stderr, "%s: %s\n", qPrintable(path), qPrintable(refusal));
+    return false;
+}
+
+// The answer to options, before anything else is done: "--help" or "-h" prints `usage` to stdout
+// (exit code 0), any other argument starting with "-" that is not among `options` prints it to
+// stderr (exit code 2). -1 when the arguments hold no option to answer.
+inline int answerOptions(int argc, char** argv, const char* usage, std::initializer_list<const char*> options = {}) {
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg == "--help" || arg == "-h") {
+            std::printf("usage: %s %s\n", argv[0], usage);
+            return 0;
+        }
+    }
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (!arg.startsWith('-') || std::find(options.begin(), options.end(), arg) != options.end()) continue;
+        std::fprintf(stderr, "%s: unknown option %s\nusage: %s %s\n", argv[0], argv[i], argv[0], usage);
+        return 2;
+    }
+    return -1;
 }
 
 } // namespace headless

@@ -14,10 +14,12 @@
 #include "resources/Module1.h"
 
 int main(int argc, char** argv) {
+    static const char kUsage[] = "IN.eyk OUT.ged";
+    if (const int answered = headless::answerOptions(argc, argv, kUsage); answered >= 0) return answered;
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() != 3) {
-        std::fprintf(stderr, "usage: %s IN.eyk OUT.ged\n", argv[0]);
+        std::fprintf(stderr, "usage: %s %s\n", argv[0], kUsage);
         return 2;
     }
     const QFileInfo in(args[1]);
@@ -27,10 +29,8 @@ int main(int argc, char** argv) {
     }
     headless::ConsoleUi ui;
     framework::setUi(&ui);
-    if (!headless::openDatabase(in.absoluteFilePath(), ui)) {
-        std::fprintf(stderr, "%s: cannot open the database\n", qPrintable(args[1]));
-        return 1;
-    }
+    // Read only: the file (and its folder) stay as they were, and a read-only file exports too.
+    if (!headless::openDatabaseForReading(in.absoluteFilePath())) return 1;
 
     QElapsedTimer clock;
     clock.start();

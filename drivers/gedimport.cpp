@@ -30,10 +30,12 @@ public:
 } // namespace
 
 int main(int argc, char** argv) {
+    static const char kUsage[] = "IN.ged OUT.eyk [ENCODING]";
+    if (const int answered = headless::answerOptions(argc, argv, kUsage); answered >= 0) return answered;
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 3 || args.size() > 4) {
-        std::fprintf(stderr, "usage: %s IN.ged OUT.eyk [ENCODING]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s %s\n", argv[0], kUsage);
         return 2;
     }
     const QString in = QFileInfo(args[1]).absoluteFilePath();

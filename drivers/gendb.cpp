@@ -12,12 +12,14 @@
 #include "generator.h"
 
 int main(int argc, char** argv) {
+    static const char kUsage[] = "[--gedcom] FILE [PERSONS] [SEED]";
+    if (const int answered = headless::answerOptions(argc, argv, kUsage, {"--gedcom"}); answered >= 0) return answered;
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments();
     const bool gedcom = args.size() > 1 && args[1] == QLatin1String("--gedcom");
     if (gedcom) args.removeAt(1);
     if (args.size() < 2 || args.size() > 4) {
-        std::fprintf(stderr, "usage: %s [--gedcom] FILE [PERSONS] [SEED]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s %s\n", argv[0], kUsage);
         return 2;
     }
     bool okN = true, okSeed = true;

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <cstdio>
 
+#include "console_ui.h"
 #include "framework/Database.h"
 #include "framework/FolderItem.h"
 #include "framework/WidgetUi.h"
@@ -18,10 +19,13 @@
 #include "treeviewer/winTreeController.h"
 
 int main(int argc, char** argv) {
+    static const char kUsage[] = "IN.eyk TYPE PERSON [GENERATIONS [dialog]]";
+    // Answered before a window system is needed.
+    if (const int answered = headless::answerOptions(argc, argv, kUsage); answered >= 0) return answered;
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 4) {
-        std::fprintf(stderr, "usage: %s IN.eyk TYPE PERSON [GENERATIONS [dialog]]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s %s\n", argv[0], kUsage);
         return 2;
     }
     const QFileInfo in(args[1]);

@@ -15,12 +15,14 @@
 #include "resources/Module1.h"
 
 int main(int argc, char** argv) {
+    static const char kUsage[] = "IN.eyk OUTDIR";
+    if (const int answered = headless::answerOptions(argc, argv, kUsage); answered >= 0) return answered;
     // Pictures (the logo, the main pictures' sizes) need the GUI part of Qt, never a screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() != 3) {
-        std::fprintf(stderr, "usage: %s IN.eyk OUTDIR\n", argv[0]);
+        std::fprintf(stderr, "usage: %s %s\n", argv[0], kUsage);
         return 2;
     }
     const QFileInfo in(args[1]);
@@ -36,10 +38,8 @@ int main(int argc, char** argv) {
     headless::ConsoleUi ui;
     framework::setUi(&ui);
     Module1::preferences = std::make_shared<EtPreferences>();
-    if (!headless::openDatabase(in.absoluteFilePath(), ui)) {
-        std::fprintf(stderr, "%s: cannot open the database\n", qPrintable(args[1]));
-        return 1;
-    }
+    // Read only: the file (and its folder) stay as they were, and a read-only file exports too.
+    if (!headless::openDatabaseForReading(in.absoluteFilePath())) return 1;
 
     QElapsedTimer clock;
     clock.start();

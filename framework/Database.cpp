@@ -31,6 +31,12 @@ namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
 
+// The connections open in this process (all on the GUI thread).
+std::vector<const Database*>& openDatabases() {
+    static std::vector<const Database*> open;
+    return open;
+}
+
 // Leading integer of a text: blanks, optional sign, digits. Saturates at the 64-bit limits.
 qint64 leadingInteger(const QString& text) {
     const QChar* p = text.constData();
@@ -158,6 +164,42 @@ bool canWriteDatabaseFile(const QString& path) {
     return !info.exists() || mayWrite(info.absoluteFilePath(), W_OK);
 }
 
+int openUntouchedHandle(const QString& path, sqlite3** out) {
+    *out = nullptr;
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    auto openAs = [&](const char* query) {
+        const QByteArray uri = "file:" + QUrl::toPercentEncoding(absolute, "/") + query;
+        const int rc = sqlite3_open_v2(uri.constData(), out,
+                                       SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr);
+        if (*out) sqlite3_busy_timeout(*out, kBusyTimeoutMs);
+        return rc;
+    };
+    if (!QFileInfo::exists(absolute + QStringLiteral("-wal"))) {
+        // A first look that can change nothing, to learn the file's journal mode from its header
+        // (read through SQLite's own handle of the file, never opened by anyone else).
+        int rc = openAs("?immutable=1");
+        if (rc == SQLITE_OK) rc = sqlite3_exec(*out, "pragma schema_version", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) return rc; // not a database: refused before anything could be made
+        sqlite3_file* file = nullptr;
+        unsigned char header[20] = {};
+        if (sqlite3_file_control(*out, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK && file && file->pMethods)
+            file->pMethods->xRead(file, header, int(sizeof header), 0); // a short file reads as zeros
+        // Bytes 18 and 19 are 2 in a file in write-ahead-log mode. Read as usual, SQLite would make
+        // the log and its index beside such a file even for a read-only connection, and leave them.
+        // With no log beside it, no connection has it open (each keeps the log while it has the
+        // file open), and one that opens it later writes into a log of its own: the file itself
+        // changes only when a checkpoint copies that log back, after a thousand pages or when the
+        // last connection closes. So the file is read as it stands, taking no locks.
+        if (header[18] == 2 || header[19] == 2) return SQLITE_OK;
+        sqlite3_close(*out);
+        *out = nullptr;
+    }
+    // A file in rollback-journal mode: a read-only connection reads it under SQLite's usual locks
+    // and makes nothing beside it. A file with a log beside it is open elsewhere (or was left so by
+    // a crash): it is read with its log, as any reader must.
+    return openAs("?mode=ro");
+}
+
 int openReadOnlyHandle(const QString& path, sqlite3** out) {
     *out = nullptr;
     const QFileInfo info(path);
@@ -196,6 +238,8 @@ bool Database::open(OpenMode mode) {
     int rc;
     if (mode == OpenMode::ReadOnly) {
         rc = openReadOnlyHandle(m_path, &db);
+    } else if (mode == OpenMode::Untouched) {
+        rc = openUntouchedHandle(m_path, &db);
     } else {
         // One connection is only ever used from the GUI thread (cooperative threads included), so
         // it needs no mutex of its own: every column read would otherwise lock one.
@@ -209,7 +253,7 @@ bool Database::open(OpenMode mode) {
         return false;
     }
     m_db = db;
-    m_readOnly = mode == OpenMode::ReadOnly;
+    m_readOnly = mode == OpenMode::ReadOnly || mode == OpenMode::Untouched;
     static quint64 nextSerial = 0;
     m_serial = ++nextSerial;
     sqlite3_update_hook(m_db, &Database::rowWritten, this);
@@ -234,6 +278,7 @@ bool Database::open(OpenMode mode) {
     m_txDepth = 0;
     m_lastRowId = 0;
     setError(0, {});
+    openDatabases().push_back(this);
     return true;
 }
 
@@ -242,6 +287,14 @@ bool Database::createDatabaseFile() { return open(OpenMode::Create); }
 bool Database::connect() { return open(OpenMode::Existing); }
 
 bool Database::connectReadOnly() { return open(OpenMode::ReadOnly); }
+
+bool Database::connectUntouched() { return open(OpenMode::Untouched); }
+
+QStringList Database::openPaths() {
+    QStringList paths;
+    for (const Database* db : openDatabases()) paths << db->path();
+    return paths;
+}
 
 void Database::close() {
     if (!m_db) return;
@@ -260,6 +313,7 @@ void Database::close() {
     if (!m_readOnly) sqlite3_exec(m_db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
     sqlite3_close_v2(m_db);
     m_db = nullptr;
+    std::erase(openDatabases(), this);
 }
 
 void Database::rowWritten(void* self, int, const char*, const char* table, qint64 rowid) {

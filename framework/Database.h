@@ -162,10 +162,15 @@ public:
     // Opens an existing file for reading only (see openReadOnlyHandle). Every statement that would
     // write is then refused before it runs, with SQLITE_READONLY and readOnlyRefusal() as message.
     bool connectReadOnly();
+    // Opens an existing file only to read it, leaving it and its folder exactly as they were (see
+    // openUntouchedHandle); writes are refused as with connectReadOnly().
+    bool connectUntouched();
     bool isConnected() const { return m_db != nullptr; }
     bool isReadOnly() const { return m_db && m_readOnly; }
     static QString readOnlyRefusal();
     void close();
+    // The files of the databases open in this process, as they were given.
+    static QStringList openPaths();
 
     // A failed select gives an empty record set and sets the error.
     RecordSetPtr select(const QString& sql, const QVariantList& params = {});
@@ -221,7 +226,7 @@ private:
     bool connectedOrTold(); // false, with the error set, when no file is connected
     static QString parameterCountText(int wanted, int given);
     void setSqliteError(int rc);
-    enum class OpenMode { Existing, Create, ReadOnly };
+    enum class OpenMode { Existing, Create, ReadOnly, Untouched };
     bool open(OpenMode mode);
     // A prepared statement taken for one call: from the cache of statements prepared before, or
     // prepared anew; given back (reset) or finalized when the call ends.
@@ -268,5 +273,24 @@ bool canWriteDatabaseFile(const QString& path);
 // folder where nothing can be made, and with no write-ahead log beside it, cannot be changed by
 // any connection: it is read as it stands, as SQLite cannot make the log's index there.
 int openReadOnlyHandle(const QString& path, sqlite3** out);
+
+// Opens a connection that reads an existing file and changes nothing on the disk: not the file (no
+// journal mode is set), and nothing is made beside it (no write-ahead log, no log index). SQLite's
+// code, *out set (to be closed by the caller) even on failure. A file that is not a database fails
+// here or at its first read without anything being made.
+int openUntouchedHandle(const QString& path, sqlite3** out);
+
+// Files that nothing may be written to: the file of a database open in this process and the files
+// SQLite keeps beside it (its "-wal" log and "-shm" index). `target` is one of them when it is the
+// same file (device and inode: a hard or symbolic link to it too), or, whether it exists or not,
+// has the name of one of them in the same folder. Looked at with stat() alone: nothing here opens
+// any of these files.
+bool isOpenDatabaseFile(const QString& target);
+// The message refusing a write to such a file, naming it (localised, key
+// "Database.kTargetIsOpenDatabase").
+QString openDatabaseTargetText(const QString& target);
+// Shows that message through ui() and answers true when `target` is such a file; false, showing
+// nothing, otherwise.
+bool refuseOpenDatabaseTarget(const QString& target);
 
 } // namespace framework

@@ -7,6 +7,7 @@
 
 #include "framework/StyleGridRow.h"
 #include "framework/Thread.h"
+#include "framework/Localization.h"
 #include "framework/UiServices.h"
 #include "model/EtDB.h"
 #include "model/EtPersonuListi.h"
@@ -59,21 +60,33 @@ std::shared_ptr<EtPerson> winAddressBook::personOf(const VCard::Contact& c) {
     return person;
 }
 
+namespace {
+
+QString unreadableText(const QString& name) {
+    return framework::localizedString(QStringLiteral("winAddressBook.kUnreadable"),
+                                      QStringLiteral("The file \"%1\" could not be read."))
+        .arg(name);
+}
+
+} // namespace
+
 bool winAddressBook::loadFile(const QString& path) {
     QFile file(path);
     const QString name = QFileInfo(path).fileName();
     if (!file.open(QIODevice::ReadOnly)) {
-        framework::ui().messageBox(QStringLiteral("The file \"%1\" could not be read.").arg(name));
+        framework::ui().messageBox(unreadableText(name));
         return false;
     }
     const std::vector<VCard::Contact> contacts = VCard::parse(file.readAll());
     if (file.error() != QFileDevice::NoError) {
-        framework::ui().messageBox(QStringLiteral("The file \"%1\" could not be read.").arg(name));
+        framework::ui().messageBox(unreadableText(name));
         return false;
     }
     if (contacts.empty()) {
-        framework::ui().messageBox(
-            QStringLiteral("The file \"%1\" holds no address cards (vCard) to import.").arg(name));
+        framework::ui().messageBox(framework::localizedString(QStringLiteral("winAddressBook.kNoCards"),
+                                                              QStringLiteral("The file \"%1\" holds no address "
+                                                                             "cards (vCard) to import."))
+                                       .arg(name));
         return false;
     }
     sgAddressBook_ControlCreated(contacts);

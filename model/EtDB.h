@@ -120,6 +120,14 @@ public:
     static QString fileInUseText();
     static QString readOnlyFileText();
 
+    // Makes the existing file at `path` the open database for reading only, as the exports that run
+    // without the program (the headless drivers) need it: opened with
+    // framework::Database::connectUntouched(), its schema not brought up to date, so the file and
+    // its folder stay exactly as they were. A file that is not ours, is damaged or is held by
+    // another program is refused, and is not left open. Returns the message of a refusal, empty
+    // when the file is open.
+    static QString connectForReading(const QString& path);
+
 private:
     // Connects to Module1::lndvdb, after looking at what the file is (EtDBOpen.cpp).
     void connectRequestedFile();

@@ -157,14 +157,44 @@ void failAndQuit(const QString& message) {
     framework::ui().quitWithFailure();
 }
 
-} // namespace
-
-void EtDB::connectRequestedFile() {
+// The picture cache of a new connection: the placeholder alone.
+void freshPictureCache() {
     auto cache = std::make_shared<framework::ObjectDictionary>();
     if (auto noperson = x_noperson()) {
         if (auto small = Module1::resizePic(noperson, 40)) cache->setValue("noperson", small);
     }
     Module1::cachecontrol = cache;
+}
+
+} // namespace
+
+QString EtDB::connectForReading(const QString& path) {
+    freshPictureCache();
+    Module1::lndvdb = std::make_shared<framework::FolderItem>(path);
+    Module1::dbfile = Module1::lndvdb;
+    Module1::db = std::make_shared<framework::Database>(path);
+    auto& db = *Module1::db;
+    if (!QFileInfo(path).isFile()) return Tungumal::kCantConnectToDatabase();
+    FileState state = FileState::Ours;
+    if (!db.connectUntouched()) {
+        state = stateOfFailure(db.errorCode());
+    } else {
+        state = inspect(db.handle()).state;
+    }
+    QString refusal;
+    switch (state) {
+    case FileState::Ours:
+    case FileState::New: return {}; // a file with nothing in it reads as an empty family
+    case FileState::NotOurs: refusal = Tungumal::kCantConnectToDatabase(); break;
+    case FileState::Damaged: refusal = damagedFileText(); break;
+    case FileState::InUse: refusal = fileInUseText(); break;
+    }
+    db.close();
+    return refusal;
+}
+
+void EtDB::connectRequestedFile() {
+    freshPictureCache();
 
     Module1::db = std::make_shared<framework::Database>(Module1::lndvdb->path());
     Module1::dbfile = Module1::lndvdb;

@@ -11,8 +11,10 @@
 #include <iterator>
 #include <unistd.h>
 
+#include "framework/Database.h"
 #include "framework/FolderItem.h"
 #include "framework/JpegCodec.h"
+#include "framework/Localization.h"
 #include "framework/Picture.h"
 #include "framework/ReplacingFile.h"
 #include "framework/Thread.h"
@@ -326,9 +328,13 @@ QString EtHtmlSite::endMessage(const EtHtmlSiteWriter::Result& result) {
     QStringList lines;
     if (!result.ok) lines << result.error;
     if (result.picturesLeftOut == 1)
-        lines << QStringLiteral("1 main picture was left out of the web site: its file is not a picture.");
+        lines << framework::localizedString(
+            QStringLiteral("EtHtmlSite.kPictureLeftOut"),
+            QStringLiteral("1 main picture was left out of the web site: its file is not a picture."));
     else if (result.picturesLeftOut > 1)
-        lines << QStringLiteral("%1 main pictures were left out of the web site: their files are not pictures.")
+        lines << framework::localizedString(
+                     QStringLiteral("EtHtmlSite.kPicturesLeftOut"),
+                     QStringLiteral("%1 main pictures were left out of the web site: their files are not pictures."))
                      .arg(result.picturesLeftOut);
     return lines.join(QLatin1Char('\n'));
 }
@@ -338,11 +344,18 @@ EtHtmlSiteWriter::Result EtHtmlSiteWriter::write(const QString& folderPath) {
     const QDir folder(folderPath);
     auto fail = [&result](const QString& path, const QString& reason = QString()) {
         result.ok = false;
-        result.error = QStringLiteral("Could not write ") + path;
+        result.error = framework::localizedString(QStringLiteral("EtHtmlSite.kCouldNotWrite"),
+                                                  QStringLiteral("Could not write %1"))
+                           .arg(path);
         if (!reason.isEmpty()) result.error += QStringLiteral(": ") + reason;
         return result;
     };
     if (folderPath.isEmpty() || !QFileInfo(folderPath).isDir()) return fail(folderPath);
+    if (const QString database = EtHtmlSite::openDatabaseAmongSiteFiles(folderPath); !database.isEmpty()) {
+        result.ok = false;
+        result.error = framework::openDatabaseTargetText(database);
+        return result;
+    }
 
     const bool byGivenName = EtPreferences::current().firstNameFirst();
     EtPersonuListi persons(byGivenName ? QStringLiteral("select * from person order by f_nafn")

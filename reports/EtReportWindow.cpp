@@ -14,6 +14,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
+#include "framework/Database.h"
 #include "framework/Thread.h"
 #include "framework/UiServices.h"
 #include "resources/MenuBar1.h"
@@ -138,6 +139,8 @@ bool EtReportWindow::_TungumalkFileMenuPrint_Action() {
 }
 
 int EtReportWindow::printText(QPrinter& printer) {
+    // Printed to a file: never into the open database.
+    if (!printer.outputFileName().isEmpty() && framework::refuseOpenDatabaseTarget(printer.outputFileName())) return 0;
     std::unique_ptr<QTextDocument> doc(EditField1->document()->clone());
     // The text area's font at its size in points, laid out for the printer's resolution.
     QFont font = EditField1->font();

@@ -1,5 +1,6 @@
 #include "reports/GedcomExport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSaveFile>
 #include <QStringEncoder>
@@ -11,6 +12,7 @@
 
 #include "framework/Database.h"
 #include "framework/FolderItem.h"
+#include "framework/Localization.h"
 #include "framework/Parallel.h"
 #include "framework/Thread.h"
 #include "model/EtBuseta.h"
@@ -185,10 +187,17 @@ private:
     int m_maximum = 0, m_step = 1, m_next = 0;
 };
 
-// Why writing `file` failed, as the system told it.
-QString failureText(const QFileDevice& file) {
-    if (file.error() != QFileDevice::NoError) return file.errorString();
-    return QStringLiteral("the file could not be written in full");
+QString text(const char* key, const char* english) {
+    return framework::localizedString(QLatin1String(key), QLatin1String(english));
+}
+
+// Why writing `file` to `path` failed, as the system told it, naming the file.
+QString failureText(const QString& path, const QFileDevice& file) {
+    const QString reason = file.error() != QFileDevice::NoError
+                               ? file.errorString()
+                               : text("GedcomExport.kNotWrittenInFull", "the file could not be written in full");
+    return text("GedcomExport.kCouldNotWrite", "Could not write \"%1\": %2")
+        .arg(QDir::toNativeSeparators(path), reason);
 }
 
 } // namespace
@@ -196,21 +205,26 @@ QString failureText(const QFileDevice& file) {
 GedcomExport::Result GedcomExport::run(const QString& path, const QDate& today) {
     Result result;
     Reporter reporter(progress);
+    if (framework::isOpenDatabaseFile(path)) {
+        result.error = framework::openDatabaseTargetText(path);
+        return result;
+    }
     // The file is written beside its name and renamed into place: a device, a pipe or a folder
     // standing there would be replaced by it (a device node among them), so only a regular file, or
     // nothing, may stand at the path.
     struct stat there {};
     if (::stat(QFile::encodeName(path).constData(), &there) == 0 && !S_ISREG(there.st_mode)) {
-        result.error = QStringLiteral("%1 is not a regular file").arg(path);
+        result.error =
+            text("GedcomExport.kNotARegularFile", "\"%1\" is not a regular file").arg(QDir::toNativeSeparators(path));
         return result;
     }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        result.error = failureText(file);
+        result.error = failureText(path, file);
         return result;
     }
     auto failed = [&] {
-        result.error = failureText(file);
+        result.error = failureText(path, file);
         file.cancelWriting();
         return result;
     };
@@ -221,7 +235,7 @@ GedcomExport::Result GedcomExport::run(const QString& path, const QDate& today) 
     const EtGiftingaListi marriageList(QStringLiteral("select * from giftingar order by id"));
     reporter.at(2);
     if (!Module1::db || !Module1::db->isConnected()) {
-        result.error = QStringLiteral("no database");
+        result.error = text("GedcomExport.kNoDatabase", "No family database is open.");
         return result;
     }
     // The facts of every person, each table read in one pass.
@@ -358,7 +372,7 @@ GedcomExport::Result GedcomExport::run(const QString& path, const QDate& today) 
     gedcom::appendTrailer(lines);
     if (!out.write(lines) || !out.flush()) return failed();
     if (!file.commit()) {
-        result.error = failureText(file);
+        result.error = failureText(path, file);
         return result;
     }
     result.ok = true;

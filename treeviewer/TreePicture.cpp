@@ -74,6 +74,11 @@ qint64 pieceCount(const Grid& grid) {
 }
 
 QString firstExistingTile(const QString& folder, const QString& base, const QString& extension, const Grid& grid) {
+    return firstExistingTile(folder, base, extension, grid, {});
+}
+
+QString firstExistingTile(const QString& folder, const QString& base, const QString& extension, const Grid& grid,
+                          const std::function<bool(const QString& path)>& which) {
     const QString prefix = base + QLatin1Char('-');
     qint64 bestRow = -1, bestColumn = -1;
     QString best;
@@ -90,6 +95,7 @@ QString firstExistingTile(const QString& folder, const QString& base, const QStr
         const qint64 column = middle.mid(dash + 1).toLongLong(&columnOk);
         if (!rowOk || !columnOk || row < 0 || column < 0 || row >= grid.rows || column >= grid.columns) continue;
         if (name != tileName(base, row, column, extension)) continue; // "+1", "01" and the like
+        if (which && !which(QDir(folder).filePath(name))) continue;
         if (best.isEmpty() || row < bestRow || (row == bestRow && column < bestColumn)) {
             bestRow = row;
             bestColumn = column;

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QtGlobal>
+#include <functional>
 #include <memory>
 
 #include "framework/Collections.h"
@@ -41,6 +42,9 @@ QString tileName(const QString& base, qint64 row, qint64 column, const QString& 
 // The first file (by row, then column) in `folder` named as a tile of `grid` would be, or "".
 // Looks at the files the folder holds, never at every tile of the grid.
 QString firstExistingTile(const QString& folder, const QString& base, const QString& extension, const Grid& grid);
+// The same among the tiles for which `which` (given the tile's path) is true.
+QString firstExistingTile(const QString& folder, const QString& base, const QString& extension, const Grid& grid,
+                          const std::function<bool(const QString& path)>& which);
 
 // Renders the tree area whose top left corner is (left, top) in tree coordinates and which is
 // width x factor by height x factor large, reduced by `factor`, into the rectangle (1, 1, width,

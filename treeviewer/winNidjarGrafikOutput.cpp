@@ -7,6 +7,7 @@
 #include <QPrinter>
 #include <cmath>
 
+#include "framework/Database.h"
 #include "framework/FolderItem.h"
 #include "framework/JpegCodec.h"
 #include "framework/Thread.h"
@@ -93,6 +94,14 @@ qint64 winNidjarGrafik::saveTiles(TileFormat format, const QString& chosenPath) 
                              Tungumal::kPicturesToSave(), Tungumal::kSave()))
         return -1;
 
+    // A tile is written into the file of its name (through a link too): never into the open
+    // database. (A tile's name that is not there yet is never one of its files' names.)
+    const QString database =
+        treepicture::firstExistingTile(folder.path(), base, extension, grid, framework::isOpenDatabaseFile);
+    if (!database.isEmpty()) {
+        framework::ui().messageBox(framework::openDatabaseTargetText(database));
+        return -1;
+    }
     // Files of these names that exist already are replaced only when the user says so, once.
     const QString existing = treepicture::firstExistingTile(folder.path(), base, extension, grid);
     if (!existing.isEmpty() && !framework::ui().confirm(Tungumal::kYouCanNotUndoThisOperation(),
@@ -156,6 +165,7 @@ qint64 winNidjarGrafik::printTree(QPrinter& printer) {
     layout.mestX = qint64(PW * s);
     layout.mestY = qint64(PH * s);
     const treepicture::Grid grid = treepicture::gridFor(layout.maxX, layout.maxY, layout.mestX, layout.mestY);
+    if (!printer.outputFileName().isEmpty() && framework::refuseOpenDatabaseTarget(printer.outputFileName())) return 0;
     if (!manyPiecesConfirmed(treepicture::pieceCount(grid), treepicture::kPagesWithoutAsking, Tungumal::kPagesToPrint(),
                              Tungumal::kPrint()))
         return 0;

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
+#include <unistd.h>
 
 #include "Database.h"
 #include "unprivileged_files.h"
@@ -735,4 +736,54 @@ TEST_F(DatabaseTest, PreparedStatementFailuresAreToldAndLeaveItUsable) {
     EXPECT_EQ(readOnly.errorMessage(), Database::readOnlyRefusal());
     framework::PreparedStatement reading(readOnly, "select count(*) from person where f_nafn <> ?");
     EXPECT_TRUE(reading.bind(QStringLiteral("a")).run());
+}
+
+// The files no write may go to while a database is open: the file (under any name: a hard or a
+// symbolic link) and its log and log index, also by name where they are not there (yet); nothing
+// else, and nothing once the database is closed.
+TEST_F(DatabaseTest, TheOpenDatabasesFilesAreKnownUnderEveryName) {
+    ASSERT_TRUE(QFileInfo::exists(path + "-wal")); // written to in write-ahead-log mode
+    const QString hard = dir.filePath("hard.ged"), soft = dir.filePath("soft.ged"), other = dir.filePath("other.eyk");
+    ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(hard).constData()), 0);
+    ASSERT_TRUE(QFile::link(path, soft));
+    {
+        QFile f(other);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(QFile::link(dir.path(), elsewhere.filePath("same"))); // the same folder by another path
+    struct Case {
+        QString target;
+        bool refused;
+    };
+    const Case cases[] = {
+        {path, true},
+        {path + "-wal", true},
+        {path + "-shm", true},
+        {hard, true},
+        {soft, true},
+        {elsewhere.filePath("same/family.eyk"), true},
+        {elsewhere.filePath("same/family.eyk-wal"), true},
+        {dir.filePath("./family.eyk"), true},
+        {other, false},
+        {path + "-journal", false},
+        {dir.filePath("new.ged"), false},
+        {elsewhere.filePath("family.eyk"), false},
+        {elsewhere.filePath("family.eyk-wal"), false},
+        {dir.filePath("missing/family.eyk"), false},
+        {QString(), false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(framework::isOpenDatabaseFile(c.target), c.refused) << c.target.toStdString();
+    EXPECT_TRUE(framework::openDatabaseTargetText(path).contains(path));
+
+    // Opened to read without a log, its log's name is still refused.
+    db->close();
+    ASSERT_FALSE(QFileInfo::exists(path + "-wal"));
+    for (const Case& c : cases) EXPECT_FALSE(framework::isOpenDatabaseFile(c.target)) << c.target.toStdString();
+    Database reader(path);
+    ASSERT_TRUE(reader.connectUntouched()) << reader.errorMessage().toStdString();
+    EXPECT_TRUE(framework::isOpenDatabaseFile(path + "-wal"));
+    EXPECT_TRUE(framework::isOpenDatabaseFile(hard));
+    EXPECT_FALSE(QFileInfo::exists(path + "-wal"));
+    EXPECT_FALSE(QFileInfo::exists(path + "-shm"));
 }

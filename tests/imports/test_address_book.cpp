@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/Database.h"
+#include "framework/Localization.h"
 #include "import_fixture.h"
 #include "imports/VCard.h"
 #include "imports/winAddressBook.h"
@@ -234,5 +235,41 @@ TEST_F(AddressBookWindow, AFileWithoutCardsIsTold) {
         ASSERT_EQ(importtest::recorder().messages.size(), 1) << c.content.constData();
         EXPECT_TRUE(importtest::recorder().messages.first().contains("contacts.vcf"));
         EXPECT_EQ(persons(), 0);
+    }
+}
+
+// The messages of a file that cannot be read or holds no card come from the localised table (the
+// English text when it has no entry), naming the file.
+TEST_F(AddressBookWindow, FileMessagesComeFromTheLocalisedTable) {
+    // The program's own table again afterwards, however the test ends.
+    struct Reset {
+        ~Reset() { framework::resetLocalization(); }
+    } reset;
+    const QString strings = dir.filePath("xx.strings");
+    struct Case {
+        const char* table;
+        bool readable;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"", true, "The file \"contacts.vcf\" holds no address cards (vCard) to import."},
+        {"", false, "The file \"contacts.vcf\" could not be read."},
+        {"winAddressBook.kNoCards=%1: keine Karten\n", true, "contacts.vcf: keine Karten"},
+        {"winAddressBook.kUnreadable=%1: nicht lesbar\n", false, "contacts.vcf: nicht lesbar"},
+    };
+    for (const Case& c : cases) {
+        QFile table(strings);
+        ASSERT_TRUE(table.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        table.write(c.table);
+        table.close();
+        ASSERT_TRUE(framework::loadStringsFile(strings));
+        QFile f(vcf);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.close();
+        if (!c.readable) QFile::remove(vcf);
+        importtest::recorder().messages.clear();
+        winAddressBook window;
+        EXPECT_FALSE(window.loadFile(vcf));
+        EXPECT_EQ(importtest::recorder().messages, QStringList(c.message)) << c.table;
     }
 }

@@ -224,8 +224,9 @@ TEST_F(GedcomExportTest, AWriteThatFailsHalfWayIsAFailureAndLeavesTheOldFile) {
     }
 
     EXPECT_FALSE(result.ok);
-    // The cause as the system tells it, not "Unknown error" (the first write is cut short silently).
-    EXPECT_EQ(result.error, QString::fromLocal8Bit(std::strerror(EFBIG)));
+    // The file and the cause as the system tells it, not "Unknown error" (the first write is cut
+    // short silently).
+    EXPECT_EQ(result.error, "Could not write \"" + target + "\": " + QString::fromLocal8Bit(std::strerror(EFBIG)));
     EXPECT_EQ(readLines(target), QStringList({"old content"}));
     EXPECT_EQ(QDir(dir.path()).entryList(QStringList{"*.ged*"}, QDir::Files), QStringList({"old.ged"}));
 }
@@ -242,7 +243,8 @@ TEST_F(GedcomExportTest, AFolderThatCannotBeWrittenIsTold) {
     }
     UnprivilegedFiles::setFolder(folder, true);
     EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.error, QString::fromLocal8Bit(std::strerror(EACCES)));
+    EXPECT_EQ(result.error,
+              "Could not write \"" + folder + "/x.ged\": " + QString::fromLocal8Bit(std::strerror(EACCES)));
     EXPECT_TRUE(QDir(folder).isEmpty());
 }
 

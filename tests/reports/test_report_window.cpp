@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QTextEdit>
 
+#include "framework/Database.h"
 #include "model/EtPersonuListi.h"
 #include "reports/afkomendaSkyrsla.h"
 #include "reports/forfedraSkyrsla.h"
@@ -130,5 +131,35 @@ TEST_F(ReportWindowTest, PrintingGivesPagesOfTheText) {
     // Cancelled: nothing printed, the command still handled.
     EtReportWindow::printDialog() = [](QPrinter&) { return false; };
     EXPECT_TRUE(w->menuItemAction("TungumalkFileMenuPrint"));
+    w->close();
+}
+
+// Printed to a file that is the open database (or a link to it): refused with a message naming
+// it, and the family file stays whole.
+TEST_F(ReportWindowTest, PrintingIntoTheOpenDatabaseIsRefused) {
+    const Family f = tree();
+    auto* w = new afkomendaSkyrsla;
+    w->init(load(f["f"]));
+    w->PushButton1_Action();
+    // The persons the file holds, read anew through a connection of its own (nothing but SQLite
+    // opens the open database's file); -1 when it is no database.
+    auto personsInFile = [&] {
+        framework::Database reader(db->path());
+        if (!reader.connectReadOnly()) return qint64(-1);
+        const auto rs = reader.select(QStringLiteral("select count(*) from person"));
+        return reader.error() ? qint64(-1) : rs->fieldInt(1);
+    };
+    const qint64 persons = personsInFile();
+    ASSERT_GT(persons, 0);
+    const QString link = out.filePath("report.pdf");
+    ASSERT_TRUE(QFile::link(db->path(), link));
+    for (const QString& pdf : {db->path(), link}) {
+        modeltest::recorder().messages.clear();
+        printTo(pdf);
+        EXPECT_TRUE(w->menuItemAction("TungumalkFileMenuPrint"));
+        ASSERT_EQ(modeltest::recorder().messages.size(), 1) << pdf;
+        EXPECT_EQ(modeltest::recorder().messages[0], framework::openDatabaseTargetText(pdf));
+        EXPECT_EQ(personsInFile(), persons) << pdf;
+    }
     w->close();
 }

@@ -19,7 +19,9 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <unistd.h>
 
+#include "framework/Database.h"
 #include "framework/FileDialogGuard.h"
 #include "framework/FolderItem.h"
 #include "framework/PluginHost.h"
@@ -616,5 +618,55 @@ TEST_F(TreeOutputTest, FarReducedBoxesArePlainRectangles) {
         };
         EXPECT_EQ(at(1000, 410), QColor(0xff, 0, 0)) << factor; // the mother colour
         EXPECT_EQ(at(1000, 1210), QColor(0x33, 0x99, 0xff)) << factor; // the father colour
+    }
+}
+
+// Tiles and printed pages are written into the files of their names, through links too: one that is
+// the open database (another name of it) is refused before anything is written, with a message
+// naming it, and the family file stays whole.
+TEST_F(TreeOutputTest, NeitherTilesNorPrintsGoIntoTheOpenDatabase) {
+    const QString family = db->path();
+    // The persons the file holds, read anew through a connection of its own (nothing but SQLite
+    // opens the open database's file); -1 when it is no database.
+    auto personsInFile = [&] {
+        framework::Database reader(family);
+        if (!reader.connectReadOnly()) return qint64(-1);
+        const auto rs = reader.select(QStringLiteral("select count(*) from person"));
+        return reader.error() ? qint64(-1) : rs->fieldInt(1);
+    };
+    const qint64 persons = personsInFile();
+    ASSERT_GE(persons, 0);
+    w = windowWith(wideTree(), 4500, 2500);
+    struct Case {
+        const char* name;
+        bool hardLink;
+    };
+    for (const Case& c : {Case{"Tree-0-1.png", true}, Case{"Tree-1-2.png", false}}) {
+        const QString tile = out.filePath(c.name);
+        if (c.hardLink)
+            ASSERT_EQ(::link(QFile::encodeName(family).constData(), QFile::encodeName(tile).constData()), 0);
+        else
+            ASSERT_TRUE(QFile::link(family, tile));
+        ui().messages.clear();
+        ui().answer = true;
+        EXPECT_EQ(w->saveTiles(winNidjarGrafik::TileFormat::Png, out.filePath("Tree.png")), -1) << c.name;
+        ASSERT_EQ(ui().messages.size(), 1) << c.name;
+        EXPECT_EQ(ui().messages[0], framework::openDatabaseTargetText(tile));
+        EXPECT_EQ(ui().confirms, 0) << c.name; // refused before asking to replace tiles
+        EXPECT_EQ(filesIn(out.path()), QStringList(c.name)) << c.name;
+        EXPECT_EQ(personsInFile(), persons) << c.name;
+        QFile::remove(tile);
+    }
+
+    ASSERT_TRUE(QFile::link(family, out.filePath("tree.pdf")));
+    for (const QString& pdf : {family, out.filePath("tree.pdf")}) {
+        ui().messages.clear();
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        EXPECT_EQ(w->printTree(printer), 0) << pdf;
+        ASSERT_EQ(ui().messages.size(), 1) << pdf;
+        EXPECT_EQ(ui().messages[0], framework::openDatabaseTargetText(pdf));
+        EXPECT_EQ(personsInFile(), persons) << pdf;
     }
 }

@@ -1,0 +1,252 @@
+// The headless drivers: their answer to options, and the exports' handling of the family file they
+// read: never written over, never changed, nothing made beside it, a read-only file exported.
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <grp.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include "qstring_print.h"
+inline std::ostream& operator<<(std::ostream& os, const QString& s) { return os << s.toStdString(); }
+
+namespace {
+
+struct DriverRun {
+    int exitCode = -1;
+    QString out, err;
+};
+
+constexpr unsigned kNobody = 65534;
+
+// Runs a driver of build/bin in `folder`; with `unprivileged` as an ordinary user even when the
+// tests run as root (whom permission bits do not stop), so read-only files and folders are such.
+DriverRun driver(const QString& name, const QStringList& args, const QString& folder, bool unprivileged = false) {
+    QProcess p;
+    p.setWorkingDirectory(folder);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    if (unprivileged) {
+        env.insert("HOME", folder);
+        env.insert("XDG_CONFIG_HOME", folder);
+        env.insert("XDG_RUNTIME_DIR", folder);
+        if (geteuid() == 0)
+            p.setChildProcessModifier([] {
+                if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(127);
+            });
+    }
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(EYK_BIN_DIR "/") + name, args);
+    DriverRun r;
+    if (!p.waitForFinished(120000)) {
+        p.kill();
+        p.waitForFinished();
+        return r;
+    }
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+// Every entry of a folder with a hash of its content (links by their target).
+QMap<QString, QString> snapshot(const QString& folder) {
+    QMap<QString, QString> out;
+    const QDir dir(folder);
+    for (const QFileInfo& info :
+         dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (info.isSymLink()) {
+            out.insert(info.fileName(), "-> " + info.symLinkTarget());
+            continue;
+        }
+        QFile f(info.filePath());
+        out.insert(info.fileName(),
+                   f.open(QIODevice::ReadOnly)
+                       ? QString::fromLatin1(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex())
+                       : QStringLiteral("unreadable"));
+    }
+    return out;
+}
+
+bool sql(const QString& path, const char* statements) {
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open(QFile::encodeName(path).constData(), &db) == SQLITE_OK &&
+              sqlite3_exec(db, statements, nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+
+class DriverTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        // Others may enter (the unprivileged runs).
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
+                                              QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup);
+    }
+    // A family database of `persons` made by the generator driver (left in write-ahead-log mode,
+    // standing alone).
+    void generate(const QString& path, int persons = 30) {
+        const DriverRun r = driver("eyk_gendb", {path, QString::number(persons), "3"}, dir.path());
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+    }
+    QString folder(const QString& name, bool writable) {
+        QDir(dir.path()).mkpath(name);
+        const QString path = dir.filePath(name);
+        auto p = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                 QFile::ExeOther;
+        if (writable) p |= QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+        QFile::setPermissions(path, p);
+        return path;
+    }
+    void TearDown() override {
+        // Folders made read-only are made writable again, so the temporary folder goes.
+        for (const QFileInfo& info : QDir(dir.path()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
+            QFile::setPermissions(info.filePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+// Every driver answers --help (or -h) with its usage on standard output and an unknown option with
+// its usage on standard error and exit code 2; neither creates anything.
+TEST_F(DriverTest, OptionsAreAnsweredAndNothingIsCreated) {
+    struct Case {
+        const char* driver;
+        QStringList args;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"eyk_gendb", {"--help"}, 0},
+        {"eyk_gendb", {"-h"}, 0},
+        {"eyk_gendb", {"x.eyk", "--help"}, 0},
+        {"eyk_gendb", {"--bogus"}, 2},
+        {"eyk_gendb", {"-x", "x.eyk"}, 2},
+        {"eyk_gendb", {"--gedcom", "--nope", "x.ged"}, 2},
+        {"eyk_gedimport", {"--help"}, 0},
+        {"eyk_gedimport", {"in.ged", "x.eyk", "--bogus"}, 2},
+        {"eyk_gedexport", {"-h"}, 0},
+        {"eyk_gedexport", {"--bogus"}, 2},
+        {"eyk_gedexport", {"x.eyk", "-o"}, 2},
+        {"eyk_webexport", {"--help"}, 0},
+        {"eyk_webexport", {"--bogus", "site"}, 2},
+        {"eyk_treeshow", {"--help"}, 0},
+        {"eyk_treeshow", {"x.eyk", "0", "1", "--bogus"}, 2},
+    };
+    const QString cwd = folder("empty", true);
+    for (const Case& c : cases) {
+        const QString what = QString(c.driver) + " " + c.args.join(' ');
+        const DriverRun r = driver(c.driver, c.args, cwd);
+        EXPECT_EQ(r.exitCode, c.exitCode) << what << "\n" << r.err;
+        const QString& usage = c.exitCode == 0 ? r.out : r.err;
+        EXPECT_TRUE(usage.contains("usage: ")) << what;
+        EXPECT_TRUE(usage.contains(c.driver)) << what;
+        if (c.exitCode == 0)
+            EXPECT_TRUE(r.err.isEmpty()) << what << "\n" << r.err;
+        else
+            EXPECT_TRUE(r.out.isEmpty()) << what << "\n" << r.out;
+        EXPECT_TRUE(snapshot(cwd).isEmpty()) << what << ": " << QStringList(snapshot(cwd).keys()).join(' ');
+    }
+}
+
+// The family file the export reads is its open database: written over under no name (itself, its
+// log's names, a hard or symbolic link to it), and left byte for byte.
+TEST_F(DriverTest, TheExportsRefuseToWriteOverTheFileTheyRead) {
+    const QString work = folder("work", true);
+    const QString family = work + "/x.eyk";
+    generate(family);
+    ASSERT_EQ(::link(QFile::encodeName(family).constData(), QFile::encodeName(work + "/hard.ged").constData()), 0);
+    ASSERT_TRUE(QFile::link(family, work + "/soft.ged"));
+    const auto before = snapshot(work);
+    for (const QString& target : {family, family + "-wal", family + "-shm", work + "/hard.ged", work + "/soft.ged"}) {
+        const DriverRun r = driver("eyk_gedexport", {family, target}, work);
+        EXPECT_EQ(r.exitCode, 1) << target << "\n" << r.out;
+        EXPECT_TRUE(r.err.contains("is the open family database")) << target << "\n" << r.err;
+        EXPECT_EQ(snapshot(work), before) << target;
+    }
+    // A site whose pages would replace the database.
+    const QString site = folder("site", true);
+    generate(site + "/index.html");
+    const auto siteBefore = snapshot(site);
+    const DriverRun r = driver("eyk_webexport", {site + "/index.html", site}, work);
+    EXPECT_EQ(r.exitCode, 1) << r.out;
+    EXPECT_TRUE(r.err.contains("is the open family database")) << r.err;
+    EXPECT_EQ(snapshot(site), siteBefore);
+}
+
+// The exports only read: a read-only file in a folder that cannot be written exports, a file in
+// either journal mode is left byte for byte with nothing beside it, and a file they refuse (another
+// program's database, a damaged file) too.
+TEST_F(DriverTest, TheExportsReadWithoutChangingAnything) {
+    enum Kind { ReadOnlyFolder, RollbackJournal, WriteAheadLog, ForeignLog, ForeignJournal, NotADatabase, Damaged };
+    struct Case {
+        const char* name;
+        Kind kind;
+        bool exports;
+    };
+    const Case cases[] = {
+        {"a read-only file in a read-only folder", ReadOnlyFolder, true},
+        {"a file in rollback-journal mode", RollbackJournal, true},
+        {"a file in write-ahead-log mode", WriteAheadLog, true},
+        {"another program's database in write-ahead-log mode", ForeignLog, false},
+        {"another program's database in rollback-journal mode", ForeignJournal, false},
+        {"a file that is no database", NotADatabase, false},
+        {"a family file with damaged pages", Damaged, false},
+    };
+    const QString out = folder("out", true);
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString place = folder(QString("case%1").arg(n++), true);
+        const QString file = place + "/family.eyk";
+        switch (c.kind) {
+        case ReadOnlyFolder:
+        case WriteAheadLog: generate(file); break;
+        case RollbackJournal:
+            generate(file);
+            ASSERT_TRUE(sql(file, "pragma journal_mode=delete"));
+            break;
+        case ForeignLog:
+            ASSERT_TRUE(sql(file, "create table t (a); insert into t values (1); pragma journal_mode=wal"));
+            break;
+        case ForeignJournal: ASSERT_TRUE(sql(file, "create table t (a); insert into t values (1)")); break;
+        case NotADatabase: {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(6000, 'x'));
+            break;
+        }
+        case Damaged: {
+            generate(file, 300);
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_GT(f.size(), 4 * 4096);
+            f.seek(3 * 4096);
+            f.write(QByteArray(3000, '\xff'));
+            break;
+        }
+        }
+        ASSERT_FALSE(QFileInfo::exists(file + "-wal")) << c.name;
+        // The user's own file (theirs to write, but for the read-only case).
+        auto mode = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+        if (c.kind != ReadOnlyFolder) mode |= QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+        ASSERT_TRUE(QFile::setPermissions(file, mode));
+        if (c.kind == ReadOnlyFolder) folder(QFileInfo(place).fileName(), false);
+        const auto before = snapshot(place);
+        ASSERT_EQ(before.size(), 1);
+
+        for (const char* exporter : {"eyk_gedexport", "eyk_webexport"}) {
+            const QString target = QString("%1/%2-%3").arg(out).arg(n).arg(exporter);
+            const DriverRun r = driver(exporter, {file, target}, out, true);
+            EXPECT_EQ(r.exitCode == 0, c.exports) << c.name << ", " << exporter << "\n" << r.out << r.err;
+            if (c.exports) EXPECT_TRUE(r.out.contains("30 persons")) << c.name << ", " << exporter << "\n" << r.out;
+            const auto after = snapshot(place);
+            EXPECT_EQ(after.keys(), before.keys()) << c.name << ", " << exporter;
+            EXPECT_EQ(after.value("family.eyk"), before.value("family.eyk")) << c.name << ", " << exporter;
+        }
+    }
+}
