@@ -280,6 +280,10 @@ int openReadOnlyHandle(const QString& path, sqlite3** out);
 // here or at its first read without anything being made.
 int openUntouchedHandle(const QString& path, sqlite3** out);
 
+// The files of the databases open in this process: each database under the name it was opened by
+// and, where that is a link, under the name it leads to, each followed by its "-wal" and "-shm".
+QStringList openDatabaseFiles();
+
 // Files that nothing may be written to: the file of a database open in this process and the files
 // SQLite keeps beside it (its "-wal" log and "-shm" index). `target` is one of them when it is the
 // same file (device and inode: a hard or symbolic link to it too), or, whether it exists or not,

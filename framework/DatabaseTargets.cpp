@@ -21,30 +21,35 @@ bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b
 
 } // namespace
 
+QStringList openDatabaseFiles() {
+    QStringList files;
+    for (const QString& path : Database::openPaths()) {
+        QStringList databases{QFileInfo(path).absoluteFilePath()};
+        // SQLite keeps its log beside the file a link leads to.
+        const QString canonical = QFileInfo(path).canonicalFilePath();
+        if (!canonical.isEmpty() && canonical != databases.first()) databases << canonical;
+        for (const QString& database : databases)
+            for (const char* suffix : {"", "-wal", "-shm"}) files << database + QLatin1String(suffix);
+    }
+    return files;
+}
+
 bool isOpenDatabaseFile(const QString& target) {
     if (target.isEmpty()) return false;
-    const QStringList open = Database::openPaths();
-    if (open.isEmpty()) return false;
+    const QStringList files = openDatabaseFiles();
+    if (files.isEmpty()) return false;
     const QFileInfo t(target);
     struct stat targetStat {};
     struct stat targetFolder {};
     const bool exists = statOf(t.absoluteFilePath(), &targetStat);
     const bool folderExists = statOf(t.absolutePath(), &targetFolder);
-    for (const QString& path : open) {
-        QStringList databases{QFileInfo(path).absoluteFilePath()};
-        // SQLite keeps its log beside the file a link leads to.
-        const QString canonical = QFileInfo(path).canonicalFilePath();
-        if (!canonical.isEmpty() && canonical != databases.first()) databases << canonical;
-        for (const QString& database : databases) {
-            for (const char* suffix : {"", "-wal", "-shm"}) {
-                const QFileInfo file(database + QLatin1String(suffix));
-                struct stat fileStat {};
-                if (exists && statOf(file.filePath(), &fileStat) && sameFile(targetStat, fileStat)) return true;
-                if (folderExists && t.fileName() == file.fileName() && statOf(file.absolutePath(), &fileStat) &&
-                    sameFile(targetFolder, fileStat))
-                    return true;
-            }
-        }
+    for (const QString& file : openDatabaseFiles()) {
+        const QFileInfo info(file);
+        struct stat fileStat {};
+        if (exists && statOf(file, &fileStat) && sameFile(targetStat, fileStat)) return true;
+        if (folderExists && t.fileName() == info.fileName() && statOf(info.absolutePath(), &fileStat) &&
+            sameFile(targetFolder, fileStat))
+            return true;
     }
     return false;
 }

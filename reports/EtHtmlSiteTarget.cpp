@@ -16,22 +16,15 @@ QString EtHtmlSite::openDatabaseAmongSiteFiles(const QString& folderPath) {
         QStringLiteral("^(\\d+\\.html|main\\.css|listi\\.html|lindvar\\.jpg|index\\.html)$"));
     struct stat folder {};
     if (::stat(QFile::encodeName(QFileInfo(folderPath).absoluteFilePath()).constData(), &folder) != 0) return {};
-    for (const QString& path : framework::Database::openPaths()) {
-        QStringList databases{QFileInfo(path).absoluteFilePath()};
-        const QString canonical = QFileInfo(path).canonicalFilePath();
-        if (!canonical.isEmpty() && canonical != databases.first()) databases << canonical;
-        for (const QString& database : databases) {
-            for (const char* suffix : {"", "-wal", "-shm"}) {
-                const QFileInfo file(database + QLatin1String(suffix));
-                if (!siteName.match(file.fileName()).hasMatch()) continue;
-                // A file of the folder (its entry is replaced: a link to the database elsewhere
-                // under another name is replaced, and the database left alone).
-                struct stat parent {};
-                if (::stat(QFile::encodeName(file.absolutePath()).constData(), &parent) == 0 &&
-                    parent.st_dev == folder.st_dev && parent.st_ino == folder.st_ino)
-                    return file.absoluteFilePath();
-            }
-        }
+    for (const QString& path : framework::openDatabaseFiles()) {
+        const QFileInfo file(path);
+        if (!siteName.match(file.fileName()).hasMatch()) continue;
+        // A file of the folder (its entry is replaced: a link to the database elsewhere under
+        // another name is replaced, and the database left alone).
+        struct stat parent {};
+        if (::stat(QFile::encodeName(file.absolutePath()).constData(), &parent) == 0 &&
+            parent.st_dev == folder.st_dev && parent.st_ino == folder.st_ino)
+            return file.absoluteFilePath();
     }
     return {};
 }
