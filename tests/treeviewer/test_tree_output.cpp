@@ -343,6 +343,8 @@ TEST_F(TreeOutputTest, SaveCommandsUseTheDialogAndCancelWritesNothing) {
     ui().fileAnswer = out.filePath("T.jpeg");
     framework::loadPlugins();
     EXPECT_TRUE(w->menuItemAction("kSaveAsJPG"));
+    // The command saves on the window's output thread.
+    ASSERT_TRUE(waitFor([&] { return !w->outputRunning(); }));
     ASSERT_EQ(ui().fileDialogs.size(), 2u);
     asked.nameFilter = FileTypeRegistry::dialogFilter(FileTypes::jpeg()->name());
     asked.suggestedName = Tungumal::kName() + ".jpeg";
@@ -421,6 +423,7 @@ TEST_F(TreeOutputTest, PrintCommandLeavesTheFactorAtOne) {
         return true;
     };
     EXPECT_TRUE(w->menuItemAction("TungumalkFileMenuPrint"));
+    ASSERT_TRUE(waitFor([&] { return !w->outputRunning(); })); // printed on the output thread
     EXPECT_EQ(pdfPages(pdf), 1);
     winNidjarGrafik::printDialog() = saved;
 }
