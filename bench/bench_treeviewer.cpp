@@ -1,9 +1,11 @@
 // The graphic tree of a person with 10,000 descendants (three children to each, every parent with
 // a spouse from outside the family): the descendant layout, checked against the recursive count
 // of descendants in SQL; repainting that tree while scrolling at zoom 1, 5, 7, 8 and 20 (the canvas at
-// zoom 1, the zoomed pictures through the painter's transform); and its export as picture tiles
-// at zoom 20 with the memory the process took at its peak.
+// zoom 1, the zoomed pictures through the painter's transform); its export as picture tiles
+// at zoom 20 with the memory the process took at its peak; the parts of one tile (rendering,
+// PNG and JPEG encoding) and the PNG tiles a long save writes per second.
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QImage>
 #include <QPainter>
@@ -14,6 +16,8 @@
 #include "bench_util.h"
 #include "framework/Database.h"
 #include "framework/FolderItem.h"
+#include "framework/JpegCodec.h"
+#include "framework/PluginHost.h"
 #include "model/EtDB.h"
 #include "model/EtPersonuListi.h"
 #include "resources/Module1.h"
@@ -150,6 +154,92 @@ void BM_TilesAtZoom20(benchmark::State& state) {
     state.counters["treeHeight"] = double(t.maxY);
 }
 BENCHMARK(BM_TilesAtZoom20)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// The parts of one picture tile of the tree, from the middle of the tree: its rendering at zoom 1,
+// 5, 7, 8 and 20 and its PNG encoding. A save in progress honours Stop between such steps.
+void BM_OneTileRender(benchmark::State& state) {
+    const int zoom = int(state.range(0));
+    TreeLayout& t = laidOutTree();
+    FrameCanvas renderer;
+    QImage tile(treepicture::kTileSize, treepicture::kTileSize, QImage::Format_RGB32);
+    qint64 top = t.maxY / 2;
+    for (auto _ : state) {
+        QPainter p(&tile);
+        treepicture::draw(p, renderer, t.einstaklingar, 0, top, tile.width(), tile.height(), zoom);
+        top = (top + qint64(treepicture::kTileSize) * zoom) % std::max<qint64>(1, t.maxY);
+        benchmark::DoNotOptimize(tile.bits());
+    }
+}
+BENCHMARK(BM_OneTileRender)->Arg(1)->Arg(5)->Arg(7)->Arg(8)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_OneTilePngEncode(benchmark::State& state) {
+    TreeLayout& t = laidOutTree();
+    FrameCanvas renderer;
+    QImage tile(treepicture::kTileSize, treepicture::kTileSize, QImage::Format_RGB32);
+    {
+        QPainter p(&tile);
+        treepicture::draw(p, renderer, t.einstaklingar, 0, t.maxY / 2, tile.width(), tile.height(), 1);
+    }
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        QByteArray data;
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::WriteOnly);
+        tile.save(&buffer, "PNG");
+        bytes = data.size();
+    }
+    state.counters["bytes"] = double(bytes);
+}
+BENCHMARK(BM_OneTilePngEncode)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_OneTileJpegEncode(benchmark::State& state) {
+    if (framework::loadPlugins() == 0) {
+        state.SkipWithError("no JPEG plug-in");
+        return;
+    }
+    TreeLayout& t = laidOutTree();
+    FrameCanvas renderer;
+    auto tile = std::make_shared<framework::Picture>(treepicture::kTileSize, treepicture::kTileSize, 32);
+    {
+        QPainter p(&tile->image());
+        treepicture::draw(p, renderer, t.einstaklingar, 0, t.maxY / 2, tile->width(), tile->height(), 1);
+    }
+    framework::JpegExporter exporter;
+    qint64 bytes = 0;
+    for (auto _ : state) bytes = exporter.SaveToString(tile).size();
+    state.counters["bytes"] = double(bytes);
+}
+BENCHMARK(BM_OneTileJpegEncode)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// PNG tiles of the tree's first 40,000 pixels at zoom 1: the tiles per second of a long save, here
+// (argument 0) and as the Save as PNG command writes them, on the window's output thread with its
+// progress panel while the event loop runs (argument 1).
+void BM_PngTilesPerSecond(benchmark::State& state) {
+    const bool background = state.range(0) == 1;
+    TreeLayout& t = laidOutTree();
+    const QString folder = benchutil::scratch().filePath("band");
+    QDir().mkpath(folder);
+    qint64 tiles = 0;
+    for (auto _ : state) {
+        auto* w = new winNidjarGrafik;
+        w->layout.einstaklingar = t.einstaklingar;
+        w->layout.maxX = t.maxX;
+        w->layout.maxY = std::min<qint64>(t.maxY, 40000);
+        if (background) {
+            w->saveTiles(winNidjarGrafik::TileFormat::Png, QDir(folder).filePath("Band.png"),
+                         winNidjarGrafik::OutputRun::Background);
+            while (w->outputRunning()) QApplication::processEvents(QEventLoop::AllEvents, 5);
+            tiles += w->outputDone();
+        } else {
+            tiles += w->saveTiles(winNidjarGrafik::TileFormat::Png, QDir(folder).filePath("Band.png"));
+        }
+        delete w;
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+    }
+    state.counters["tiles_per_s"] = benchmark::Counter(double(tiles), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_PngTilesPerSecond)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 } // namespace
 

@@ -182,6 +182,7 @@ inline QString cached(CachedText& slot, const char* key, const char* english) {
     X(kPoints, "Points") \
     X(kPreferences, "Preferences") \
     X(kPrint, "Print") \
+    X(kPrintingPage, "Printing page %1 of %2") \
     X(kQuit, "Quit") \
     X(kReadingLine, "Reading line") \
     X(kReliability, "Reliability") \
@@ -197,6 +198,7 @@ inline QString cached(CachedText& slot, const char* key, const char* english) {
     X(kSaveAs, "Save as") \
     X(kSavePicture, "Save Picture") \
     X(kSavingRecord, "Saving record") \
+    X(kSavingTile, "Saving tile %1 of %2") \
     X(kSearch, "Search") \
     X(kSelectAll, "Select All") \
     X(kSend, "Send") \
@@ -215,6 +217,7 @@ inline QString cached(CachedText& slot, const char* key, const char* english) {
     X(kSourceSearch, "Source Search") \
     X(kSpouse, "Spouse") \
     X(kSpouses, "Spouses") \
+    X(kStop, "Stop") \
     X(kStopRun, "Stop run") \
     X(kSuffix, "Suffix") \
     X(kText, "Text") \
@@ -224,6 +227,7 @@ inline QString cached(CachedText& slot, const char* key, const char* english) {
     X(kTo, "To") \
     X(kTrace, "Trace") \
     X(ktree, "Tree") \
+    X(kTreeCouldNotBePrinted, "The tree could not be printed") \
     X(kUnknown, "Unknown") \
     X(kUrl, "Url") \
     X(kView, "View") \

@@ -118,11 +118,17 @@ QString tileName(const QString& base, qint64 row, qint64 column, const QString& 
 
 void draw(QPainter& painter, FrameCanvas& renderer,
           const std::shared_ptr<framework::ObjectArray<EtEinstaklingur>>& boxes, qint64 left, qint64 top, qreal width,
-          qreal height, int factor) {
+          qreal height, int factor, const std::function<void()>& between) {
     treecanvas::PaintScope painting;
     const int f = std::max(1, factor);
     const qreal PW = width * f, PH = height * f;
+    // The painter's state is put back also when `between` throws.
+    struct Restore {
+        QPainter& p;
+        ~Restore() { p.restore(); }
+    };
     painter.save();
+    const Restore restore{painter};
     painter.translate(1, 1);
     painter.setClipRect(QRectF(0, 0, width, height), Qt::IntersectClip);
     painter.scale(1.0 / f, 1.0 / f);
@@ -141,7 +147,20 @@ void draw(QPainter& painter, FrameCanvas& renderer,
             drawPlain(painter, *boxes, left, top, PW, PH);
         } else {
             if (renderer.einstaklingar() != boxes) renderer.setEinstaklingar(boxes);
-            renderer.paintTree(painter, left, top, QRectF(0, 0, PW, PH));
+            const int bands = between ? f : 1;
+            if (bands == 1) renderer.paintTree(painter, left, top, QRectF(0, 0, PW, PH));
+            for (int b = 0; bands > 1 && b < bands; ++b) {
+                if (b > 0) between();
+                // Bands meet between whole rows of the target, so each row is drawn by one band
+                // with everything that reaches it, as a rendering of the whole draws it.
+                const qreal y0 = f * std::floor(height * b / bands);
+                const qreal y1 = b + 1 == bands ? PH : f * std::floor(height * (b + 1) / bands);
+                const QRectF band(0, y0, PW, y1 - y0);
+                painter.save();
+                const Restore restoreBand{painter};
+                painter.setClipRect(band, Qt::IntersectClip);
+                renderer.paintTree(painter, left, top, band);
+            }
         }
         for (const auto& box : *boxes) {
             if (box && box->linulisti && !box->linulisti->isEmpty()) {
@@ -156,7 +175,6 @@ void draw(QPainter& painter, FrameCanvas& renderer,
         g.penWidth = g.penHeight = anyLine ? 1 : 3;
         g.drawRect(0, 0, PW, PH);
     }
-    painter.restore();
 }
 
 } // namespace treepicture

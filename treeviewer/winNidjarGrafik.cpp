@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QMenuBar>
+#include <QPrinter>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -91,7 +92,9 @@ winNidjarGrafik::winNidjarGrafik() : QMainWindow(nullptr), m_renderer(std::make_
 }
 
 winNidjarGrafik::~winNidjarGrafik() {
-    // The layout thread writes into this window: it ends before anything of the window goes.
+    // The layout and output threads write into this window: they end before anything of it goes.
+    m_closing = true;
+    if (outputThread) outputThread->stopAndWait();
     if (Thread1) Thread1->stopAndWait();
 }
 
@@ -245,6 +248,9 @@ void winNidjarGrafik::cSlider1_ValueChanged() {
 }
 
 void winNidjarGrafik::closeEvent(QCloseEvent* e) {
+    // A save or print in progress stops with the window; what it wrote so far is whole.
+    m_closing = true;
+    if (outputThread) outputThread->stopAndWait();
     Thread1->stopAndWait();
     m_progressTimer->stop();
     QMainWindow::closeEvent(e);

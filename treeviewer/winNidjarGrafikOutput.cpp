@@ -1,15 +1,39 @@
-// The tree window's rendering off the screen: picture tiles and printing.
+// The tree window's rendering off the screen: picture tiles and printing, here or on the window's
+// output thread with a progress panel and Stop.
+#include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLocale>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QThread>
+#include <QThreadPool>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cerrno>
+#include <chrono>
+#include <climits>
 #include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
+#include <mutex>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "framework/Database.h"
 #include "framework/FolderItem.h"
 #include "framework/JpegCodec.h"
+#include "framework/ReplacingFile.h"
 #include "framework/Thread.h"
 #include "framework/UiServices.h"
 #include "framework/WidgetUi.h"
@@ -20,10 +44,109 @@
 #include "treeviewer/winNidjarGrafik.h"
 #include "widgets/cSlider.h"
 
-void winNidjarGrafik::Draw(QPainter& g, qreal width, qreal height) {
+namespace {
+
+// A PNG tile is encoded on a worker thread (a tile takes longer to encode than Stop may wait);
+// the output thread renders the next tiles meanwhile and writes the files in order. At most this
+// many tiles are being encoded at once.
+int tilesInFlight() { return std::clamp(QThread::idealThreadCount() / 2, 1, 4); }
+
+// One tile's PNG data, made on a worker thread. Shared with the worker, so a save that stops
+// simply drops its share and the worker's result goes nowhere.
+class PngEncoding {
+public:
+    static std::shared_ptr<PngEncoding> start(const QImage& image) {
+        auto e = std::make_shared<PngEncoding>();
+        QThreadPool::globalInstance()->start([e, image] {
+            QByteArray data;
+            QBuffer buffer(&data);
+            const bool ok = buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "PNG");
+            std::lock_guard<std::mutex> lock(e->m_mutex);
+            e->m_data = ok ? data : QByteArray();
+            e->m_done = true;
+            e->m_ready.notify_all();
+        });
+        return e;
+    }
+    // Waits for the data, calling `yield` every few milliseconds (on the output thread a yield
+    // point, where Stop ends the save). Empty when encoding failed.
+    QByteArray take(const std::function<void()>& yield) {
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                if (m_ready.wait_for(lock, std::chrono::milliseconds(4), [this] { return m_done; }))
+                    return std::move(m_data);
+            }
+            yield();
+        }
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_ready;
+    bool m_done = false;
+    QByteArray m_data;
+};
+
+// Writes a whole file or nothing. An existing file that may not be written is left alone, as
+// writing it in place would have failed (the JPEG tiles keep to the same rule).
+bool writeWhole(const QString& path, const QByteArray& data) {
+    if (data.isEmpty()) return false;
+    const QFileInfo existing(path);
+    if (existing.exists() && !existing.isSymLink() && !existing.isWritable()) return false;
+    framework::ReplacingFile file(path);
+    return file.open() && file.write(data) && file.commit();
+}
+
+// Whether a PDF file is complete: its last line is the end-of-file marker. A disk that filled up
+// while the printer wrote it leaves a file cut short.
+bool wholePdf(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly) || f.size() < 16) return false;
+    f.seek(f.size() - std::min<qint64>(f.size(), 32));
+    return f.readAll().trimmed().endsWith("%%EOF");
+}
+
+// A new, empty file beside `target` for the PDF being printed, named ".NAME.PID-N.part": created
+// with the permissions a new file gets, or those of the file it will replace. "" when none can be
+// made there.
+QString reservePartialFile(const QString& target) {
+    const QFileInfo info(target);
+    struct stat existing {};
+    const bool exists = ::stat(QFile::encodeName(info.absoluteFilePath()).constData(), &existing) == 0;
+    static unsigned counter = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString path = info.absoluteDir().filePath(
+            QStringLiteral(".%1.%2-%3.part").arg(info.fileName()).arg(qint64(::getpid())).arg(counter++));
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return QString();
+        }
+        if (exists && S_ISREG(existing.st_mode)) (void)::fchmod(fd, existing.st_mode & 07777);
+        ::close(fd);
+        return path;
+    }
+    return QString();
+}
+
+} // namespace
+
+// The tiles a save writes, fixed when it begins.
+struct winNidjarGrafik::TileJob {
+    TileFormat format;
+    QDir folder;
+    QString base, extension;
+    treepicture::Grid grid;
+    qint64 piece; // the tree pixels one tile shows, each way
+};
+
+void winNidjarGrafik::Draw(QPainter& g, qreal width, qreal height, const std::function<void()>& between) {
     if (deildun == 0) deildun = 1;
     if (!layout.einstaklingar) layout.einstaklingar = std::make_shared<TreeLayout::Boxes>();
-    treepicture::draw(g, *m_renderer, layout.einstaklingar, HScrollPosition, VScrollPosition, width, height, deildun);
+    // The list drawn is held here: a layout that starts meanwhile makes a new one.
+    const auto boxes = layout.einstaklingar;
+    treepicture::draw(g, *m_renderer, boxes, HScrollPosition, VScrollPosition, width, height, deildun, between);
 }
 
 void winNidjarGrafik::DrawPrint(QPainter& g, qreal width, qreal height) {
@@ -58,6 +181,7 @@ bool winNidjarGrafik::_kSaveAsPNG_Action() {
 }
 
 void winNidjarGrafik::saveTilesCommand(TileFormat format) {
+    if (outputRunning()) return; // one save or print at a time
     const bool jpeg = format == TileFormat::Jpeg;
     const QString extension = jpeg ? QStringLiteral(".jpeg") : QStringLiteral(".png");
     const FileTypePtr type = jpeg ? FileTypes::jpeg() : FileTypes::Png();
@@ -73,11 +197,11 @@ void winNidjarGrafik::saveTilesCommand(TileFormat format) {
     request.window = this;
     const QString chosen = framework::ui().chooseFile(request);
     layout.mestX = layout.mestY = treepicture::kTileSize;
-    if (!chosen.isEmpty()) saveTiles(format, chosen);
+    if (!chosen.isEmpty()) saveTiles(format, chosen, OutputRun::Background);
     setWindowTitle(Tungumal::kGraphicTreeViewer());
 }
 
-qint64 winNidjarGrafik::saveTiles(TileFormat format, const QString& chosenPath) {
+qint64 winNidjarGrafik::saveTiles(TileFormat format, const QString& chosenPath, OutputRun run) {
     // Its questions and messages belong to this window: the main window stays behind it.
     framework::AskingWindow asking(this);
     const bool jpeg = format == TileFormat::Jpeg;
@@ -110,51 +234,88 @@ qint64 winNidjarGrafik::saveTiles(TileFormat format, const QString& chosenPath) 
                                                         Tungumal::kSave(), Tungumal::kCancel()))
         return -1;
 
+    const TileJob job{format, folder, base, extension, grid, piece};
+    m_output = OutputState{};
+    m_output.total = treepicture::pieceCount(grid);
+    if (run == OutputRun::Background) {
+        startOutput([this, job] { writeTiles(job); });
+        return 0;
+    }
+    const qint64 written = writeTiles(job);
+    reportOutput(m_output);
+    return written;
+}
+
+qint64 winNidjarGrafik::writeTiles(const TileJob& job) {
+    const bool jpeg = job.format == TileFormat::Jpeg;
+    const qint64 tile = treepicture::kTileSize;
     framework::JpegExporter exporter;
     qint64 written = 0;
-    QStringList failed;
-    for (qint64 i = 0; i < grid.rows; ++i) {
-        VScrollPosition = i * piece;
-        for (qint64 j = 0; j < grid.columns; ++j) {
-            HScrollPosition = j * piece;
-            const QString path = folder.filePath(treepicture::tileName(base, i, j, extension));
+    const auto finished = [&](const QString& path, bool ok) {
+        if (ok)
+            ++written;
+        else
+            m_output.failed << QDir::toNativeSeparators(path);
+        ++m_output.done;
+        showOutputProgress();
+    };
+    // PNG tiles being encoded, in the order of their files.
+    struct Pending {
+        QString path;
+        std::shared_ptr<PngEncoding> encoding;
+    };
+    // Between bands of a tile and between tiles: the window stays live, and Stop ends the save here.
+    const std::function<void()> yield = outputYieldPoint ? outputYieldPoint : [] { framework::yieldToEventLoop(); };
+    std::deque<Pending> pending;
+    const auto writeFirst = [&] {
+        const QByteArray data = pending.front().encoding->take(yield);
+        const QString path = pending.front().path;
+        pending.pop_front();
+        finished(path, writeWhole(path, data));
+    };
+    const std::size_t inFlight = std::size_t(tilesInFlight());
+    for (qint64 i = 0; i < job.grid.rows; ++i) {
+        VScrollPosition = i * job.piece;
+        for (qint64 j = 0; j < job.grid.columns; ++j) {
+            HScrollPosition = j * job.piece;
+            const QString path = job.folder.filePath(treepicture::tileName(job.base, i, j, job.extension));
             mynd = std::make_shared<framework::Picture>(int(tile), int(tile), 32);
             {
                 QPainter painter(&mynd->image());
-                Draw(painter, tile, tile);
+                Draw(painter, tile, tile, yield);
             }
-            bool ok = false;
             if (jpeg) {
+                // The plug-in writes the file beside its place and moves it there when complete.
+                bool ok = false;
                 if (exporter.isAvailable()) {
                     exporter.SaveToFile(mynd, std::make_shared<framework::FolderItem>(path));
                     ok = exporter.status() == 0 && QFileInfo(path).size() > 0;
                 }
+                finished(path, ok);
             } else {
-                ok = mynd->image().save(path, "PNG");
+                pending.push_back({path, PngEncoding::start(mynd->image())});
+                while (pending.size() >= inFlight) writeFirst();
             }
-            if (ok)
-                ++written;
-            else
-                failed << QDir::toNativeSeparators(path);
-            framework::yieldToEventLoop();
+            yield();
         }
-        framework::yieldToEventLoop();
+        yield();
     }
-    if (!failed.isEmpty())
-        framework::ui().messageBox(Tungumal::kSomePicturesCouldNotBeSaved() + QStringLiteral(" (") +
-                                   QString::number(failed.size()) + QStringLiteral(")\n") + failed.constFirst());
+    while (!pending.empty()) writeFirst();
     return written;
 }
 
 bool winNidjarGrafik::_TungumalkFileMenuPrint_Action() {
-    QPrinter printer(QPrinter::HighResolution);
+    if (outputRunning()) return true; // one save or print at a time
+    // The printer lives as long as the print, which goes on after this command has returned.
+    m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    QPrinter& printer = *m_printer;
     deildun = 1;
-    if (printDialog()(printer)) printTree(printer);
+    if (printDialog()(printer)) printTree(printer, OutputRun::Background);
     deildun = 1;
     return true;
 }
 
-qint64 winNidjarGrafik::printTree(QPrinter& printer) {
+qint64 winNidjarGrafik::printTree(QPrinter& printer, OutputRun run) {
     framework::AskingWindow asking(this);
     deildun = 1;
     const int s = std::max(1, cSlider1->value());
@@ -169,26 +330,176 @@ qint64 winNidjarGrafik::printTree(QPrinter& printer) {
     if (!manyPiecesConfirmed(treepicture::pieceCount(grid), treepicture::kPagesWithoutAsking, Tungumal::kPagesToPrint(),
                              Tungumal::kPrint()))
         return 0;
-    QPainter painter;
-    if (!painter.begin(&printer)) return 0;
-    const qreal perPoint = printer.resolution() / 72.0;
-    qint64 pages = 0;
-    for (qint64 i = 0; i < grid.rows; ++i) {
-        VScrollPosition = i * layout.mestY;
-        for (qint64 j = 0; j < grid.columns; ++j) {
-            HScrollPosition = j * layout.mestX;
-            if (pages > 0) printer.newPage();
-            painter.save();
-            painter.scale(perPoint, perPoint);
-            // The piece is mestX by mestY of the tree, shown reduced by the slider's value.
-            treepicture::draw(painter, *m_renderer, layout.einstaklingar, HScrollPosition, VScrollPosition, PW, PH, s);
-            painter.restore();
-            ++pages;
-            framework::yieldToEventLoop();
-        }
-        framework::yieldToEventLoop();
+    m_output = OutputState{};
+    m_output.printing = true;
+    m_output.total = treepicture::pieceCount(grid);
+    if (run == OutputRun::Background) {
+        startOutput([this, &printer, s, grid] { printPages(printer, s, grid); });
+        return 0;
     }
-    painter.end();
-    deildun = 1;
+    const qint64 pages = printPages(printer, s, grid);
+    reportOutput(m_output);
     return pages;
+}
+
+qint64 winNidjarGrafik::printPages(QPrinter& printer, int s, const treepicture::Grid& grid) {
+    const QRectF page = printer.pageLayout().paintRect(QPageLayout::Point);
+    const qreal PW = std::floor(page.width()), PH = std::floor(page.height());
+    // A PDF file is made under a name of its own beside the chosen one and takes that name when
+    // it is complete, so a print that stops or fails leaves what was there before.
+    const QString target = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
+    QString partial;
+    if (!target.isEmpty()) {
+        partial = reservePartialFile(target);
+        if (partial.isEmpty()) {
+            m_output.printFailed = true;
+            return 0;
+        }
+        printer.setOutputFileName(partial);
+    }
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        if (!target.isEmpty()) {
+            printer.setOutputFileName(target);
+            QFile::remove(partial);
+        }
+        m_output.printFailed = true;
+        return 0;
+    }
+    const qreal perPoint = printer.resolution() / 72.0;
+    const std::function<void()> yield = outputYieldPoint ? outputYieldPoint : [] { framework::yieldToEventLoop(); };
+    qint64 pages = 0;
+    try {
+        for (qint64 i = 0; i < grid.rows; ++i) {
+            VScrollPosition = i * layout.mestY;
+            for (qint64 j = 0; j < grid.columns; ++j) {
+                HScrollPosition = j * layout.mestX;
+                if (pages > 0) printer.newPage();
+                painter.save();
+                struct Restore {
+                    QPainter& p;
+                    ~Restore() { p.restore(); }
+                } restore{painter};
+                painter.scale(perPoint, perPoint);
+                // The piece is mestX by mestY of the tree, shown reduced by the slider's value.
+                const auto boxes = layout.einstaklingar;
+                treepicture::draw(painter, *m_renderer, boxes, HScrollPosition, VScrollPosition, PW, PH, s, yield);
+                ++pages;
+                ++m_output.done;
+                showOutputProgress();
+                yield();
+            }
+            yield();
+        }
+    } catch (const framework::StopRequested&) {
+        // Stopped: the job is dropped. A printer's engine that cannot take back what it was
+        // given sends the pages made so far; a PDF file made so far is removed.
+        printer.abort();
+        painter.end();
+        if (!target.isEmpty()) {
+            printer.setOutputFileName(target);
+            QFile::remove(partial);
+        }
+        deildun = 1;
+        throw;
+    }
+    const bool ended = painter.end();
+    deildun = 1;
+    if (target.isEmpty()) {
+        if (!ended || printer.printerState() == QPrinter::Error) m_output.printFailed = true;
+        return pages;
+    }
+    printer.setOutputFileName(target);
+    // rename() puts the file in place of whatever entry has the name.
+    if (!ended || !wholePdf(partial) ||
+        ::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target).constData()) != 0) {
+        QFile::remove(partial);
+        m_output.printFailed = true;
+        return 0;
+    }
+    return pages;
+}
+
+// ---- the output thread and its panel ----
+
+bool winNidjarGrafik::outputRunning() const { return outputThread && outputThread->isRunning(); }
+
+bool winNidjarGrafik::menuItemEnabled(const QString& name) const {
+    for (const char* n : {"TungumalkFileMenuPrint", "kSaveAsJPG", "kSaveAsPNG"})
+        if (framework::sameMenuName(name, QLatin1String(n))) return !outputRunning();
+    return true;
+}
+
+void winNidjarGrafik::startOutput(std::function<void()> work) {
+    if (!outputPanel) {
+        outputPanel = new QFrame(centralWidget());
+        outputPanel->setObjectName(QStringLiteral("outputPanel"));
+        outputPanel->setFrameShape(QFrame::StyledPanel);
+        outputPanel->setAutoFillBackground(true);
+        auto* column = new QVBoxLayout(outputPanel);
+        outputText = new QLabel(outputPanel);
+        outputText->setObjectName(QStringLiteral("outputText"));
+        column->addWidget(outputText);
+        auto* row = new QHBoxLayout;
+        outputBar = new QProgressBar(outputPanel);
+        outputBar->setObjectName(QStringLiteral("outputBar"));
+        outputBar->setTextVisible(false);
+        row->addWidget(outputBar, 1);
+        pbStopOutput = new QPushButton(Tungumal::kStop(), outputPanel);
+        pbStopOutput->setObjectName(QStringLiteral("pbStopOutput"));
+        connect(pbStopOutput, &QPushButton::clicked, this, [this] { pbStopOutput_Action(); });
+        row->addWidget(pbStopOutput);
+        column->addLayout(row);
+    }
+    // Below the layout's Stop run, which may show at the same time.
+    outputPanel->setGeometry(11, 40, 360, outputPanel->sizeHint().height());
+    outputBar->setRange(0, int(std::min<qint64>(m_output.total, INT_MAX)));
+    outputBar->setValue(0);
+    showOutputProgress();
+    outputPanel->show();
+    outputPanel->raise();
+
+    outputThread = std::make_unique<framework::FunctionThread>(std::move(work));
+    // Deep enough for the rendering and the picture encoders it calls.
+    outputThread->stackSize = 8u << 20;
+    outputThread->onFinished = [this] { outputFinished(); };
+    outputThread->Run();
+}
+
+void winNidjarGrafik::showOutputProgress() {
+    if (!outputText) return;
+    const qint64 total = m_output.total;
+    const qint64 at = std::min(m_output.done + 1, total); // the tile or page being made
+    const QString text = (m_output.printing ? Tungumal::kPrintingPage() : Tungumal::kSavingTile())
+                             .replace(QStringLiteral("%1"), QLocale().toString(at))
+                             .replace(QStringLiteral("%2"), QLocale().toString(total));
+    if (outputText->text() != text) outputText->setText(text);
+    const qint64 max = outputBar->maximum();
+    outputBar->setValue(total > 0 ? int(__int128(m_output.done) * max / total) : 0);
+}
+
+void winNidjarGrafik::pbStopOutput_Action() {
+    if (outputThread) outputThread->stopAndWait();
+}
+
+void winNidjarGrafik::outputFinished() {
+    // Called on the event loop's stack as the output thread ends (finished, stopped or closed).
+    if (outputPanel) outputPanel->hide();
+    if (m_closing) return;
+    // The report is a modal message: it comes after the thread machinery has returned, and tells
+    // of this save or print whatever the user starts next.
+    QTimer::singleShot(0, this, [this, ended = m_output] {
+        if (!outputRunning()) m_printer.reset();
+        if (m_closing) return;
+        framework::AskingWindow asking(this); // the report belongs to this window, as the questions do
+        reportOutput(ended);
+    });
+}
+
+void winNidjarGrafik::reportOutput(const OutputState& state) {
+    if (!state.failed.isEmpty())
+        framework::ui().messageBox(Tungumal::kSomePicturesCouldNotBeSaved() + QStringLiteral(" (") +
+                                   QString::number(state.failed.size()) + QStringLiteral(")\n") +
+                                   state.failed.constFirst());
+    if (state.printFailed) framework::ui().messageBox(Tungumal::kTreeCouldNotBePrinted());
 }

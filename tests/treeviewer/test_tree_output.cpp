@@ -352,6 +352,8 @@ TEST_F(TreeOutputTest, SaveCommandsUseTheDialogAndCancelWritesNothing) {
     ui().fileAnswer = out.filePath("T.jpeg");
     framework::loadPlugins();
     EXPECT_TRUE(w->menuItemAction("kSaveAsJPG"));
+    // The command saves on the window's output thread.
+    ASSERT_TRUE(waitFor([&] { return !w->outputRunning(); }));
     ASSERT_EQ(ui().fileDialogs.size(), 2u);
     asked.nameFilter = FileTypeRegistry::dialogFilter(FileTypes::jpeg()->name());
     asked.suggestedName = Tungumal::kName() + ".jpeg";
@@ -419,6 +421,12 @@ TEST_F(TreeOutputTest, QuestionsBelongToTheTreeWindow) {
          [this](winNidjarGrafik& t) {
              t.saveTiles(winNidjarGrafik::TileFormat::Png, out.filePath("missing/Tree.png"));
          }},
+        // As the menu command runs it: on the window's output thread, the message after it ended.
+        {"not saved, from the menu", 100, 100, nullptr,
+         [this](winNidjarGrafik& t) {
+             t.saveTiles(winNidjarGrafik::TileFormat::Png, out.filePath("missing/Tree.png"),
+                         winNidjarGrafik::OutputRun::Background);
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -443,8 +451,8 @@ TEST_F(TreeOutputTest, QuestionsBelongToTheTreeWindow) {
         });
         poll.start(5);
         c.ask(*w);
+        EXPECT_TRUE(waitFor([&] { return boxShown; }, 10000));
         poll.stop();
-        EXPECT_TRUE(boxShown);
         EXPECT_EQ(owner, static_cast<QWidget*>(w.data()));
         EXPECT_TRUE(waitFor([&] { return QApplication::activeWindow() == w.data(); }, 5000))
             << "front: " << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle() : QString());
@@ -525,6 +533,7 @@ TEST_F(TreeOutputTest, PrintCommandLeavesTheFactorAtOne) {
         return true;
     };
     EXPECT_TRUE(w->menuItemAction("TungumalkFileMenuPrint"));
+    ASSERT_TRUE(waitFor([&] { return !w->outputRunning(); })); // printed on the output thread
     EXPECT_EQ(pdfPages(pdf), 1);
     winNidjarGrafik::printDialog() = saved;
 }

@@ -1,0 +1,354 @@
+// A long save or print: its progress panel ("done of total"), Stop, closing the window while it
+// runs, and the files it leaves (whole tiles only; a PDF only when complete), also on a full disk.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLocale>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPointer>
+#include <QPrinter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+
+#include "file_size_limit.h"
+#include "framework/PluginHost.h"
+#include "framework/Thread.h"
+#include "framework/UiServices.h"
+#include "resources/Tungumal.h"
+#include "treecanvas/FrameCanvas.h"
+#include "treeviewer/TreePicture.h"
+#include "treeviewer/winNidjarGrafik.h"
+#include "tv_fixture.h"
+#include "widgets/cSlider.h"
+
+using namespace treetest;
+
+namespace {
+
+// Boxes every 600 pixels across and 150 down over width x height, each joined to the one before.
+std::shared_ptr<TreeLayout::Boxes> gridTree(qint64 width, qint64 height) {
+    auto boxes = std::make_shared<TreeLayout::Boxes>();
+    int n = 0;
+    for (qint64 y = 20; y + 40 < height; y += 150)
+        for (qint64 x = 20; x + 400 < width; x += 600) {
+            auto b = std::make_shared<EtEinstaklingur>();
+            b->Strengur = QStringLiteral("Person %1").arg(n);
+            b->texti = QStringLiteral(" (1900) - (1980)");
+            b->x = x;
+            b->y = y;
+            b->rautt = n++ % 3 == 0;
+            if (!boxes->isEmpty()) {
+                auto& a = *boxes->at(boxes->count() - 1);
+                auto line = std::make_shared<EtLina>();
+                line->x1 = a.x + 400;
+                line->y1 = a.y + 19;
+                line->x2 = b->x;
+                line->y2 = b->y + 19;
+                a.linulisti->append(line);
+                b->linulisti->append(line);
+            }
+            boxes->append(b);
+        }
+    return boxes;
+}
+
+QPointer<winNidjarGrafik> shownWindow(qint64 maxX, qint64 maxY) {
+    QPointer<winNidjarGrafik> w = new winNidjarGrafik;
+    w->layout.einstaklingar = gridTree(maxX, maxY);
+    w->layout.maxX = maxX;
+    w->layout.maxY = maxY;
+    w->hmmmmm = true; // laid out: activating the window starts no layout
+    w->show();
+    return w;
+}
+
+// Every entry of the folder, hidden ones too.
+QStringList entriesIn(const QString& folder) {
+    QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    names.sort();
+    return names;
+}
+
+QString progressText(const QString& pattern, qint64 at, qint64 total) {
+    return QString(pattern)
+        .replace(QStringLiteral("%1"), QLocale().toString(at))
+        .replace(QStringLiteral("%2"), QLocale().toString(total));
+}
+
+int pdfPages(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    const QString pdf = QString::fromLatin1(f.readAll());
+    if (!pdf.startsWith("%PDF")) return -1;
+    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?!s)"));
+    return int(pdf.count(page));
+}
+
+QByteArray contentOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
+}
+
+void writeFile(const QString& path, const QByteArray& data) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+struct TileCommand {
+    const char* command;
+    const char* chosen;
+    const char* pattern; // of the tile files
+    const char* format;
+};
+const TileCommand kTileCommands[] = {{"kSaveAsPNG", "Tree.png", "^Tree-\\d+-\\d+\\.png$", "PNG"},
+                                     {"kSaveAsJPG", "Tree.jpeg", "^Tree-\\d+-\\d+\\.jpeg$", "JPEG"}};
+
+} // namespace
+
+class TreeOutputProgressTest : public TreeTest {
+protected:
+    void SetUp() override {
+        TreeTest::SetUp();
+        framework::loadPlugins(); // the JPEG tiles
+        savedPrintDialog = winNidjarGrafik::printDialog();
+    }
+    void TearDown() override {
+        winNidjarGrafik::printDialog() = savedPrintDialog;
+        if (w) delete w.data();
+        TreeTest::TearDown();
+    }
+
+    // Every entry of the output folder is a whole tile of the command's format, 2000 x 2000.
+    void expectOnlyWholeTiles(const TileCommand& c) {
+        const QRegularExpression tileName(QString::fromLatin1(c.pattern));
+        for (const QString& name : entriesIn(out.path())) {
+            EXPECT_TRUE(tileName.match(name).hasMatch()) << name;
+            const QImage tile(out.filePath(name), c.format);
+            EXPECT_EQ(tile.size(), QSize(2000, 2000)) << name;
+        }
+    }
+    // The tiles written so far.
+    int tilesIn() const { return int(QDir(out.path()).entryList(QDir::Files).size()); }
+
+    // Prints into out/tree.pdf on pages of 100 x 100 points.
+    void printToPdf() {
+        const QString pdf = out.filePath("tree.pdf");
+        winNidjarGrafik::printDialog() = [pdf](QPrinter& printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            printer.setPageLayout(QPageLayout(QPageSize(QSizeF(100, 100), QPageSize::Point), QPageLayout::Portrait,
+                                              QMarginsF(0, 0, 0, 0)));
+            return true;
+        };
+    }
+
+    QPointer<winNidjarGrafik> w;
+    std::function<bool(QPrinter&)> savedPrintDialog;
+};
+
+// The Save as commands save on the window's output thread: the panel says which tile of how many
+// is being saved, Save as and Print are off meanwhile, and Stop ends the save at its next yield
+// point, with at most the tile then being finished written after it. Only whole tiles remain.
+TEST_F(TreeOutputProgressTest, SavingShowsTilesDoneOfTotalAndStopEndsIt) {
+    for (const TileCommand& c : kTileCommands) {
+        SCOPED_TRACE(c.command);
+        QDir(out.path()).removeRecursively();
+        QDir().mkpath(out.path());
+        w = shownWindow(8000, 8000); // 4 x 4 tiles
+        int yields = 0;
+        w->outputYieldPoint = [&yields] {
+            ++yields;
+            framework::yieldToEventLoop();
+        };
+        ui().fileAnswer = out.filePath(c.chosen);
+        EXPECT_TRUE(w->menuItemAction(c.command));
+        ASSERT_TRUE(w->outputRunning());
+        EXPECT_TRUE(w->outputPanel->isVisible());
+        EXPECT_EQ(w->outputText->text(), progressText(Tungumal::kSavingTile(), 1, 16));
+        EXPECT_EQ(w->outputBar->maximum(), 16);
+        EXPECT_EQ(w->pbStopOutput->text(), Tungumal::kStop());
+        for (const char* item : {"kSaveAsPNG", "kSaveAsJPG", "TungumalkFileMenuPrint"})
+            EXPECT_FALSE(w->menuItemEnabled(item)) << item;
+
+        ASSERT_TRUE(waitFor([&] { return w->outputDone() >= 2 || !w->outputRunning(); }));
+        ASSERT_TRUE(w->outputRunning()) << "the save ended before it could be stopped";
+        EXPECT_EQ(w->outputText->text(), progressText(Tungumal::kSavingTile(), w->outputDone() + 1, 16));
+        EXPECT_EQ(w->outputBar->value(), w->outputDone());
+        const int before = tilesIn();
+        const int yieldsBefore = yields;
+        EXPECT_GE(before, 2);
+        w->pbStopOutput->click();
+        EXPECT_FALSE(w->outputRunning()); // stopped and waited for
+        EXPECT_LE(yields - yieldsBefore, 1);
+        const int after = tilesIn();
+        EXPECT_LE(after - before, 1);
+        EXPECT_LT(after, 16);
+        EXPECT_FALSE(w->outputPanel->isVisible());
+        for (int i = 0; i < 20; ++i) QApplication::processEvents();
+        EXPECT_EQ(tilesIn(), after); // nothing goes on writing
+        expectOnlyWholeTiles(c);
+        EXPECT_TRUE(w->menuItemEnabled("kSaveAsPNG"));
+        EXPECT_TRUE(ui().messages.isEmpty());
+        delete w.data();
+    }
+}
+
+// Closing the tree window while it saves (its close button, or Close Window, Ctrl+W) stops the
+// save and the window goes; nothing of the save goes on, and only whole tiles remain.
+TEST_F(TreeOutputProgressTest, ClosingTheWindowStopsTheSave) {
+    for (const bool byCommand : {false, true}) {
+        SCOPED_TRACE(byCommand ? "Close Window" : "close button");
+        QDir(out.path()).removeRecursively();
+        QDir().mkpath(out.path());
+        w = shownWindow(8000, 8000);
+        ui().fileAnswer = out.filePath("Tree.png");
+        EXPECT_TRUE(w->menuItemAction("kSaveAsPNG"));
+        ASSERT_TRUE(waitFor([&] { return w->outputDone() >= 1 || !w->outputRunning(); }));
+        ASSERT_TRUE(w->outputRunning());
+        const int before = tilesIn();
+        if (byCommand)
+            EXPECT_TRUE(w->menuItemAction("SkraLokaGlugga"));
+        else
+            w->close();
+        ASSERT_FALSE(w.isNull());
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_FALSE(w->outputRunning());
+        const int after = tilesIn();
+        EXPECT_LE(after - before, 1);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(w.isNull());
+        for (int i = 0; i < 20; ++i) QApplication::processEvents();
+        EXPECT_EQ(tilesIn(), after);
+        expectOnlyWholeTiles(kTileCommands[0]);
+        EXPECT_TRUE(ui().messages.isEmpty());
+    }
+}
+
+// Stop is taken between the bands of a tile reduced several times: the tile then being made is
+// dropped, so a save stopped inside its first tile leaves no file at all.
+TEST_F(TreeOutputProgressTest, StopInsideATileWritesNoPartOfIt) {
+    for (const TileCommand& c : kTileCommands) {
+        SCOPED_TRACE(c.command);
+        w = shownWindow(16000, 16000);
+        w->deildun = 4; // 2 x 2 tiles, each rendered in 4 bands
+        int yields = 0;
+        w->outputYieldPoint = [&] {
+            if (++yields == 2) w->outputThread->stop(); // at the second band of the first tile
+            framework::yieldToEventLoop();
+        };
+        ui().fileAnswer = out.filePath(c.chosen);
+        EXPECT_TRUE(w->menuItemAction(c.command));
+        ASSERT_TRUE(waitFor([&] { return !w->outputRunning(); }));
+        EXPECT_EQ(yields, 2);
+        EXPECT_EQ(w->outputDone(), 0);
+        EXPECT_TRUE(entriesIn(out.path()).isEmpty()) << entriesIn(out.path()).join(' ');
+        delete w.data();
+    }
+}
+
+// Printing on the output thread: the panel counts pages; Stop, or closing the window, drops the
+// print, and the PDF file that was there stays as it was, with nothing made beside it. A print
+// that runs to its end replaces it with all pages.
+TEST_F(TreeOutputProgressTest, PrintingShowsPagesAndStopLeavesNoPartOfAPdf) {
+    printToPdf();
+    const QString pdf = out.filePath("tree.pdf");
+    for (const bool byClosing : {false, true}) {
+        SCOPED_TRACE(byClosing ? "closed" : "stopped");
+        writeFile(pdf, "mine");
+        w = shownWindow(2000, 2000); // 20 x 20 pages of 100 x 100
+        EXPECT_TRUE(w->menuItemAction("TungumalkFileMenuPrint"));
+        ASSERT_TRUE(w->outputRunning());
+        EXPECT_TRUE(w->outputPanel->isVisible());
+        EXPECT_EQ(w->outputText->text(), progressText(Tungumal::kPrintingPage(), 1, 400));
+        ASSERT_TRUE(waitFor([&] { return w->outputDone() >= 3 || !w->outputRunning(); }));
+        ASSERT_TRUE(w->outputRunning());
+        EXPECT_EQ(w->outputText->text(), progressText(Tungumal::kPrintingPage(), w->outputDone() + 1, 400));
+        if (byClosing) {
+            w->close();
+            EXPECT_FALSE(w->outputRunning());
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(w.isNull());
+        } else {
+            w->pbStopOutput->click();
+            EXPECT_FALSE(w->outputRunning());
+            EXPECT_LT(w->outputDone(), 400);
+            EXPECT_EQ(w->deildun, 1);
+        }
+        for (int i = 0; i < 20; ++i) QApplication::processEvents();
+        EXPECT_EQ(contentOf(pdf), "mine");
+        EXPECT_EQ(entriesIn(out.path()), QStringList({"tree.pdf"}));
+        if (w) delete w.data();
+    }
+    w = shownWindow(300, 300); // 3 x 3 pages
+    EXPECT_TRUE(w->menuItemAction("TungumalkFileMenuPrint"));
+    ASSERT_TRUE(waitFor([&] { return !w->outputRunning(); }));
+    EXPECT_EQ(w->outputDone(), 9);
+    EXPECT_EQ(pdfPages(pdf), 9);
+    EXPECT_EQ(entriesIn(out.path()), QStringList({"tree.pdf"}));
+    EXPECT_TRUE(ui().messages.isEmpty());
+}
+
+// A disk that fills up: no tile and no PDF is left in part, and the user is told.
+TEST_F(TreeOutputProgressTest, AFullDiskLeavesOnlyWholeFilesAndSaysSo) {
+    w = shownWindow(4000, 2000); // 2 tiles
+    {
+        const testsupport::FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.ok());
+        ui().fileAnswer = out.filePath("Tree.png");
+        EXPECT_TRUE(w->menuItemAction("kSaveAsPNG"));
+        ASSERT_TRUE(waitFor([&] { return !w->outputRunning() && !ui().messages.isEmpty(); }));
+        EXPECT_TRUE(entriesIn(out.path()).isEmpty()) << entriesIn(out.path()).join(' ');
+        ASSERT_EQ(ui().messages.size(), 1);
+        EXPECT_TRUE(ui().messages[0].startsWith(Tungumal::kSomePicturesCouldNotBeSaved()));
+        EXPECT_TRUE(ui().messages[0].contains("(2)"));
+
+        printToPdf();
+        EXPECT_TRUE(w->menuItemAction("TungumalkFileMenuPrint"));
+        ASSERT_TRUE(waitFor([&] { return !w->outputRunning() && ui().messages.size() == 2; }));
+        EXPECT_EQ(ui().messages[1], Tungumal::kTreeCouldNotBePrinted());
+        EXPECT_TRUE(entriesIn(out.path()).isEmpty()) << entriesIn(out.path()).join(' ');
+    }
+}
+
+// Rendered in bands, so that a save or print can take Stop inside a piece reduced several times,
+// a piece shows what one rendering of it shows: the boxes exactly, and a sloping line cut at a
+// band's edge may step one pixel sooner or later there, as at a tile's edge.
+TEST(TreePictureBands, BandsMakeTheSamePicture) {
+    struct Case {
+        int factor, between;
+    };
+    const Case cases[] = {{1, 0}, {2, 1}, {4, 3}, {7, 6}, {8, 0}};
+    const auto boxes = gridTree(14000, 14000);
+    FrameCanvas renderer;
+    for (const Case& c : cases) {
+        QImage whole(700, 500, QImage::Format_RGB32), banded(700, 500, QImage::Format_RGB32);
+        whole.fill(Qt::magenta);
+        banded.fill(Qt::magenta);
+        {
+            QPainter p(&whole);
+            treepicture::draw(p, renderer, boxes, 300, 100, 700, 500, c.factor);
+        }
+        int calls = 0;
+        {
+            QPainter p(&banded);
+            treepicture::draw(p, renderer, boxes, 300, 100, 700, 500, c.factor, [&calls] { ++calls; });
+        }
+        EXPECT_EQ(calls, c.between) << c.factor;
+        int stepped = 0, differing = 0;
+        for (int y = 0; y < 500; ++y)
+            for (int x = 0; x < 700; ++x) {
+                if (whole.pixel(x, y) == banded.pixel(x, y)) continue;
+                ++stepped;
+                const bool above = y > 0 && whole.pixel(x, y - 1) == banded.pixel(x, y);
+                const bool below = y + 1 < 500 && whole.pixel(x, y + 1) == banded.pixel(x, y);
+                if (!above && !below) ++differing;
+            }
+        EXPECT_EQ(differing, 0) << c.factor;
+        EXPECT_LE(stepped, 4 * c.between) << c.factor;
+    }
+}
