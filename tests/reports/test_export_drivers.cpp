@@ -245,6 +245,8 @@ TEST_F(DriverTest, TheExportsReadWithoutChangingAnything) {
             const DriverRun r = driver(exporter, {file, target}, out, true);
             EXPECT_EQ(r.exitCode == 0, c.exports) << c.name << ", " << exporter << "\n" << r.out << r.err;
             if (c.exports) EXPECT_TRUE(r.out.contains("30 persons")) << c.name << ", " << exporter << "\n" << r.out;
+            // A refused file leaves no GEDCOM file and no site's folder.
+            if (!c.exports) EXPECT_FALSE(QFileInfo::exists(target)) << c.name << ", " << exporter;
             const auto after = snapshot(place);
             EXPECT_EQ(after.keys(), before.keys()) << c.name << ", " << exporter;
             EXPECT_EQ(after.value("family.eyk"), before.value("family.eyk")) << c.name << ", " << exporter;
