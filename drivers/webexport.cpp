@@ -31,15 +31,17 @@ int main(int argc, char** argv) {
         return 1;
     }
     const QString out = QFileInfo(args[2]).absoluteFilePath();
-    if (!QDir().mkpath(out)) {
-        std::fprintf(stderr, "%s: cannot make the folder\n", qPrintable(out));
-        return 1;
-    }
     headless::ConsoleUi ui;
     framework::setUi(&ui);
     Module1::preferences = std::make_shared<EtPreferences>();
     // Read only: the file (and its folder) stay as they were, and a read-only file exports too.
     if (!headless::openDatabaseForReading(in.absoluteFilePath())) return 1;
+    // The site's folder is made once the file is read: a refused file leaves no folder behind.
+    if (!QDir().mkpath(out)) {
+        std::fprintf(stderr, "%s: cannot make the folder\n", qPrintable(out));
+        Module1::db->close();
+        return 1;
+    }
 
     QElapsedTimer clock;
     clock.start();

@@ -191,6 +191,17 @@ QString text(const char* key, const char* english) {
     return framework::localizedString(QLatin1String(key), QLatin1String(english));
 }
 
+// Whether the open file is known to lack the table `name` (its schema read, and no such table in
+// it). A file whose first schema was cut short lacks some of the fact tables; read without being
+// brought up to date, each it lacks reads as empty, as the program's lists read it. A schema that
+// cannot be read is no answer: the table's own select then fails as it would have.
+bool lacksTable(framework::Database& db, const char* name) {
+    bool found = false;
+    const bool read = db.selectEach(QStringLiteral("select 1 from sqlite_master where type = 'table' and name = ?"),
+                                    {QString::fromLatin1(name)}, [&](framework::RowReader&) { found = true; });
+    return read && !found;
+}
+
 // Why writing `file` to `path` failed, as the system told it, naming the file.
 QString failureText(const QString& path, const QFileDevice& file) {
     const QString reason = file.error() != QFileDevice::NoError
@@ -244,26 +255,31 @@ GedcomExport::Result GedcomExport::run(const QString& path, const QDate& today) 
     std::vector<SourceRow> sourceRows;
     std::vector<MediaRow> mediaRows;
     std::vector<InformationRow> informationRows;
+    auto readTable = [&](const char* table, const QString& sql,
+                         const std::function<void(framework::RowReader&)>& onRow) {
+        return lacksTable(db, table) || db.selectEach(sql, {}, onRow);
+    };
     const bool read =
-        db.selectEach(
-            QStringLiteral("select id, persid, stadur, fra, til, memo from buseta"), {},
+        readTable(
+            "buseta", QStringLiteral("select id, persid, stadur, fra, til, memo from buseta"),
             [&](framework::RowReader& row) {
                 residenceRows.push_back({row.val(0), row.val(1), row.text(2), row.text(3), row.text(4), row.text(5)});
             }) &&
-        db.selectEach(QStringLiteral("select id, persid, heimild from heimildir"), {},
-                      [&](framework::RowReader& row) {
-                          // Sources with a text: the ones written as records, and cited by their persons.
-                          QString text = row.text(2);
-                          if (!text.isEmpty()) sourceRows.push_back({row.val(0), row.val(1), std::move(text)});
-                      }) &&
-        db.selectEach(QStringLiteral("select id, perstengsl, tegund, skra from midill"), {},
-                      [&](framework::RowReader& row) {
-                          mediaRows.push_back({row.val(0), row.val(1), row.text(2), row.text(3)});
-                      }) &&
-        db.selectEach(
+        readTable("heimildir", QStringLiteral("select id, persid, heimild from heimildir"),
+                  [&](framework::RowReader& row) {
+                      // Sources with a text: the ones written as records, and cited by their persons.
+                      QString text = row.text(2);
+                      if (!text.isEmpty()) sourceRows.push_back({row.val(0), row.val(1), std::move(text)});
+                  }) &&
+        readTable("midill", QStringLiteral("select id, perstengsl, tegund, skra from midill"),
+                  [&](framework::RowReader& row) {
+                      mediaRows.push_back({row.val(0), row.val(1), row.text(2), row.text(3)});
+                  }) &&
+        readTable(
+            "upplysingar",
             QStringLiteral("select id, persid, info, texti, fDagur, fManudur, fAr, tDagur, tManudur, tAr "
                            "from upplysingar"),
-            {}, [&](framework::RowReader& row) {
+            [&](framework::RowReader& row) {
                 informationRows.push_back({row.val(0),
                                            row.val(1),
                                            row.text(2),
@@ -271,7 +287,8 @@ GedcomExport::Result GedcomExport::run(const QString& path, const QDate& today) 
                                            {row.val(4), row.val(5), row.val(6), row.val(7), row.val(8), row.val(9)}});
             });
     if (!read) {
-        result.error = db.errorMessage();
+        result.error = text("GedcomExport.kCouldNotRead", "Could not read \"%1\": %2")
+                           .arg(QDir::toNativeSeparators(db.path()), db.errorMessage());
         return result;
     }
     reporter.at(3);

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <grp.h>
@@ -244,9 +245,50 @@ TEST_F(DriverTest, TheExportsReadWithoutChangingAnything) {
             const DriverRun r = driver(exporter, {file, target}, out, true);
             EXPECT_EQ(r.exitCode == 0, c.exports) << c.name << ", " << exporter << "\n" << r.out << r.err;
             if (c.exports) EXPECT_TRUE(r.out.contains("30 persons")) << c.name << ", " << exporter << "\n" << r.out;
+            // A refused file leaves no GEDCOM file and no site's folder.
+            if (!c.exports) EXPECT_FALSE(QFileInfo::exists(target)) << c.name << ", " << exporter;
             const auto after = snapshot(place);
             EXPECT_EQ(after.keys(), before.keys()) << c.name << ", " << exporter;
             EXPECT_EQ(after.value("family.eyk"), before.value("family.eyk")) << c.name << ", " << exporter;
         }
     }
+}
+
+// A family file whose first schema was cut short lacks some of the fact tables; both exports read
+// such a file (the tables it lacks read as empty, as in the program's lists) without making them,
+// also from a read-only folder, and say which file they could not read when a read fails.
+TEST_F(DriverTest, AFamilyFileLackingFactTablesExportsAsItStands) {
+    const QString place = folder("short", true);
+    const QString file = place + "/family.eyk";
+    generate(file);
+    ASSERT_TRUE(sql(file, "drop table midill; drop table upplysingar"));
+    ASSERT_FALSE(QFileInfo::exists(file + "-wal"));
+    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    folder("short", false);
+    const auto before = snapshot(place);
+    const QString out = folder("out", true);
+    for (const char* exporter : {"eyk_gedexport", "eyk_webexport"}) {
+        const QString target = QString("%1/%2").arg(out, exporter);
+        const DriverRun r = driver(exporter, {file, target}, out, true);
+        EXPECT_EQ(r.exitCode, 0) << exporter << "\n" << r.out << r.err;
+        EXPECT_TRUE(r.out.contains("30 persons")) << exporter << "\n" << r.out;
+        EXPECT_EQ(snapshot(place), before) << exporter;
+    }
+    QFile ged(out + "/eyk_gedexport");
+    ASSERT_TRUE(ged.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(ged.readAll()).count(QRegularExpression("\n0 @I\\d+@ INDI\r?\n")), 30);
+}
+
+// A fact table the GEDCOM export cannot read (here one without the columns it reads) is a failure
+// that names the family file, and writes nothing.
+TEST_F(DriverTest, AGedcomExportThatCannotReadItsFileNamesIt) {
+    const QString place = folder("odd", true);
+    const QString file = place + "/family.eyk";
+    generate(file);
+    ASSERT_TRUE(sql(file, "drop table upplysingar; create table upplysingar (id integer primary key, persid integer)"));
+    const QString out = folder("out", true);
+    const DriverRun r = driver("eyk_gedexport", {file, out + "/x.ged"}, out);
+    EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+    EXPECT_TRUE(r.err.contains("Could not read \"" + file + "\"")) << r.err;
+    EXPECT_TRUE(snapshot(out).isEmpty()) << QStringList(snapshot(out).keys()).join(' ');
 }
