@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QTextEdit>
 
+#include "pdf_pages.h"
 #include "framework/Database.h"
 #include "model/EtPersonuListi.h"
 #include "reports/afkomendaSkyrsla.h"
@@ -24,14 +25,7 @@ EtPersonPtr load(int id) {
     return one.get(1);
 }
 
-int pdfPages(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    const QString pdf = QString::fromLatin1(f.readAll());
-    if (!pdf.startsWith("%PDF")) return -1;
-    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?!s)"));
-    return int(pdf.count(page));
-}
+using testsupport::pdfPages;
 
 class ReportWindowTest : public webtest::ReportsTest {
 protected:

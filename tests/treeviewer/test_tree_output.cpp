@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <unistd.h>
 
+#include "pdf_pages.h"
 #include "framework/Database.h"
 #include "framework/FileDialogGuard.h"
 #include "framework/FolderItem.h"
@@ -41,14 +42,7 @@ using namespace treetest;
 
 namespace {
 
-int pdfPages(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    const QString pdf = QString::fromLatin1(f.readAll());
-    if (!pdf.startsWith("%PDF")) return -1;
-    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?!s)"));
-    return int(pdf.count(page));
-}
+using testsupport::pdfPages;
 
 std::shared_ptr<EtEinstaklingur> box(const QString& name, qint64 x, qint64 y, bool red = false) {
     auto b = std::make_shared<EtEinstaklingur>();

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 
+#include "pdf_pages.h"
 #include "file_size_limit.h"
 #include "framework/PluginHost.h"
 #include "framework/Thread.h"
@@ -79,14 +80,7 @@ QString progressText(const QString& pattern, qint64 at, qint64 total) {
         .replace(QStringLiteral("%2"), QLocale().toString(total));
 }
 
-int pdfPages(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    const QString pdf = QString::fromLatin1(f.readAll());
-    if (!pdf.startsWith("%PDF")) return -1;
-    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?!s)"));
-    return int(pdf.count(page));
-}
+using testsupport::pdfPages;
 
 QByteArray contentOf(const QString& path) {
     QFile f(path);
