@@ -320,15 +320,18 @@ GedcomExport::Result GedcomExport::run(const QString& path, const QDate& today) 
     std::vector<GedcomFamilies::Person> links;
     {
         std::optional<PersonValues::Columns> columns;
-        const bool read = db.selectEach(QStringLiteral("select ") + linkColumns.join(QLatin1String(", ")) +
-                                            QStringLiteral(" from person order by id"),
-                                        {}, [&](framework::RowReader& row) {
-                                            if (!columns) columns.emplace(row);
-                                            const EtPersonPtr p =
-                                                EtPersonuListi::personFromRow(PersonValues(row, *columns));
-                                            if (p->getId() > 0)
-                                                links.push_back({p->getId(), p->getFadir(), p->getModir(), p->sex()});
-                                        });
+        const bool read =
+            db.selectEach(QStringLiteral("select ") + linkColumns.join(QLatin1String(", ")) +
+                              QStringLiteral(" from person order by id"),
+                          {}, [&](framework::RowReader& row) {
+                              if (!columns) columns.emplace(row);
+                              // The numbers a person takes from its row.
+                              const PersonValues p(row, *columns);
+                              const int id = p.number(PersonValues::Id);
+                              if (id > 0)
+                                  links.push_back({id, p.number(PersonValues::Fadir), p.number(PersonValues::Modir),
+                                                   p.number(PersonValues::Sex)});
+                          });
         if (!read) return readFailed();
     }
     std::vector<GedcomFamilies::Marriage> marriages;
@@ -439,16 +442,21 @@ GedcomExport::Result GedcomExport::run(const QString& path, const QDate& today) 
         });
     };
     reporter.phase(int(personCount));
-    // While a batch is built on other threads, the next one is read here.
+    // While a batch is built and written on other threads (the file is theirs meanwhile), the next
+    // one is read here.
     PersonBatch batches[2];
     if (!readBatch(0, batches[0])) return readFailed();
     for (int current = 0; !batches[current].persons.empty(); current ^= 1) {
         PersonBatch& batch = batches[current];
         PersonBatch& next = batches[current ^ 1];
+        // Built and written there, while the next batch is read here.
         std::exception_ptr buildFailure;
+        bool written = true;
         auto task = [&] {
             try {
                 build(batch);
+                for (const QByteArray& record : batch.records)
+                    if (!record.isEmpty() && !(written = out.write(record))) break;
             } catch (...) {
                 buildFailure = std::current_exception();
             }
@@ -473,6 +481,7 @@ GedcomExport::Result GedcomExport::run(const QString& path, const QDate& today) 
                 readNext = readBatch(batch.persons.back().rowid(), next);
         }
         if (buildFailure) std::rethrow_exception(buildFailure);
+        if (!written) return failed();
         if (!readNext) return readFailed();
         for (size_t i = 0; i < batch.persons.size(); ++i) {
             const QByteArray& record = batch.records[i];
@@ -480,7 +489,6 @@ GedcomExport::Result GedcomExport::run(const QString& path, const QDate& today) 
             ++result.persons;
             if (reporter.due(result.persons))
                 reporter.at(result.persons, QString::fromUtf8(record.left(record.indexOf('\n'))));
-            if (!out.write(record)) return failed();
             exported.remove(int(batch.persons[i].number(PersonValues::Id)));
         }
         framework::yieldToEventLoop();
