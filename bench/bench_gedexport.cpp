@@ -1,7 +1,7 @@
 // The GEDCOM export of generated databases (1,000, 10,000 and 100,000 persons), the whole pass as
-// the export window and eyk_gedexport run it, on a fiber: every table read once, the families
-// worked out, the file streamed to a temporary file and put in place. Aim: 100,000 persons under
-// 3 s.
+// the export window and eyk_gedexport run it, on a fiber: the families worked out, the persons
+// read a batch at a time with their facts, the file streamed to a temporary file and put in place.
+// Aim: 100,000 persons under 3 s.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>

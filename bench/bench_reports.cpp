@@ -1,6 +1,6 @@
 // The web site of a generated database (2,157 and 100,000 persons) written by the pass that the
-// web export dialog starts, on a fiber as there; and the descendant report of a person with 10,000
-// descendants.
+// web export dialog starts, on a fiber as there, into a new folder and over the site it wrote
+// before; and the descendant report of a person with 10,000 descendants.
 #include <QApplication>
 #include <QDir>
 #include <benchmark/benchmark.h>
@@ -29,26 +29,44 @@ void useGenerated(int persons) {
     EtDB connect;
 }
 
-void writeSite(benchmark::State& state, int persons) {
+bool writeSiteOnce(const QString& folder, int persons) {
+    EtHtmlThread writer;
+    writer.onFinished = [] { QCoreApplication::exit(0); };
+    writer.start(folder);
+    QCoreApplication::exec();
+    return writer.finished && writer.result.ok && writer.result.persons == persons;
+}
+
+// Into a new folder each time, or over the site written there before (every page the same).
+void writeSite(benchmark::State& state, int persons, bool overExisting) {
     useGenerated(persons);
     const QString folder = benchutil::scratch().filePath(QString("site%1").arg(persons));
+    QDir(folder).removeRecursively();
     QDir().mkpath(folder);
+    if (overExisting && !writeSiteOnce(folder, persons)) state.SkipWithError("the site was not written");
     for (auto _ : state) {
-        EtHtmlThread writer;
-        writer.onFinished = [] { QCoreApplication::exit(0); };
-        writer.start(folder);
-        QCoreApplication::exec();
-        if (!writer.finished || !writer.result.ok || writer.result.persons != persons)
-            state.SkipWithError("the site was not written");
+        if (!overExisting) {
+            state.PauseTiming();
+            QDir(folder).removeRecursively();
+            QDir().mkpath(folder);
+            state.ResumeTiming();
+        }
+        if (!writeSiteOnce(folder, persons)) state.SkipWithError("the site was not written");
     }
     state.counters["persons"] = persons;
 }
 
-void BM_WebSite2157(benchmark::State& state) { writeSite(state, 2157); }
+void BM_WebSite2157(benchmark::State& state) { writeSite(state, 2157, false); }
 BENCHMARK(BM_WebSite2157)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
-void BM_WebSite100000(benchmark::State& state) { writeSite(state, 100000); }
+void BM_WebSite2157OverExisting(benchmark::State& state) { writeSite(state, 2157, true); }
+BENCHMARK(BM_WebSite2157OverExisting)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+void BM_WebSite100000(benchmark::State& state) { writeSite(state, 100000, false); }
 BENCHMARK(BM_WebSite100000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+void BM_WebSite100000OverExisting(benchmark::State& state) { writeSite(state, 100000, true); }
+BENCHMARK(BM_WebSite100000OverExisting)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // A person whose descendants, three children to each, number 10,000 (nine generations below).
 int makeDescendants(int count) {

@@ -5,7 +5,12 @@
 #include <QSaveFile>
 #include <QStringEncoder>
 #include <QStringList>
+#include <QSet>
 #include <algorithm>
+#include <limits>
+#include <optional>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include <sys/stat.h>
@@ -22,6 +27,7 @@
 #include "model/EtMidill.h"
 #include "model/EtPersonuListi.h"
 #include "model/MonthNames.h"
+#include "model/PersonRowCache.h"
 #include "reports/GedcomFamilies.h"
 #include "reports/GedcomRecords.h"
 #include "resources/Module1.h"
@@ -80,27 +86,109 @@ void fill(EtInformation& i, const InformationRow& row) {
     i.setTAr(row.dates[5]);
 }
 
-// The rows of one table sorted by owner (then id), so that the rows of one person are found by a
-// binary search. Read only once sorted: the persons' records are built side by side from it.
+// Whether the rows of `table` can be read for a range of owners at a time: an index leads with
+// the owner column, so a range is found without reading the table, and every owner value is a
+// number. An owner stored as a text (or blob) is taken by the leading number of its text, which a
+// range of numbers would not find; such a table is read whole. A real owner is taken by its whole
+// part, which lies in the range of that whole number and the next one.
+bool readableByOwnerRange(framework::Database& db, const QString& table, const QString& owner) {
+    bool indexed = false;
+    const bool listed =
+        db.selectEach(QStringLiteral("select ii.name from pragma_index_list(?) as il, pragma_index_info(il.name) as ii "
+                                     "where ii.seqno = 0 and il.partial = 0"),
+                      {table}, [&](framework::RowReader& row) {
+                          if (row.text(0).compare(owner, Qt::CaseInsensitive) == 0) indexed = true;
+                      });
+    if (!listed || !indexed) return false;
+    // Numbers sort before every text and blob, so the first of these is found through the index.
+    bool notNumbers = false;
+    const bool checked = db.selectEach(
+        QStringLiteral("select 1 from ") + table + QStringLiteral(" where ") + owner + QStringLiteral(" >= '' limit 1"),
+        {}, [&](framework::RowReader&) { notNumbers = true; });
+    return checked && !notNumbers;
+}
+
+// The rows of one fact table for the persons being written, sorted by owner (then id), so that
+// the rows of one person are found by a binary search (ownedBy). Read a batch of persons at a time
+// where the table allows it (readableByOwnerRange), else read whole once.
+// Whether the open file is known to lack the table `name` (its schema read, and no such table in
+// it). A file whose first schema was cut short lacks some of the fact tables; read without being
+// brought up to date, each it lacks reads as empty, as the program's lists read it. A schema that
+// cannot be read is no answer: the table's own select then fails as it would have.
+bool lacksTable(framework::Database& db, const char* name) {
+    bool found = false;
+    const bool read = db.selectEach(QStringLiteral("select 1 from sqlite_master where type = 'table' and name = ?"),
+                                    {QString::fromLatin1(name)}, [&](framework::RowReader&) { found = true; });
+    return read && !found;
+}
+
 template <class Row>
-class ByOwner {
+class FactTable {
 public:
-    explicit ByOwner(std::vector<Row>& rows) : m_rows(rows) {
-        std::sort(m_rows.begin(), m_rows.end(),
-                  [](const Row& a, const Row& b) { return a.persid != b.persid ? a.persid < b.persid : a.id < b.id; });
+    using Make = void (*)(framework::RowReader& row, std::vector<Row>& out);
+    FactTable(QString select, QString table, QString owner, Make make)
+        : m_select(std::move(select)), m_table(std::move(table)), m_owner(std::move(owner)), m_make(make) {}
+
+    bool begin(framework::Database& db) {
+        if (lacksTable(db, m_table.toLatin1().constData())) return true; // read as empty
+        m_ranged = readableByOwnerRange(db, m_table, m_owner);
+        return m_ranged || read(db, m_select, {}, m_whole);
     }
-    std::pair<const Row*, const Row*> of(int id) const {
-        auto [from, to] = std::equal_range(m_rows.begin(), m_rows.end(), id, Less{});
-        return {m_rows.data() + (from - m_rows.begin()), m_rows.data() + (to - m_rows.begin())};
+    // Reads into `batch` the rows of owners from `from` up to `to`, not included (no end when `to`
+    // is 0), and gives the rows to look the batch's owners up in.
+    bool readOwners(framework::Database& db, qint64 from, qint64 to, std::vector<Row>& batch) const {
+        batch.clear();
+        if (!m_ranged) return true;
+        const QString range = QStringLiteral(" where ") + m_owner + QStringLiteral(" >= ?") +
+                              (to > 0 ? QStringLiteral(" and ") + m_owner + QStringLiteral(" < ?") : QString());
+        return read(db, m_select + range, to > 0 ? QVariantList{from, to} : QVariantList{from}, batch);
     }
+    const std::vector<Row>& rowsOf(const std::vector<Row>& batch) const { return m_ranged ? batch : m_whole; }
 
 private:
+    bool read(framework::Database& db, const QString& sql, const QVariantList& params, std::vector<Row>& out) const {
+        const bool ok = db.selectEach(sql, params, [this, &out](framework::RowReader& row) { m_make(row, out); });
+        std::sort(out.begin(), out.end(),
+                  [](const Row& a, const Row& b) { return a.persid != b.persid ? a.persid < b.persid : a.id < b.id; });
+        return ok;
+    }
+    QString m_select, m_table, m_owner;
+    Make m_make;
+    bool m_ranged = false;
+    std::vector<Row> m_whole;
+};
+
+// The rows of `rows` (sorted by owner) that belong to person `id`.
+template <class Row>
+std::pair<const Row*, const Row*> ownedBy(const std::vector<Row>& rows, int id) {
     struct Less {
         bool operator()(const Row& r, int id) const { return r.persid < id; }
         bool operator()(int id, const Row& r) const { return id < r.persid; }
     };
-    std::vector<Row>& m_rows;
+    auto [from, to] = std::equal_range(rows.begin(), rows.end(), id, Less{});
+    return {rows.data() + (from - rows.begin()), rows.data() + (to - rows.begin())};
+}
+
+// A batch of persons with their facts, as read, and their records, as built.
+struct PersonBatch {
+    std::vector<PersonValues> persons;
+    std::vector<ResidenceRow> residences;
+    std::vector<SourceRow> sources;
+    std::vector<MediaRow> media;
+    std::vector<InformationRow> information;
+    std::vector<QByteArray> records; // empty for a row that is no person (id not above 0)
 };
+
+// Person rows in id order, a batch after another: those with an id above `after`.
+bool readPersons(framework::Database& db, qint64 after, int count, std::vector<PersonValues>& rows) {
+    rows.clear();
+    std::optional<PersonValues::Columns> columns;
+    return db.selectEach(QStringLiteral("select * from person where id > ? order by id limit ?"), {after, count},
+                         [&](framework::RowReader& row) {
+                             if (!columns) columns.emplace(row);
+                             rows.emplace_back(row, *columns);
+                         });
+}
 
 // Records of one table's class, made once and filled anew from the rows of each person.
 template <class Record>
@@ -191,17 +279,6 @@ QString text(const char* key, const char* english) {
     return framework::localizedString(QLatin1String(key), QLatin1String(english));
 }
 
-// Whether the open file is known to lack the table `name` (its schema read, and no such table in
-// it). A file whose first schema was cut short lacks some of the fact tables; read without being
-// brought up to date, each it lacks reads as empty, as the program's lists read it. A schema that
-// cannot be read is no answer: the table's own select then fails as it would have.
-bool lacksTable(framework::Database& db, const char* name) {
-    bool found = false;
-    const bool read = db.selectEach(QStringLiteral("select 1 from sqlite_master where type = 'table' and name = ?"),
-                                    {QString::fromLatin1(name)}, [&](framework::RowReader&) { found = true; });
-    return read && !found;
-}
-
 // Why writing `file` to `path` failed, as the system told it, naming the file.
 QString failureText(const QString& path, const QFileDevice& file) {
     const QString reason = file.error() != QFileDevice::NoError
@@ -241,79 +318,98 @@ GedcomExport::Result GedcomExport::run(const QString& path, const QDate& today) 
     };
 
     reporter.phase(5);
-    EtPersonuListi persons(QStringLiteral("select * from person order by id"));
-    reporter.at(1);
-    const EtGiftingaListi marriageList(QStringLiteral("select * from giftingar order by id"));
+    // Reading goes in five steps: the database (two), the persons' parents and the marriages, the
+    // fact tables, the families. The individual records then follow a batch of persons at a time,
+    // each batch read with its facts just before it is written: memory holds one batch and the
+    // families, whatever the size of the database.
     reporter.at(2);
     if (!Module1::db || !Module1::db->isConnected()) {
         result.error = text("GedcomExport.kNoDatabase", "No family database is open.");
         return result;
     }
-    // The facts of every person, each table read in one pass.
     framework::Database& db = *Module1::db;
-    std::vector<ResidenceRow> residenceRows;
-    std::vector<SourceRow> sourceRows;
-    std::vector<MediaRow> mediaRows;
-    std::vector<InformationRow> informationRows;
-    auto readTable = [&](const char* table, const QString& sql,
-                         const std::function<void(framework::RowReader&)>& onRow) {
-        return lacksTable(db, table) || db.selectEach(sql, {}, onRow);
-    };
-    const bool read =
-        readTable(
-            "buseta", QStringLiteral("select id, persid, stadur, fra, til, memo from buseta"),
-            [&](framework::RowReader& row) {
-                residenceRows.push_back({row.val(0), row.val(1), row.text(2), row.text(3), row.text(4), row.text(5)});
-            }) &&
-        readTable("heimildir", QStringLiteral("select id, persid, heimild from heimildir"),
-                  [&](framework::RowReader& row) {
-                      // Sources with a text: the ones written as records, and cited by their persons.
-                      QString text = row.text(2);
-                      if (!text.isEmpty()) sourceRows.push_back({row.val(0), row.val(1), std::move(text)});
-                  }) &&
-        readTable("midill", QStringLiteral("select id, perstengsl, tegund, skra from midill"),
-                  [&](framework::RowReader& row) {
-                      mediaRows.push_back({row.val(0), row.val(1), row.text(2), row.text(3)});
-                  }) &&
-        readTable(
-            "upplysingar",
-            QStringLiteral("select id, persid, info, texti, fDagur, fManudur, fAr, tDagur, tManudur, tAr "
-                           "from upplysingar"),
-            [&](framework::RowReader& row) {
-                informationRows.push_back({row.val(0),
-                                           row.val(1),
-                                           row.text(2),
-                                           row.text(3),
-                                           {row.val(4), row.val(5), row.val(6), row.val(7), row.val(8), row.val(9)}});
-            });
-    if (!read) {
+    auto readFailed = [&] {
         result.error = text("GedcomExport.kCouldNotRead", "Could not read \"%1\": %2")
                            .arg(QDir::toNativeSeparators(db.path()), db.errorMessage());
+        file.cancelWriting();
         return result;
-    }
-    reporter.at(3);
-    std::vector<SourceRow> sourcesById = sourceRows;
-    std::sort(sourcesById.begin(), sourcesById.end(),
-              [](const SourceRow& a, const SourceRow& b) { return a.id < b.id; });
-    const ByOwner<ResidenceRow> residences(residenceRows);
-    const ByOwner<SourceRow> sources(sourceRows);
-    const ByOwner<MediaRow> media(mediaRows);
-    const ByOwner<InformationRow> information(informationRows);
-    reporter.at(4);
+    };
 
+    // Every person's parents and sex (from the columns the file has), in id order.
+    QStringList linkColumns;
+    if (!db.selectEach(QStringLiteral("select name from pragma_table_info('person')"), {},
+                       [&](framework::RowReader& row) {
+                           const QString name = row.text(0).toLower();
+                           if (name == u"id" || name == u"fadir" || name == u"modir" || name == u"sex")
+                               linkColumns << name;
+                       }))
+        return readFailed();
     std::vector<GedcomFamilies::Person> links;
-    links.reserve(size_t(persons.count()));
-    for (int i = 1; i <= persons.count(); ++i) {
-        const auto& p = persons.get(i);
-        links.push_back({p->getId(), p->getFadir(), p->getModir(), p->sex()});
+    {
+        std::optional<PersonValues::Columns> columns;
+        const bool read =
+            db.selectEach(QStringLiteral("select ") + linkColumns.join(QLatin1String(", ")) +
+                              QStringLiteral(" from person order by id"),
+                          {}, [&](framework::RowReader& row) {
+                              if (!columns) columns.emplace(row);
+                              // The numbers a person takes from its row.
+                              const PersonValues p(row, *columns);
+                              const int id = p.number(PersonValues::Id);
+                              if (id > 0)
+                                  links.push_back({id, p.number(PersonValues::Fadir), p.number(PersonValues::Modir),
+                                                   p.number(PersonValues::Sex)});
+                          });
+        if (!read) return readFailed();
     }
     std::vector<GedcomFamilies::Marriage> marriages;
-    marriages.reserve(size_t(marriageList.count()));
-    for (int i = 1; i <= marriageList.count(); ++i) {
-        const auto& m = marriageList.get(i);
-        marriages.push_back({m->getPersonId(), m->getMakiId()});
-    }
+    if (!db.selectEach(QStringLiteral("select id, person, maki from giftingar order by id"), {},
+                       [&](framework::RowReader& row) {
+                           if (row.val(0) > 0) marriages.push_back({row.val(1), row.val(2)});
+                       }))
+        return readFailed();
+    reporter.at(3);
+    framework::yieldToEventLoop();
+
+    // The facts of the persons, each table read a batch of persons at a time (or whole).
+    FactTable<ResidenceRow> residences(
+        QStringLiteral("select id, persid, stadur, fra, til, memo from buseta"), QStringLiteral("buseta"),
+        QStringLiteral("persid"), [](framework::RowReader& row, std::vector<ResidenceRow>& out) {
+            out.push_back({row.val(0), row.val(1), row.text(2), row.text(3), row.text(4), row.text(5)});
+        });
+    FactTable<SourceRow> sources(QStringLiteral("select id, persid, heimild from heimildir"),
+                                 QStringLiteral("heimildir"), QStringLiteral("persid"),
+                                 [](framework::RowReader& row, std::vector<SourceRow>& out) {
+                                     // Sources with a text: the ones written as records, and cited
+                                     // by their persons.
+                                     QString text = row.text(2);
+                                     if (!text.isEmpty()) out.push_back({row.val(0), row.val(1), std::move(text)});
+                                 });
+    FactTable<MediaRow> media(QStringLiteral("select id, perstengsl, tegund, skra from midill"),
+                              QStringLiteral("midill"), QStringLiteral("perstengsl"),
+                              [](framework::RowReader& row, std::vector<MediaRow>& out) {
+                                  out.push_back({row.val(0), row.val(1), row.text(2), row.text(3)});
+                              });
+    FactTable<InformationRow> information(
+        QStringLiteral("select id, persid, info, texti, fDagur, fManudur, fAr, tDagur, tManudur, tAr "
+                       "from upplysingar"),
+        QStringLiteral("upplysingar"), QStringLiteral("persid"),
+        [](framework::RowReader& row, std::vector<InformationRow>& out) {
+            out.push_back({row.val(0),
+                           row.val(1),
+                           row.text(2),
+                           row.text(3),
+                           {row.val(4), row.val(5), row.val(6), row.val(7), row.val(8), row.val(9)}});
+        });
+    if (!residences.begin(db) || !sources.begin(db) || !media.begin(db) || !information.begin(db)) return readFailed();
+    reporter.at(4);
+
     const GedcomFamilies families(links, marriages);
+    const size_t personCount = links.size();
+    QSet<int> exported; // the persons of the families, as their records are written
+    exported.reserve(qsizetype(personCount));
+    for (const auto& p : links) exported.insert(p.id);
+    std::vector<GedcomFamilies::Person>().swap(links);
+    std::vector<GedcomFamilies::Marriage>().swap(marriages);
     reporter.at(5);
     framework::yieldToEventLoop();
 
@@ -331,59 +427,156 @@ GedcomExport::Result GedcomExport::run(const QString& path, const QDate& today) 
         (void)text();
     (void)MonthNames::shortNames();
     constexpr int kBatch = 1024;
-    std::vector<QByteArray> records(kBatch);
-    reporter.phase(persons.count());
-    for (int first = 1; first <= persons.count(); first += kBatch) {
-        const int count = std::min(kBatch, persons.count() - first + 1);
-        framework::parallelRanges(size_t(count), 256, [&](size_t from, size_t to) {
+    // Reads the batch of persons after the id `after` with their facts; false when a select failed.
+    auto readBatch = [&](qint64 after, PersonBatch& batch) {
+        if (!readPersons(db, after, kBatch, batch.persons)) return false;
+        if (batch.persons.empty()) return true;
+        // The facts of the owners from the batch's first id up to the next batch's; a whole owner
+        // number past 32 bits counts as the largest id, as the person's own id does.
+        const qint64 from = batch.persons.front().rowid(), last = batch.persons.back().rowid();
+        const qint64 to = int(batch.persons.size()) < kBatch || last >= std::numeric_limits<int>::max() ? 0 : last + 1;
+        return residences.readOwners(db, from, to, batch.residences) &&
+               sources.readOwners(db, from, to, batch.sources) && media.readOwners(db, from, to, batch.media) &&
+               information.readOwners(db, from, to, batch.information);
+    };
+    // Builds the records of a batch, side by side.
+    auto build = [&](PersonBatch& batch) {
+        batch.records.resize(batch.persons.size());
+        const auto& residenceRows = residences.rowsOf(batch.residences);
+        const auto& sourceRows = sources.rowsOf(batch.sources);
+        const auto& mediaRows = media.rowsOf(batch.media);
+        const auto& informationRows = information.rowsOf(batch.information);
+        framework::parallelRanges(batch.persons.size(), 256, [&](size_t begin, size_t end) {
             Pool<EtBuseta> residencePool;
             Pool<EtHeimild> sourcePool;
             Pool<EtMidill> mediaPool;
             Pool<EtInformation> informationPool;
             gedcom::PersonFacts facts;
             gedcom::Lines record;
-            for (size_t i = from; i < to; ++i) {
-                EtPerson& p = *persons.get(first + int(i));
-                const int id = p.getId();
-                residencePool.fillFrom(residences.of(id), facts.residences);
-                sourcePool.fillFrom(sources.of(id), facts.sources);
-                mediaPool.fillFrom(media.of(id), facts.media);
-                informationPool.fillFrom(information.of(id), facts.information);
-                gedcom::appendIndividual(record, p, facts, families);
-                records[i] = record.text().toUtf8();
+            for (size_t i = begin; i < end; ++i) {
+                const EtPersonPtr person = EtPersonuListi::personFromRow(batch.persons[i]);
+                const int id = person->getId();
+                batch.records[i].clear();
+                if (id <= 0) continue;
+                residencePool.fillFrom(ownedBy(residenceRows, id), facts.residences);
+                sourcePool.fillFrom(ownedBy(sourceRows, id), facts.sources);
+                mediaPool.fillFrom(ownedBy(mediaRows, id), facts.media);
+                informationPool.fillFrom(ownedBy(informationRows, id), facts.information);
+                gedcom::appendIndividual(record, *person, facts, families);
+                batch.records[i] = record.text().toUtf8();
                 record.clear();
             }
         });
-        for (int i = 0; i < count; ++i) {
-            if (reporter.due(first + i)) {
-                const QByteArray& r = records[size_t(i)];
-                reporter.at(first + i, QString::fromUtf8(r.left(r.indexOf('\n'))));
+    };
+    reporter.phase(int(personCount));
+    // While a batch is built and written on other threads (the file is theirs meanwhile), the next
+    // one is read here.
+    PersonBatch batches[2];
+    if (!readBatch(0, batches[0])) return readFailed();
+    for (int current = 0; !batches[current].persons.empty(); current ^= 1) {
+        PersonBatch& batch = batches[current];
+        PersonBatch& next = batches[current ^ 1];
+        // Built and written there, while the next batch is read here.
+        std::exception_ptr buildFailure;
+        bool written = true;
+        auto task = [&] {
+            try {
+                build(batch);
+                for (const QByteArray& record : batch.records)
+                    if (!record.isEmpty() && !(written = out.write(record))) break;
+            } catch (...) {
+                buildFailure = std::current_exception();
             }
-            if (!out.write(records[size_t(i)])) return failed();
+        };
+        bool readNext = true;
+        {
+            // Joined however this block is left.
+            struct Builder {
+                std::thread thread;
+                ~Builder() {
+                    if (thread.joinable()) thread.join();
+                }
+            } builder;
+            try {
+                builder.thread = std::thread(task);
+            } catch (const std::system_error&) {
+                task(); // no thread to be had: built here first
+            }
+            if (int(batch.persons.size()) < kBatch)
+                next.persons.clear(); // the last batch
+            else
+                readNext = readBatch(batch.persons.back().rowid(), next);
         }
-        result.persons += count;
+        if (buildFailure) std::rethrow_exception(buildFailure);
+        if (!written) return failed();
+        if (!readNext) return readFailed();
+        for (size_t i = 0; i < batch.persons.size(); ++i) {
+            const QByteArray& record = batch.records[i];
+            if (record.isEmpty()) continue;
+            ++result.persons;
+            if (reporter.due(result.persons))
+                reporter.at(result.persons, QString::fromUtf8(record.left(record.indexOf('\n'))));
+            exported.remove(int(batch.persons[i].number(PersonValues::Id)));
+        }
         framework::yieldToEventLoop();
     }
-
+    // A person deleted while the file was being written has no record: no family points at them.
+    const QSet<int>& unwritten = exported;
     const auto& all = families.families();
     reporter.phase(int(all.size()));
     for (size_t i = 0; i < all.size(); ++i) {
-        gedcom::appendFamily(lines, all[i]);
+        if (unwritten.isEmpty()) {
+            gedcom::appendFamily(lines, all[i]);
+        } else {
+            GedcomFamilies::Family family = all[i];
+            if (unwritten.contains(family.husband)) family.husband = 0;
+            if (unwritten.contains(family.wife)) family.wife = 0;
+            std::erase_if(family.children, [&](int child) { return unwritten.contains(child); });
+            gedcom::appendFamily(lines, family);
+        }
         reporter.at(int(i) + 1, lines);
         if (!out.write(lines)) return failed();
         framework::yieldToEventLoop();
     }
     result.families = int(all.size());
 
-    reporter.phase(int(sourcesById.size()));
+    // The source records in id order, a batch at a time: those with a text. A file without the
+    // table has none.
+    const bool noSources = lacksTable(db, "heimildir");
+    qint64 sourceCount = 0;
+    if (!noSources && !db.selectEach(QStringLiteral("select count(*) from heimildir"), {},
+                                     [&](framework::RowReader& row) { sourceCount = row.integer(0); }))
+        return readFailed();
+    reporter.phase(int(std::min<qint64>(sourceCount, std::numeric_limits<int>::max())));
     EtHeimild source;
-    for (size_t i = 0; i < sourcesById.size(); ++i) {
-        fill(source, sourcesById[i]);
-        gedcom::appendSource(lines, source);
-        reporter.at(int(i) + 1, lines);
-        ++result.sources;
-        if (!out.write(lines)) return failed();
+    std::vector<SourceRow> sourceRows;
+    int position = 0;
+    for (std::optional<qint64> lastId; !noSources;) {
+        sourceRows.clear();
+        qint64 batchLast = 0;
+        auto onRow = [&](framework::RowReader& row) {
+            batchLast = row.integer(0);
+            sourceRows.push_back({row.val(0), 0, row.text(1)});
+        };
+        const bool read =
+            lastId ? db.selectEach(QStringLiteral("select id, heimild from heimildir where id > ? order by id limit ?"),
+                                   {*lastId, kBatch}, onRow)
+                   : db.selectEach(QStringLiteral("select id, heimild from heimildir order by id limit ?"), {kBatch},
+                                   onRow);
+        if (!read) return readFailed();
+        for (const SourceRow& row : sourceRows) {
+            ++position;
+            if (row.text.isEmpty()) continue;
+            fill(source, row);
+            gedcom::appendSource(lines, source);
+            reporter.at(position, lines);
+            ++result.sources;
+            if (!out.write(lines)) return failed();
+            framework::yieldToEventLoop();
+        }
         framework::yieldToEventLoop();
+        if (int(sourceRows.size()) < kBatch) break;
+        lastId = batchLast;
     }
 
     gedcom::appendTrailer(lines);

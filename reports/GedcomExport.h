@@ -4,10 +4,12 @@
 #include <functional>
 
 // The GEDCOM export of the open database (Module1::lndvdb): the one pass that the export window's
-// fiber and the headless driver eyk_gedexport run. It reads each table once, works out the
-// families (GedcomFamilies) and streams the records to a temporary file beside the target, which
-// replaces the target only when everything was written: a failure, or a stop of the fiber
-// (framework::StopRequested at one of its yields), leaves an existing file as it was.
+// fiber and the headless driver eyk_gedexport run. It works out the families (GedcomFamilies) from
+// every person's parents and every marriage, then reads the persons a batch at a time with their
+// facts, so that memory holds the families and a batch or two whatever the size of the database,
+// and streams the records to a temporary file beside the target, which replaces the target only
+// when everything was written: a failure, or a stop of the fiber (framework::StopRequested at one
+// of its yields), leaves an existing file as it was.
 class GedcomExport {
 public:
     struct Result {

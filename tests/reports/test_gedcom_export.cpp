@@ -181,10 +181,89 @@ TEST_F(GedcomExportTest, ValuesEscapedMemoAsNoteDatesInGedcomFormInAnyLanguage) 
     checkStructure(lines);
     EXPECT_EQ(record(lines, QString("0 @I%1@ INDI").arg(id)),
               QStringList({QString("0 @I%1@ INDI").arg(id), "1 NAME Anna /Berg/", "2 GIVN Anna", "2 SURN Berg",
-                           "2 NICK x 0 @@I1@@ INDI", "1 BIRT", "2 DATE 7 MAR 1950",
-                           "1 NOTE Wrote to anna@@berg.is", "2 CONT second line"}));
+                           "2 NICK x 0 @@I1@@ INDI", "1 BIRT", "2 DATE 7 MAR 1950", "1 NOTE Wrote to anna@@berg.is",
+                           "2 CONT second line"}));
     EXPECT_EQ(record(lines, QString("0 @I%1@ INDI").arg(living)).filter(QRegularExpression("BIRT|DEAT|TITL")),
               QStringList());
+}
+
+// The individual records are written a batch of persons at a time, each read with its facts. Every
+// fact reaches its person whatever the batch: at the edges of batches, with an owner stored as a
+// real number (its whole part) or as a text (its leading number), and in a file whose fact tables
+// have no index on their owner (then read whole): the file is the same in every case.
+TEST_F(GedcomExportTest, EveryFactReachesItsPersonWhateverTheBatchAndTheTable) {
+    exec("begin");
+    for (int i = 1; i <= 2500; ++i) addPerson(QString("P%1").arg(i), "Batch");
+    const int edges[] = {1, 1023, 1024, 1025, 2048, 2049, 2500};
+    for (int id : edges) {
+        exec("insert into buseta (persid, stadur) values (?, ?)", {id, QString("Home of %1").arg(id)});
+        exec("insert into heimildir (persid, heimild) values (?, ?)", {id, QString("Book of %1").arg(id)});
+        exec("insert into upplysingar (persid, info, texti) values (?, ?, ?)",
+             {id, Tungumal::kJob(), QString("Job of %1").arg(id)});
+        exec("insert into midill (perstengsl, tegund, skra) values (?, '0', ?)", {id, QString("/p/%1.jpg").arg(id)});
+    }
+    // Owners that are no plain whole numbers: the person of their whole part or leading number.
+    exec("insert into buseta (persid, stadur) values (1024.5, 'Half past 1024')");
+    exec("insert into buseta (persid, stadur) values (2048.9, 'Late 2048')");
+    exec("insert into midill (perstengsl, tegund, skra) values ('1025 and more', '0', '/p/text.jpg')");
+    exec("insert into heimildir (persid, heimild) values (0, 'Nobody''s book')");
+    exec("insert into heimildir (persid, heimild) values (5, '')");
+    exec("commit");
+
+    const QString indexed = dir.filePath("indexed.ged"), whole = dir.filePath("whole.ged");
+    ASSERT_TRUE(exportTo(indexed).ok);
+    const QStringList lines = readLines(indexed);
+    checkStructure(lines);
+    EXPECT_EQ(lines.filter(QRegularExpression("^0 @I\\d+@ INDI$")).size(), 2500);
+    auto person = [&](int id) { return record(lines, QString("0 @I%1@ INDI").arg(id)); };
+    for (int id : edges) {
+        SCOPED_TRACE(id);
+        const QStringList r = person(id);
+        EXPECT_TRUE(r.contains(QString("2 ADDR Home of %1").arg(id))) << r.join('\n').toStdString();
+        EXPECT_EQ(r.filter("1 SOUR @S").size(), 1);
+        EXPECT_TRUE(r.contains(QString("1 OCCU Job of %1").arg(id)));
+        EXPECT_TRUE(r.contains(QString("2 FILE /p/%1.jpg").arg(id)));
+    }
+    EXPECT_TRUE(person(1024).contains("2 ADDR Half past 1024"));
+    EXPECT_TRUE(person(2048).contains("2 ADDR Late 2048"));
+    EXPECT_TRUE(person(1025).contains("2 FILE /p/text.jpg"));
+    EXPECT_EQ(lines.filter(QRegularExpression("^0 @S\\d+@ SOUR$")).size(), 8);
+    EXPECT_TRUE(lines.contains("1 NOTE Nobody's book"));
+
+    for (const char* index :
+         {"idx_buseta_persid", "idx_heimildir_persid", "idx_upplysingar_persid", "idx_midill_perstengsl"})
+        exec(QString("drop index %1").arg(index));
+    ASSERT_TRUE(exportTo(whole).ok);
+    EXPECT_EQ(readLines(whole), lines);
+}
+
+// A person deleted while the file is being written has no record, and no family points at them.
+TEST_F(GedcomExportTest, APersonDeletedWhileWritingIsLeftOutOfTheFamilies) {
+    exec("begin");
+    const int father = addPerson("Jon", "Father", 0, 0, 1), mother = addPerson("Anna", "Mother", 0, 0, 2);
+    for (int i = 0; i < 3000; ++i) addPerson(QString("Filler%1").arg(i), "Batch");
+    const int child = addPerson("Late", "Child", father, mother);
+    exec("commit");
+    const QString out = dir.filePath("deleted.ged");
+    GedcomExport::Result result;
+    bool deleted = false;
+    onFiber([&] {
+        GedcomExport exporter;
+        exporter.progress = [&](int value, int, const QString& line) {
+            if (!deleted && value > 0 && line.contains("INDI")) {
+                Module1::db->execute("delete from person where id = ?", {child});
+                deleted = true;
+            }
+        };
+        result = exporter.run(out);
+    });
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    ASSERT_TRUE(deleted);
+    const QStringList lines = readLines(out);
+    checkStructure(lines);
+    EXPECT_EQ(record(lines, QString("0 @I%1@ INDI").arg(child)), QStringList());
+    EXPECT_EQ(lines.filter(QString("@I%1@").arg(child)), QStringList());
+    EXPECT_EQ(result.persons, 3002);
 }
 
 TEST_F(GedcomExportTest, TargetReplacedOnlyByACompleteFile) {

@@ -6,6 +6,7 @@
 #include <QUrl>
 #include <csignal>
 #include <sys/resource.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include "model/EtPersonuListi.h"
@@ -321,6 +322,82 @@ TEST_F(WebSiteTest, AWriteFailingPartWayLeavesTheOldFilesWhole) {
     for (const char* shared : {"main.css", "listi.html", "lindvar.jpg", "index.html"})
         EXPECT_EQ(after.value(shared), before.value(shared)) << shared;
     EXPECT_EQ(hiddenEntries(out.path()), QStringList());
+}
+
+// An export over the site it wrote before rewrites only what changed. A page whose bytes are the
+// same stays as it is (inode and time); a page whose bytes changed, also at the same size, is
+// replaced by the new one; a link standing under a page's name is replaced even when what it
+// names holds the very bytes of the new page, and what it names is left alone.
+TEST_F(WebSiteTest, AnExportOverItsOwnSiteRewritesOnlyWhatChanged) {
+    const Family f = tree();
+    QDir(out.path()).mkpath("pics");
+    addMedia(f["f"], writePicture(out.filePath("pics"), "face.png", 30, 20), "0", 1);
+    const QString site = out.filePath("site"), elsewhere = out.filePath("elsewhere.html");
+    QDir().mkpath(site);
+    auto write = [](const QString& folder) {
+        EtHtmlSiteWriter writer;
+        const auto result = writer.write(folder);
+        EXPECT_TRUE(result.ok) << result.error;
+        return result;
+    };
+    write(site);
+    // A day back, so that any rewrite shows in the time.
+    auto entry = [](const QString& path) {
+        struct stat st {};
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0) st.st_ino = 0;
+        return st;
+    };
+    for (const QString& name : QDir(site).entryList(QDir::Files)) {
+        const QByteArray path = QFile::encodeName(QDir(site).filePath(name));
+        const timespec times[2] = {{entry(path).st_mtim.tv_sec - 86400, 0}, {entry(path).st_mtim.tv_sec - 86400, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.constData(), times, 0), 0) << name;
+    }
+    // One name changed at the same length: the person's page, the list page and the pages that
+    // link the person (parents and children) change, each at the same size.
+    db->exec("update person set f_nafn = 'Xyz' where id = ?", {f["c1"]});
+    const QString linked = QString("%1.html").arg(f["g1"]);
+    writeFile(elsewhere, filesOf(site).value(linked));
+    QFile::remove(QDir(site).filePath(linked));
+    ASSERT_TRUE(QFile::link(elsewhere, QDir(site).filePath(linked)));
+    const struct stat elsewhereBefore = entry(elsewhere);
+    const QByteArray elsewhereBytes = readFile(elsewhere);
+
+    QHash<QString, struct stat> before;
+    const auto old = filesOf(site);
+    for (const QString& name : old.keys()) before.insert(name, entry(QDir(site).filePath(name)));
+    const auto result = write(site);
+    EXPECT_EQ(result.pictures, 1);
+    const QString fresh = out.filePath("fresh");
+    QDir().mkpath(fresh);
+    write(fresh);
+
+    const auto now = filesOf(site), whole = filesOf(fresh);
+    EXPECT_EQ(QStringList(now.keys()).size(), QStringList(whole.keys()).size());
+    QStringList changed;
+    for (auto it = whole.begin(); it != whole.end(); ++it) {
+        const QString& name = it.key();
+        EXPECT_EQ(now.value(name), it.value()) << name;
+        const struct stat st = entry(QDir(site).filePath(name));
+        EXPECT_TRUE(S_ISREG(st.st_mode)) << name;
+        if (name == linked) continue;
+        if (old.value(name) == it.value()) {
+            EXPECT_EQ(st.st_ino, before.value(name).st_ino) << name << " was written again";
+            EXPECT_EQ(st.st_mtim.tv_sec, before.value(name).st_mtim.tv_sec) << name << " was written again";
+        } else {
+            changed << name;
+            EXPECT_EQ(old.value(name).size(), it.value().size()) << name;
+            EXPECT_NE(st.st_ino, before.value(name).st_ino) << name;
+        }
+    }
+    changed.sort();
+    QStringList expected = {"listi.html"};
+    for (const char* key : {"c1", "f", "m", "gc1", "gc2"}) expected << QString("%1.html").arg(f[key]);
+    expected.sort();
+    EXPECT_EQ(changed, expected);
+    EXPECT_EQ(readFile(elsewhere), elsewhereBytes);
+    EXPECT_EQ(entry(elsewhere).st_mtim.tv_sec, elsewhereBefore.st_mtim.tv_sec);
+    EXPECT_EQ(entry(elsewhere).st_ino, elsewhereBefore.st_ino);
+    EXPECT_EQ(hiddenEntries(site), QStringList());
 }
 
 // Only main pictures that are regular files of a picture format are published. Whatever else a
