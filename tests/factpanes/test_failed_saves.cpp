@@ -324,6 +324,34 @@ public:
             exec(QString("delete from %1").arg(table));
     }
 
+    // What the user saw of a first OK that failed, and whether a second OK closed the editor.
+    struct TwoOks {
+        bool openAfterFailure = false, closedBySecondOk = false;
+        QString shown, caller; // the form and the caller's records after the failed OK
+        QStringList rows, messages; // the file's rows and the messages shown after it
+    };
+    // Opens the editor, types, presses OK; then runs `betweenOks` and, while the editor is still
+    // open, presses OK again (Cancel when that did not close it).
+    TwoOks okTwice(Editing& e, const std::function<void()>& betweenOks) {
+        TwoOks r;
+        whenShown<QDialog>([&](QDialog* d) {
+            e.type(d);
+            e.ok(d);
+            r.openAfterFailure = d->isVisible();
+            r.shown = e.shown(d);
+            r.caller = e.caller();
+            r.rows = e.rows();
+            r.messages = ui.messages;
+            if (betweenOks) betweenOks();
+            if (!r.openAfterFailure) return;
+            e.ok(d);
+            r.closedBySecondOk = !d->isVisible();
+            if (!r.closedBySecondOk) e.cancel(d);
+        });
+        e.run();
+        return r;
+    }
+
 private:
     EditorForms::PersonChooser m_chooser;
 };
@@ -363,31 +391,14 @@ TEST_F(FailedSaveTest, AFailedSaveKeepsTheEditorOpenWithWhatWasTyped) {
                  .arg(c.refused));
         ui.messages.clear();
 
-        bool openAfterFailure = false, closedBySecondOk = false;
-        QString shownAfterFailure, callerAfterFailure;
-        QStringList rowsAfterFailure, messages;
-        whenShown<QDialog>([&](QDialog* d) {
-            e.type(d);
-            e.ok(d);
-            openAfterFailure = d->isVisible();
-            shownAfterFailure = e.shown(d);
-            callerAfterFailure = e.caller();
-            rowsAfterFailure = e.rows();
-            messages = ui.messages;
-            exec("drop trigger refuse");
-            if (!openAfterFailure) return;
-            e.ok(d);
-            closedBySecondOk = !d->isVisible();
-            if (!closedBySecondOk) e.cancel(d);
-        });
-        e.run();
+        const TwoOks r = okTwice(e, [this] { exec("drop trigger refuse"); });
 
-        EXPECT_EQ(messages, QStringList{"refused"});
-        EXPECT_TRUE(openAfterFailure);
-        EXPECT_EQ(shownAfterFailure, e.typed);
-        EXPECT_EQ(callerAfterFailure, callerBefore);
-        EXPECT_EQ(rowsAfterFailure, rowsBefore);
-        EXPECT_TRUE(closedBySecondOk);
+        EXPECT_EQ(r.messages, QStringList{"refused"});
+        EXPECT_TRUE(r.openAfterFailure);
+        EXPECT_EQ(r.shown, e.typed);
+        EXPECT_EQ(r.caller, callerBefore);
+        EXPECT_EQ(r.rows, rowsBefore);
+        EXPECT_TRUE(r.closedBySecondOk);
         EXPECT_EQ(e.caller(), e.callerSaved);
         EXPECT_EQ(e.rows(), e.rowsSaved);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
@@ -421,31 +432,14 @@ TEST_F(FailedSaveTest, ARowChangedByAnotherProgramIsWrittenOverByTheNextOk) {
         const QStringList rowsBefore = e.rows();
         ui.messages.clear();
 
-        bool openAfterFailure = false, closedBySecondOk = false;
-        QString shownAfterFailure, callerAfterFailure;
-        QStringList rowsAfterFailure;
-        qsizetype messages = 0;
-        whenShown<QDialog>([&](QDialog* d) {
-            e.type(d);
-            e.ok(d);
-            openAfterFailure = d->isVisible();
-            shownAfterFailure = e.shown(d);
-            callerAfterFailure = e.caller();
-            rowsAfterFailure = e.rows();
-            messages = ui.messages.size();
-            if (!openAfterFailure) return;
-            e.ok(d);
-            closedBySecondOk = !d->isVisible();
-            if (!closedBySecondOk) e.cancel(d);
-        });
-        e.run();
+        const TwoOks r = okTwice(e, {});
 
-        EXPECT_EQ(messages, 1) << ui.messages.join("|").toStdString();
-        EXPECT_TRUE(openAfterFailure);
-        EXPECT_EQ(shownAfterFailure, e.typed);
-        EXPECT_EQ(callerAfterFailure, callerBefore);
-        EXPECT_EQ(rowsAfterFailure, rowsBefore);
-        EXPECT_TRUE(closedBySecondOk);
+        EXPECT_EQ(r.messages.size(), 1) << r.messages.join("|").toStdString();
+        EXPECT_TRUE(r.openAfterFailure);
+        EXPECT_EQ(r.shown, e.typed);
+        EXPECT_EQ(r.caller, callerBefore);
+        EXPECT_EQ(r.rows, rowsBefore);
+        EXPECT_TRUE(r.closedBySecondOk);
         EXPECT_EQ(e.caller(), e.callerSaved);
         EXPECT_EQ(e.rows(), e.rowsSaved);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);

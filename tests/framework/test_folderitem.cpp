@@ -10,6 +10,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include "file_bytes.h"
 #include "FolderItem.h"
 #include "file_size_limit.h"
 
@@ -18,16 +19,8 @@ using framework::FolderItemPtr;
 
 namespace {
 
-QByteArray readBytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
+using testsupport::readBytes;
+using testsupport::writeBytes;
 
 TEST(FolderItem, NamesAndRelatives) {
     struct Case {

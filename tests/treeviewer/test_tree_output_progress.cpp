@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 
+#include "file_bytes.h"
 #include "pdf_pages.h"
 #include "file_size_limit.h"
 #include "framework/PluginHost.h"
@@ -29,6 +30,7 @@
 using namespace treetest;
 
 namespace {
+
 
 // Boxes every 600 pixels across and 150 down over width x height, each joined to the one before.
 std::shared_ptr<TreeLayout::Boxes> gridTree(qint64 width, qint64 height) {
@@ -81,17 +83,6 @@ QString progressText(const QString& pattern, qint64 at, qint64 total) {
 }
 
 using testsupport::pdfPages;
-
-QByteArray contentOf(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
-}
-
-void writeFile(const QString& path, const QByteArray& data) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
 
 struct TileCommand {
     const char* command;
@@ -253,7 +244,7 @@ TEST_F(TreeOutputProgressTest, PrintingShowsPagesAndStopLeavesNoPartOfAPdf) {
     const QString pdf = out.filePath("tree.pdf");
     for (const bool byClosing : {false, true}) {
         SCOPED_TRACE(byClosing ? "closed" : "stopped");
-        writeFile(pdf, "mine");
+        testsupport::writeBytes(pdf, "mine");
         w = shownWindow(2000, 2000); // 20 x 20 pages of 100 x 100
         EXPECT_TRUE(w->menuItemAction("TungumalkFileMenuPrint"));
         ASSERT_TRUE(w->outputRunning());
@@ -274,7 +265,7 @@ TEST_F(TreeOutputProgressTest, PrintingShowsPagesAndStopLeavesNoPartOfAPdf) {
             EXPECT_EQ(w->deildun, 1);
         }
         for (int i = 0; i < 20; ++i) QApplication::processEvents();
-        EXPECT_EQ(contentOf(pdf), "mine");
+        EXPECT_EQ(testsupport::readBytes(pdf), "mine");
         EXPECT_EQ(entriesIn(out.path()), QStringList({"tree.pdf"}));
         if (w) delete w.data();
     }
