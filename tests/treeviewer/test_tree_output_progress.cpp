@@ -214,25 +214,29 @@ TEST_F(TreeOutputProgressTest, ClosingTheWindowStopsTheSave) {
     }
 }
 
-// Stop is taken between the bands of a tile reduced several times: the tile then being made is
+// Stop is taken between the boxes of a tile, at zoom 1 as when reduced: the tile then being made is
 // dropped, so a save stopped inside its first tile leaves no file at all.
 TEST_F(TreeOutputProgressTest, StopInsideATileWritesNoPartOfIt) {
-    for (const TileCommand& c : kTileCommands) {
-        SCOPED_TRACE(c.command);
-        w = shownWindow(16000, 16000);
-        w->deildun = 4; // 2 x 2 tiles, each rendered in 4 bands
-        int yields = 0;
-        w->outputYieldPoint = [&] {
-            if (++yields == 2) w->outputThread->stop(); // at the second band of the first tile
-            framework::yieldToEventLoop();
-        };
-        ui().fileAnswer = out.filePath(c.chosen);
-        EXPECT_TRUE(w->menuItemAction(c.command));
-        ASSERT_TRUE(waitFor([&] { return !w->outputRunning(); }));
-        EXPECT_EQ(yields, 2);
-        EXPECT_EQ(w->outputDone(), 0);
-        EXPECT_TRUE(entriesIn(out.path()).isEmpty()) << entriesIn(out.path()).join(' ');
-        delete w.data();
+    for (const int zoom : {1, 4}) {
+        for (const TileCommand& c : kTileCommands) {
+            SCOPED_TRACE(std::string(c.command) + " at zoom " + std::to_string(zoom));
+            QDir(out.path()).removeRecursively();
+            QDir().mkpath(out.path());
+            w = shownWindow(4000 * zoom, 4000 * zoom); // 2 x 2 tiles
+            w->deildun = zoom;
+            int yields = 0;
+            w->outputYieldPoint = [&] {
+                if (++yields == 2) w->outputThread->stop(); // after the second box of the first tile
+                framework::yieldToEventLoop();
+            };
+            ui().fileAnswer = out.filePath(c.chosen);
+            EXPECT_TRUE(w->menuItemAction(c.command));
+            ASSERT_TRUE(waitFor([&] { return !w->outputRunning(); }));
+            EXPECT_EQ(yields, 2);
+            EXPECT_EQ(w->outputDone(), 0);
+            EXPECT_TRUE(entriesIn(out.path()).isEmpty()) << entriesIn(out.path()).join(' ');
+            delete w.data();
+        }
     }
 }
 
