@@ -190,6 +190,7 @@ inline QString cached(CachedText& slot, const char* key, const char* english) {
     X(kReplace, "Replace") \
     X(kReplaceFile, "%1 already exists. Replace it?") \
     X(kReplaceFileDetail, "The imported family takes its place when the import is complete, and what the file holds now is lost.") \
+    X(kReportCouldNotBePrinted, "The report could not be printed") \
     X(kResidency, "Residence") \
     X(kResidencyFrom, "Residency from") \
     X(kResidencySearch, "Residency Search") \

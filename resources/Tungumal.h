@@ -177,6 +177,7 @@ QString kRemove();
 QString kReplace();
 QString kReplaceFile(); // "%1" is the file's name
 QString kReplaceFileDetail();
+QString kReportCouldNotBePrinted();
 QString kResidency();
 QString kResidencyFrom();
 QString kResidencySearch();
