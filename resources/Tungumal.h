@@ -33,6 +33,7 @@ QString kCancel();
 QString kCantConnectToDatabase();
 QString kCantCreateDatabase();
 QString kCantCreateTable();
+QString kChangedByAnotherProgram(); // an editor's save refused for another program's change
 QString kChildren();
 QString kChoose();
 QString kChooseGedcomFile();
