@@ -363,7 +363,7 @@ bool EtPerson::save() {
             framework::ui().messageBox(guard.failure);
         } else if (guard.stored) {
             takeStoredRow(*guard.stored, database->connectionSerial(), guard.versions.others);
-            framework::ui().messageBox(kChangedElsewhere);
+            if (!EtDB::ChangedRowNotice::leaveToNotice()) framework::ui().messageBox(kChangedElsewhere);
         } else {
             framework::ui().messageBox(kDeletedElsewhere);
         }

@@ -48,7 +48,8 @@ Rules makeRules() {
     // data the program's proxies share with it.
     for (const QString& plugin : {QStringLiteral("plugins/jpeg"), QStringLiteral("plugins/objectset")})
         r.layers.push_back({plugin, {"framework/pluginapi.h", "framework/JpegData.h", "framework/PictureLimits.h"}});
-    r.frameworkUi = {"framework/StyleGrid", "framework/WidgetUi", "framework/MenuBarWidgets", "framework/FileDialogGuard"};
+    r.frameworkUi = {"framework/StyleGrid", "framework/WidgetUi", "framework/MenuBarWidgets", "framework/FileDialogGuard",
+                     "framework/PrintJob"};
     // The program's entry puts it together: it registers the windows of every library built on the
     // main window, so it may use every folder of the program (the plug-ins it only loads).
     QStringList everything = upperRule();
