@@ -184,8 +184,9 @@ void winAddMedia::teiknaLanaGrid() {
     if (!lanadMedia) {
         // A new item has no tags of its own yet (id 0 names no item).
         if (media->getId() > 0)
-            lanadMedia = std::make_shared<EtPersonaIMyndListi>(
-                QStringLiteral("select * from personinpicture where mediaid = ?"), QVariantList{media->getId()});
+            lanadMedia =
+                std::make_shared<EtPersonaIMyndListi>(QStringLiteral("select * from personinpicture where mediaid = ?"),
+                                                      QVariantList{QVariant(media->getId())});
         else
             lanadMedia = std::make_shared<EtPersonaIMyndListi>();
     }

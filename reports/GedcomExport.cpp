@@ -141,7 +141,11 @@ public:
         if (!m_ranged) return true;
         const QString range = QStringLiteral(" where ") + m_owner + QStringLiteral(" >= ?") +
                               (to > 0 ? QStringLiteral(" and ") + m_owner + QStringLiteral(" < ?") : QString());
-        return read(db, m_select + range, to > 0 ? QVariantList{from, to} : QVariantList{from}, batch);
+        // Each value is made a QVariant before it goes into the list: in a template, clang reads
+        // `QVariantList{from}` as a list of `from` empty values.
+        QVariantList params{QVariant(from)};
+        if (to > 0) params.append(QVariant(to));
+        return read(db, m_select + range, params, batch);
     }
     const std::vector<Row>& rowsOf(const std::vector<Row>& batch) const { return m_ranged ? batch : m_whole; }
 
