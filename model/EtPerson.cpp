@@ -110,10 +110,10 @@ QString EtPerson::getDAr() {
 QString EtPerson::getFDagur() const { return dayWithZero(f_dagur); }
 QString EtPerson::getDDagur() const { return dayWithZero(d_dagur); }
 
-QString EtPerson::getFulltNafn() const { return fullName(EtPreferences::current().firstNameFirst()); }
+QString EtPerson::getFulltNafn() const { return fullName(EtPreferences::current().givenNameFirst()); }
 
-QString EtPerson::fullName(bool firstNameFirst) const {
-    if (firstNameFirst) return f_nafn + QLatin1Char(' ') + s_nafn;
+QString EtPerson::fullName(bool givenNameFirst) const {
+    if (givenNameFirst) return f_nafn + QLatin1Char(' ') + s_nafn;
     if (f_nafn.isEmpty()) return s_nafn;
     if (!s_nafn.isEmpty()) return s_nafn + QStringLiteral(", ") + f_nafn;
     return f_nafn;

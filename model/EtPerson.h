@@ -156,7 +156,7 @@ public:
     // The settings the people grid's rows follow ("displayNames" and "peoplegrid"), read once for a
     // refill of many rows instead of once per row.
     struct PeopleGridStyle {
-        bool firstNameFirst = true;
+        bool givenNameFirst = true;
         bool birthYear = true;
         static PeopleGridStyle current();
     };
@@ -188,7 +188,7 @@ protected:
 
 private:
     std::shared_ptr<EtPerson> self() const;
-    QString fullName(bool firstNameFirst) const;
+    QString fullName(bool givenNameFirst) const;
     QString fullDate(int daySlot, int monthSlot, int yearSlot, const QString& infoType);
     // A grid cell showing the birth or death date, with its place in a sort by date.
     void setBirthDateCell(framework::StyleGridCell& cell);

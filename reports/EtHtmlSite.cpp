@@ -357,7 +357,7 @@ EtHtmlSiteWriter::Result EtHtmlSiteWriter::write(const QString& folderPath) {
         return result;
     }
 
-    const bool byGivenName = EtPreferences::current().firstNameFirst();
+    const bool byGivenName = EtPreferences::current().givenNameFirst();
     EtPersonuListi persons(byGivenName ? QStringLiteral("select * from person order by f_nafn")
                                        : QStringLiteral("select * from person order by s_nafn"));
     const SiteIndex index(persons);

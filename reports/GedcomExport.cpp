@@ -524,25 +524,31 @@ GedcomExport::Result GedcomExport::run(const QString& path, const QDate& today) 
         }
         framework::yieldToEventLoop();
     }
-    // A person deleted while the file was being written has no record: no family points at them.
+    // The family records from `begin` up to `end` (not included); false when the file failed. A
+    // person deleted while the file was being written has no record: no family points at them.
     const QSet<int>& unwritten = exported;
     const auto& all = families.families();
-    reporter.phase(int(all.size()));
-    for (size_t i = 0; i < all.size(); ++i) {
-        if (unwritten.isEmpty()) {
-            gedcom::appendFamily(lines, all[i]);
-        } else {
-            GedcomFamilies::Family family = all[i];
-            if (unwritten.contains(family.husband)) family.husband = 0;
-            if (unwritten.contains(family.wife)) family.wife = 0;
-            std::erase_if(family.children, [&](int child) { return unwritten.contains(child); });
-            gedcom::appendFamily(lines, family);
+    auto writeFamilies = [&](size_t begin, size_t end) {
+        reporter.phase(int(end - begin));
+        for (size_t i = begin; i < end; ++i) {
+            if (unwritten.isEmpty()) {
+                gedcom::appendFamily(lines, all[i]);
+            } else {
+                GedcomFamilies::Family family = all[i];
+                if (unwritten.contains(family.husband)) family.husband = 0;
+                if (unwritten.contains(family.wife)) family.wife = 0;
+                std::erase_if(family.children, [&](int child) { return unwritten.contains(child); });
+                gedcom::appendFamily(lines, family);
+            }
+            reporter.at(int(i - begin) + 1, lines);
+            if (!out.write(lines)) return false;
+            framework::yieldToEventLoop();
         }
-        reporter.at(int(i) + 1, lines);
-        if (!out.write(lines)) return failed();
-        framework::yieldToEventLoop();
-    }
-    result.families = int(all.size());
+        return true;
+    };
+    // The families of marriages before the sources, those of parents with children and no
+    // marriage (a single parent among them) after them.
+    if (!writeFamilies(0, families.marriageFamilies())) return failed();
 
     // The source records in id order, a batch at a time: those with a text. A file without the
     // table has none.
@@ -582,6 +588,9 @@ GedcomExport::Result GedcomExport::run(const QString& path, const QDate& today) 
         if (int(sourceRows.size()) < kBatch) break;
         lastId = batchLast;
     }
+
+    if (!writeFamilies(families.marriageFamilies(), all.size())) return failed();
+    result.families = int(all.size());
 
     gedcom::appendTrailer(lines);
     if (!out.write(lines) || !out.flush()) return failed();
