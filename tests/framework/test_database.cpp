@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include "Database.h"
@@ -193,6 +194,29 @@ TEST(DatabaseOpen, ReadOnlyFilesReadAndRefuseWrites) {
     }
     QTemporaryDir dir;
     EXPECT_TRUE(framework::canWriteDatabaseFile(dir.filePath("new.eyk")));
+}
+
+// A file opened by a link to it is read with the log SQLite keeps beside the file the link leads
+// to (here one a crash left, holding committed rows), by either reading connection.
+TEST(DatabaseOpen, ALinkedFileIsReadWithItsLog) {
+    QTemporaryDir dir, elsewhere;
+    const QString path = dir.filePath("family.eyk"), link = elsewhere.filePath("link.eyk");
+    sqlite3* h = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &h), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(h, "pragma journal_mode=wal; create table t (v text); pragma wal_checkpoint(truncate);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    // Closed as a crash would leave it: the last rows in the log alone.
+    ASSERT_EQ(sqlite3_db_config(h, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(h, "insert into t values ('logged')", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(h);
+    ASSERT_GT(QFileInfo(path + "-wal").size(), 0);
+    ASSERT_TRUE(QFile::link(path, link));
+    for (const bool untouched : {true, false}) {
+        Database db(link);
+        ASSERT_TRUE(untouched ? db.connectUntouched() : db.connectReadOnly()) << db.errorMessage().toStdString();
+        EXPECT_EQ(db.select("select count(*) from t where v = 'logged'")->fieldInt(1), 1) << untouched;
+    }
 }
 
 TEST_F(DatabaseTest, HostileTextIsBoundNeverSpliced) {
