@@ -223,9 +223,15 @@ int openUntouchedHandle(const QString& path, sqlite3** out) {
 }
 
 int openReadOnlyHandle(const QString& path, sqlite3** out) {
+    *out = nullptr;
     const QString absolute = QFileInfo(path).absoluteFilePath();
-    const int rc = openLoglessWalFile(absolute, out);
-    if (rc != SQLITE_OK || *out) return rc;
+    // A file this process may write is read under SQLite's locks: a log and index made beside it
+    // can be written, and the writing connection that follows (or the next one) takes them over and
+    // removes them when it closes.
+    if (!canWriteDatabaseFile(absolute)) {
+        const int rc = openLoglessWalFile(absolute, out);
+        if (rc != SQLITE_OK || *out) return rc;
+    }
     // A file with a log beside it is read with its log, under SQLite's locks. One in rollback-
     // journal mode in a folder where nothing can be made is read as it stands; elsewhere under
     // SQLite's locks (a read-only connection makes no journal).

@@ -270,9 +270,10 @@ bool canWriteDatabaseFile(const QString& path);
 
 // Opens a connection to an existing file that reads only and waits a few seconds for another
 // program's lock; SQLite's code, *out set (to be closed by the caller) even on failure. Nothing is
-// made beside the file: one in write-ahead-log mode with no log beside it is read as it stands,
-// taking no locks (as SQLite would make the log and its index beside it, and leave them), and so
-// is a file in a folder where nothing can be made, with no log beside it.
+// made beside a file this process cannot write (canWriteDatabaseFile): one in write-ahead-log mode
+// with no log beside it is read as it stands, taking no locks (SQLite would make the log and its
+// index beside it, and leave them, refusing writes once the file is writable), and so is a file in
+// a folder where nothing can be made, with no log beside it.
 int openReadOnlyHandle(const QString& path, sqlite3** out);
 
 // Opens a connection that reads an existing file and changes nothing on the disk: not the file (no

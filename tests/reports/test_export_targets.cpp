@@ -169,6 +169,7 @@ TEST_F(ExportTargetTest, TheWebSiteRefusesAFolderWhereSqliteKeepsTheFilesState) 
             EXPECT_TRUE(QFileInfo::exists(QDir(c.folder).filePath("index.html"))) << c.folder;
         }
         ASSERT_TRUE(QDir(c.made).removeRecursively()) << c.folder;
+        ASSERT_TRUE(QDir(journal).removeRecursively()) << c.folder;
         EXPECT_EQ(Module1::db->select(QStringLiteral("select count(*) from person"))->fieldInt(1), 1) << c.folder;
     }
     Module1::db->close();
