@@ -297,8 +297,8 @@ QString failureText(const QString& path, const QFileDevice& file) {
 GedcomExport::Result GedcomExport::run(const QString& path, const QDate& today) {
     Result result;
     Reporter reporter(progress);
-    if (framework::isOpenDatabaseFile(path)) {
-        result.error = framework::openDatabaseTargetText(path);
+    if (const QString refused = framework::openDatabaseFileOnPath(path); !refused.isEmpty()) {
+        result.error = framework::openDatabaseTargetText(refused);
         return result;
     }
     // The file is written beside its name and renamed into place: a device, a pipe or a folder

@@ -181,9 +181,11 @@ qint64 winNidjarGrafik::saveTiles(TileFormat format, const QString& chosenPath, 
         return -1;
 
     // A tile is written into the file of its name (through a link too): never into the open
-    // database. (A tile's name that is not there yet is never one of its files' names.)
-    const QString database =
-        treepicture::firstExistingTile(folder.path(), base, extension, grid, framework::isOpenDatabaseFile);
+    // database. (A tile's name that is not there yet is never one of its files' names.) Nor into
+    // a folder of the name of a file SQLite keeps beside it.
+    QString database = framework::openDatabaseFileOnPath(folder.path());
+    if (database.isEmpty())
+        database = treepicture::firstExistingTile(folder.path(), base, extension, grid, framework::isOpenDatabaseFile);
     if (!database.isEmpty()) {
         framework::ui().messageBox(framework::openDatabaseTargetText(database));
         return -1;

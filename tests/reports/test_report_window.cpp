@@ -134,8 +134,8 @@ TEST_F(ReportWindowTest, PrintingGivesPagesOfTheText) {
     w->close();
 }
 
-// Printed to a file that is the open database (or a link to it): refused with a message naming
-// it, and the family file stays whole.
+// Printed to a file that is the open database or one SQLite keeps beside it (or a link to one,
+// also to a name not there yet): refused with a message naming it, and the family file stays whole.
 TEST_F(ReportWindowTest, PrintingIntoTheOpenDatabaseIsRefused) {
     const Family f = tree();
     auto* w = new afkomendaSkyrsla;
@@ -151,15 +151,17 @@ TEST_F(ReportWindowTest, PrintingIntoTheOpenDatabaseIsRefused) {
     };
     const qint64 persons = personsInFile();
     ASSERT_GT(persons, 0);
-    const QString link = out.filePath("report.pdf");
+    const QString link = out.filePath("report.pdf"), dangling = out.filePath("dangling.pdf");
     ASSERT_TRUE(QFile::link(db->path(), link));
-    for (const QString& pdf : {db->path(), link}) {
+    ASSERT_TRUE(QFile::link(db->path() + "-journal", dangling));
+    for (const QString& pdf : {db->path(), db->path() + "-journal", db->path() + "-shm", link, dangling}) {
         modeltest::recorder().messages.clear();
         printTo(pdf);
         EXPECT_TRUE(w->menuItemAction("TungumalkFileMenuPrint"));
         ASSERT_EQ(modeltest::recorder().messages.size(), 1) << pdf;
         EXPECT_EQ(modeltest::recorder().messages[0], framework::openDatabaseTargetText(pdf));
         EXPECT_EQ(personsInFile(), persons) << pdf;
+        EXPECT_FALSE(QFileInfo::exists(db->path() + "-journal")) << pdf;
     }
     w->close();
 }
