@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -15,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/Database.h"
+#include "import_fixture.h"
 #include "imports/Imports.h"
 #include "imports/winGedcom.h"
 #include "program_fixture.h"
@@ -22,12 +22,6 @@
 
 namespace {
 
-bool waitFor(const std::function<bool()>& done, int ms = 60000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
 
 // The persons of a family file, through a connection of its own; -1 when it cannot be read.
 qint64 personsIn(const QString& path) {
@@ -99,7 +93,7 @@ protected:
             w->chooseGedcomFile(gedcom);
             w->chooseDatabaseFile(target);
             w->loka->click();
-            EXPECT_TRUE(waitFor([&] { return !w->job().running(); }));
+            EXPECT_TRUE(importtest::waitFor([&] { return !w->job().running(); }, 60000));
             if (w->isVisible()) w->close();
         });
         window->newDBFromGedcom();
