@@ -305,4 +305,13 @@ QString openDatabaseTargetText(const QString& target);
 // there is such a file on `target`'s path; false, showing nothing, otherwise.
 bool refuseOpenDatabaseTarget(const QString& target);
 
+// Where a new database may not be made (nor a file renamed to): a file SQLite keeps beside a
+// database open in this process, as above, or a name SQLite would take for a file it keeps beside
+// a file that is there ("NAME-journal", "-wal" or "-shm" beside NAME); a path through a folder of
+// such a name too. The open database's own file is not among them: a new one may take its place
+// once it is closed. Gives what openDatabaseFileOnPath() would give for these files, or "".
+QString newDatabaseRefusedOnPath(const QString& target);
+// Shows openDatabaseTargetText() naming it and answers true when there is one; false otherwise.
+bool refuseNewDatabaseTarget(const QString& target);
+
 } // namespace framework

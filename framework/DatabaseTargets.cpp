@@ -7,6 +7,8 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
+#include <functional>
 #include <vector>
 
 #include "Localization.h"
@@ -15,6 +17,9 @@
 namespace framework {
 
 namespace {
+
+// The files SQLite keeps beside a database: its rollback journal, its log and the log's index.
+constexpr const char* kKeptBeside[] = {"-journal", "-wal", "-shm"};
 
 // stat() follows links, so a link to a file is that file; nothing is opened.
 bool statOf(const QString& path, struct stat* out) { return ::stat(QFile::encodeName(path).constData(), out) == 0; }
@@ -43,9 +48,26 @@ struct Refused {
     struct stat file {}, folder {};
 };
 
-std::vector<Refused> refusedFiles() {
+// The files of the open databases, `withDatabases`: the databases themselves too, else only the
+// files SQLite keeps beside them.
+QStringList openFiles(bool withDatabases) {
+    QStringList files;
+    for (const QString& path : Database::openPaths()) {
+        QStringList databases{QFileInfo(path).absoluteFilePath()};
+        // SQLite keeps its journal and log beside the file a link leads to.
+        const QString canonical = QFileInfo(path).canonicalFilePath();
+        if (!canonical.isEmpty() && canonical != databases.first()) databases << canonical;
+        for (const QString& database : databases) {
+            if (withDatabases) files << database;
+            for (const char* suffix : kKeptBeside) files << database + QLatin1String(suffix);
+        }
+    }
+    return files;
+}
+
+std::vector<Refused> refusedFiles(const QStringList& paths) {
     std::vector<Refused> out;
-    for (const QString& path : openDatabaseFiles()) {
+    for (const QString& path : paths) {
         Refused r;
         const QFileInfo info(path);
         r.name = info.fileName();
@@ -71,33 +93,47 @@ bool isAmong(const QString& path, const std::vector<Refused>& files) {
     return false;
 }
 
-} // namespace
-
-QStringList openDatabaseFiles() {
-    QStringList files;
-    for (const QString& path : Database::openPaths()) {
-        QStringList databases{QFileInfo(path).absoluteFilePath()};
-        // SQLite keeps its journal and log beside the file a link leads to.
-        const QString canonical = QFileInfo(path).canonicalFilePath();
-        if (!canonical.isEmpty() && canonical != databases.first()) databases << canonical;
-        for (const QString& database : databases)
-            for (const char* suffix : {"", "-journal", "-wal", "-shm"}) files << database + QLatin1String(suffix);
+// Whether `path` has the name SQLite gives a file it keeps beside a file that is there: what is
+// written under that name is taken for that file's journal or log when it is next opened as a
+// database (and removed, or its data read as pages of the database).
+bool keptBesideAFile(const QString& path) {
+    for (const char* suffix : kKeptBeside) {
+        const int length = int(std::strlen(suffix));
+        if (QFileInfo(path).fileName().size() > length && path.endsWith(QLatin1String(suffix)) &&
+            QFileInfo(path.chopped(length)).isFile())
+            return true;
     }
-    return files;
+    return false;
 }
 
-QString openDatabaseFileOnPath(const QString& target) {
+// `target` when a write to it lands on a name `refused` holds (by its own name or a name its links
+// lead to), else the first folder on the way (which a write into a folder not there yet would
+// make) that `refused` holds, else "".
+QString firstRefusedOnPath(const QString& target, const std::function<bool(const QString&)>& refused) {
     if (target.isEmpty()) return {};
-    const std::vector<Refused> files = refusedFiles();
-    if (files.empty()) return {};
     const QStringList names = namesWrittenBy(target);
     for (const QString& name : names)
-        if (isAmong(name, files)) return target;
-    // A folder on the way, which a write into a folder not there yet would make.
+        if (refused(name)) return target;
     for (const QString& name : names)
         for (QString folder = QFileInfo(name).path(); !QDir(folder).isRoot(); folder = QFileInfo(folder).path())
-            if (isAmong(folder, files)) return folder;
+            if (refused(folder)) return folder;
     return {};
+}
+
+} // namespace
+
+QStringList openDatabaseFiles() { return openFiles(true); }
+
+QString openDatabaseFileOnPath(const QString& target) {
+    const std::vector<Refused> files = refusedFiles(openFiles(true));
+    if (files.empty()) return {};
+    return firstRefusedOnPath(target, [&files](const QString& name) { return isAmong(name, files); });
+}
+
+QString newDatabaseRefusedOnPath(const QString& target) {
+    const std::vector<Refused> files = refusedFiles(openFiles(false));
+    return firstRefusedOnPath(target,
+                              [&files](const QString& name) { return isAmong(name, files) || keptBesideAFile(name); });
 }
 
 bool isOpenDatabaseFile(const QString& target) { return !openDatabaseFileOnPath(target).isEmpty(); }
@@ -109,11 +145,16 @@ QString openDatabaseTargetText(const QString& target) {
         .replace(QStringLiteral("%1"), QDir::toNativeSeparators(target));
 }
 
-bool refuseOpenDatabaseTarget(const QString& target) {
-    const QString refused = openDatabaseFileOnPath(target);
+namespace {
+bool refuseShowing(const QString& refused) {
     if (refused.isEmpty()) return false;
     ui().messageBox(openDatabaseTargetText(refused));
     return true;
 }
+} // namespace
+
+bool refuseOpenDatabaseTarget(const QString& target) { return refuseShowing(openDatabaseFileOnPath(target)); }
+
+bool refuseNewDatabaseTarget(const QString& target) { return refuseShowing(newDatabaseRefusedOnPath(target)); }
 
 } // namespace framework

@@ -7,6 +7,7 @@
 #include "Window1Links.h"
 #include "winPreferences.h"
 #include "winUm.h"
+#include "framework/Database.h"
 #include "framework/FolderItem.h"
 #include "framework/Menu.h"
 #include "framework/Thread.h"
@@ -319,6 +320,9 @@ bool Window1::createNewDataBase() {
     if (path.isEmpty()) return false;
     // The new file is saved as a database file, whatever name was typed.
     if (!FileTypes::LindvarDatabase2()->matches(path)) path += ".eyk";
+    // Ending as a database file's name does, it can still lead through a link, or lie in a folder,
+    // of a name SQLite keeps beside a database.
+    if (framework::refuseNewDatabaseTarget(path)) return false;
     Module1::lndvdb = std::make_shared<framework::FolderItem>(path);
     Module1::setPersonulisti(std::make_shared<EtPersonuListi>("select * from person"));
     reloadFolkGrid();

@@ -1,6 +1,8 @@
 #include "import_fixture.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -80,6 +82,13 @@ QStringList ImportedDatabase::rows(const QString& sql) {
         out << cells.join(QLatin1Char('|'));
     }
     return out;
+}
+
+bool waitFor(const std::function<bool()>& done, int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
 }
 
 } // namespace importtest
