@@ -3,7 +3,6 @@
 // a command that changes no file (a cancelled dialog, an import closed unused) leaves them open.
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
@@ -16,6 +15,7 @@
 #include <functional>
 #include <vector>
 
+#include "file_bytes.h"
 #include "framework/Thread.h"
 #include "imports/Imports.h"
 #include "imports/winGedcom.h"
@@ -30,17 +30,13 @@
 #include "search/winTre.h"
 #include "treeviewer/TreeViewer.h"
 #include "treeviewer/winNidjarGrafik.h"
+#include "wait_for.h"
 
 using testsupport::PersonSeed;
 
 namespace {
 
-bool waitFor(const std::function<bool()>& done, int ms = 30000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
+using testsupport::waitFor;
 
 // Lets the event loop run its timers and threads for a while.
 void letEventsRun() {
@@ -53,11 +49,6 @@ W* topLevel() {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* found = qobject_cast<W*>(w); found && found->isVisible()) return found;
     return nullptr;
-}
-
-QString fileText(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
 class FileChangeTest : public ::testing::Test {
@@ -151,10 +142,7 @@ protected:
     }
     void importInto(winGedcom& w, const QString& target) {
         const QString gedcom = dir.filePath("weasley.ged");
-        QFile f(gedcom);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Ron /Weasley/\n0 TRLR\n");
-        f.close();
+        testsupport::writeBytes(gedcom, "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Ron /Weasley/\n0 TRLR\n");
         w.chooseGedcomFile(gedcom);
         w.chooseDatabaseFile(target);
         w.loka->click();
@@ -196,15 +184,19 @@ TEST_F(FileChangeTest, OpeningAnotherFileClosesTheWindowsOfTheFileBefore) {
              window1Links().descendantReport(testsupport::storedPerson(1));
              return topLevel<afkomendaSkyrsla>();
          },
-         {}, report},
+         {},
+         report},
         {"ancestor report",
          [] {
              window1Links().ancestorReport(testsupport::storedPerson(3));
              return topLevel<forfedraSkyrsla>();
          },
-         {}, report},
-        {"tree window laying out", [this] { return treeLayingOut(); },
-         [](QWidget* w) { return static_cast<winNidjarGrafik*>(w)->Thread1->isRunning(); }, {}},
+         {},
+         report},
+        {"tree window laying out",
+         [this] { return treeLayingOut(); },
+         [](QWidget* w) { return static_cast<winNidjarGrafik*>(w)->Thread1->isRunning(); },
+         {}},
         {"tree window saving tiles",
          [this] {
              auto* w = new winNidjarGrafik;
@@ -222,7 +214,8 @@ TEST_F(FileChangeTest, OpeningAnotherFileClosesTheWindowsOfTheFileBefore) {
              EXPECT_TRUE(waitFor([saving] { return *saving; }));
              return w;
          },
-         [](QWidget* w) { return static_cast<winNidjarGrafik*>(w)->outputRunning(); }, {}},
+         [](QWidget* w) { return static_cast<winNidjarGrafik*>(w)->outputRunning(); },
+         {}},
         {"family tree outline",
          [this] {
              auto* w = new winTre;
@@ -247,14 +240,18 @@ TEST_F(FileChangeTest, OpeningAnotherFileClosesTheWindowsOfTheFileBefore) {
              w->pbRekja_Action(); // their common ancestor's descendants, built on the window's thread
              return w;
          },
-         [](QWidget* w) { return static_cast<winRekja*>(w)->builder.isRunning(); }, {}},
+         [](QWidget* w) { return static_cast<winRekja*>(w)->builder.isRunning(); },
+         {}},
         {"GEDCOM export",
          [this, gedcom] {
              ui.fileAnswer = gedcom;
              window1Links().gedcomExport(Window1::existing());
              return Window1::existing()->findChild<winGedcomExportStatus*>();
          },
-         {}, [gedcom](QWidget*) { return fileText(gedcom); }},
+         {},
+         [gedcom](QWidget*) {
+             return QFile::exists(gedcom) ? QString::fromUtf8(testsupport::readBytes(gedcom)) : QString();
+         }},
     };
 
     for (const Kind& kind : kinds) {
@@ -312,8 +309,8 @@ TEST_F(FileChangeTest, EveryWayToAnotherFileClosesTheWindowsAndNoOtherDoes) {
          [this] { fromGedcom([this](winGedcom& w) { importInto(w, dir.filePath("weasley.eyk")); }); }, true},
         {"the GEDCOM import closed unused", [this] { fromGedcom([](winGedcom&) {}); }, false},
         // Last: the Potter file is replaced.
-        {"a GEDCOM import over the open file",
-         [this] { fromGedcom([this](winGedcom& w) { importInto(w, fileA()); }); }, true},
+        {"a GEDCOM import over the open file", [this] { fromGedcom([this](winGedcom& w) { importInto(w, fileA()); }); },
+         true},
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);

@@ -4,7 +4,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -24,15 +23,11 @@
 #include "widgets/CGridSort.h"
 #include "resources/Module1.h"
 #include "resources/Tungumal.h"
+#include "wait_for.h"
 
 namespace {
 
-bool waitFor(const std::function<bool()>& done, int ms = 20000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
+bool waitFor(const std::function<bool()>& done, int ms = 20000) { return testsupport::waitFor(done, ms); }
 
 qint64 countIn(const QString& path, const QString& sql) {
     framework::Database db(path);
