@@ -7,6 +7,7 @@
 #include "framework/UiServices.h"
 #include "model/EtPersonuListi.h"
 #include "resources/EtPreferences.h"
+#include "resources/FamilyFile.h"
 #include "resources/FileTypes.h"
 #include "resources/Module1.h"
 #include "resources/Tungumal.h"
@@ -37,7 +38,7 @@ void App::Event_Open() {
     w->setWindowTitle(Tungumal::kNameOfSoftware() + " - " + Module1::lndvdb->name());
 }
 
-void App::Event_OpenDocument(const framework::FolderItemPtr& item) { Module1::lndvdb = item; }
+void App::Event_OpenDocument(const framework::FolderItemPtr& item) { FamilyFile::current().useFile(item); }
 
 // The main window carries the only menu bar, so "hidden" means minimised here: a window hidden
 // outright could never be brought back.

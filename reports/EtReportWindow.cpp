@@ -18,6 +18,7 @@
 #include "framework/Thread.h"
 #include "framework/UiServices.h"
 #include "framework/WidgetUi.h"
+#include "resources/FamilyFile.h"
 #include "resources/MenuBar1.h"
 #include "resources/Tungumal.h"
 #include "widgets/DesignLayout.h"
@@ -34,6 +35,8 @@ EtReportWindow::EtReportWindow(const Design& d) : QMainWindow(nullptr) {
     setMinimumSize(64, 64);
     setMaximumSize(32000, 32000);
     MenuBar1::instance()->installOn(this, this);
+    // The person belongs to the file open now: when another file is opened the window closes.
+    connect(&FamilyFile::current(), &FamilyFile::fileChanged, this, &QWidget::close);
 
     auto* content = new QWidget(this);
     setCentralWidget(content);

@@ -1,4 +1,5 @@
 #include "import_fixture.h"
+#include "../wait_for.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -84,11 +85,6 @@ QStringList ImportedDatabase::rows(const QString& sql) {
     return out;
 }
 
-bool waitFor(const std::function<bool()>& done, int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
+bool waitFor(const std::function<bool()>& done, int ms) { return testsupport::waitFor(done, ms); }
 
 } // namespace importtest

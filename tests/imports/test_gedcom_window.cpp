@@ -23,6 +23,7 @@
 #include "widgets/CGridSort.h"
 #include "resources/Module1.h"
 #include "resources/Tungumal.h"
+#include "wait_for.h"
 
 namespace {
 
