@@ -164,6 +164,12 @@ bool canWriteDatabaseFile(const QString& path) {
     return !info.exists() || mayWrite(info.absoluteFilePath(), W_OK);
 }
 
+QString logFileOf(const QString& path) {
+    const QFileInfo info(path);
+    const QString file = info.canonicalFilePath();
+    return (file.isEmpty() ? info.absoluteFilePath() : file) + QStringLiteral("-wal");
+}
+
 int openUntouchedHandle(const QString& path, sqlite3** out) {
     *out = nullptr;
     const QString absolute = QFileInfo(path).absoluteFilePath();
@@ -174,7 +180,7 @@ int openUntouchedHandle(const QString& path, sqlite3** out) {
         if (*out) sqlite3_busy_timeout(*out, kBusyTimeoutMs);
         return rc;
     };
-    if (!QFileInfo::exists(absolute + QStringLiteral("-wal"))) {
+    if (!QFileInfo::exists(logFileOf(absolute))) {
         // A first look that can change nothing, to learn the file's journal mode from its header
         // (read through SQLite's own handle of the file, never opened by anyone else).
         int rc = openAs("?immutable=1");
@@ -189,7 +195,8 @@ int openUntouchedHandle(const QString& path, sqlite3** out) {
         // With no log beside it, no connection has it open (each keeps the log while it has the
         // file open), and one that opens it later writes into a log of its own: the file itself
         // changes only when a checkpoint copies that log back, after a thousand pages or when the
-        // last connection closes. So the file is read as it stands, taking no locks.
+        // last connection closes. So the file is read as it stands, taking no locks (a reader that
+        // reads it over a while checks that it stayed so: ReadSnapshot).
         if (header[18] == 2 || header[19] == 2) return SQLITE_OK;
         sqlite3_close(*out);
         *out = nullptr;

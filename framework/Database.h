@@ -274,6 +274,10 @@ bool canWriteDatabaseFile(const QString& path);
 // any connection: it is read as it stands, as SQLite cannot make the log's index there.
 int openReadOnlyHandle(const QString& path, sqlite3** out);
 
+// The write-ahead log SQLite keeps beside the database file at `path`: "-wal" added to the name of
+// the file itself (where `path` is a link, beside the file it leads to).
+QString logFileOf(const QString& path);
+
 // Opens a connection that reads an existing file and changes nothing on the disk: not the file (no
 // journal mode is set), and nothing is made beside it (no write-ahead log, no log index). SQLite's
 // code, *out set (to be closed by the caller) even on failure. A file that is not a database fails

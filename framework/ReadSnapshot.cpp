@@ -1,0 +1,111 @@
+#include "framework/ReadSnapshot.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include "framework/Localization.h"
+
+namespace framework {
+
+namespace {
+
+// The first column of the one row a pragma gives, as text; a null text when it gives none or fails.
+QString pragmaText(sqlite3* h, const char* sql) {
+    sqlite3_stmt* st = nullptr;
+    QString out;
+    if (sqlite3_prepare_v2(h, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        out = QString::fromUtf8(t ? t : "");
+    }
+    sqlite3_finalize(st);
+    return out;
+}
+
+} // namespace
+
+bool ReadSnapshot::Stamp::operator==(const Stamp& o) const {
+    if (exists != o.exists) return false;
+    return !exists || (dev == o.dev && ino == o.ino && size == o.size && changed.tv_sec == o.changed.tv_sec &&
+                       changed.tv_nsec == o.changed.tv_nsec);
+}
+
+ReadSnapshot::Stamp ReadSnapshot::stampOf(const QString& path) {
+    Stamp s;
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return s;
+    s.exists = true;
+    s.dev = st.st_dev;
+    s.ino = st.st_ino;
+    s.size = st.st_size;
+    s.changed = st.st_ctim;
+    return s;
+}
+
+ReadSnapshot::ReadSnapshot(const QString& path, bool ownWritesGoOn)
+    : m_db(std::make_shared<Database>(path)), m_ownWritesGoOn(ownWritesGoOn) {}
+
+ReadSnapshot::~ReadSnapshot() {
+    end();
+    m_db->close();
+}
+
+bool ReadSnapshot::begin() {
+    // Taken before SQLite reads anything of the file: what it reads later is checked against these.
+    m_file = stampOf(m_db->path());
+    m_log = stampOf(logFileOf(m_db->path()));
+    if (!m_db->connectUntouched()) return false;
+    sqlite3* h = m_db->handle();
+    if (sqlite3_uri_boolean(sqlite3_db_filename(h, "main"), "immutable", 0)) {
+        m_mode = Mode::Unlocked;
+        return true;
+    }
+    if (m_ownWritesGoOn && pragmaText(h, "pragma journal_mode").toLower() != QLatin1String("wal")) {
+        m_mode = Mode::DataVersion;
+        m_dataVersion = pragmaText(h, "pragma data_version").toLongLong();
+        return true;
+    }
+    // The transaction's first read fixes the state it reads.
+    m_mode = Mode::Transaction;
+    return m_db->begin() && m_db->selectEach(QStringLiteral("select count(*) from sqlite_master"), {},
+                                             [](RowReader&) {});
+}
+
+bool ReadSnapshot::unchangedOnDisk() const {
+    if (!(stampOf(m_db->path()) == m_file)) return false;
+    const Stamp log = stampOf(logFileOf(m_db->path()));
+    if (log == m_log) return true;
+    // Another program that opened the file meanwhile made its log; while the log is empty, nothing
+    // was committed into it (and a checkpoint of what was shows in the file's own stamp).
+    return !m_log.exists && log.exists && log.size == 0;
+}
+
+bool ReadSnapshot::end() {
+    if (m_ended >= 0) return m_ended == 1;
+    bool unchanged = true;
+    switch (m_mode) {
+    case Mode::None: break;
+    case Mode::Transaction:
+        // One read transaction saw one state, whatever was committed meanwhile.
+        if (m_db->isConnected()) m_db->rollback();
+        break;
+    case Mode::DataVersion:
+        // Another connection's commit since begin() moves the version on.
+        unchanged = !m_db->isConnected() || pragmaText(m_db->handle(), "pragma data_version").toLongLong() == m_dataVersion;
+        break;
+    case Mode::Unlocked: unchanged = unchangedOnDisk(); break;
+    }
+    m_ended = unchanged ? 1 : 0;
+    return unchanged;
+}
+
+QString ReadSnapshot::changedText(const QString& path) {
+    return localizedString(QStringLiteral("Database.kChangedWhileRead"),
+                           QStringLiteral("\"%1\" was changed while it was read: the export would mix its contents "
+                                          "before and after the change, so nothing was written."))
+        .arg(QDir::toNativeSeparators(path));
+}
+
+} // namespace framework
