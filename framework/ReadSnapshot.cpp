@@ -58,6 +58,9 @@ bool ReadSnapshot::begin() {
     m_log = stampOf(logFileOf(m_db->path()));
     if (!m_db->connectUntouched()) return false;
     sqlite3* h = m_db->handle();
+    // A reader of the whole file reads each page about once: a page cache of a quarter of the size
+    // the program's connection keeps serves it as fast.
+    sqlite3_exec(h, "pragma cache_size=-16384", nullptr, nullptr, nullptr);
     if (sqlite3_uri_boolean(sqlite3_db_filename(h, "main"), "immutable", 0)) {
         m_mode = Mode::Unlocked;
         return true;

@@ -187,6 +187,8 @@ QString EtDB::connectForReading(const QString& path) {
         state = stateOfFailure(db.errorCode());
     } else {
         state = inspect(db.handle()).state;
+        // The check read every page; the exports that follow read through connections of their own.
+        sqlite3_db_release_memory(db.handle());
     }
     QString refusal;
     switch (state) {

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
+#include <QProgressBar>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -19,6 +21,7 @@
 #include "recording_ui.h"
 #include "reports/EtHtmlSite.h"
 #include "reports/GedcomExport.h"
+#include "reports/winGedcomExportStatus.h"
 #include "resources/Module1.h"
 #include "resources/Tungumal.h"
 #include "scratch_database.h"
@@ -245,5 +248,53 @@ TEST_F(ExportStatesTest, AnExportIsOfOneStateOrSaysTheFileChanged) {
             QDir(dir.filePath("after")).removeRecursively();
             for (const char* n : {"before", "during", "after"}) QFile::remove(dir.filePath(n));
         }
+    }
+}
+
+// The export window, the user editing on while it writes: the file it writes holds the family as it
+// stood when it began, or, where the edit cannot wait and the file keeps a rollback journal, the
+// window tells that the file was changed while it was read and writes nothing.
+TEST_F(ExportStatesTest, TheExportWindowWritesOneStateWhileTheUserEdits) {
+    for (const Case& c : kCases) {
+        if (!inProgram(c.reading)) continue;
+        SCOPED_TRACE(c.name);
+        const int persons = 3000;
+        makeFile(persons);
+        open(c.reading);
+        const QString before = dir.filePath("before.ged"), target = dir.filePath("window.ged");
+        ASSERT_TRUE(exportGedcom(before, persons, nullptr).ok);
+        ui.reset();
+        ui.fileAnswer = target;
+        QPointer<winGedcomExportStatus> w = new winGedcomExportStatus();
+        bool edited = false;
+        QObject::connect(w->ProgressBar1, &QProgressBar::valueChanged, w, [&](int value) {
+            if (!edited && value > 0 && w->ProgressBar1->maximum() == persons) edited = change(c.reading);
+        });
+        w->init();
+        for (int i = 0; w && i < 60000; ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        ASSERT_FALSE(w) << "the window is still there";
+        EXPECT_TRUE(edited) << "the user's edit was kept waiting";
+        QFile written(target), expected(before);
+        if (c.outcome == Outcome::Before) {
+            EXPECT_EQ(ui.messages, QStringList());
+            ASSERT_TRUE(written.open(QIODevice::ReadOnly) && expected.open(QIODevice::ReadOnly));
+            const QByteArray header = "1 DATE ";
+            QByteArray got = written.readAll(), want = expected.readAll();
+            // The same but for the day in the header (the window writes today's).
+            got.remove(got.indexOf(header), got.indexOf('\n', got.indexOf(header)) - got.indexOf(header));
+            want.remove(want.indexOf(header), want.indexOf('\n', want.indexOf(header)) - want.indexOf(header));
+            EXPECT_TRUE(got == want) << "a mix of the file before and after the edit";
+        } else {
+            EXPECT_EQ(ui.messages, QStringList(Tungumal::kGedcomFileNotWritten() + "\n\"" + file +
+                                               "\" was changed while it was read: the export would mix its "
+                                               "contents before and after the change, so nothing was written."));
+            EXPECT_FALSE(written.exists());
+        }
+        close();
+        QFile::remove(before);
+        QFile::remove(target);
     }
 }
