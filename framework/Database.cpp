@@ -297,6 +297,10 @@ bool Database::connectReadOnly() { return open(OpenMode::ReadOnly); }
 
 bool Database::connectUntouched() { return open(OpenMode::Untouched); }
 
+bool Database::readsWithoutLocks() const {
+    return m_db && sqlite3_uri_boolean(sqlite3_db_filename(m_db, "main"), "immutable", 0);
+}
+
 QStringList Database::openPaths() {
     QStringList paths;
     for (const Database* db : openDatabases()) paths << db->path();

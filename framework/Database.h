@@ -167,6 +167,9 @@ public:
     bool connectUntouched();
     bool isConnected() const { return m_db != nullptr; }
     bool isReadOnly() const { return m_db && m_readOnly; }
+    // Whether the connection reads the file as it stands, taking no locks (see openUntouchedHandle):
+    // nothing then keeps another program from changing it under the reads.
+    bool readsWithoutLocks() const;
     static QString readOnlyRefusal();
     void close();
     // The files of the databases open in this process, as they were given.

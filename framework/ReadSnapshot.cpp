@@ -26,13 +26,13 @@ QString pragmaText(sqlite3* h, const char* sql) {
 
 } // namespace
 
-bool ReadSnapshot::Stamp::operator==(const Stamp& o) const {
+bool DatabaseFileStamp::Stamp::operator==(const Stamp& o) const {
     if (exists != o.exists) return false;
     return !exists || (dev == o.dev && ino == o.ino && size == o.size && changed.tv_sec == o.changed.tv_sec &&
                        changed.tv_nsec == o.changed.tv_nsec);
 }
 
-ReadSnapshot::Stamp ReadSnapshot::stampOf(const QString& path) {
+DatabaseFileStamp::Stamp DatabaseFileStamp::of(const QString& path) {
     Stamp s;
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0) return s;
@@ -44,6 +44,15 @@ ReadSnapshot::Stamp ReadSnapshot::stampOf(const QString& path) {
     return s;
 }
 
+DatabaseFileStamp::DatabaseFileStamp(const QString& path) : m_file(of(path)), m_log(of(logFileOf(path))) {}
+
+bool DatabaseFileStamp::unchangedSince(const DatabaseFileStamp& earlier) const {
+    if (!(m_file == earlier.m_file)) return false;
+    if (m_log == earlier.m_log) return true;
+    // A checkpoint of what was committed into a new log shows in the file's own stamp.
+    return !earlier.m_log.exists && m_log.exists && m_log.size == 0;
+}
+
 ReadSnapshot::ReadSnapshot(const QString& path, bool ownWritesGoOn)
     : m_db(std::make_shared<Database>(path)), m_ownWritesGoOn(ownWritesGoOn) {}
 
@@ -53,15 +62,14 @@ ReadSnapshot::~ReadSnapshot() {
 }
 
 bool ReadSnapshot::begin() {
-    // Taken before SQLite reads anything of the file: what it reads later is checked against these.
-    m_file = stampOf(m_db->path());
-    m_log = stampOf(logFileOf(m_db->path()));
+    // Taken before SQLite reads anything of the file: what it reads later is checked against it.
+    m_before = DatabaseFileStamp(m_db->path());
     if (!m_db->connectUntouched()) return false;
     sqlite3* h = m_db->handle();
     // A reader of the whole file reads each page about once: a page cache of a quarter of the size
     // the program's connection keeps serves it as fast.
     sqlite3_exec(h, "pragma cache_size=-16384", nullptr, nullptr, nullptr);
-    if (sqlite3_uri_boolean(sqlite3_db_filename(h, "main"), "immutable", 0)) {
+    if (m_db->readsWithoutLocks()) {
         m_mode = Mode::Unlocked;
         return true;
     }
@@ -74,15 +82,6 @@ bool ReadSnapshot::begin() {
     m_mode = Mode::Transaction;
     return m_db->begin() && m_db->selectEach(QStringLiteral("select count(*) from sqlite_master"), {},
                                              [](RowReader&) {});
-}
-
-bool ReadSnapshot::unchangedOnDisk() const {
-    if (!(stampOf(m_db->path()) == m_file)) return false;
-    const Stamp log = stampOf(logFileOf(m_db->path()));
-    if (log == m_log) return true;
-    // Another program that opened the file meanwhile made its log; while the log is empty, nothing
-    // was committed into it (and a checkpoint of what was shows in the file's own stamp).
-    return !m_log.exists && log.exists && log.size == 0;
 }
 
 bool ReadSnapshot::end() {
@@ -98,7 +97,7 @@ bool ReadSnapshot::end() {
         // Another connection's commit since begin() moves the version on.
         unchanged = !m_db->isConnected() || pragmaText(m_db->handle(), "pragma data_version").toLongLong() == m_dataVersion;
         break;
-    case Mode::Unlocked: unchanged = unchangedOnDisk(); break;
+    case Mode::Unlocked: unchanged = DatabaseFileStamp(m_db->path()).unchangedSince(m_before); break;
     }
     m_ended = unchanged ? 1 : 0;
     return unchanged;

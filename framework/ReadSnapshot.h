@@ -20,9 +20,32 @@ namespace framework {
 //   program's, the user editing on), which must not be kept waiting, no transaction is held: the
 //   reading is checked to have met no commit (SQLite's data version of the file) instead.
 // - A file read without locks (write-ahead-log mode and no log beside it: openUntouchedHandle) is
-//   checked to have stayed as it was: its identity (device, inode), size and time of change, and
-//   those of a log beside it, before the connection opens and after the last read. A log that
-//   appeared meanwhile and is still empty holds no change.
+//   checked to have stayed as it was (DatabaseFileStamp) from before the connection opens to after
+//   the last read.
+// A database file and the write-ahead log beside it (logFileOf) as stat() tells them at one moment:
+// whether each exists, its identity (device, inode), size and time of change. For a reader without
+// locks, which tells by two of them whether the file changed between.
+class DatabaseFileStamp {
+public:
+    explicit DatabaseFileStamp(const QString& path);
+    DatabaseFileStamp() = default;
+    // Whether the file is as it was at `earlier`. A log that appeared since and is still empty holds
+    // no change (another program opened the file meanwhile, and committed nothing).
+    bool unchangedSince(const DatabaseFileStamp& earlier) const;
+
+private:
+    struct Stamp {
+        bool exists = false;
+        dev_t dev = 0;
+        ino_t ino = 0;
+        off_t size = 0;
+        timespec changed{};
+        bool operator==(const Stamp& o) const;
+    };
+    static Stamp of(const QString& path);
+    Stamp m_file, m_log;
+};
+
 class ReadSnapshot {
 public:
     // `ownWritesGoOn`: this process may write the file meanwhile through another connection.
@@ -46,23 +69,11 @@ public:
     static QString changedText(const QString& path);
 
 private:
-    // What stat() tells of a file: whether it exists, its identity, size and time of change.
-    struct Stamp {
-        bool exists = false;
-        dev_t dev = 0;
-        ino_t ino = 0;
-        off_t size = 0;
-        timespec changed{};
-        bool operator==(const Stamp& o) const;
-    };
-    static Stamp stampOf(const QString& path);
-    bool unchangedOnDisk() const;
-
     enum class Mode { None, Transaction, DataVersion, Unlocked };
     DatabasePtr m_db;
     bool m_ownWritesGoOn;
     Mode m_mode = Mode::None;
-    Stamp m_file, m_log; // before the connection opened
+    DatabaseFileStamp m_before; // taken before the connection opened
     qint64 m_dataVersion = -1;
     int m_ended = -1; // end()'s answer once given: 1 unchanged, 0 changed
 };

@@ -12,6 +12,7 @@
 
 #include "framework/FolderItem.h"
 #include "framework/Localization.h"
+#include "framework/ReadSnapshot.h"
 #include "framework/UiServices.h"
 #include "resources/Module1.h"
 #include "resources/NamedPictures.h"
@@ -177,6 +178,7 @@ QString EtDB::connectForReading(const QString& path) {
     Module1::db = std::make_shared<framework::Database>(path);
     auto& db = *Module1::db;
     if (!QFileInfo(path).isFile()) return Tungumal::kCantConnectToDatabase();
+    const framework::DatabaseFileStamp before(path);
     FileState state = FileState::Ours;
     if (!db.connectUntouched()) {
         // A log left beside the file must be read with it, through an index SQLite makes beside it.
@@ -198,6 +200,9 @@ QString EtDB::connectForReading(const QString& path) {
     case FileState::Damaged: refusal = damagedFileText(); break;
     case FileState::InUse: refusal = fileInUseText(); break;
     }
+    // Read without locks, a file another program changes meanwhile may look damaged or foreign.
+    if (db.readsWithoutLocks() && !framework::DatabaseFileStamp(path).unchangedSince(before))
+        refusal = framework::ReadSnapshot::changedText(path);
     db.close();
     return refusal;
 }

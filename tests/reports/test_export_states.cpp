@@ -12,6 +12,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "framework/Database.h"
 #include "framework/FolderItem.h"
@@ -32,6 +34,7 @@ namespace {
 // How the export reads the file, and who changes it meanwhile.
 enum class Reading {
     Unlocked, // the headless export of a file in write-ahead-log mode with no log beside it
+    UnlockedCutShort, // the same, the change cutting the file short (its reads fail then)
     LogBeside, // the headless export of a file in write-ahead-log mode that another program has open
     Journal, // the headless export of a file in rollback-journal mode
     ProgramLog, // the export in the program, the user editing on (write-ahead log)
@@ -47,6 +50,7 @@ struct Case {
 
 const Case kCases[] = {
     {"another program, a file read without locks", Reading::Unlocked, Outcome::Changed},
+    {"another program cuts short a file read without locks", Reading::UnlockedCutShort, Outcome::Changed},
     {"another program, a file in write-ahead-log mode it has open", Reading::LogBeside, Outcome::Before},
     {"another program, a file in rollback-journal mode", Reading::Journal, Outcome::Before},
     {"the user in the program, write-ahead log", Reading::ProgramLog, Outcome::Before},
@@ -127,6 +131,8 @@ protected:
     // The change, committed and checkpointed: new surnames for everybody, other birth texts, half
     // of the marriages gone, every source's text longer. False when it was refused.
     bool change(Reading r) {
+        if (r == Reading::UnlockedCutShort)
+            return ::truncate(QFile::encodeName(file).constData(), QFileInfo(file).size() / 2) == 0;
         const QStringList statements = {
             "update person set s_nafn = s_nafn || 'sen'",
             QString("update upplysingar set texti = 'Abroad' where info = '%1'").arg(Tungumal::kBirth()),
@@ -228,9 +234,11 @@ TEST_F(ExportStatesTest, AnExportIsOfOneStateOrSaysTheFileChanged) {
             bool changed = false;
             const Written during = run("during", [&] { changed = change(c.reading); });
             if (inProgram(c.reading)) EXPECT_TRUE(changed) << "the user's edit was kept waiting";
-            const Written after = run("after", nullptr);
-            ASSERT_TRUE(after.ok) << after.error;
-            if (changed) EXPECT_NE(after.files, before.files) << "the change shows in a later export";
+            if (c.reading != Reading::UnlockedCutShort) {
+                const Written after = run("after", nullptr);
+                ASSERT_TRUE(after.ok) << after.error;
+                if (changed) EXPECT_NE(after.files, before.files) << "the change shows in a later export";
+            }
 
             if (c.outcome == Outcome::Before) {
                 EXPECT_TRUE(during.ok) << during.error;
@@ -297,4 +305,76 @@ TEST_F(ExportStatesTest, TheExportWindowWritesOneStateWhileTheUserEdits) {
         QFile::remove(before);
         QFile::remove(target);
     }
+}
+
+namespace {
+
+// Another program that cuts the family file short while the drivers' check of it runs: SQLite's
+// reads of the file in this process are counted (through the system calls its VFS makes), and at
+// the hundredth, in the middle of its check of every page, the file loses its second half.
+struct CutShortWhileChecked {
+    using Pread = ssize_t (*)(int, void*, size_t, off_t);
+    using Read = ssize_t (*)(int, void*, size_t);
+    static inline QString file;
+    static inline ino_t inode = 0;
+    static inline int reads = 0;
+    static inline bool done = false;
+    static inline sqlite3_syscall_ptr real[3] = {};
+    static constexpr const char* kCalls[3] = {"pread", "pread64", "read"};
+
+    static void counted(int fd) {
+        struct stat st {};
+        if (done || fstat(fd, &st) != 0 || st.st_ino != inode || ++reads < 100) return;
+        done = ::truncate(QFile::encodeName(file).constData(), QFileInfo(file).size() / 2) == 0;
+    }
+    static ssize_t pread(int fd, void* buffer, size_t n, off_t at) {
+        counted(fd);
+        return reinterpret_cast<Pread>(real[0])(fd, buffer, n, at);
+    }
+    static ssize_t pread64(int fd, void* buffer, size_t n, off_t at) {
+        counted(fd);
+        return reinterpret_cast<Pread>(real[1])(fd, buffer, n, at);
+    }
+    static ssize_t read(int fd, void* buffer, size_t n) {
+        counted(fd);
+        return reinterpret_cast<Read>(real[2])(fd, buffer, n);
+    }
+    // Counts the reads of `path` from now until the object goes.
+    explicit CutShortWhileChecked(const QString& path) {
+        file = path;
+        struct stat st {};
+        ::stat(QFile::encodeName(path).constData(), &st);
+        inode = st.st_ino;
+        reads = 0;
+        done = false;
+        sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+        const sqlite3_syscall_ptr ours[3] = {reinterpret_cast<sqlite3_syscall_ptr>(&pread),
+                                             reinterpret_cast<sqlite3_syscall_ptr>(&pread64),
+                                             reinterpret_cast<sqlite3_syscall_ptr>(&read)};
+        for (int i = 0; i < 3; ++i) {
+            real[i] = vfs->xGetSystemCall(vfs, kCalls[i]);
+            if (real[i]) vfs->xSetSystemCall(vfs, kCalls[i], ours[i]);
+        }
+    }
+    ~CutShortWhileChecked() {
+        sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+        for (int i = 0; i < 3; ++i)
+            if (real[i]) vfs->xSetSystemCall(vfs, kCalls[i], real[i]);
+    }
+};
+
+} // namespace
+
+// A file another program changes while the headless exports check it, reading it without locks, is
+// told as changed while it was read, not as damaged.
+TEST_F(ExportStatesTest, AFileChangedWhileItIsCheckedIsNotCalledDamaged) {
+    makeFile(3000);
+    QString refusal;
+    {
+        CutShortWhileChecked cut(file);
+        refusal = EtDB::connectForReading(file);
+        EXPECT_TRUE(CutShortWhileChecked::done) << CutShortWhileChecked::reads << " reads";
+    }
+    EXPECT_EQ(refusal, "\"" + file + "\" was changed while it was read: the export would mix its contents before "
+                                     "and after the change, so nothing was written.");
 }
