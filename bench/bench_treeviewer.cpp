@@ -54,8 +54,10 @@ int makeFamily() {
     int made = 0;
     for (size_t i = 0; made < kDescendants; ++i) {
         const int spouse = add(QString("Spouse%1").arg(i), "Outside", 0, 0, int(i));
-        for (int c = 0; c < 3 && made < kDescendants; ++c)
-            queue.push_back(add(QString("Person%1").arg(made), "Descendant", queue[i], spouse, ++made));
+        for (int c = 0; c < 3 && made < kDescendants; ++c) {
+            const int n = ++made;
+            queue.push_back(add(QString("Person%1").arg(n), "Descendant", queue[i], spouse, n));
+        }
     }
     db.execute("commit");
     return root;

@@ -7,6 +7,8 @@
 
 #include <sys/stat.h>
 
+#include <vector>
+
 #include "Localization.h"
 #include "UiServices.h"
 
@@ -19,40 +21,86 @@ bool statOf(const QString& path, struct stat* out) { return ::stat(QFile::encode
 
 bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
+// The names a write to `target` lands on: its absolute path and, where that is a symbolic link, the
+// path the link leads to, link after link, also where the end is not there yet (a file written
+// through a link that leads nowhere is made where it leads).
+QStringList namesWrittenBy(const QString& target) {
+    QStringList names{QDir::cleanPath(QFileInfo(target).absoluteFilePath())};
+    for (int depth = 0; depth < 40; ++depth) {
+        const QFileInfo link(names.last());
+        if (!link.isSymLink()) break;
+        const QString next = QDir::cleanPath(link.symLinkTarget());
+        if (next.isEmpty() || names.contains(next)) break;
+        names << next;
+    }
+    return names;
+}
+
+// A file that nothing may be written to, as stat() finds it and its folder.
+struct Refused {
+    QString name;
+    bool exists = false, folderExists = false;
+    struct stat file {}, folder {};
+};
+
+std::vector<Refused> refusedFiles() {
+    std::vector<Refused> out;
+    for (const QString& path : openDatabaseFiles()) {
+        Refused r;
+        const QFileInfo info(path);
+        r.name = info.fileName();
+        r.exists = statOf(path, &r.file);
+        r.folderExists = statOf(info.absolutePath(), &r.folder);
+        out.push_back(r);
+    }
+    return out;
+}
+
+// Whether `path` is one of `files`: the same file, or, whether it exists or not, the name of one in
+// the same folder.
+bool isAmong(const QString& path, const std::vector<Refused>& files) {
+    const QFileInfo t(path);
+    struct stat target {};
+    struct stat folder {};
+    const bool exists = statOf(path, &target);
+    const bool folderExists = statOf(t.absolutePath(), &folder);
+    for (const Refused& f : files) {
+        if (exists && f.exists && sameFile(target, f.file)) return true;
+        if (folderExists && f.folderExists && t.fileName() == f.name && sameFile(folder, f.folder)) return true;
+    }
+    return false;
+}
+
 } // namespace
 
 QStringList openDatabaseFiles() {
     QStringList files;
     for (const QString& path : Database::openPaths()) {
         QStringList databases{QFileInfo(path).absoluteFilePath()};
-        // SQLite keeps its log beside the file a link leads to.
+        // SQLite keeps its journal and log beside the file a link leads to.
         const QString canonical = QFileInfo(path).canonicalFilePath();
         if (!canonical.isEmpty() && canonical != databases.first()) databases << canonical;
         for (const QString& database : databases)
-            for (const char* suffix : {"", "-wal", "-shm"}) files << database + QLatin1String(suffix);
+            for (const char* suffix : {"", "-journal", "-wal", "-shm"}) files << database + QLatin1String(suffix);
     }
     return files;
 }
 
-bool isOpenDatabaseFile(const QString& target) {
-    if (target.isEmpty()) return false;
-    const QStringList files = openDatabaseFiles();
-    if (files.isEmpty()) return false;
-    const QFileInfo t(target);
-    struct stat targetStat {};
-    struct stat targetFolder {};
-    const bool exists = statOf(t.absoluteFilePath(), &targetStat);
-    const bool folderExists = statOf(t.absolutePath(), &targetFolder);
-    for (const QString& file : openDatabaseFiles()) {
-        const QFileInfo info(file);
-        struct stat fileStat {};
-        if (exists && statOf(file, &fileStat) && sameFile(targetStat, fileStat)) return true;
-        if (folderExists && t.fileName() == info.fileName() && statOf(info.absolutePath(), &fileStat) &&
-            sameFile(targetFolder, fileStat))
-            return true;
-    }
-    return false;
+QString openDatabaseFileOnPath(const QString& target) {
+    if (target.isEmpty()) return {};
+    const std::vector<Refused> files = refusedFiles();
+    if (files.empty()) return {};
+    const QStringList names = namesWrittenBy(target);
+    for (const QString& name : names)
+        if (isAmong(name, files)) return target;
+    // A folder on the way, which a write into a folder not there yet would make.
+    for (const QString& name : names)
+        for (QString folder = QFileInfo(name).path(); !QDir(folder).isRoot(); folder = QFileInfo(folder).path())
+            if (isAmong(folder, files)) return folder;
+    return {};
 }
+
+bool isOpenDatabaseFile(const QString& target) { return !openDatabaseFileOnPath(target).isEmpty(); }
 
 QString openDatabaseTargetText(const QString& target) {
     return localizedString(QStringLiteral("Database.kTargetIsOpenDatabase"),
@@ -62,8 +110,9 @@ QString openDatabaseTargetText(const QString& target) {
 }
 
 bool refuseOpenDatabaseTarget(const QString& target) {
-    if (!isOpenDatabaseFile(target)) return false;
-    ui().messageBox(openDatabaseTargetText(target));
+    const QString refused = openDatabaseFileOnPath(target);
+    if (refused.isEmpty()) return false;
+    ui().messageBox(openDatabaseTargetText(refused));
     return true;
 }
 

@@ -23,7 +23,7 @@ void App::Event_Open() {
     if (!Module1::personulisti()) Module1::setPersonulisti(std::make_shared<EtPersonuListi>());
 
     if (Module1::preferences->loadFromDB()) {
-        const bool bySurname = !Module1::preferences->firstNameFirst();
+        const bool bySurname = Module1::preferences->startsBySurname();
         const QString sql = bySurname ? "select * from person order by s_nafn" : "select * from person order by f_nafn";
         // The first data operation: connects to (or creates) the requested file and so creates the
         // main window through its title before the loaded list is stored.

@@ -76,6 +76,26 @@ public:
     // save has written nothing, and its record has taken the row as the file holds it, when there
     // is one. An editor that saves again tells by this whether to start from that row.
     static quint64 changedRowsFound();
+    // While one lives, a guarded save that finds its row changed by another program and takes the
+    // row as the file holds it tells the user nothing: the one who made the notice does, once it
+    // has shown that row (an editor shows it in its form). A deleted row, or one that could not be
+    // read, is told by the save as ever. Notices nest; the innermost one takes the row.
+    class ChangedRowNotice {
+    public:
+        ChangedRowNotice();
+        ~ChangedRowNotice();
+        ChangedRowNotice(const ChangedRowNotice&) = delete;
+        ChangedRowNotice& operator=(const ChangedRowNotice&) = delete;
+        // A save took a changed row and left telling the user to this notice.
+        bool taken() const { return m_taken; }
+        // For a save that took a changed row: true when a notice lives (it is then to tell the
+        // user), false when the save tells the user itself.
+        static bool leaveToNotice();
+
+    private:
+        ChangedRowNotice* m_outer;
+        bool m_taken = false;
+    };
 
     // True when the open database has the table (an older file may lack the optional ones).
     bool tableExists(const QString& table);

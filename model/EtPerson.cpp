@@ -110,10 +110,10 @@ QString EtPerson::getDAr() {
 QString EtPerson::getFDagur() const { return dayWithZero(f_dagur); }
 QString EtPerson::getDDagur() const { return dayWithZero(d_dagur); }
 
-QString EtPerson::getFulltNafn() const { return fullName(EtPreferences::current().firstNameFirst()); }
+QString EtPerson::getFulltNafn() const { return fullName(EtPreferences::current().givenNameFirst()); }
 
-QString EtPerson::fullName(bool firstNameFirst) const {
-    if (firstNameFirst) return f_nafn + QLatin1Char(' ') + s_nafn;
+QString EtPerson::fullName(bool givenNameFirst) const {
+    if (givenNameFirst) return f_nafn + QLatin1Char(' ') + s_nafn;
     if (f_nafn.isEmpty()) return s_nafn;
     if (!s_nafn.isEmpty()) return s_nafn + QStringLiteral(", ") + f_nafn;
     return f_nafn;
@@ -382,7 +382,7 @@ bool EtPerson::save() {
             framework::ui().messageBox(guard.failure);
         } else if (guard.stored) {
             takeStoredRow(*guard.stored, database->connectionSerial(), guard.versions.others);
-            framework::ui().messageBox(kChangedElsewhere);
+            if (!EtDB::ChangedRowNotice::leaveToNotice()) framework::ui().messageBox(kChangedElsewhere);
         } else {
             framework::ui().messageBox(kDeletedElsewhere);
         }

@@ -161,7 +161,7 @@ public:
     // The settings the people grid's rows follow ("displayNames" and "peoplegrid"), read once for a
     // refill of many rows instead of once per row.
     struct PeopleGridStyle {
-        bool firstNameFirst = true;
+        bool givenNameFirst = true;
         bool birthYear = true;
         static PeopleGridStyle current();
     };
@@ -193,7 +193,7 @@ protected:
 
 private:
     std::shared_ptr<EtPerson> self() const;
-    QString fullName(bool firstNameFirst) const;
+    QString fullName(bool givenNameFirst) const;
     // The date's parts as a text, or else the information text: `information` when given, else the
     // text of the person's first information item of the type `infoType`, read from the open file.
     QString fullDate(int daySlot, int monthSlot, int yearSlot, const QString& infoType,

@@ -413,7 +413,7 @@ EtHtmlSiteWriter::Result EtHtmlSiteWriter::write(const QString& folderPath) {
         return result;
     }
 
-    const bool byGivenName = EtPreferences::current().firstNameFirst();
+    const bool byGivenName = EtPreferences::current().givenNameFirst();
     SiteData site;
     const QString unread = readSite(byGivenName ? QStringLiteral("select * from person order by f_nafn")
                                                 : QStringLiteral("select * from person order by s_nafn"),

@@ -91,7 +91,8 @@ namespace EtHtmlSite {
 // What the end of an export has to tell the user: the failure, and the main pictures left out of
 // the site; empty when the whole site was written.
 QString endMessage(const EtHtmlSiteWriter::Result& result);
-// The file of a database open in this process (or its "-wal" or "-shm") that a site written into
-// `folder` would replace, empty when there is none.
+// The file of a database open in this process (or one SQLite keeps beside it) that a site written
+// into `folder` would replace, or `folder` (or a folder it lies in) when it has the name of one of
+// them (see framework::openDatabaseFileOnPath); empty when there is none.
 QString openDatabaseAmongSiteFiles(const QString& folder);
 } // namespace EtHtmlSite

@@ -142,7 +142,11 @@ public:
         if (!m_ranged) return true;
         const QString range = QStringLiteral(" where ") + m_owner + QStringLiteral(" >= ?") +
                               (to > 0 ? QStringLiteral(" and ") + m_owner + QStringLiteral(" < ?") : QString());
-        return read(db, m_select + range, to > 0 ? QVariantList{from, to} : QVariantList{from}, batch);
+        // Each value is made a QVariant before it goes into the list: in a template, clang reads
+        // `QVariantList{from}` as a list of `from` empty values.
+        QVariantList params{QVariant(from)};
+        if (to > 0) params.append(QVariant(to));
+        return read(db, m_select + range, params, batch);
     }
     const std::vector<Row>& rowsOf(const std::vector<Row>& batch) const { return m_ranged ? batch : m_whole; }
 
@@ -294,8 +298,8 @@ QString failureText(const QString& path, const QFileDevice& file) {
 GedcomExport::Result GedcomExport::run(const QString& path, const QDate& today) {
     Result result;
     Reporter reporter(progress);
-    if (framework::isOpenDatabaseFile(path)) {
-        result.error = framework::openDatabaseTargetText(path);
+    if (const QString refused = framework::openDatabaseFileOnPath(path); !refused.isEmpty()) {
+        result.error = framework::openDatabaseTargetText(refused);
         return result;
     }
     // The file is written beside its name and renamed into place: a device, a pipe or a folder
@@ -530,26 +534,32 @@ GedcomExport::Result GedcomExport::run(const QString& path, const QDate& today) 
         }
         framework::yieldToEventLoop();
     }
-    // A person the families name whose record was not written is left out of them: no family points
+    // The family records from `begin` up to `end` (not included); false when the file failed. A
+    // person the families name whose record was not written is left out of them: no family points
     // at a record the file lacks.
     const QSet<int>& unwritten = exported;
     const auto& all = families.families();
-    reporter.phase(int(all.size()));
-    for (size_t i = 0; i < all.size(); ++i) {
-        if (unwritten.isEmpty()) {
-            gedcom::appendFamily(lines, all[i]);
-        } else {
-            GedcomFamilies::Family family = all[i];
-            if (unwritten.contains(family.husband)) family.husband = 0;
-            if (unwritten.contains(family.wife)) family.wife = 0;
-            std::erase_if(family.children, [&](int child) { return unwritten.contains(child); });
-            gedcom::appendFamily(lines, family);
+    auto writeFamilies = [&](size_t begin, size_t end) {
+        reporter.phase(int(end - begin));
+        for (size_t i = begin; i < end; ++i) {
+            if (unwritten.isEmpty()) {
+                gedcom::appendFamily(lines, all[i]);
+            } else {
+                GedcomFamilies::Family family = all[i];
+                if (unwritten.contains(family.husband)) family.husband = 0;
+                if (unwritten.contains(family.wife)) family.wife = 0;
+                std::erase_if(family.children, [&](int child) { return unwritten.contains(child); });
+                gedcom::appendFamily(lines, family);
+            }
+            reporter.at(int(i - begin) + 1, lines);
+            if (!out.write(lines)) return false;
+            framework::yieldToEventLoop();
         }
-        reporter.at(int(i) + 1, lines);
-        if (!out.write(lines)) return failed();
-        framework::yieldToEventLoop();
-    }
-    result.families = int(all.size());
+        return true;
+    };
+    // The families of marriages before the sources, those of parents with children and no
+    // marriage (a single parent among them) after them.
+    if (!writeFamilies(0, families.marriageFamilies())) return failed();
 
     // The source records in id order, a batch at a time: those with a text. A file without the
     // table has none.
@@ -589,6 +599,9 @@ GedcomExport::Result GedcomExport::run(const QString& path, const QDate& today) 
         if (int(sourceRows.size()) < kBatch) break;
         lastId = batchLast;
     }
+
+    if (!writeFamilies(families.marriageFamilies(), all.size())) return failed();
+    result.families = int(all.size());
 
     gedcom::appendTrailer(lines);
     if (!out.write(lines) || !out.flush()) return failed();

@@ -20,9 +20,9 @@ public:
         int sources = 0;
     };
 
-    // Progress of the current phase (reading, persons, families, sources): a value from 0 to the
-    // maximum, with the first line of the record being written (empty while reading). Called a
-    // few hundred times per phase at most.
+    // Progress of the current phase (reading, persons, families of marriages, sources, the other
+    // families): a value from 0 to the maximum, with the first line of the record being written
+    // (empty while reading). Called a few hundred times per phase at most.
     std::function<void(int value, int maximum, const QString& line)> progress;
 
     // Writes the GEDCOM file to `path`; `today` is the header's date.

@@ -157,19 +157,58 @@ TEST_F(DriverTest, OptionsAreAnsweredAndNothingIsCreated) {
 }
 
 // The family file the export reads is its open database: written over under no name (itself, its
-// log's names, a hard or symbolic link to it), and left byte for byte.
+// journal's or log's names, a hard or symbolic link to it, a link to a name not there yet, a
+// relative path), no site's folder is made or written into under those names (new or there
+// already, also through a linked folder), and the file is left byte for byte and opens as before.
 TEST_F(DriverTest, TheExportsRefuseToWriteOverTheFileTheyRead) {
     const QString work = folder("work", true);
     const QString family = work + "/x.eyk";
     generate(family);
     ASSERT_EQ(::link(QFile::encodeName(family).constData(), QFile::encodeName(work + "/hard.ged").constData()), 0);
     ASSERT_TRUE(QFile::link(family, work + "/soft.ged"));
-    const auto before = snapshot(work);
-    for (const QString& target : {family, family + "-wal", family + "-shm", work + "/hard.ged", work + "/soft.ged"}) {
-        const DriverRun r = driver("eyk_gedexport", {family, target}, work);
-        EXPECT_EQ(r.exitCode, 1) << target << "\n" << r.out;
-        EXPECT_TRUE(r.err.contains("is the open family database")) << target << "\n" << r.err;
-        EXPECT_EQ(snapshot(work), before) << target;
+    ASSERT_TRUE(QFile::link(family + "-journal", work + "/dangling.ged"));
+    const QString elsewhere = folder("elsewhere", true);
+    ASSERT_TRUE(QFile::link(work, elsewhere + "/work"));
+    struct Case {
+        const char* exporter;
+        QString target;
+        bool folderThere; // a folder of the target's name is made first
+    };
+    const Case cases[] = {
+        {"eyk_gedexport", family, false},
+        {"eyk_gedexport", family + "-journal", false},
+        {"eyk_gedexport", family + "-wal", false},
+        {"eyk_gedexport", family + "-shm", false},
+        {"eyk_gedexport", work + "/hard.ged", false},
+        {"eyk_gedexport", work + "/soft.ged", false},
+        {"eyk_gedexport", work + "/dangling.ged", false},
+        {"eyk_gedexport", "x.eyk-journal", false},
+        {"eyk_gedexport", elsewhere + "/work/x.eyk-journal", false},
+        {"eyk_webexport", family + "-journal", false},
+        {"eyk_webexport", family + "-wal", false},
+        {"eyk_webexport", family + "-shm", false},
+        {"eyk_webexport", family + "-journal/site", false},
+        {"eyk_webexport", "x.eyk-wal", false},
+        {"eyk_webexport", elsewhere + "/work/x.eyk-shm", false},
+        {"eyk_webexport", family + "-journal", true},
+        {"eyk_webexport", family + "-shm", true},
+        {"eyk_webexport", elsewhere + "/work/x.eyk-journal", true},
+    };
+    for (const Case& c : cases) {
+        const QString what = QString("%1 %2%3").arg(c.exporter, c.target, c.folderThere ? " (there)" : "");
+        if (c.folderThere) ASSERT_TRUE(QDir(work).mkpath(c.target)) << what;
+        const auto before = snapshot(work);
+        const DriverRun r = driver(c.exporter, {family, c.target}, work);
+        EXPECT_EQ(r.exitCode, 1) << what << "\n" << r.out;
+        EXPECT_TRUE(r.err.contains("is the open family database")) << what << "\n" << r.err;
+        EXPECT_EQ(snapshot(work), before) << what;
+        if (c.folderThere) {
+            EXPECT_TRUE(QDir(QDir(work).absoluteFilePath(c.target)).isEmpty()) << what;
+            ASSERT_TRUE(QDir(QDir(work).absoluteFilePath(c.target)).removeRecursively()) << what;
+        }
+        // The family opens as before (and stands alone again once closed).
+        EXPECT_TRUE(sql(family, "select count(*) from person")) << what;
+        EXPECT_FALSE(QFileInfo::exists(family + "-wal")) << what;
     }
     // A site whose pages would replace the database.
     const QString site = folder("site", true);

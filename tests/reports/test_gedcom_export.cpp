@@ -152,6 +152,39 @@ TEST_F(GedcomExportTest, FamiliesOfCouplesAndHalfSiblings) {
     EXPECT_EQ(record(lines, "0 " + I(c) + " INDI").filter("FAM"), QStringList({"1 FAMC @F1_3@"}));
 }
 
+// The families of marriages come before the source records; those of parents with children and no
+// marriage, a single parent among them, after. A married couple's children are in its one record.
+TEST_F(GedcomExportTest, FamiliesOfMarriagesBeforeTheSourcesTheOthersAfter) {
+    const int jon = addPerson("Jon", "Jonsson", 0, 0, 1);
+    const int gudrun = addPerson("Gudrun", "Ara", 0, 0, 2);
+    const int kari = addPerson("Kari", "Karason", 0, 0, 1);
+    const int sigga = addPerson("Sigga", "Pals", 0, 0, 2);
+    const int asta = addPerson("Asta", "Jonsdottir", jon, gudrun); // parents married
+    const int bjarni = addPerson("Bjarni", "Karason", kari, sigga); // parents not married
+    const int dora = addPerson("Dora", "Siggudottir", 0, sigga); // a single parent
+    addMarriage(gudrun, jon);
+    exec("insert into heimildir (persid, heimild) values (?, 'Church book')", {asta});
+    exec("insert into heimildir (persid, heimild) values (?, 'Census')", {dora});
+    const QString out = dir.filePath("order.ged");
+    const auto result = exportTo(out);
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    EXPECT_EQ(result.families, 3);
+    const QStringList lines = readLines(out);
+    checkStructure(lines);
+
+    QStringList records = lines.filter(QRegularExpression("^0 "));
+    records.replaceInStrings(QRegularExpression("^0 @I\\d+@ INDI$"), "INDI");
+    records.removeDuplicates(); // one "INDI" for all the persons
+    EXPECT_EQ(records, QStringList({"0 HEAD", "INDI", "0 @F1_2@ FAM", "0 @S1@ SOUR", "0 @S2@ SOUR", "0 @F3_4@ FAM",
+                                    "0 @F0_4@ FAM", "0 TRLR"}));
+    auto I = [](int id) { return QString("@I%1@").arg(id); };
+    EXPECT_EQ(record(lines, "0 @F1_2@ FAM"),
+              QStringList({"0 @F1_2@ FAM", "1 HUSB " + I(jon), "1 WIFE " + I(gudrun), "1 CHIL " + I(asta)}));
+    EXPECT_EQ(record(lines, "0 @F3_4@ FAM"),
+              QStringList({"0 @F3_4@ FAM", "1 HUSB " + I(kari), "1 WIFE " + I(sigga), "1 CHIL " + I(bjarni)}));
+    EXPECT_EQ(record(lines, "0 @F0_4@ FAM"), QStringList({"0 @F0_4@ FAM", "1 WIFE " + I(sigga), "1 CHIL " + I(dora)}));
+}
+
 TEST_F(GedcomExportTest, ValuesEscapedMemoAsNoteDatesInGedcomFormInAnyLanguage) {
     // Month names of another language in the program: the file keeps GEDCOM's English ones.
     QTemporaryDir strings;
