@@ -164,6 +164,12 @@ bool canWriteDatabaseFile(const QString& path) {
     return !info.exists() || mayWrite(info.absoluteFilePath(), W_OK);
 }
 
+QString logFileOf(const QString& path) {
+    const QFileInfo info(path);
+    const QString file = info.canonicalFilePath();
+    return (file.isEmpty() ? info.absoluteFilePath() : file) + QStringLiteral("-wal");
+}
+
 namespace {
 
 // Opens the file at the absolute path `absolute` read-only, as a URI with `query`.
@@ -175,12 +181,8 @@ int openReadOnlyUri(const QString& absolute, const char* query, sqlite3** out) {
     return rc;
 }
 
-// Whether SQLite's write-ahead log of the file at `absolute` is there: it is kept beside the file a
-// link leads to.
-bool logExists(const QString& absolute) {
-    const QString canonical = QFileInfo(absolute).canonicalFilePath();
-    return QFileInfo::exists((canonical.isEmpty() ? absolute : canonical) + QStringLiteral("-wal"));
-}
+// Whether SQLite's write-ahead log of the file at `absolute` is there.
+bool logExists(const QString& absolute) { return QFileInfo::exists(logFileOf(absolute)); }
 
 // A file in write-ahead-log mode with no log beside it, opened to be read as it stands: *out is
 // that connection. Read as usual, SQLite would make the log and its index beside such a file even
@@ -188,7 +190,8 @@ bool logExists(const QString& absolute) {
 // only would then refuse every write once made writable. With no log beside it, no connection has
 // it open (each keeps the log while it has the file open), and one that opens it later writes into
 // a log of its own: the file itself changes only when a checkpoint copies that log back, after a
-// thousand pages or when the last connection closes. So the file is read taking no locks. *out is
+// thousand pages or when the last connection closes. So the file is read taking no locks (a reader
+// that reads it over a while checks that it stayed so: ReadSnapshot). *out is
 // null for any other file (a log beside it, rollback-journal mode); SQLite's code when the file is
 // not a database, refused before anything could be made (*out then set, to be closed).
 int openLoglessWalFile(const QString& absolute, sqlite3** out) {
@@ -314,6 +317,10 @@ bool Database::connect() { return open(OpenMode::Existing); }
 bool Database::connectReadOnly() { return open(OpenMode::ReadOnly); }
 
 bool Database::connectUntouched() { return open(OpenMode::Untouched); }
+
+bool Database::readsWithoutLocks() const {
+    return m_db && sqlite3_uri_boolean(sqlite3_db_filename(m_db, "main"), "immutable", 0);
+}
 
 QStringList Database::openPaths() {
     QStringList paths;

@@ -167,6 +167,9 @@ public:
     bool connectUntouched();
     bool isConnected() const { return m_db != nullptr; }
     bool isReadOnly() const { return m_db && m_readOnly; }
+    // Whether the connection reads the file as it stands, taking no locks (see openUntouchedHandle):
+    // nothing then keeps another program from changing it under the reads.
+    bool readsWithoutLocks() const;
     static QString readOnlyRefusal();
     void close();
     // The files of the databases open in this process, as they were given.
@@ -275,6 +278,10 @@ bool canWriteDatabaseFile(const QString& path);
 // index beside it, and leave them, refusing writes once the file is writable), and so is a file in
 // a folder where nothing can be made, with no log beside it.
 int openReadOnlyHandle(const QString& path, sqlite3** out);
+
+// The write-ahead log SQLite keeps beside the database file at `path`: "-wal" added to the name of
+// the file itself (where `path` is a link, beside the file it leads to).
+QString logFileOf(const QString& path);
 
 // Opens a connection that reads an existing file and changes nothing on the disk: not the file (no
 // journal mode is set), and nothing is made beside it (no write-ahead log, no log index). SQLite's

@@ -64,6 +64,11 @@ public:
     virtual QString getFulltNafn() const; // the full name (`fullt nafn`)
     virtual QString getFullanFDag(); // the full birth date text ("day month-name year")
     virtual QString getFullanDDag(); // the full death date text
+    // The same texts for a reader of the file through a connection of its own (an export):
+    // `information` stands for the text of the person's first information item of the birth (death)
+    // type as that reader read it, empty when there is none, which the date falls back on.
+    QString fullBirthDate(const QString& information);
+    QString fullDeathDate(const QString& information);
     virtual int currentAge();
     int currentAgeOn(const QDate& today); // currentAge with a given "today"
 
@@ -189,7 +194,10 @@ protected:
 private:
     std::shared_ptr<EtPerson> self() const;
     QString fullName(bool givenNameFirst) const;
-    QString fullDate(int daySlot, int monthSlot, int yearSlot, const QString& infoType);
+    // The date's parts as a text, or else the information text: `information` when given, else the
+    // text of the person's first information item of the type `infoType`, read from the open file.
+    QString fullDate(int daySlot, int monthSlot, int yearSlot, const QString& infoType,
+                     const QString* information = nullptr);
     // A grid cell showing the birth or death date, with its place in a sort by date.
     void setBirthDateCell(framework::StyleGridCell& cell);
     void setDeathDateCell(framework::StyleGridCell& cell);

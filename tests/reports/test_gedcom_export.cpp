@@ -270,8 +270,9 @@ TEST_F(GedcomExportTest, EveryFactReachesItsPersonWhateverTheBatchAndTheTable) {
     EXPECT_EQ(readLines(whole), lines);
 }
 
-// A person deleted while the file is being written has no record, and no family points at them.
-TEST_F(GedcomExportTest, APersonDeletedWhileWritingIsLeftOutOfTheFamilies) {
+// A person the user deletes while the file is being written is there as the file stood when the
+// export began: their record, and the family that points at them.
+TEST_F(GedcomExportTest, APersonDeletedWhileWritingIsWrittenAsTheFileStoodAtTheStart) {
     exec("begin");
     const int father = addPerson("Jon", "Father", 0, 0, 1), mother = addPerson("Anna", "Mother", 0, 0, 2);
     for (int i = 0; i < 3000; ++i) addPerson(QString("Filler%1").arg(i), "Batch");
@@ -283,10 +284,8 @@ TEST_F(GedcomExportTest, APersonDeletedWhileWritingIsLeftOutOfTheFamilies) {
     onFiber([&] {
         GedcomExport exporter;
         exporter.progress = [&](int value, int, const QString& line) {
-            if (!deleted && value > 0 && line.contains("INDI")) {
-                Module1::db->execute("delete from person where id = ?", {child});
-                deleted = true;
-            }
+            if (!deleted && value > 0 && line.contains("INDI"))
+                deleted = Module1::db->execute("delete from person where id = ?", {child});
         };
         result = exporter.run(out);
     });
@@ -294,9 +293,9 @@ TEST_F(GedcomExportTest, APersonDeletedWhileWritingIsLeftOutOfTheFamilies) {
     ASSERT_TRUE(deleted);
     const QStringList lines = readLines(out);
     checkStructure(lines);
-    EXPECT_EQ(record(lines, QString("0 @I%1@ INDI").arg(child)), QStringList());
-    EXPECT_EQ(lines.filter(QString("@I%1@").arg(child)), QStringList());
-    EXPECT_EQ(result.persons, 3002);
+    EXPECT_EQ(record(lines, QString("0 @I%1@ INDI").arg(child)).value(1), "1 NAME Late /Child/");
+    EXPECT_EQ(lines.filter(QString("1 CHIL @I%1@").arg(child)).size(), 1);
+    EXPECT_EQ(result.persons, 3003);
 }
 
 TEST_F(GedcomExportTest, TargetReplacedOnlyByACompleteFile) {
