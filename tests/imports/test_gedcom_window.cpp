@@ -23,7 +23,6 @@
 #include "widgets/CGridSort.h"
 #include "resources/Module1.h"
 #include "resources/Tungumal.h"
-#include "wait_for.h"
 
 namespace {
 
