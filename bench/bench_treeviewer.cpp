@@ -65,8 +65,10 @@ int makeFamily(int descendants) {
     int made = 0;
     for (size_t i = 0; made < descendants; ++i) {
         const int spouse = add(QString("Spouse%1").arg(i), "Outside", 0, 0, int(i));
-        for (int c = 0; c < 3 && made < descendants; ++c)
-            queue.push_back(add(QString("Person%1").arg(made), "Descendant", queue[i], spouse, ++made));
+        for (int c = 0; c < 3 && made < descendants; ++c) {
+            const int n = ++made;
+            queue.push_back(add(QString("Person%1").arg(n), "Descendant", queue[i], spouse, n));
+        }
     }
     db.execute("commit");
     return root;

@@ -48,7 +48,7 @@ struct Person {
 
 class Writer {
 public:
-    explicit Writer(sqlite3* db) : m_db(db) {
+    explicit Writer(sqlite3* db) {
         sqlite3_prepare_v2(
             db,
             "insert into person (id, f_nafn, s_nafn, f_dagur, f_manudur, f_ar, d_dagur, d_manudur, d_ar, "
@@ -116,7 +116,6 @@ private:
         const QByteArray b = v.toUtf8();
         sqlite3_bind_text(st, i, b.constData(), b.size(), SQLITE_TRANSIENT);
     }
-    sqlite3* m_db;
     sqlite3_stmt* m_person = nullptr;
     sqlite3_stmt* m_marriage = nullptr;
 };

@@ -36,7 +36,13 @@ int main(int argc, char** argv) {
     Module1::preferences = std::make_shared<EtPreferences>();
     // Read only: the file (and its folder) stay as they were, and a read-only file exports too.
     if (!headless::openDatabaseForReading(in.absoluteFilePath())) return 1;
-    // The site's folder is made once the file is read: a refused file leaves no folder behind.
+    // The site's folder is made once the file is read: a refused file leaves no folder behind, and
+    // neither does a folder where SQLite keeps the file's state.
+    if (const QString refused = framework::openDatabaseFileOnPath(out); !refused.isEmpty()) {
+        std::fprintf(stderr, "failed: %s\n", qPrintable(framework::openDatabaseTargetText(refused)));
+        Module1::db->close();
+        return 1;
+    }
     if (!QDir().mkpath(out)) {
         std::fprintf(stderr, "%s: cannot make the folder\n", qPrintable(out));
         Module1::db->close();

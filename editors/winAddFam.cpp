@@ -178,7 +178,11 @@ void winAddFam::reloadgrid() {
     if (born) {
         const auto style = EtPerson::PeopleGridStyle::current();
         for (int i = 1; i <= born->count(); ++i) {
-            auto row = born->get(i)->getNafnFArCells(barnaGrid, style);
+            const auto child = born->get(i);
+            // A child whose save found another program's change shows that row, as the file holds it.
+            const auto copy = m_edited.find(child);
+            const EtPerson* fileRow = copy != m_edited.end() ? copy->second.base() : nullptr;
+            auto row = (fileRow ? std::make_shared<EtPerson>(*fileRow) : child)->getNafnFArCells(barnaGrid, style);
             m_rowEntry[row.get()] = i - 1;
             barnaGrid->appendRow(row);
             framework::yieldToEventLoop();
@@ -305,6 +309,19 @@ bool winAddFam::writeBack() {
 }
 
 bool winAddFam::writeFamily() {
+    if (saveFamily()) return true;
+    // A child another program changed meanwhile shows as the file holds it; the family chosen stays
+    // for the next OK.
+    for (const auto& edited : m_edited)
+        if (edited.second.changedRow()) {
+            reloadgrid();
+            EditorSave::tellChangedRow();
+            break;
+        }
+    return false;
+}
+
+bool winAddFam::saveFamily() {
     const int fatherId = fadir ? fadir->getId() : 0;
     const int motherId = modir ? modir->getId() : 0;
     EditorSave::Attempt attempt;

@@ -109,8 +109,10 @@ private:
     void decideRoles();
     // Whether every listed child may take the decided parents.
     bool linksAllowed() const;
-    // The children are saved as copies: each child takes its copy once all is stored.
+    // The children are saved as copies: each child takes its copy once all is stored. A child
+    // another program changed meanwhile is shown as the file holds it, and the user told.
     bool writeFamily();
+    bool saveFamily(); // the writes of writeFamily, in one transaction
     std::map<std::shared_ptr<EtPerson>, EditorSave::Copy<EtPerson>> m_edited;
     // The entry of `born` (0-based) that each grid row shows; rows keep their entry when sorted.
     std::unordered_map<const framework::StyleGridRow*, int> m_rowEntry;

@@ -16,6 +16,7 @@
 #include "framework/UiServices.h"
 #include "model/EtGifting.h"
 #include "model/EtPerson.h"
+#include "model/EtPersonuListi.h"
 #include "resources/Tungumal.h"
 #include "widgets/UtilityButton.h"
 
@@ -102,6 +103,14 @@ winAddGifting::winAddGifting(QWidget* parent) : QDialog(parent) {
     framework::onMenuCommand<SpouseCommand>(ContextualMenu1, this,
                                             [this](SpouseCommand c) { ContextualMenu1_Action(c); });
     ContextualMenu1_Open();
+    // The spouse chosen, by id.
+    m_form.add([this] { return QString::number(maki ? maki->getId() : 0); },
+               [this](const QString& id) {
+                   maki =
+                       EtPersonuListi(QStringLiteral("select * from person where id = ?"), QVariantList() << id.toInt())
+                           .get(1);
+                   smaki->setText(maki ? maki->getFulltNafn() : QString());
+               });
 }
 
 void winAddGifting::run(const std::shared_ptr<EtPerson>& p) {
@@ -153,24 +162,26 @@ void winAddGifting::fillForm(const std::shared_ptr<EtPerson>& p, const std::shar
     }
 }
 
-void winAddGifting::teiknaGiftingu() {
-    person = gifting->getPerson();
+void winAddGifting::teiknaGiftingu() { showMarriage(*gifting); }
+
+void winAddGifting::showMarriage(const EtGifting& g) {
+    person = g.getPerson();
     if (!person) {
         // The person's row is gone: the marriage keeps naming the stored id.
         person = std::make_shared<EtPerson>();
-        person->setId(gifting->getPersonId());
+        person->setId(g.getPersonId());
     }
     einstaklingur->setText(person->getFulltNafn());
     // A spouse whose row is gone shows as none: OK then asks for a spouse.
-    maki = gifting->getMaki();
+    maki = g.getMaki();
     smaki->setText(maki ? maki->getFulltNafn() : QString());
-    showDatePart(0, gDagur, gifting->getGDagur());
-    showDatePart(1, gManudur, gifting->getGManudur());
-    showDatePart(2, sDagur, gifting->getSDagur());
-    showDatePart(3, sManudur, gifting->getSManudur());
-    gAr->setText(gifting->getGAr());
-    sAr->setText(gifting->getSAr());
-    memo->setPlainText(gifting->getMemo());
+    showDatePart(0, gDagur, g.getGDagur());
+    showDatePart(1, gManudur, g.getGManudur());
+    showDatePart(2, sDagur, g.getSDagur());
+    showDatePart(3, sManudur, g.getSManudur());
+    gAr->setText(g.getGAr());
+    sAr->setText(g.getSAr());
+    memo->setPlainText(g.getMemo());
 }
 
 void winAddGifting::showDatePart(int slot, QComboBox* popup, const QString& stored) {
@@ -187,7 +198,10 @@ QString winAddGifting::datePartText(int slot, const QComboBox* popup, bool day) 
     return day ? popup->currentText() : QString::number(index);
 }
 
-void winAddGifting::showModal() { exec(); }
+void winAddGifting::showModal() {
+    m_form.filled();
+    exec();
+}
 
 // ---------------------------------------------------------------------------------------------
 // OK and Cancel
@@ -211,7 +225,11 @@ void winAddGifting::vista_Action() {
     }
     // A new marriage exists once its row does.
     auto marriage = gifting ? gifting : std::make_shared<EtGifting>();
-    if (!m_edited.save(*marriage, [this](EtGifting& g) { writeBack(g); })) return; // the save said why
+    if (!m_edited.save(*marriage, [this](EtGifting& g) { writeBack(g); })) {
+        // The save said why; a row another program changed shows, with what the user changed over it.
+        EditorSave::showChangedRow(m_edited, m_form, [this](const EtGifting& g) { showMarriage(g); });
+        return;
+    }
     gifting = marriage;
     QDialog::accept();
     close();

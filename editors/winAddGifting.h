@@ -77,6 +77,7 @@ public:
     // Fills the form from `gifting`.
     // (`teikna` draw, `gifting` marriage)
     void teiknaGiftingu();
+    void showMarriage(const EtGifting& g);
     // The form without showing it: a marriage to edit, or a new one of `p` when `g` is nothing.
     void fillForm(const std::shared_ptr<EtPerson>& p, const std::shared_ptr<EtGifting>& g);
     // Writes the form into the marriage (made when there is none). A day or month popup the user
@@ -96,6 +97,7 @@ private:
     Shown m_shown[4]; // gDagur, gManudur, sDagur, sManudur
     bool m_filled = false; // the form shows a stored marriage
     EditorSave::Copy<EtGifting> m_edited; // the marriage as OK last tried to save it
+    EditorSave::FormState m_form{this}; // what the form showed when filled
     void showDatePart(int slot, QComboBox* popup, const QString& stored);
     QString datePartText(int slot, const QComboBox* popup, bool day) const;
 };

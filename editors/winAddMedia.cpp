@@ -154,6 +154,7 @@ void winAddMedia::sgLanadMedia_ControlCreated() {
 
 void winAddMedia::init(const std::shared_ptr<EtMidill>& item) {
     fillForm(item);
+    m_form.filled();
     exec();
 }
 
@@ -163,24 +164,29 @@ void winAddMedia::fillForm(const std::shared_ptr<EtMidill>& item) {
 }
 
 void winAddMedia::teiknaGlugga() {
-    skra->setText(media->getSkra());
-    haed->setText(QString::number(media->getStaerdY()));
-    breidd->setText(QString::number(media->getStaerdX()));
+    showItem(*media);
     staerdTexti->clear();
-    minnisatridi->setPlainText(media->getUpplysingar());
-    const int type = framework::Val(media->getTegund());
+    teiknaLanaGrid();
+}
+
+void winAddMedia::showItem(const EtMidill& item) {
+    skra->setText(item.getSkra());
+    haed->setText(QString::number(item.getStaerdY()));
+    breidd->setText(QString::number(item.getStaerdX()));
+    minnisatridi->setPlainText(item.getUpplysingar());
+    const int type = framework::Val(item.getTegund());
     mediaType->setCurrentIndex(type >= 0 && type < mediaType->count() ? type : 0);
     mediaType_Change(); // the path and the box follow the type shown, whether or not it changed
-    adalMynd->setChecked(media->adalmynd > 0);
-    teiknaLanaGrid();
+    adalMynd->setChecked(item.adalmynd > 0);
 }
 
 void winAddMedia::teiknaLanaGrid() {
     if (!lanadMedia) {
         // A new item has no tags of its own yet (id 0 names no item).
         if (media->getId() > 0)
-            lanadMedia = std::make_shared<EtPersonaIMyndListi>(
-                QStringLiteral("select * from personinpicture where mediaid = ?"), QVariantList{media->getId()});
+            lanadMedia =
+                std::make_shared<EtPersonaIMyndListi>(QStringLiteral("select * from personinpicture where mediaid = ?"),
+                                                      QVariantList{QVariant(media->getId())});
         else
             lanadMedia = std::make_shared<EtPersonaIMyndListi>();
     }
@@ -349,24 +355,29 @@ void winAddMedia::vista_Action() {
     }
     EtMidill item = m_edited.start(*media);
     writeBack(item);
-    {
-        EditorSave::Attempt attempt;
-        // The tags go under the id the item's own save gave it, and only when the item was stored.
-        // Tags that got ids from a try that failed name no row: they take their old ids back.
-        std::vector<std::pair<EtPersonaIMyndPtr, int>> tagIds;
-        for (int i = 1; lanadMedia && i <= lanadMedia->count(); ++i)
-            if (auto tag = lanadMedia->get(i)) tagIds.emplace_back(tag, tag->id());
-        attempt.onFailure([tagIds] {
-            for (const auto& [tag, id] : tagIds) tag->setId(id);
-        });
-        const bool saved = attempt.write([&] { return m_edited.save(item) && item.getId() > 0; }) &&
-                           attempt.write([&] { return !lanadMedia || lanadMedia->saveList(item.getId()); }) &&
-                           attempt.commit();
-        if (!saved) return; // the failed write said why; the editor stays open as it is
+    if (!saveWithTags(item)) {
+        // The failed write said why; the editor stays open as it is, over the row another program
+        // changed meanwhile.
+        EditorSave::showChangedRow(m_edited, m_form, [this](const EtMidill& m) { showItem(m); });
+        return;
     }
     m_edited.saved(*media, std::move(item));
     QDialog::accept();
     close();
+}
+
+bool winAddMedia::saveWithTags(EtMidill& item) {
+    EditorSave::Attempt attempt;
+    // The tags go under the id the item's own save gave it, and only when the item was stored.
+    // Tags that got ids from a try that failed name no row: they take their old ids back.
+    std::vector<std::pair<EtPersonaIMyndPtr, int>> tagIds;
+    for (int i = 1; lanadMedia && i <= lanadMedia->count(); ++i)
+        if (auto tag = lanadMedia->get(i)) tagIds.emplace_back(tag, tag->id());
+    attempt.onFailure([tagIds] {
+        for (const auto& [tag, id] : tagIds) tag->setId(id);
+    });
+    return attempt.write([&] { return m_edited.save(item) && item.getId() > 0; }) &&
+           attempt.write([&] { return !lanadMedia || lanadMedia->saveList(item.getId()); }) && attempt.commit();
 }
 
 void winAddMedia::Loka_Action() {

@@ -86,6 +86,7 @@ public:
     // The filling of init without showing the editor.
     void fillForm(const std::shared_ptr<EtMidill>& item);
     void teiknaGlugga(); // fills the form from `media` (`teikna glugga` draw the window)
+    void showItem(const EtMidill& item); // the item's fields in the form (not its tags)
     void teiknaLanaGrid(); // fills the grid of tagged persons
     // Writes the form into an item: path, height, width, type, memo, and the main-picture flag,
     // which only a picture can carry.
@@ -100,7 +101,11 @@ private:
     // are disabled, and Escape does nothing.
     void setReadingSize(bool on);
     QString droppedPicture(const class QMimeData* data) const;
+    // Saves the item and then its tags in one transaction: true when both are stored; a failure
+    // (it said why) leaves neither written and the tags with their old ids.
+    bool saveWithTags(EtMidill& item);
     std::vector<int> m_rowTag; // the position in lanadMedia (from 1) that each grid row shows
     bool m_readingSize = false;
     EditorSave::Copy<EtMidill> m_edited; // the item as OK last tried to save it
+    EditorSave::FormState m_form{this}; // what the form showed when filled
 };

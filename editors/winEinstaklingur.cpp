@@ -80,6 +80,19 @@ winEinstaklingur::winEinstaklingur(QWidget* parent) : QDialog(parent), m_shown(s
     cmMotherMenu_Open();
     UtilityButton1->open();
     UtilityButton2->open();
+    // The parents chosen: the id and the name shown.
+    for (const bool father : {true, false}) {
+        m_form.add(
+            [this, father] {
+                return QString::number(father ? m_fadir : m_modir) + QLatin1Char('\n') +
+                       (father ? efFadir : efModir)->text();
+            },
+            [this, father](const QString& shown) {
+                const qsizetype end = shown.indexOf(QLatin1Char('\n'));
+                (father ? m_fadir : m_modir) = shown.left(end).toInt();
+                (father ? efFadir : efModir)->setText(shown.mid(end + 1));
+            });
+    }
     fillForm(EtPerson()); // the design state, remembered as shown
 }
 
@@ -109,6 +122,7 @@ bool winEinstaklingur::init(const EtPersonPtr& p) {
     m_edited = {};
     ok = false;
     fillForm(*p);
+    m_form.filled();
     showModally();
     close();
     return ok;
@@ -119,6 +133,7 @@ EtPersonPtr winEinstaklingur::newPerson() {
     m_edited = {};
     ok = false;
     fillForm(*person);
+    m_form.filled();
     showModally();
     close();
     return ok ? person : nullptr;
@@ -274,8 +289,9 @@ void winEinstaklingur::pbOK_Action() {
     if (!person) person = std::make_shared<EtPerson>();
     // The person is saved from a copy, so a save that fails (it has said why) leaves the caller's
     // person, and the people list that holds it, as it was, and the dialog open with what the user
-    // typed.
+    // typed, over the row another program changed meanwhile.
     if (!m_edited.save(*person, [this](EtPerson& p) { writeBack(p); }) || person->getId() <= 0) {
+        EditorSave::showChangedRow(m_edited, m_form, [this](const EtPerson& p) { fillForm(p); });
         ok = false;
         return;
     }

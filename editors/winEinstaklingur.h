@@ -161,6 +161,7 @@ private:
     std::unique_ptr<Shown> m_shown;
     bool m_isNew = true; // the form was filled from a person never stored (id 0)
     EditorSave::Copy<EtPerson> m_edited; // the person as OK last tried to save it
+    EditorSave::FormState m_form{this}; // what the form showed when filled, parents included
     int m_personId = 0;
     int m_fadir = 0; // the father's id in the form
     int m_modir = 0; // the mother's id in the form

@@ -77,7 +77,7 @@ void winEinstaklingur::CreateControls() {
 }
 
 void winEinstaklingur::_CreateControls0() {
-    auto label = [this](QWidget* page, const QString& name, const QString& text, int x, int y, int w, int h,
+    auto label = [](QWidget* page, const QString& name, const QString& text, int x, int y, int w, int h,
                         Qt::Alignment align) {
         auto* l = place(new QLabel(text, page), name, x, y, w, h, true);
         l->setAlignment(align | Qt::AlignVCenter);

@@ -121,10 +121,10 @@ void ccActivePersonMedia::drawActivePerson(const std::shared_ptr<EtPerson>& pers
     midlaGrid->setLockDrawing(true);
     midlaGrid->removeAllRows();
     const int id = person ? person->getId() : 0;
-    midlalisti =
-        id != 0 ? std::make_shared<EtMidlalisti>(
-                      QStringLiteral("select * from midill where perstengsl = ? order by tegund"), QVariantList{id})
-                : std::make_shared<EtMidlalisti>();
+    midlalisti = id != 0 ? std::make_shared<EtMidlalisti>(
+                               QStringLiteral("select * from midill where perstengsl = ? order by tegund"),
+                               QVariantList{QVariant(id)})
+                         : std::make_shared<EtMidlalisti>();
     for (int i = 1; i <= midlalisti->count(); ++i) {
         if (auto item = midlalisti->get(i)) midlaGrid->appendRow(item->getRow(midlaGrid));
         framework::yieldToEventLoop();

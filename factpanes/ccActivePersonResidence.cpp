@@ -54,7 +54,7 @@ void ccActivePersonResidence::drawActivePerson(const std::shared_ptr<EtPerson>& 
         busetuListi = std::make_shared<EtBusetuListi>();
     else
         busetuListi = std::make_shared<EtBusetuListi>(
-            QStringLiteral("select * from buseta where persid = ? order by fra"), QVariantList{id});
+            QStringLiteral("select * from buseta where persid = ? order by fra"), QVariantList{QVariant(id)});
     for (int i = 1; i <= busetuListi->count(); ++i) {
         if (auto residence = busetuListi->get(i)) sgBuseta->appendRow(residence->getRow(sgBuseta));
         framework::yieldToEventLoop();

@@ -50,10 +50,10 @@ void ccActivePersonSources::drawActivePerson(const std::shared_ptr<EtPerson>& pe
     sgHeimildir->setLockDrawing(true);
     sgHeimildir->removeAllRows();
     const int id = person ? person->getId() : 0;
-    auto list =
-        id == 0 ? std::make_shared<EtHeimildaListi>()
-                : std::make_shared<EtHeimildaListi>(
-                      QStringLiteral("select * from heimildir where persid = ? order by heimild"), QVariantList{id});
+    auto list = id == 0 ? std::make_shared<EtHeimildaListi>()
+                        : std::make_shared<EtHeimildaListi>(
+                              QStringLiteral("select * from heimildir where persid = ? order by heimild"),
+                              QVariantList{QVariant(id)});
     for (int i = 1; i <= list->count(); ++i) {
         if (auto source = list->get(i)) sgHeimildir->appendRow(source->getRow(sgHeimildir));
         framework::yieldToEventLoop();

@@ -50,17 +50,21 @@ std::shared_ptr<EtBuseta> winAddBuseta::init(const std::shared_ptr<EtBuseta>& re
     buseta = residence;
     if (!buseta) return nullptr;
     teiknaBusetu();
+    m_form.filled();
     exec();
     close();
     return buseta;
 }
 
 void winAddBuseta::teiknaBusetu() {
-    if (!buseta) return;
-    efStadur->setText(buseta->stadur());
-    efFra->setText(buseta->fra());
-    efTil->setText(buseta->til());
-    efTexti->setPlainText(buseta->memo());
+    if (buseta) showResidence(*buseta);
+}
+
+void winAddBuseta::showResidence(const EtBuseta& residence) {
+    efStadur->setText(residence.stadur());
+    efFra->setText(residence.fra());
+    efTil->setText(residence.til());
+    efTexti->setPlainText(residence.memo());
 }
 
 void winAddBuseta::writeBack(EtBuseta& residence) const {
@@ -77,8 +81,11 @@ void winAddBuseta::vista_Action() {
         return;
     }
     // Saved from a copy: a save that fails (it said why) leaves the residence as it was and the
-    // editor open with what the user typed.
-    if (buseta && !m_edited.save(*buseta, [this](EtBuseta& r) { writeBack(r); })) return;
+    // editor open with what the user typed, over the row another program changed meanwhile.
+    if (buseta && !m_edited.save(*buseta, [this](EtBuseta& r) { writeBack(r); })) {
+        EditorSave::showChangedRow(m_edited, m_form, [this](const EtBuseta& r) { showResidence(r); });
+        return;
+    }
     accept();
 }
 

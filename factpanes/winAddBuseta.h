@@ -43,6 +43,7 @@ public:
     std::shared_ptr<EtBuseta> init(const std::shared_ptr<EtBuseta>& residence);
     // Copies the residence into the four fields.
     void teiknaBusetu();
+    void showResidence(const EtBuseta& residence);
     // Writes the four fields into a residence (place, from, to, memo, untrimmed).
     void writeBack(EtBuseta& residence) const;
 
@@ -54,4 +55,5 @@ protected:
 private:
     std::shared_ptr<EtBuseta> buseta; // emptied by Cancel
     EditorSave::Copy<EtBuseta> m_edited; // the residence as OK last tried to save it
+    EditorSave::FormState m_form{this}; // what the form showed when filled
 };

@@ -37,6 +37,8 @@ winAddHeimild::winAddHeimild(QWidget* parent) : QDialog(parent) {
     connect(vista, &QPushButton::clicked, this, [this] { vista_Action(); });
     connect(loka, &QPushButton::clicked, this, [this] { loka_Action(); });
     connect(reliability, &ifkSlider::ValueChanged, this, [this] { reliability_ValueChanged(); });
+    m_form.add([this] { return QString::number(reliability->value()); },
+               [this](const QString& v) { reliability->setValue(v.toInt()); });
     efHeimild->setFocus();
 }
 
@@ -50,14 +52,18 @@ void winAddHeimild::init(const std::shared_ptr<EtHeimild>& source) {
     if (!source) return;
     heimild = source;
     teiknaHeimild();
+    m_form.filled();
     exec();
     close();
 }
 
 void winAddHeimild::teiknaHeimild() {
-    if (!heimild) return;
-    efHeimild->setPlainText(heimild->texti());
-    reliability->setValue(heimild->areydanleiki);
+    if (heimild) showSource(*heimild);
+}
+
+void winAddHeimild::showSource(const EtHeimild& source) {
+    efHeimild->setPlainText(source.texti());
+    reliability->setValue(source.areydanleiki);
 }
 
 void winAddHeimild::vista_Action() {
@@ -68,12 +74,14 @@ void winAddHeimild::vista_Action() {
         return;
     }
     // Saved from a copy: a save that fails (it said why) leaves the source as it was and the editor
-    // open with what the user typed.
+    // open with what the user typed, over the row another program changed meanwhile.
     if (heimild && !m_edited.save(*heimild, [&](EtHeimild& s) {
             s.setTexti(text);
             s.areydanleiki = reliability->value();
-        }))
+        })) {
+        EditorSave::showChangedRow(m_edited, m_form, [this](const EtHeimild& s) { showSource(s); });
         return;
+    }
     accept();
 }
 

@@ -45,10 +45,12 @@ public:
     void init(const std::shared_ptr<EtHeimild>& source);
     // Copies the stored source into the form.
     void teiknaHeimild();
+    void showSource(const EtHeimild& source);
 
 protected:
     void reject() override; // Escape: as Cancel
 
 private:
     EditorSave::Copy<EtHeimild> m_edited; // the source as OK last tried to save it
+    EditorSave::FormState m_form{this}; // what the form showed when filled
 };

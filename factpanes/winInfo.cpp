@@ -76,6 +76,7 @@ std::array<QComboBox*, 4> winInfo::popups() const { return {fDagur, fManudur, tD
 
 void winInfo::init(const std::shared_ptr<EtInformation>& item) {
     fillForm(item);
+    m_form.filled();
     exec();
     close();
 }
@@ -87,8 +88,11 @@ void winInfo::fillForm(const std::shared_ptr<EtInformation>& item) {
     const QStringList kinds = upplysingaListi->getListi(QString());
     infoList->clear();
     infoList->addItems(kinds);
-    if (!item) return;
-    const int values[4] = {item->fDagur(), item->fManudur(), item->tDagur(), item->tManudur()};
+    if (item) showItem(*item);
+}
+
+void winInfo::showItem(const EtInformation& item) {
+    const int values[4] = {item.fDagur(), item.fManudur(), item.tDagur(), item.tManudur()};
     const auto boxes = popups();
     for (size_t i = 0; i < 4; ++i) {
         // A value without a row of its own shows the empty first row.
@@ -97,10 +101,10 @@ void winInfo::fillForm(const std::shared_ptr<EtInformation>& item) {
         m_filledRow[i] = row;
         m_storedValue[i] = values[i];
     }
-    tAr->setText(QString::number(item->tAr()));
-    fAr->setText(QString::number(item->fAr()));
-    infoList->setEditText(item->info());
-    efText->setPlainText(item->texti());
+    tAr->setText(QString::number(item.tAr()));
+    fAr->setText(QString::number(item.fAr()));
+    infoList->setEditText(item.info());
+    efText->setPlainText(item.texti());
 }
 
 void winInfo::writeBack(EtInformation& item) const {
@@ -124,8 +128,11 @@ void winInfo::writeBack(EtInformation& item) const {
 
 void winInfo::pbOK_Action() {
     // Saved from a copy: a save that fails (it said why) leaves the item as it was and the editor
-    // open with what the user typed.
-    if (upplysing && !m_edited.save(*upplysing, [this](EtInformation& i) { writeBack(i); })) return;
+    // open with what the user typed, over the row another program changed meanwhile.
+    if (upplysing && !m_edited.save(*upplysing, [this](EtInformation& i) { writeBack(i); })) {
+        EditorSave::showChangedRow(m_edited, m_form, [this](const EtInformation& i) { showItem(i); });
+        return;
+    }
     accept();
 }
 

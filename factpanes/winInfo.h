@@ -60,6 +60,8 @@ public:
     void init(const std::shared_ptr<EtInformation>& item);
     // The filling of init (the kind list and the form) without showing the editor.
     void fillForm(const std::shared_ptr<EtInformation>& item);
+    // The item's values in the form (the kind list stays).
+    void showItem(const EtInformation& item);
     // Writes the form into an item.
     void writeBack(EtInformation& item) const;
 
@@ -74,4 +76,5 @@ private:
     std::array<int, 4> m_filledRow{};
     std::array<int, 4> m_storedValue{};
     EditorSave::Copy<EtInformation> m_edited; // the item as OK last tried to save it
+    EditorSave::FormState m_form{this}; // what the form showed when filled
 };

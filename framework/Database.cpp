@@ -164,54 +164,82 @@ bool canWriteDatabaseFile(const QString& path) {
     return !info.exists() || mayWrite(info.absoluteFilePath(), W_OK);
 }
 
-int openUntouchedHandle(const QString& path, sqlite3** out) {
+QString logFileOf(const QString& path) {
+    const QFileInfo info(path);
+    const QString file = info.canonicalFilePath();
+    return (file.isEmpty() ? info.absoluteFilePath() : file) + QStringLiteral("-wal");
+}
+
+namespace {
+
+// Opens the file at the absolute path `absolute` read-only, as a URI with `query`.
+int openReadOnlyUri(const QString& absolute, const char* query, sqlite3** out) {
+    const QByteArray uri = "file:" + QUrl::toPercentEncoding(absolute, "/") + query;
+    const int rc =
+        sqlite3_open_v2(uri.constData(), out, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr);
+    if (*out) sqlite3_busy_timeout(*out, kBusyTimeoutMs);
+    return rc;
+}
+
+// Whether SQLite's write-ahead log of the file at `absolute` is there.
+bool logExists(const QString& absolute) { return QFileInfo::exists(logFileOf(absolute)); }
+
+// A file in write-ahead-log mode with no log beside it, opened to be read as it stands: *out is
+// that connection. Read as usual, SQLite would make the log and its index beside such a file even
+// for a read-only connection, and leave them, with the file's permissions: a file that reads
+// only would then refuse every write once made writable. With no log beside it, no connection has
+// it open (each keeps the log while it has the file open), and one that opens it later writes into
+// a log of its own: the file itself changes only when a checkpoint copies that log back, after a
+// thousand pages or when the last connection closes. So the file is read taking no locks (a reader
+// that reads it over a while checks that it stayed so: ReadSnapshot). *out is
+// null for any other file (a log beside it, rollback-journal mode); SQLite's code when the file is
+// not a database, refused before anything could be made (*out then set, to be closed).
+int openLoglessWalFile(const QString& absolute, sqlite3** out) {
     *out = nullptr;
+    if (logExists(absolute)) return SQLITE_OK;
+    // A first look that can change nothing, to learn the file's journal mode from its header (read
+    // through SQLite's own handle of the file, never opened by anyone else).
+    int rc = openReadOnlyUri(absolute, "?immutable=1", out);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(*out, "pragma schema_version", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    sqlite3_file* file = nullptr;
+    unsigned char header[20] = {};
+    if (sqlite3_file_control(*out, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK && file && file->pMethods)
+        file->pMethods->xRead(file, header, int(sizeof header), 0); // a short file reads as zeros
+    // Bytes 18 and 19 are 2 in a file in write-ahead-log mode.
+    if (header[18] == 2 || header[19] == 2) return SQLITE_OK;
+    sqlite3_close(*out);
+    *out = nullptr;
+    return SQLITE_OK;
+}
+
+} // namespace
+
+int openUntouchedHandle(const QString& path, sqlite3** out) {
     const QString absolute = QFileInfo(path).absoluteFilePath();
-    auto openAs = [&](const char* query) {
-        const QByteArray uri = "file:" + QUrl::toPercentEncoding(absolute, "/") + query;
-        const int rc = sqlite3_open_v2(uri.constData(), out,
-                                       SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr);
-        if (*out) sqlite3_busy_timeout(*out, kBusyTimeoutMs);
-        return rc;
-    };
-    if (!QFileInfo::exists(absolute + QStringLiteral("-wal"))) {
-        // A first look that can change nothing, to learn the file's journal mode from its header
-        // (read through SQLite's own handle of the file, never opened by anyone else).
-        int rc = openAs("?immutable=1");
-        if (rc == SQLITE_OK) rc = sqlite3_exec(*out, "pragma schema_version", nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK) return rc; // not a database: refused before anything could be made
-        sqlite3_file* file = nullptr;
-        unsigned char header[20] = {};
-        if (sqlite3_file_control(*out, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK && file && file->pMethods)
-            file->pMethods->xRead(file, header, int(sizeof header), 0); // a short file reads as zeros
-        // Bytes 18 and 19 are 2 in a file in write-ahead-log mode. Read as usual, SQLite would make
-        // the log and its index beside such a file even for a read-only connection, and leave them.
-        // With no log beside it, no connection has it open (each keeps the log while it has the
-        // file open), and one that opens it later writes into a log of its own: the file itself
-        // changes only when a checkpoint copies that log back, after a thousand pages or when the
-        // last connection closes. So the file is read as it stands, taking no locks.
-        if (header[18] == 2 || header[19] == 2) return SQLITE_OK;
-        sqlite3_close(*out);
-        *out = nullptr;
-    }
+    const int rc = openLoglessWalFile(absolute, out);
+    if (rc != SQLITE_OK || *out) return rc;
     // A file in rollback-journal mode: a read-only connection reads it under SQLite's usual locks
     // and makes nothing beside it. A file with a log beside it is open elsewhere (or was left so by
     // a crash): it is read with its log, as any reader must.
-    return openAs("?mode=ro");
+    return openReadOnlyUri(absolute, "?mode=ro", out);
 }
 
 int openReadOnlyHandle(const QString& path, sqlite3** out) {
     *out = nullptr;
-    const QFileInfo info(path);
-    int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX;
-    QByteArray name = path.toUtf8();
-    if (!mayWrite(info.absolutePath(), W_OK | X_OK) && !QFileInfo::exists(path + QStringLiteral("-wal"))) {
-        flags |= SQLITE_OPEN_URI;
-        name = "file:" + QUrl::toPercentEncoding(info.absoluteFilePath(), "/") + "?immutable=1";
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    // A file this process may write is read under SQLite's locks: a log and index made beside it
+    // can be written, and the writing connection that follows (or the next one) takes them over and
+    // removes them when it closes.
+    if (!canWriteDatabaseFile(absolute)) {
+        const int rc = openLoglessWalFile(absolute, out);
+        if (rc != SQLITE_OK || *out) return rc;
     }
-    const int rc = sqlite3_open_v2(name.constData(), out, flags, nullptr);
-    if (*out) sqlite3_busy_timeout(*out, kBusyTimeoutMs);
-    return rc;
+    // A file with a log beside it is read with its log, under SQLite's locks. One in rollback-
+    // journal mode in a folder where nothing can be made is read as it stands; elsewhere under
+    // SQLite's locks (a read-only connection makes no journal).
+    const bool asItStands = !mayWrite(QFileInfo(absolute).absolutePath(), W_OK | X_OK) && !logExists(absolute);
+    return openReadOnlyUri(absolute, asItStands ? "?immutable=1" : "?mode=ro", out);
 }
 
 QString Database::readOnlyRefusal() {
@@ -289,6 +317,10 @@ bool Database::connect() { return open(OpenMode::Existing); }
 bool Database::connectReadOnly() { return open(OpenMode::ReadOnly); }
 
 bool Database::connectUntouched() { return open(OpenMode::Untouched); }
+
+bool Database::readsWithoutLocks() const {
+    return m_db && sqlite3_uri_boolean(sqlite3_db_filename(m_db, "main"), "immutable", 0);
+}
 
 QStringList Database::openPaths() {
     QStringList paths;

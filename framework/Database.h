@@ -167,6 +167,9 @@ public:
     bool connectUntouched();
     bool isConnected() const { return m_db != nullptr; }
     bool isReadOnly() const { return m_db && m_readOnly; }
+    // Whether the connection reads the file as it stands, taking no locks (see openUntouchedHandle):
+    // nothing then keeps another program from changing it under the reads.
+    bool readsWithoutLocks() const;
     static QString readOnlyRefusal();
     void close();
     // The files of the databases open in this process, as they were given.
@@ -269,10 +272,16 @@ using DatabasePtr = std::shared_ptr<Database>;
 bool canWriteDatabaseFile(const QString& path);
 
 // Opens a connection to an existing file that reads only and waits a few seconds for another
-// program's lock; SQLite's code, *out set (to be closed by the caller) even on failure. A file in a
-// folder where nothing can be made, and with no write-ahead log beside it, cannot be changed by
-// any connection: it is read as it stands, as SQLite cannot make the log's index there.
+// program's lock; SQLite's code, *out set (to be closed by the caller) even on failure. Nothing is
+// made beside a file this process cannot write (canWriteDatabaseFile): one in write-ahead-log mode
+// with no log beside it is read as it stands, taking no locks (SQLite would make the log and its
+// index beside it, and leave them, refusing writes once the file is writable), and so is a file in
+// a folder where nothing can be made, with no log beside it.
 int openReadOnlyHandle(const QString& path, sqlite3** out);
+
+// The write-ahead log SQLite keeps beside the database file at `path`: "-wal" added to the name of
+// the file itself (where `path` is a link, beside the file it leads to).
+QString logFileOf(const QString& path);
 
 // Opens a connection that reads an existing file and changes nothing on the disk: not the file (no
 // journal mode is set), and nothing is made beside it (no write-ahead log, no log index). SQLite's
@@ -281,20 +290,35 @@ int openReadOnlyHandle(const QString& path, sqlite3** out);
 int openUntouchedHandle(const QString& path, sqlite3** out);
 
 // The files of the databases open in this process: each database under the name it was opened by
-// and, where that is a link, under the name it leads to, each followed by its "-wal" and "-shm".
+// and, where that is a link, under the name it leads to, each followed by the names of the files
+// SQLite keeps beside it: "-journal", "-wal" and "-shm".
 QStringList openDatabaseFiles();
 
 // Files that nothing may be written to: the file of a database open in this process and the files
-// SQLite keeps beside it (its "-wal" log and "-shm" index). `target` is one of them when it is the
-// same file (device and inode: a hard or symbolic link to it too), or, whether it exists or not,
-// has the name of one of them in the same folder. Looked at with stat() alone: nothing here opens
-// any of these files.
-bool isOpenDatabaseFile(const QString& target);
+// SQLite keeps beside it (its rollback journal, its "-wal" log and "-shm" index); a folder of one of
+// their names is neither made nor written into (SQLite would take what it finds there for its own
+// or fail to open the database). `target` is one of them when it is
+// the same file (device and inode: a hard or symbolic link to it too), or, whether it exists or
+// not, has the name of one of them in the same folder, by its own name or through a symbolic link
+// that leads to such a name. Looked at with stat() alone: nothing here opens any of these files.
+// openDatabaseFileOnPath() gives `target` when it is one of them, else the first of the folders it
+// lies in (made when a folder is made at `target`) that is one of them, else "".
+QString openDatabaseFileOnPath(const QString& target);
+bool isOpenDatabaseFile(const QString& target); // openDatabaseFileOnPath(target) is not empty
 // The message refusing a write to such a file, naming it (localised, key
 // "Database.kTargetIsOpenDatabase").
 QString openDatabaseTargetText(const QString& target);
-// Shows that message through ui() and answers true when `target` is such a file; false, showing
-// nothing, otherwise.
+// Shows that message, naming openDatabaseFileOnPath(target), through ui() and answers true when
+// there is such a file on `target`'s path; false, showing nothing, otherwise.
 bool refuseOpenDatabaseTarget(const QString& target);
+
+// Where a new database may not be made (nor a file renamed to): a file SQLite keeps beside a
+// database open in this process, as above, or a name SQLite would take for a file it keeps beside
+// a file that is there ("NAME-journal", "-wal" or "-shm" beside NAME); a path through a folder of
+// such a name too. The open database's own file is not among them: a new one may take its place
+// once it is closed. Gives what openDatabaseFileOnPath() would give for these files, or "".
+QString newDatabaseRefusedOnPath(const QString& target);
+// Shows openDatabaseTargetText() naming it and answers true when there is one; false otherwise.
+bool refuseNewDatabaseTarget(const QString& target);
 
 } // namespace framework

@@ -41,9 +41,19 @@ void saving::run() {
     FamilyFile& family = FamilyFile::current();
     // The pass writes through a connection of its own. Only when the new file is to take the place
     // of the program's open file is the program's connection to that file closed, once the new
-    // file is complete: a failed or cancelled import leaves the program in its file.
-    saver.setBeforeReplacing([&family, &target] {
-        if (family.dbfile && QFileInfo(family.dbfile->path()) == QFileInfo(target)) family.closeConnection();
+    // file is complete: a failed or cancelled import leaves the program in its file. The new file
+    // is announced as soon as the program's file changes, so the windows of the one open until now
+    // close before anything reads the new one.
+    bool announced = false;
+    auto useNewFile = [&family, &target, &announced] {
+        announced = true;
+        family.useFile(std::make_shared<framework::FolderItem>(target));
+    };
+    saver.setBeforeReplacing([&family, &target, &useNewFile] {
+        if (family.dbfile && QFileInfo(family.dbfile->path()) == QFileInfo(target)) {
+            useNewFile();
+            family.closeConnection();
+        }
     });
     GedcomImportView* view = win.m_view;
     QString error;
@@ -56,7 +66,7 @@ void saving::run() {
     if (ok) {
         // The new file is the program's from now on: the next data operation opens it.
         family.closeConnection();
-        family.lndvdb = std::make_shared<framework::FolderItem>(target);
+        if (!announced) useNewFile();
     }
     // The staged lists are done with; the people list is filled again from the new database.
     Module1::glPersonuListi = nullptr;

@@ -21,7 +21,8 @@ public:
     explicit GedcomSaver(GedcomStaging& staging);
 
     // Yields to the event loop as it goes; a thread's stop request ends it there, the temporary
-    // file removed. False, with `error` set, when the file cannot be written.
+    // file removed. False, with `error` set, when the file cannot be written, or, before anything
+    // is made, when `target` is where no new database may be (framework::newDatabaseRefusedOnPath).
     bool save(const QString& target, const Progress& progress, QString* error = nullptr);
 
     // Called when everything is written and the new file closed, right before it takes the

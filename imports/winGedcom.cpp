@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "framework/Database.h"
 #include "framework/UiServices.h"
 #include "resources/Tungumal.h"
 #include "widgets/UtilityButton.h"
@@ -168,6 +169,7 @@ void winGedcom::loka_Action() {
         accept();
         return;
     }
+    if (framework::refuseNewDatabaseTarget(databaseskra->path())) return;
     if (databaseskra->exists() &&
         !confirmReplace()(this, Tungumal::kReplaceFile().arg(databaseskra->name()),
                           Tungumal::kReplaceFileDetail() + "\n" + Tungumal::kYouCanNotUndoThisOperation()))

@@ -31,9 +31,9 @@ PointListiPtr collectPoints(const std::shared_ptr<EtPerson>& person) {
     if (id <= 0) return listi;
 
     EtGiftingaListi marriages(QStringLiteral("select * from giftingar where person = ? or maki = ? order by g_ar"),
-                              QVariantList{id, id});
+                              QVariantList{QVariant(id), QVariant(id)});
     EtPersonuListi children(QStringLiteral("select * from person where fadir = ? or modir = ? order by f_ar"),
-                            QVariantList{id, id});
+                            QVariantList{QVariant(id), QVariant(id)});
 
     auto birth = std::make_shared<EtPoint>(Tungumal::kBirth(), framework::Val(person->getFAr()),
                                            framework::Val(person->getFManudur()));

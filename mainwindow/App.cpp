@@ -7,6 +7,7 @@
 #include "framework/UiServices.h"
 #include "model/EtPersonuListi.h"
 #include "resources/EtPreferences.h"
+#include "resources/FamilyFile.h"
 #include "resources/FileTypes.h"
 #include "resources/Module1.h"
 #include "resources/Tungumal.h"
@@ -23,7 +24,7 @@ void App::Event_Open() {
     if (!Module1::personulisti()) Module1::setPersonulisti(std::make_shared<EtPersonuListi>());
 
     if (Module1::preferences->loadFromDB()) {
-        const bool bySurname = !Module1::preferences->firstNameFirst();
+        const bool bySurname = Module1::preferences->startsBySurname();
         const QString sql = bySurname ? "select * from person order by s_nafn" : "select * from person order by f_nafn";
         // The first data operation: connects to (or creates) the requested file and so creates the
         // main window through its title before the loaded list is stored.
@@ -37,7 +38,7 @@ void App::Event_Open() {
     w->setWindowTitle(Tungumal::kNameOfSoftware() + " - " + Module1::lndvdb->name());
 }
 
-void App::Event_OpenDocument(const framework::FolderItemPtr& item) { Module1::lndvdb = item; }
+void App::Event_OpenDocument(const framework::FolderItemPtr& item) { FamilyFile::current().useFile(item); }
 
 // The main window carries the only menu bar, so "hidden" means minimised here: a window hidden
 // outright could never be brought back.

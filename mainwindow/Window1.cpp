@@ -323,7 +323,8 @@ void Window1::drawActivePerson() {
 // The person's row read again by id, or nothing when there is none (or no person).
 std::shared_ptr<EtPerson> Window1::rereadPerson(const std::shared_ptr<EtPerson>& person) const {
     if (!person) return nullptr;
-    auto list = std::make_shared<EtPersonuListi>("select * from person where id=?", QVariantList{person->getId()});
+    auto list =
+        std::make_shared<EtPersonuListi>("select * from person where id=?", QVariantList{QVariant(person->getId())});
     if (list->count() >= 1) return list->get(1);
     return nullptr;
 }

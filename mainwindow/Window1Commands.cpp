@@ -7,6 +7,7 @@
 #include "Window1Links.h"
 #include "winPreferences.h"
 #include "winUm.h"
+#include "framework/Database.h"
 #include "framework/FolderItem.h"
 #include "framework/Menu.h"
 #include "framework/Thread.h"
@@ -319,7 +320,11 @@ bool Window1::createNewDataBase() {
     if (path.isEmpty()) return false;
     // The new file is saved as a database file, whatever name was typed.
     if (!FileTypes::LindvarDatabase2()->matches(path)) path += ".eyk";
-    Module1::lndvdb = std::make_shared<framework::FolderItem>(path);
+    // Ending as a database file's name does, it can still lead through a link, or lie in a folder,
+    // of a name SQLite keeps beside a database.
+    if (framework::refuseNewDatabaseTarget(path)) return false;
+    // The windows of the file open until now close before anything reads the new one.
+    FamilyFile::current().useFile(std::make_shared<framework::FolderItem>(path));
     Module1::setPersonulisti(std::make_shared<EtPersonuListi>("select * from person"));
     reloadFolkGrid();
     Module1::activePerson = std::make_shared<EtPerson>();
@@ -331,7 +336,7 @@ void Window1::openDataBase() {
     const QString path =
         framework::ui().chooseFile(databaseFileDialog(this, false, Tungumal::kChooseLindvarDatabase(), QString()));
     if (path.isEmpty()) return;
-    Module1::lndvdb = std::make_shared<framework::FolderItem>(path);
+    FamilyFile::current().useFile(std::make_shared<framework::FolderItem>(path));
     Module1::setPersonulisti(nullptr);
     if (EtPreferences::current().loadFromDB())
         Module1::setPersonulisti(std::make_shared<EtPersonuListi>("select * from person"));

@@ -66,7 +66,7 @@ void Window1::ifkSearchField1_Open() {
         a->setCheckable(true);
         m_scopeItems.push_back(a);
     }
-    QAction* initial = !EtPreferences::current().firstNameFirst() ? m_scopeItems[2] : m_scopeItems[1];
+    QAction* initial = EtPreferences::current().startsBySurname() ? m_scopeItems[2] : m_scopeItems[1];
     ifkSearchField1->setMenu(m_scopeMenu);
     ifkSearchField1->setSelectedMenuItem(initial);
     ifkSearchField1->setUseLiveSearch(true);
@@ -83,8 +83,7 @@ void Window1::ifkSearchField1_TextChanged() {
     if (text.isEmpty() && EtPreferences::current().loadFromDB()) {
         ++m_searchSerial; // an older search still running must not overwrite this list
         const int serial = m_searchSerial;
-        // By first name only under "firstNameLastName" itself; any other stored text orders by surname.
-        const bool byFirstName = EtPreferences::current().nameOrder() == EtPreferences::NameOrder::FirstNameLastName;
+        const bool byFirstName = EtPreferences::current().givenNameFirst();
         const QString sql =
             byFirstName ? "select * from person order by f_nafn" : "select * from person order by s_nafn";
         auto list = std::make_shared<EtPersonuListi>(sql);

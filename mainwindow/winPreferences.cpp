@@ -166,11 +166,13 @@ void winPreferences::prefYear_Open() {
 }
 
 void winPreferences::rbFirstNameLastName_Open() {
-    if (EtPreferences::current().firstNameFirst()) rbFirstNameLastName->setChecked(true);
+    using N = EtPreferences::NameOrder;
+    if (EtPreferences::current().nameOrder() == N::FirstNameLastName) rbFirstNameLastName->setChecked(true);
 }
 
 void winPreferences::rbLastnameFirstName_Open() {
-    if (!EtPreferences::current().firstNameFirst()) rbLastnameFirstName->setChecked(true);
+    using N = EtPreferences::NameOrder;
+    if (EtPreferences::current().nameOrder() == N::LastNameFirstName) rbLastnameFirstName->setChecked(true);
 }
 
 void winPreferences::Event_Open() { teiknaGlugga(EtPreferences::current()); }
@@ -235,7 +237,7 @@ void winPreferences::pbOk_Action() {
         using Colour = EtPreferences::Colour;
         EtPreferences& prefs = *Module1::preferences;
         prefs.setLoadFromDB(prefListAllItems->isChecked());
-        prefs.setFirstNameFirst(rbFirstNameLastName->isChecked());
+        prefs.setGivenNameFirst(rbFirstNameLastName->isChecked());
         prefs.setBirthInPeopleGrid(rbFullnameAndBirthYear->isChecked());
         prefs.setColourText(Colour::Background, efBackground->text());
         prefs.setColourText(Colour::Father, efFadir->text());

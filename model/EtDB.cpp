@@ -248,6 +248,20 @@ quint64 g_changedRowsFound = 0;
 
 quint64 EtDB::changedRowsFound() { return g_changedRowsFound; }
 
+namespace {
+EtDB::ChangedRowNotice* g_notice = nullptr; // the innermost notice that lives
+} // namespace
+
+EtDB::ChangedRowNotice::ChangedRowNotice() : m_outer(g_notice) { g_notice = this; }
+
+EtDB::ChangedRowNotice::~ChangedRowNotice() { g_notice = m_outer; }
+
+bool EtDB::ChangedRowNotice::leaveToNotice() {
+    if (!g_notice) return false;
+    g_notice->m_taken = true;
+    return true;
+}
+
 bool EtDB::stillAsRead(RowGuard& guard) {
     auto db = Module1::db;
     if (!db || !db->isConnected()) return true;

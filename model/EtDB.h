@@ -76,6 +76,26 @@ public:
     // save has written nothing, and its record has taken the row as the file holds it, when there
     // is one. An editor that saves again tells by this whether to start from that row.
     static quint64 changedRowsFound();
+    // While one lives, a guarded save that finds its row changed by another program and takes the
+    // row as the file holds it tells the user nothing: the one who made the notice does, once it
+    // has shown that row (an editor shows it in its form). A deleted row, or one that could not be
+    // read, is told by the save as ever. Notices nest; the innermost one takes the row.
+    class ChangedRowNotice {
+    public:
+        ChangedRowNotice();
+        ~ChangedRowNotice();
+        ChangedRowNotice(const ChangedRowNotice&) = delete;
+        ChangedRowNotice& operator=(const ChangedRowNotice&) = delete;
+        // A save took a changed row and left telling the user to this notice.
+        bool taken() const { return m_taken; }
+        // For a save that took a changed row: true when a notice lives (it is then to tell the
+        // user), false when the save tells the user itself.
+        static bool leaveToNotice();
+
+    private:
+        ChangedRowNotice* m_outer;
+        bool m_taken = false;
+    };
 
     // True when the open database has the table (an older file may lack the optional ones).
     bool tableExists(const QString& table);
@@ -119,13 +139,18 @@ public:
     static QString damagedFileText();
     static QString fileInUseText();
     static QString readOnlyFileText();
+    // Why a file with a write-ahead log beside it (`log`, left by a program that used it) cannot
+    // be read: the log's index (`index`) cannot be made in its folder (localised, key
+    // "EtDB.kLogIndexCannotBeMade").
+    static QString logIndexCannotBeMadeText(const QString& log, const QString& index);
 
     // Makes the existing file at `path` the open database for reading only, as the exports that run
     // without the program (the headless drivers) need it: opened with
     // framework::Database::connectUntouched(), its schema not brought up to date, so the file and
-    // its folder stay exactly as they were. A file that is not ours, is damaged or is held by
-    // another program is refused, and is not left open. Returns the message of a refusal, empty
-    // when the file is open.
+    // its folder stay exactly as they were (but for the index SQLite makes to read a log that lies
+    // beside the file). A file that is not ours, is damaged or is held by another program is
+    // refused, and is not left open, as is a file whose log cannot be read. Returns the message of
+    // a refusal, empty when the file is open. An empty file reads as an empty family.
     static QString connectForReading(const QString& path);
 
 private:

@@ -3,6 +3,7 @@
 
 #include <sqlite3.h>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
@@ -10,6 +11,8 @@
 #include <functional>
 
 #include "framework/FolderItem.h"
+#include "framework/Localization.h"
+#include "framework/ReadSnapshot.h"
 #include "framework/UiServices.h"
 #include "resources/Module1.h"
 #include "resources/NamedPictures.h"
@@ -175,11 +178,19 @@ QString EtDB::connectForReading(const QString& path) {
     Module1::db = std::make_shared<framework::Database>(path);
     auto& db = *Module1::db;
     if (!QFileInfo(path).isFile()) return Tungumal::kCantConnectToDatabase();
+    const framework::DatabaseFileStamp before(path);
     FileState state = FileState::Ours;
     if (!db.connectUntouched()) {
+        // A log left beside the file must be read with it, through an index SQLite makes beside it.
+        const QString log = framework::logFileOf(path);
+        const QString index = log.chopped(4) + QStringLiteral("-shm");
+        if ((db.errorCode() & 0xff) == SQLITE_CANTOPEN && QFileInfo::exists(log) && !QFileInfo::exists(index))
+            return logIndexCannotBeMadeText(log, index);
         state = stateOfFailure(db.errorCode());
     } else {
         state = inspect(db.handle()).state;
+        // The check read every page; the exports that follow read through connections of their own.
+        sqlite3_db_release_memory(db.handle());
     }
     QString refusal;
     switch (state) {
@@ -189,6 +200,9 @@ QString EtDB::connectForReading(const QString& path) {
     case FileState::Damaged: refusal = damagedFileText(); break;
     case FileState::InUse: refusal = fileInUseText(); break;
     }
+    // Read without locks, a file another program changes meanwhile may look damaged or foreign.
+    if (db.readsWithoutLocks() && !framework::DatabaseFileStamp(path).unchangedSince(before))
+        refusal = framework::ReadSnapshot::changedText(path);
     db.close();
     return refusal;
 }
@@ -253,6 +267,17 @@ QString EtDB::fileInUseText() {
     return QStringLiteral(
         "The database file is in use by another program, which did not let it go within a few "
         "seconds. Nothing was written to it. Quitting...");
+}
+
+QString EtDB::logIndexCannotBeMadeText(const QString& log, const QString& index) {
+    return framework::localizedString(
+               QStringLiteral("EtDB.kLogIndexCannotBeMade"),
+               QStringLiteral("a log of saved changes lies beside it (\"%1\"), left by a program that used the file, "
+                              "and the file can only be read together with it. Reading the log needs an index "
+                              "file beside it (\"%2\"), which cannot be made there: the folder cannot be written "
+                              "to. Make the folder writable, or copy the file together with its log into a folder "
+                              "that can be written to, and try again."))
+        .arg(QDir::toNativeSeparators(log), QDir::toNativeSeparators(index));
 }
 
 QString EtDB::readOnlyFileText() {

@@ -110,16 +110,29 @@ QString EtPerson::getDAr() {
 QString EtPerson::getFDagur() const { return dayWithZero(f_dagur); }
 QString EtPerson::getDDagur() const { return dayWithZero(d_dagur); }
 
-QString EtPerson::getFulltNafn() const { return fullName(EtPreferences::current().firstNameFirst()); }
+QString EtPerson::getFulltNafn() const { return fullName(EtPreferences::current().givenNameFirst()); }
 
-QString EtPerson::fullName(bool firstNameFirst) const {
-    if (firstNameFirst) return f_nafn + QLatin1Char(' ') + s_nafn;
+QString EtPerson::fullName(bool givenNameFirst) const {
+    if (givenNameFirst) return f_nafn + QLatin1Char(' ') + s_nafn;
     if (f_nafn.isEmpty()) return s_nafn;
     if (!s_nafn.isEmpty()) return s_nafn + QStringLiteral(", ") + f_nafn;
     return f_nafn;
 }
 
-QString EtPerson::fullDate(int daySlot, int monthSlot, int yearSlot, const QString& infoType) {
+namespace {
+
+// An information item's text as a date shows it: each line end a blank.
+QString informationLine(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
+}
+
+} // namespace
+
+QString EtPerson::fullDate(int daySlot, int monthSlot, int yearSlot, const QString& infoType,
+                           const QString* information) {
     const QLatin1String zero("0");
     for (int slot : {daySlot, yearSlot, monthSlot}) {
         QString& part = this->*kTextFields[slot];
@@ -131,6 +144,7 @@ QString EtPerson::fullDate(int daySlot, int monthSlot, int yearSlot, const QStri
     const QString text = DateText::fromTexts(this->*kTextFields[daySlot], this->*kTextFields[monthSlot],
                                              this->*kTextFields[yearSlot], *manudir);
     if (!text.isEmpty()) return text;
+    if (information) return informationLine(*information);
 
     // No date parts: the text of the person's information item of that type, if any.
     EtDB db;
@@ -140,11 +154,7 @@ QString EtPerson::fullDate(int daySlot, int monthSlot, int yearSlot, const QStri
     if (!rs) return text;
     for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
         if (rs->fieldInt(QStringLiteral("id")) <= 0) continue;
-        QString t = rs->field(QStringLiteral("texti"));
-        t.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-        t.replace(QLatin1Char('\r'), QLatin1Char(' '));
-        t.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        return t;
+        return informationLine(rs->field(QStringLiteral("texti")));
     }
     return text;
 }
@@ -155,6 +165,15 @@ QString EtPerson::getFullanFDag() {
 }
 
 QString EtPerson::getFullanDDag() { return fullDate(cDDagur, cDManudur, cDAr, Tungumal::kDayOfDeath()); }
+
+QString EtPerson::fullBirthDate(const QString& information) {
+    if (id == 0) return QString();
+    return fullDate(cFDagur, cFManudur, cFAr, Tungumal::kBirth(), &information);
+}
+
+QString EtPerson::fullDeathDate(const QString& information) {
+    return fullDate(cDDagur, cDManudur, cDAr, Tungumal::kDayOfDeath(), &information);
+}
 
 // Whole years from the birth date to `today` (or to the death date of a deceased person). The
 // birthday counts on its (month, day), so a person born on 1 March is a year older on every 1 March.
@@ -363,7 +382,7 @@ bool EtPerson::save() {
             framework::ui().messageBox(guard.failure);
         } else if (guard.stored) {
             takeStoredRow(*guard.stored, database->connectionSerial(), guard.versions.others);
-            framework::ui().messageBox(kChangedElsewhere);
+            if (!EtDB::ChangedRowNotice::leaveToNotice()) framework::ui().messageBox(kChangedElsewhere);
         } else {
             framework::ui().messageBox(kDeletedElsewhere);
         }

@@ -64,6 +64,11 @@ public:
     virtual QString getFulltNafn() const; // the full name (`fullt nafn`)
     virtual QString getFullanFDag(); // the full birth date text ("day month-name year")
     virtual QString getFullanDDag(); // the full death date text
+    // The same texts for a reader of the file through a connection of its own (an export):
+    // `information` stands for the text of the person's first information item of the birth (death)
+    // type as that reader read it, empty when there is none, which the date falls back on.
+    QString fullBirthDate(const QString& information);
+    QString fullDeathDate(const QString& information);
     virtual int currentAge();
     int currentAgeOn(const QDate& today); // currentAge with a given "today"
 
@@ -156,7 +161,7 @@ public:
     // The settings the people grid's rows follow ("displayNames" and "peoplegrid"), read once for a
     // refill of many rows instead of once per row.
     struct PeopleGridStyle {
-        bool firstNameFirst = true;
+        bool givenNameFirst = true;
         bool birthYear = true;
         static PeopleGridStyle current();
     };
@@ -188,8 +193,11 @@ protected:
 
 private:
     std::shared_ptr<EtPerson> self() const;
-    QString fullName(bool firstNameFirst) const;
-    QString fullDate(int daySlot, int monthSlot, int yearSlot, const QString& infoType);
+    QString fullName(bool givenNameFirst) const;
+    // The date's parts as a text, or else the information text: `information` when given, else the
+    // text of the person's first information item of the type `infoType`, read from the open file.
+    QString fullDate(int daySlot, int monthSlot, int yearSlot, const QString& infoType,
+                     const QString* information = nullptr);
     // A grid cell showing the birth or death date, with its place in a sort by date.
     void setBirthDateCell(framework::StyleGridCell& cell);
     void setDeathDateCell(framework::StyleGridCell& cell);

@@ -129,7 +129,7 @@ framework::StyleGridRowPtr EtPerson::getNafnFDagurFStadurSystkyniRow(framework::
 EtPerson::PeopleGridStyle EtPerson::PeopleGridStyle::current() {
     PeopleGridStyle style;
     const EtPreferences& prefs = EtPreferences::current();
-    style.firstNameFirst = prefs.firstNameFirst();
+    style.givenNameFirst = prefs.givenNameFirst();
     style.birthYear = prefs.birthInPeopleGrid();
     return style;
 }
@@ -142,7 +142,7 @@ framework::StyleGridRowPtr EtPerson::getNafnFArCells(framework::StyleGridRowSink
     auto row = newRow(grid, self());
     auto& second = row->cell(2); // both cells made at once
     auto& name = row->cell(1);
-    name.text = fullName(style.firstNameFirst);
+    name.text = fullName(style.givenNameFirst);
     name.leftIndent = 5;
     if (style.birthYear) {
         second.text = f_ar;

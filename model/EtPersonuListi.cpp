@@ -27,18 +27,28 @@ EtPersonPtr EtPersonuListi::personFromRow(const PersonValues& r, quint64 serial,
 EtPersonuListi::EtPersonuListi() : m_listi(std::make_shared<Array>()) {}
 
 EtPersonuListi::EtPersonuListi(const QString& sql, const QVariantList& params) : m_listi(std::make_shared<Array>()) {
-    load(sql, params, true);
+    load(nullptr, sql, params);
 }
 
-void EtPersonuListi::load(const QString& sql, const QVariantList& params, bool skipIdZero) {
+EtPersonuListi::EtPersonuListi(const std::shared_ptr<framework::Database>& db, const QString& sql,
+                               const QVariantList& params)
+    : m_listi(std::make_shared<Array>()) {
+    if (db)
+        load(db, sql, params);
+    else
+        m_selectFailed = true;
+}
+
+void EtPersonuListi::load(const std::shared_ptr<framework::Database>& db, const QString& sql,
+                          const QVariantList& params) {
     Array persons;
-    if (!readPersons(sql, params, persons)) {
+    if (!readPersons(db, sql, params, persons)) {
         m_selectFailed = true;
         return;
     }
     m_listi->reserve(m_listi->size() + persons.size());
     for (auto& p : persons) {
-        if (!skipIdZero || p->getId() > 0) add(p);
+        if (p->getId() > 0) add(p);
         framework::yieldToEventLoop();
     }
 }
@@ -201,13 +211,18 @@ int EtPersonuListi::compareBinary(QStringView a, QStringView b) {
     return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 
-// Runs the select (connecting first, as every database use does) and makes one person per row.
-// The statement is stepped to its end before anything yields, so no statement stays open across
-// a yield. Whole person rows are kept in memory, so a later list of persons read before is made
-// from there. False when the select fails (told to the user when the file could not be read).
-bool EtPersonuListi::readPersons(const QString& sql, const QVariantList& params, Array& out) {
-    EtDB connect;
-    const std::shared_ptr<framework::Database> db = Module1::db;
+// Runs the select (connecting first, as every database use does, when it goes to the open database)
+// and makes one person per row. The statement is stepped to its end before anything yields, so no
+// statement stays open across a yield. Whole person rows of the open database are kept in memory,
+// so a later list of persons read before is made from there. False when the select fails (told to
+// the user when the open database's file could not be read).
+bool EtPersonuListi::readPersons(std::shared_ptr<framework::Database> db, const QString& sql,
+                                 const QVariantList& params, Array& out) {
+    const bool openDatabase = !db;
+    if (openDatabase) {
+        EtDB connect;
+        db = Module1::db;
+    }
     if (!db || !db->isConnected()) return false;
     const Shape shape = shapeOf(sql);
     PersonRowCache& cache = PersonRowCache::instance();
@@ -217,7 +232,7 @@ bool EtPersonuListi::readPersons(const QString& sql, const QVariantList& params,
     // rows read after them (in a later statement) are no older.
     framework::Database::FileVersions versions;
     bool read = false;
-    if (shape.sortField >= 0 && cache.mayServe(db)) {
+    if (shape.sortField >= 0 && openDatabase && cache.mayServe(db)) {
         read = rowsByIdFirst(db, cache, shape, params, rows, unkept, versions);
         if (!read) rows.clear();
     }
@@ -242,12 +257,12 @@ bool EtPersonuListi::readPersons(const QString& sql, const QVariantList& params,
             ok = db->selectEach(sql, params, onRow, &versions);
         }
         if (!ok) {
-            EtDB::reportReadFailure(*db);
+            if (openDatabase) EtDB::reportReadFailure(*db);
             return false;
         }
         rows.reserve(fresh.size());
         std::vector<qint64> ids;
-        const bool keep = shape.wholeRows && cache.sync(db, versions);
+        const bool keep = openDatabase && shape.wholeRows && cache.sync(db, versions);
         if (keep) {
             ids.reserve(fresh.size());
             for (const PersonValues& r : fresh) ids.push_back(r.rowid());
@@ -381,7 +396,7 @@ void EtPersonuListi::sql(const QString& statement, const QVariantList& params) {
     idlisti.clear();
     m_indexed = 0;
     Array persons;
-    if (!readPersons(statement, params, persons)) return;
+    if (!readPersons(nullptr, statement, params, persons)) return;
     m_listi->reserve(persons.size());
     for (auto& p : persons) {
         add(p);

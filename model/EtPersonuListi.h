@@ -11,6 +11,9 @@
 #include "model/EtPerson.h"
 
 class PersonValues;
+namespace framework {
+class Database;
+}
 
 // An ordered list of persons with an index from person id to person. Positions count from 1 in
 // get and replaceInList, from 0 in eydaUrLista and setById.
@@ -22,6 +25,11 @@ public:
     // Loads the persons of a select on table `person` (columns found by name); rows whose id is
     // not above 0 are skipped. A failing select gives an empty list.
     explicit EtPersonuListi(const QString& sql, const QVariantList& params = {});
+    // The same through `db`, a connection of the caller's own rather than the open database's: the
+    // rows are not kept for the program's lists, and a failing select is not told (the caller asks
+    // selectFailed() and the connection's error).
+    EtPersonuListi(const std::shared_ptr<framework::Database>& db, const QString& sql,
+                   const QVariantList& params = {});
     // True when the select the list was made from failed (the list is then empty).
     bool selectFailed() const { return m_selectFailed; }
 
@@ -67,8 +75,10 @@ private:
     mutable size_t m_indexed = 0;
     void indexAppended() const;
 
-    void load(const QString& sql, const QVariantList& params, bool skipIdZero);
-    static bool readPersons(const QString& sql, const QVariantList& params, Array& out);
+    // With no `db`, through the open database.
+    void load(const std::shared_ptr<framework::Database>& db, const QString& sql, const QVariantList& params);
+    static bool readPersons(std::shared_ptr<framework::Database> db, const QString& sql, const QVariantList& params,
+                            Array& out);
     std::shared_ptr<Array> m_listi;
     bool m_selectFailed = false;
 };

@@ -68,10 +68,11 @@ bool StoredRow::Guard::stillAsRead(framework::Database& db, const framework::Dat
 }
 
 void StoredRow::Guard::tell() const {
-    if (!failure.isEmpty())
+    if (!failure.isEmpty()) {
         framework::ui().messageBox(failure);
-    else if (stored && stored->recordCount() > 0)
-        framework::ui().messageBox(QString::fromUtf8(kChangedElsewhere));
-    else
+    } else if (stored && stored->recordCount() > 0) {
+        if (!EtDB::ChangedRowNotice::leaveToNotice()) framework::ui().messageBox(QString::fromUtf8(kChangedElsewhere));
+    } else {
         framework::ui().messageBox(QString::fromUtf8(kDeletedElsewhere));
+    }
 }

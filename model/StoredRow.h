@@ -30,7 +30,8 @@ public:
         Guard(const StoredRow& row, QString table, qint64 id);
         bool stillAsRead(framework::Database& db, const framework::Database::FileVersions& now) override;
         // After a save that failed with `changed` set: tells the user (the stored row, when there
-        // is one, was to be read into the record by the caller first).
+        // is one, was to be read into the record by the caller first; a changed row is left to a
+        // living EtDB::ChangedRowNotice).
         void tell() const;
         framework::RecordSetPtr stored; // the row as the file holds it (no rows: deleted)
         QString failure; // the stored row could not be read

@@ -108,8 +108,9 @@ void ccActivePersonFamily::drawActivePerson(const std::shared_ptr<EtPerson>& per
     e = person ? person : std::make_shared<EtPerson>();
     const int id = e->getId();
 
-    Makalisti = std::make_shared<EtGiftingaListi>(
-        QStringLiteral("select * from giftingar where person = ? or maki = ?"), QVariantList{id, id});
+    Makalisti =
+        std::make_shared<EtGiftingaListi>(QStringLiteral("select * from giftingar where person = ? or maki = ?"),
+                                          QVariantList{QVariant(id), QVariant(id)});
     makaGrid->setLockDrawing(true);
     makaGrid->removeAllRows();
     for (int i = 1; i <= Makalisti->count(); ++i) {
@@ -123,7 +124,8 @@ void ccActivePersonFamily::drawActivePerson(const std::shared_ptr<EtPerson>& per
 
     if (id != 0)
         barnalisti = std::make_shared<EtPersonuListi>(
-            QStringLiteral("select * from person where fadir = ? or modir = ? order by f_ar"), QVariantList{id, id});
+            QStringLiteral("select * from person where fadir = ? or modir = ? order by f_ar"),
+            QVariantList{QVariant(id), QVariant(id)});
     else
         barnalisti = std::make_shared<EtPersonuListi>();
     afkvaemiGrid->setLockDrawing(true);

@@ -9,6 +9,9 @@
 #include <QUrl>
 #include <algorithm>
 #include <iterator>
+#include <functional>
+#include <memory>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include "framework/Database.h"
@@ -16,12 +19,12 @@
 #include "framework/JpegCodec.h"
 #include "framework/Localization.h"
 #include "framework/Picture.h"
+#include "framework/ReadSnapshot.h"
 #include "framework/ReplacingFile.h"
 #include "framework/Thread.h"
-#include "model/EtGifting.h"
-#include "model/EtMidill.h"
 #include "model/EtPersonuListi.h"
 #include "resources/EtPreferences.h"
+#include "resources/Module1.h"
 #include "resources/NamedPictures.h"
 #include "resources/Tungumal.h"
 
@@ -87,11 +90,9 @@ QStringList personPage(const PageInput& in) {
     out << QStringLiteral("<tr><th><div id=haus>") + escape(p.suffix) + QLatin1Char(' ') + escape(p.getFulltNafn()) +
                QStringLiteral("</div></th></tr>");
     out << QStringLiteral("<tr><td><div id=haus>(") + escape(p.maidenName()) + QStringLiteral(")</div></td></tr>");
-    const QString born = p.getFullanFDag();
-    if (!born.isEmpty()) out << cell(QStringLiteral("f:"), born);
+    if (!in.born.isEmpty()) out << cell(QStringLiteral("f:"), in.born);
     if (!p.getFStadur().isEmpty()) out << cell(QStringLiteral("fs:"), p.getFStadur());
-    const QString died = p.getFullanDDag();
-    if (!died.isEmpty()) out << cell(QStringLiteral("d:"), died);
+    if (!in.died.isEmpty()) out << cell(QStringLiteral("d:"), in.died);
     if (!p.getDStadur().isEmpty()) out << cell(QStringLiteral("ds:"), p.getDStadur());
 
     auto link = [&out](const EtPersonPtr& r) {
@@ -130,11 +131,11 @@ QStringList listPageHead() {
             QStringLiteral("<tr><td colspan=2 align=left><img src=\"lindvar.jpg\" border=0></td></tr>")};
 }
 
-QStringList listPageRows(EtPerson& person) {
+QStringList listPageRows(EtPerson& person, const QString& born) {
     QStringList out;
     out << QStringLiteral("<tr><td><a href=") + QString::number(person.getId()) +
                QStringLiteral(".html target=\"einst\">") + escape(person.getFulltNafn());
-    if (!person.getFullanFDag().isEmpty()) out << QLatin1Char('(') + escape(person.getFAr()) + QLatin1Char(')');
+    if (!born.isEmpty()) out << QLatin1Char('(') + escape(person.getFAr()) + QLatin1Char(')');
     out << QStringLiteral("</a></td></tr>");
     return out;
 }
@@ -281,12 +282,21 @@ QByteArray logoJpeg() {
     return data;
 }
 
-// The parents, spouses, children and main pictures of every person, read once for the whole site.
+// Steps a select of what the site shows: a select the file does not fit (a table or column it lacks)
+// reads as no rows, as the program's lists read it. False when the file could not be read.
+bool readRows(framework::Database& db, const QString& sql, const QVariantList& params,
+              const std::function<void(framework::RowReader&)>& onRow) {
+    return db.selectEach(sql, params, onRow) || (db.errorCode() & 0xff) == SQLITE_ERROR;
+}
+
+// The parents, spouses, children and main pictures of every person, and the information texts their
+// birth and death dates fall back on, read once for the whole site.
 struct SiteIndex {
     QHash<int, EtPersonPtr> byId;
     QHash<int, std::vector<int>> spouses;
     QHash<int, std::vector<EtPersonPtr>> children;
     QHash<int, QString> mainPicture;
+    QHash<int, QString> birthTexts, deathTexts; // of each person's first information item of the type
 
     explicit SiteIndex(const EtPersonuListi& persons) {
         const auto list = persons.getListi();
@@ -304,23 +314,69 @@ struct SiteIndex {
                 return c != 0 ? c < 0 : a->getId() < b->getId();
             });
         }
-        EtGiftingaListi marriages(QStringLiteral("select * from giftingar order by id"));
-        for (int i = 1; i <= marriages.count(); ++i) {
-            auto g = marriages.get(i);
-            if (!g) continue;
-            const int a = g->getPersonId(), b = g->getMakiId();
-            if (a > 0) spouses[a].push_back(b);
-            if (b > 0 && b != a) spouses[b].push_back(a);
-        }
-        EtMidlalisti pictures(QStringLiteral("select * from midill where adalmynd=1 order by id"));
-        for (int i = 1; i <= pictures.count(); ++i) {
-            auto m = pictures.get(i);
-            if (m && m->getPersTengsl() > 0 && !mainPicture.contains(m->getPersTengsl()))
-                mainPicture.insert(m->getPersTengsl(), m->getSkra());
-        }
+    }
+    // Reads the marriages, the main pictures and the information texts through `db`; false when
+    // the file could not be read.
+    bool read(framework::Database& db) {
+        const bool marriages = readRows(db, QStringLiteral("select id, person, maki from giftingar order by id"), {},
+                                        [this](framework::RowReader& row) {
+                                            if (row.val(0) <= 0) return;
+                                            const int a = row.val(1), b = row.val(2);
+                                            if (a > 0) spouses[a].push_back(b);
+                                            if (b > 0 && b != a) spouses[b].push_back(a);
+                                        });
+        const bool pictures =
+            marriages && readRows(db, QStringLiteral("select id, perstengsl, skra from midill where adalmynd=1 order by id"),
+                                  {}, [this](framework::RowReader& row) {
+                                      const int owner = row.val(1);
+                                      if (row.val(0) > 0 && owner > 0 && !mainPicture.contains(owner))
+                                          mainPicture.insert(owner, row.text(2));
+                                  });
+        const QString birth = Tungumal::kBirth(), death = Tungumal::kDayOfDeath();
+        return pictures &&
+               readRows(db, QStringLiteral("select id, persid, info, texti from upplysingar where info = ? or info = ? "
+                                           "order by id"),
+                        {birth, death}, [&](framework::RowReader& row) {
+                            if (row.val(0) <= 0) return;
+                            QHash<int, QString>& texts = row.text(2) == birth ? birthTexts : deathTexts;
+                            const int owner = row.val(1);
+                            if (!texts.contains(owner)) texts.insert(owner, row.text(3));
+                        });
     }
     EtPersonPtr person(int id) const { return id > 0 ? byId.value(id) : nullptr; }
 };
+
+// Everything the site shows of the family file: its persons in the site's order, and the index.
+struct SiteData {
+    std::unique_ptr<EtPersonuListi> persons;
+    std::unique_ptr<SiteIndex> index;
+};
+
+// Reads the persons by `select` and the index through a reading of its own of the open database's
+// file, all of one state of it; `onTotal` is told the number of persons once they are read. Empty
+// text, or why nothing can be written: the file could not be read, or it was changed meanwhile.
+QString readSite(const QString& select, const std::function<void(int)>& onTotal, SiteData& out) {
+    const auto text = [](const char* key, const char* english) {
+        return framework::localizedString(QLatin1String(key), QLatin1String(english));
+    };
+    out.persons = std::make_unique<EtPersonuListi>();
+    if (!Module1::db || !Module1::db->isConnected()) return text("EtHtmlSite.kNoDatabase", "No family database is open.");
+    framework::ReadSnapshot reading(Module1::db->path(), !Module1::db->isReadOnly());
+    framework::Database& db = reading.database();
+    bool read = reading.begin();
+    if (read) {
+        out.persons = std::make_unique<EtPersonuListi>(reading.databasePtr(), select);
+        read = !out.persons->selectFailed() || (db.errorCode() & 0xff) == SQLITE_ERROR;
+    }
+    if (onTotal) onTotal(out.persons->count());
+    out.index = std::make_unique<SiteIndex>(*out.persons);
+    read = read && out.index->read(db);
+    const QString reason = db.errorMessage();
+    if (!reading.end()) return framework::ReadSnapshot::changedText(db.path());
+    if (!read)
+        return text("EtHtmlSite.kCouldNotRead", "Could not read \"%1\": %2").arg(QDir::toNativeSeparators(db.path()), reason);
+    return {};
+}
 
 } // namespace
 
@@ -357,13 +413,21 @@ EtHtmlSiteWriter::Result EtHtmlSiteWriter::write(const QString& folderPath) {
         return result;
     }
 
-    const bool byGivenName = EtPreferences::current().firstNameFirst();
-    EtPersonuListi persons(byGivenName ? QStringLiteral("select * from person order by f_nafn")
-                                       : QStringLiteral("select * from person order by s_nafn"));
-    const SiteIndex index(persons);
+    const bool byGivenName = EtPreferences::current().givenNameFirst();
+    SiteData site;
+    const QString unread = readSite(byGivenName ? QStringLiteral("select * from person order by f_nafn")
+                                                : QStringLiteral("select * from person order by s_nafn"),
+                                    onTotal, site);
+    if (!unread.isEmpty()) {
+        result.ok = false;
+        result.error = unread;
+        return result;
+    }
+    const EtPersonuListi& persons = *site.persons;
+    const SiteIndex& index = *site.index;
     const int n = persons.count();
     result.persons = n;
-    if (onTotal) onTotal(n);
+    std::vector<QString> births(size_t(n) + 1); // the full birth dates, by position
 
     struct Copy {
         QString source, target;
@@ -376,6 +440,8 @@ EtHtmlSiteWriter::Result EtHtmlSiteWriter::write(const QString& folderPath) {
         if (onPageBegin) onPageBegin(i, p->getFulltNafn());
         EtHtmlSite::PageInput in;
         in.person = p;
+        in.born = births[size_t(i)] = p->fullBirthDate(index.birthTexts.value(p->getId()));
+        in.died = p->fullDeathDate(index.deathTexts.value(p->getId()));
         in.father = index.person(p->getFadir());
         in.mother = index.person(p->getModir());
         for (int s : index.spouses.value(p->getId())) in.spouses.push_back(index.person(s));
@@ -427,7 +493,7 @@ EtHtmlSiteWriter::Result EtHtmlSiteWriter::write(const QString& folderPath) {
         TextFile list(path);
         for (const QString& line : EtHtmlSite::listPageHead()) list.line(line);
         for (int i = 1; i <= n; ++i) {
-            for (const QString& line : EtHtmlSite::listPageRows(*persons.get(i))) list.line(line);
+            for (const QString& line : EtHtmlSite::listPageRows(*persons.get(i), births[size_t(i)])) list.line(line);
             framework::yieldToEventLoop();
         }
         if (!list.close()) return fail(path, list.error());

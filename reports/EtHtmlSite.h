@@ -25,10 +25,12 @@ QString escape(const QString& text);
 // The link row of a relative: "<tr><td><a href=ID.html target="einst">NAME</a></td></tr>".
 QString linkRow(int id, const QString& name);
 
-// What one person's page shows, gathered by the writer: the relatives that exist, and the name under
-// which the main picture lies in the site folder (empty when it has no readable picture).
+// What one person's page shows, gathered by the writer: the full birth and death dates, the
+// relatives that exist, and the name under which the main picture lies in the site folder (empty
+// when it has no readable picture).
 struct PageInput {
     EtPersonPtr person;
+    QString born, died; // as EtPerson::getFullanFDag and getFullanDDag give them
     EtPersonPtr father, mother;
     std::vector<EtPersonPtr> spouses; // one entry per marriage
     std::vector<EtPersonPtr> children; // by birth year
@@ -38,9 +40,10 @@ struct PageInput {
 // The page's lines, without line ends.
 QStringList personPage(const PageInput& in);
 
-// The list page: its fixed head, and the two or three lines of one person.
+// The list page: its fixed head, and the two or three lines of one person, `born` the full birth
+// date of the person's page.
 QStringList listPageHead();
-QStringList listPageRows(EtPerson& person);
+QStringList listPageRows(EtPerson& person, const QString& born);
 // The frameset page; its right-hand frame first shows the page of `firstId`, or the list page
 // when the site has no person (0).
 QStringList framesetPage(int firstId);
@@ -54,8 +57,10 @@ QString pictureSource(const QString& copyName);
 } // namespace EtHtmlSite
 
 // Writes the whole site into a folder. The persons are read in the order the "displayNames"
-// setting gives (by given name or by surname). The pass yields to the event loop after every line
-// of a page and after every person, so it runs on a fiber without stalling the windows.
+// setting gives (by given name or by surname). Everything the site shows of the family file is read
+// first, all of one state of the file (framework::ReadSnapshot): a file changed while it was read
+// writes nothing. The pass yields to the event loop after every line of a page and after every
+// person, so it runs on a fiber without stalling the windows.
 class EtHtmlSiteWriter {
 public:
     struct Result {
@@ -65,8 +70,8 @@ public:
         int picturesLeftOut = 0; // main pictures that name a file that is no picture (not published)
         QString error; // what failed, with the file's path
     };
-    // Progress: the number of persons once they are read, then each page as it begins (1-based
-    // position and display name) and as it is closed.
+    // Progress: the number of persons once they are read (before the rest of what the pages show),
+    // then each page as it begins (1-based position and display name) and as it is closed.
     std::function<void(int total)> onTotal;
     std::function<void(int position, const QString& name)> onPageBegin;
     std::function<void(int position)> onPageDone;
@@ -86,7 +91,8 @@ namespace EtHtmlSite {
 // What the end of an export has to tell the user: the failure, and the main pictures left out of
 // the site; empty when the whole site was written.
 QString endMessage(const EtHtmlSiteWriter::Result& result);
-// The file of a database open in this process (or its "-wal" or "-shm") that a site written into
-// `folder` would replace, empty when there is none.
+// The file of a database open in this process (or one SQLite keeps beside it) that a site written
+// into `folder` would replace, or `folder` (or a folder it lies in) when it has the name of one of
+// them (see framework::openDatabaseFileOnPath); empty when there is none.
 QString openDatabaseAmongSiteFiles(const QString& folder);
 } // namespace EtHtmlSite

@@ -1,4 +1,5 @@
-// Whether a web site written into a folder would replace an open database's files.
+// Whether a web site written into a folder would replace an open database's files, or stand where
+// SQLite keeps them.
 #include "reports/EtHtmlSite.h"
 
 #include <QFile>
@@ -10,6 +11,8 @@
 #include "framework/Database.h"
 
 QString EtHtmlSite::openDatabaseAmongSiteFiles(const QString& folderPath) {
+    // The folder itself (or one it lies in) of the name of a file SQLite keeps beside a database.
+    if (const QString refused = framework::openDatabaseFileOnPath(folderPath); !refused.isEmpty()) return refused;
     // The names of the files the site replaces: a page per person, the style sheet, the list
     // page, the logo and the frameset page. (A picture copy never replaces a file.)
     static const QRegularExpression siteName(

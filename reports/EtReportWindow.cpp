@@ -6,7 +6,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenuBar>
-#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -15,8 +14,11 @@
 #include <QTextEdit>
 
 #include "framework/Database.h"
+#include "framework/PrintJob.h"
 #include "framework/Thread.h"
 #include "framework/UiServices.h"
+#include "framework/WidgetUi.h"
+#include "resources/FamilyFile.h"
 #include "resources/MenuBar1.h"
 #include "resources/Tungumal.h"
 #include "widgets/DesignLayout.h"
@@ -33,6 +35,8 @@ EtReportWindow::EtReportWindow(const Design& d) : QMainWindow(nullptr) {
     setMinimumSize(64, 64);
     setMaximumSize(32000, 32000);
     MenuBar1::instance()->installOn(this, this);
+    // The person belongs to the file open now: when another file is opened the window closes.
+    connect(&FamilyFile::current(), &FamilyFile::fileChanged, this, &QWidget::close);
 
     auto* content = new QWidget(this);
     setCentralWidget(content);
@@ -139,6 +143,7 @@ bool EtReportWindow::_TungumalkFileMenuPrint_Action() {
 }
 
 int EtReportWindow::printText(QPrinter& printer) {
+    framework::AskingWindow asking(this); // its messages belong to this window
     // Printed to a file: never into the open database.
     if (!printer.outputFileName().isEmpty() && framework::refuseOpenDatabaseTarget(printer.outputFileName())) return 0;
     std::unique_ptr<QTextDocument> doc(EditField1->document()->clone());
@@ -151,16 +156,23 @@ int EtReportWindow::printText(QPrinter& printer) {
     const QSizeF block(540 * printer.logicalDpiX() / 72.0, 720 * perPoint);
     doc->setPageSize(block);
     const int pages = doc->pageCount();
-    QPainter painter;
-    if (!painter.begin(&printer)) return 0;
-    for (int page = 0; page < pages; ++page) {
+    // A PDF file takes the chosen name only when it is complete: a print that fails says so and
+    // leaves the file that was there as it was.
+    framework::PrintJob job(printer);
+    bool printed = job.begin();
+    for (int page = 0; printed && page < pages; ++page) {
         if (page > 0) printer.newPage();
+        QPainter& painter = job.painter();
         painter.save();
         painter.translate(0, -page * block.height());
         doc->drawContents(&painter, QRectF(QPointF(0, page * block.height()), block));
         painter.restore();
         framework::yieldToEventLoop();
     }
-    painter.end();
+    printed = printed && job.finish();
+    if (!printed) {
+        framework::ui().messageBox(Tungumal::kReportCouldNotBePrinted());
+        return 0;
+    }
     return pages;
 }

@@ -43,7 +43,8 @@ public:
     bool menuItemAction(const QString& name) override;
 
     // Prints the text area on `printer`: a column 540 points wide, blocks of at most 720 points,
-    // one block per page; yields once per page. Gives the number of pages.
+    // one block per page; yields once per page. Gives the number of pages; 0, after a message,
+    // when the print failed (a PDF file that was there is then left as it was).
     int printText(QPrinter& printer);
     // The print dialog: true when the user confirmed printing on `printer`. Tests replace it.
     static std::function<bool(QPrinter&)>& printDialog();

@@ -19,6 +19,7 @@
 #include "framework/FolderItem.h"
 #include "framework/Localization.h"
 #include "framework/Parallel.h"
+#include "framework/ReadSnapshot.h"
 #include "framework/Thread.h"
 #include "model/EtBuseta.h"
 #include "model/EtGifting.h"
@@ -141,7 +142,11 @@ public:
         if (!m_ranged) return true;
         const QString range = QStringLiteral(" where ") + m_owner + QStringLiteral(" >= ?") +
                               (to > 0 ? QStringLiteral(" and ") + m_owner + QStringLiteral(" < ?") : QString());
-        return read(db, m_select + range, to > 0 ? QVariantList{from, to} : QVariantList{from}, batch);
+        // Each value is made a QVariant before it goes into the list: in a template, clang reads
+        // `QVariantList{from}` as a list of `from` empty values.
+        QVariantList params{QVariant(from)};
+        if (to > 0) params.append(QVariant(to));
+        return read(db, m_select + range, params, batch);
     }
     const std::vector<Row>& rowsOf(const std::vector<Row>& batch) const { return m_ranged ? batch : m_whole; }
 
@@ -293,8 +298,8 @@ QString failureText(const QString& path, const QFileDevice& file) {
 GedcomExport::Result GedcomExport::run(const QString& path, const QDate& today) {
     Result result;
     Reporter reporter(progress);
-    if (framework::isOpenDatabaseFile(path)) {
-        result.error = framework::openDatabaseTargetText(path);
+    if (const QString refused = framework::openDatabaseFileOnPath(path); !refused.isEmpty()) {
+        result.error = framework::openDatabaseTargetText(refused);
         return result;
     }
     // The file is written beside its name and renamed into place: a device, a pipe or a folder
@@ -327,17 +332,25 @@ GedcomExport::Result GedcomExport::run(const QString& path, const QDate& today) 
         result.error = text("GedcomExport.kNoDatabase", "No family database is open.");
         return result;
     }
-    framework::Database& db = *Module1::db;
+    // The file as it stands now, through a connection of the export's own: the program's goes on
+    // taking the user's edits meanwhile.
+    framework::ReadSnapshot reading(Module1::db->path(), !Module1::db->isReadOnly());
+    framework::Database& db = reading.database();
     auto readFailed = [&] {
-        result.error = text("GedcomExport.kCouldNotRead", "Could not read \"%1\": %2")
-                           .arg(QDir::toNativeSeparators(db.path()), db.errorMessage());
+        const QString reason = db.errorMessage();
+        result.error = reading.end() ? text("GedcomExport.kCouldNotRead", "Could not read \"%1\": %2")
+                                           .arg(QDir::toNativeSeparators(db.path()), reason)
+                                     : framework::ReadSnapshot::changedText(db.path());
         file.cancelWriting();
         return result;
     };
+    if (!reading.begin()) return readFailed();
 
-    // Every person's parents and sex (from the columns the file has), in id order.
+    // Every person's parents and sex (from the columns the file has), in id order. A file with no
+    // tables at all (an empty file) holds an empty family, as the program opens it.
+    const bool noPersons = lacksTable(db, "person");
     QStringList linkColumns;
-    if (!db.selectEach(QStringLiteral("select name from pragma_table_info('person')"), {},
+    if (!noPersons && !db.selectEach(QStringLiteral("select name from pragma_table_info('person')"), {},
                        [&](framework::RowReader& row) {
                            const QString name = row.text(0).toLower();
                            if (name == u"id" || name == u"fadir" || name == u"modir" || name == u"sex")
@@ -345,7 +358,7 @@ GedcomExport::Result GedcomExport::run(const QString& path, const QDate& today) 
                        }))
         return readFailed();
     std::vector<GedcomFamilies::Person> links;
-    {
+    if (!noPersons) {
         std::optional<PersonValues::Columns> columns;
         const bool read =
             db.selectEach(QStringLiteral("select ") + linkColumns.join(QLatin1String(", ")) +
@@ -362,7 +375,7 @@ GedcomExport::Result GedcomExport::run(const QString& path, const QDate& today) 
         if (!read) return readFailed();
     }
     std::vector<GedcomFamilies::Marriage> marriages;
-    if (!db.selectEach(QStringLiteral("select id, person, maki from giftingar order by id"), {},
+    if (!lacksTable(db, "giftingar") && !db.selectEach(QStringLiteral("select id, person, maki from giftingar order by id"), {},
                        [&](framework::RowReader& row) {
                            if (row.val(0) > 0) marriages.push_back({row.val(1), row.val(2)});
                        }))
@@ -429,7 +442,8 @@ GedcomExport::Result GedcomExport::run(const QString& path, const QDate& today) 
     constexpr int kBatch = 1024;
     // Reads the batch of persons after the id `after` with their facts; false when a select failed.
     auto readBatch = [&](qint64 after, PersonBatch& batch) {
-        if (!readPersons(db, after, kBatch, batch.persons)) return false;
+        batch.persons.clear();
+        if (!noPersons && !readPersons(db, after, kBatch, batch.persons)) return false;
         if (batch.persons.empty()) return true;
         // The facts of the owners from the batch's first id up to the next batch's; a whole owner
         // number past 32 bits counts as the largest id, as the person's own id does.
@@ -520,25 +534,32 @@ GedcomExport::Result GedcomExport::run(const QString& path, const QDate& today) 
         }
         framework::yieldToEventLoop();
     }
-    // A person deleted while the file was being written has no record: no family points at them.
+    // The family records from `begin` up to `end` (not included); false when the file failed. A
+    // person the families name whose record was not written is left out of them: no family points
+    // at a record the file lacks.
     const QSet<int>& unwritten = exported;
     const auto& all = families.families();
-    reporter.phase(int(all.size()));
-    for (size_t i = 0; i < all.size(); ++i) {
-        if (unwritten.isEmpty()) {
-            gedcom::appendFamily(lines, all[i]);
-        } else {
-            GedcomFamilies::Family family = all[i];
-            if (unwritten.contains(family.husband)) family.husband = 0;
-            if (unwritten.contains(family.wife)) family.wife = 0;
-            std::erase_if(family.children, [&](int child) { return unwritten.contains(child); });
-            gedcom::appendFamily(lines, family);
+    auto writeFamilies = [&](size_t begin, size_t end) {
+        reporter.phase(int(end - begin));
+        for (size_t i = begin; i < end; ++i) {
+            if (unwritten.isEmpty()) {
+                gedcom::appendFamily(lines, all[i]);
+            } else {
+                GedcomFamilies::Family family = all[i];
+                if (unwritten.contains(family.husband)) family.husband = 0;
+                if (unwritten.contains(family.wife)) family.wife = 0;
+                std::erase_if(family.children, [&](int child) { return unwritten.contains(child); });
+                gedcom::appendFamily(lines, family);
+            }
+            reporter.at(int(i - begin) + 1, lines);
+            if (!out.write(lines)) return false;
+            framework::yieldToEventLoop();
         }
-        reporter.at(int(i) + 1, lines);
-        if (!out.write(lines)) return failed();
-        framework::yieldToEventLoop();
-    }
-    result.families = int(all.size());
+        return true;
+    };
+    // The families of marriages before the sources, those of parents with children and no
+    // marriage (a single parent among them) after them.
+    if (!writeFamilies(0, families.marriageFamilies())) return failed();
 
     // The source records in id order, a batch at a time: those with a text. A file without the
     // table has none.
@@ -579,8 +600,16 @@ GedcomExport::Result GedcomExport::run(const QString& path, const QDate& today) 
         lastId = batchLast;
     }
 
+    if (!writeFamilies(families.marriageFamilies(), all.size())) return failed();
+    result.families = int(all.size());
+
     gedcom::appendTrailer(lines);
     if (!out.write(lines) || !out.flush()) return failed();
+    if (!reading.end()) {
+        result.error = framework::ReadSnapshot::changedText(db.path());
+        file.cancelWriting();
+        return result;
+    }
     if (!file.commit()) {
         result.error = failureText(path, file);
         return result;

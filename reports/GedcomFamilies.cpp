@@ -46,6 +46,7 @@ GedcomFamilies::GedcomFamilies(const std::vector<Person>& persons, const std::ve
         if (a == 0 && b == 0) continue;
         familyOf(a, b);
     }
+    m_marriageFamilies = m_families.size();
     for (const Person& p : persons) {
         if (p.id <= 0) continue;
         const int father = known(p.fadir, p.id);

@@ -35,6 +35,9 @@ public:
     GedcomFamilies(const std::vector<Person>& persons, const std::vector<Marriage>& marriages);
 
     const std::vector<Family>& families() const { return m_families; }
+    // How many of families() are of marriages: those come first, the families of parents with
+    // children and no marriage after them.
+    size_t marriageFamilies() const { return m_marriageFamilies; }
     // The family a person is a child of, or nullptr.
     const Family* childOf(int personId) const;
     // The families a person is husband or wife of, in family order (indexes into families()).
@@ -42,6 +45,7 @@ public:
 
 private:
     std::vector<Family> m_families;
+    size_t m_marriageFamilies = 0;
     QHash<int, int> m_childOf; // person id -> family index
     QHash<int, std::vector<int>> m_spouseOf;
 };

@@ -8,6 +8,7 @@
 
 #include "framework/FolderItem.h"
 #include "framework/UiServices.h"
+#include "resources/FamilyFile.h"
 #include "resources/Tungumal.h"
 
 namespace {
@@ -56,6 +57,8 @@ winGedcomExportStatus::winGedcomExportStatus(QWidget* parent) : QDialog(parent) 
     Thread1 = std::make_unique<framework::FunctionThread>([this] { Thread1_Run(); });
     Thread1->priority = 5;
     Thread1->onFinished = [this] { finished(); };
+    // The export reads the file open now: when another file is opened it stops, as Cancel stops it.
+    connect(&FamilyFile::current(), &FamilyFile::fileChanged, this, &QWidget::close);
 }
 
 winGedcomExportStatus::~winGedcomExportStatus() {

@@ -103,9 +103,9 @@ EtPreferences::NameOrder EtPreferences::nameOrder() const {
     if (sameText(value, "lastNameFirstName")) return NameOrder::LastNameFirstName;
     return NameOrder::Other;
 }
-void EtPreferences::setFirstNameFirst(bool firstNameFirst) {
+void EtPreferences::setGivenNameFirst(bool givenNameFirst) {
     // "lastnameFirstname" in that spelling, as the preferences window has always written it.
-    items.setValue(kDisplayNames, firstNameFirst ? "firstNameLastName" : "lastnameFirstname");
+    items.setValue(kDisplayNames, givenNameFirst ? "firstNameLastName" : "lastnameFirstname");
 }
 
 EtPreferences::PeopleGridColumn EtPreferences::peopleGridColumn() const {

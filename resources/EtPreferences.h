@@ -26,14 +26,20 @@ public:
     // the search field is emptied. Default on; only the text "true" (any letter case) is on.
     bool loadFromDB() const;
     void setLoadFromDB(bool on);
-    // "displayNames": a person's name shows the first name first ("firstNameLastName", the default)
-    // or the surname first ("lastNameFirstName"). The readers differ on a text that is neither:
-    // names show the first name first (firstNameFirst), while the list loaded when the search field
-    // is emptied is ordered by surname unless the text is "firstNameLastName" itself.
+    // "displayNames": the order of given name and surname, "firstNameLastName" (the default) or
+    // "lastNameFirstName". The readers differ on a text that is neither, so each asks its own
+    // question below, and the preferences window tells the three apart (nameOrder).
     enum class NameOrder { FirstNameLastName, LastNameFirstName, Other };
     NameOrder nameOrder() const; // a missing key reads as the default
-    bool firstNameFirst() const { return nameOrder() != NameOrder::LastNameFirstName; }
-    void setFirstNameFirst(bool firstNameFirst);
+    // Only "firstNameLastName" itself puts the given name first: a person's name shows as
+    // "Anna Berg", and the web site and the list loaded when the search field is emptied go by
+    // given name. Every other text puts the surname first ("Berg, Anna", by surname).
+    bool givenNameFirst() const { return nameOrder() == NameOrder::FirstNameLastName; }
+    // Only "lastNameFirstName" itself starts by surname: the list loaded at start-up goes by
+    // surname and the search field's scope starts on the surname. Every other text starts by
+    // given name.
+    bool startsBySurname() const { return nameOrder() == NameOrder::LastNameFirstName; }
+    void setGivenNameFirst(bool givenNameFirst);
     // "peoplegrid": the people grid's second column is the birth year ("fullNameBirthYear", the
     // default) or the place of birth ("fullNameBirthPlace", and any other text).
     enum class PeopleGridColumn { BirthYear, BirthPlace, Other };

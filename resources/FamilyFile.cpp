@@ -8,6 +8,11 @@ void FamilyFile::closeConnection() {
     dbfile.reset();
 }
 
+void FamilyFile::useFile(framework::FolderItemPtr file) {
+    lndvdb = std::move(file);
+    emit fileChanged();
+}
+
 void FamilyFile::setActivePerson(std::shared_ptr<EtPerson> person) {
     activePerson = std::move(person);
     emit activePersonChanged();

@@ -15,7 +15,8 @@ class EtPersonuListi;
 // Whoever changes what the windows show tells it here, and the windows listen to its signals: a
 // pane that moves to a relative sets the active person, a pane that changed the active person's
 // facts announces the person again, a pane that saved a person announces the save. Nobody outside
-// the main window calls the main window for that.
+// the main window calls the main window for that. When another file becomes the family file, it
+// says so (fileChanged): the windows that hold persons of the file open before close.
 class FamilyFile : public QObject {
     Q_OBJECT
 public:
@@ -29,6 +30,9 @@ public:
     // Closes the connection (the file stands alone again); the next data operation connects to
     // lndvdb anew.
     void closeConnection();
+    // Makes `file` the file to use next (opened, newly created, or made by an import) and announces
+    // it: fileChanged. The next data operation connects to it.
+    void useFile(framework::FolderItemPtr file);
 
     // ---- the active person ----
     // Assigning it directly stores it without announcing anything (the main window does so while it
@@ -57,6 +61,10 @@ public:
     void announcePersonDeleted(int id);
 
 signals:
+    // Another family file is the program's from now on. Persons read before belong to the file that
+    // was open: a window holding any closes (as its close button would), before anything reads
+    // the new file.
+    void fileChanged();
     // The active person is another one, or should be drawn anew.
     void activePersonChanged();
     void personSaved(const std::shared_ptr<EtPerson>& person);

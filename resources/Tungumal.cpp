@@ -46,6 +46,7 @@ inline QString cached(CachedText& slot, const char* key, const char* english) {
     X(kCantConnectToDatabase, "Can't connect to database, file could be damaged.  Quitting...") \
     X(kCantCreateDatabase, "Can't create database, Quitting...") \
     X(kCantCreateTable, "Can't create table") \
+    X(kChangedByAnotherProgram, "Another program has changed this since it was read, so it was not saved. The form now shows what the file holds, with your own changes kept over it: OK saves them, Cancel leaves the file as it is.") \
     X(kChildren, "Children") \
     X(kChoose, "Choose") \
     X(kChooseGedcomFile, "Choose gedcom file") \
@@ -190,6 +191,7 @@ inline QString cached(CachedText& slot, const char* key, const char* english) {
     X(kReplace, "Replace") \
     X(kReplaceFile, "%1 already exists. Replace it?") \
     X(kReplaceFileDetail, "The imported family takes its place when the import is complete, and what the file holds now is lost.") \
+    X(kReportCouldNotBePrinted, "The report could not be printed") \
     X(kResidency, "Residence") \
     X(kResidencyFrom, "Residency from") \
     X(kResidencySearch, "Residency Search") \

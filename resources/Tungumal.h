@@ -33,6 +33,7 @@ QString kCancel();
 QString kCantConnectToDatabase();
 QString kCantCreateDatabase();
 QString kCantCreateTable();
+QString kChangedByAnotherProgram(); // an editor's save refused for another program's change
 QString kChildren();
 QString kChoose();
 QString kChooseGedcomFile();
@@ -177,6 +178,7 @@ QString kRemove();
 QString kReplace();
 QString kReplaceFile(); // "%1" is the file's name
 QString kReplaceFileDetail();
+QString kReportCouldNotBePrinted();
 QString kResidency();
 QString kResidencyFrom();
 QString kResidencySearch();

@@ -54,8 +54,8 @@ std::vector<FamilyRow> DatabaseFamily::children(int id) {
     return out;
 }
 
-QString displayName(const FamilyRow& row, bool firstNameFirst) {
-    if (firstNameFirst) return row.firstName + QLatin1Char(' ') + row.lastName;
+QString displayName(const FamilyRow& row, bool givenNameFirst) {
+    if (givenNameFirst) return row.firstName + QLatin1Char(' ') + row.lastName;
     if (row.firstName.isEmpty()) return row.lastName;
     if (!row.lastName.isEmpty()) return row.lastName + QStringLiteral(", ") + row.firstName;
     return row.firstName;
@@ -123,7 +123,7 @@ void pushChildren(std::vector<Pending>& stack, std::vector<FamilyRow> children, 
 } // namespace
 
 PersonTree descentLines(FamilySource& family, int ancestor, const Ancestry& first, const Ancestry& second, int firstId,
-                        int secondId, bool firstNameFirst, std::size_t maxNodes) {
+                        int secondId, bool givenNameFirst, std::size_t maxNodes) {
     PersonTree tree;
     FamilyRow root;
     if (!family.person(ancestor, root)) return tree;
@@ -140,14 +140,14 @@ PersonTree descentLines(FamilySource& family, int ancestor, const Ancestry& firs
             break;
         }
         const bool marked = p.row.id == firstId || p.row.id == secondId;
-        const int node = addNode(tree, p.parent, p.row.id, displayName(p.row, firstNameFirst), marked);
+        const int node = addNode(tree, p.parent, p.row.id, displayName(p.row, givenNameFirst), marked);
         pushChildren(stack, family.children(p.row.id), node, p.level + 1, leadsOn);
         framework::yieldToEventLoop();
     }
     return tree;
 }
 
-PersonTree descendantOutline(FamilySource& family, int root, int generations, bool firstNameFirst,
+PersonTree descendantOutline(FamilySource& family, int root, int generations, bool givenNameFirst,
                              const std::vector<int>& marks, std::size_t maxNodes) {
     PersonTree tree;
     FamilyRow first;
@@ -164,7 +164,7 @@ PersonTree descendantOutline(FamilySource& family, int root, int generations, bo
             break;
         }
         const int node =
-            addNode(tree, p.parent, p.row.id, displayName(p.row, firstNameFirst), marked.count(p.row.id) != 0);
+            addNode(tree, p.parent, p.row.id, displayName(p.row, givenNameFirst), marked.count(p.row.id) != 0);
         if (p.level + 1 < generations)
             pushChildren(stack, family.children(p.row.id), node, p.level + 1,
                          [&](const FamilyRow& r) { return visited.count(r.id) == 0; });
@@ -173,7 +173,7 @@ PersonTree descendantOutline(FamilySource& family, int root, int generations, bo
     return tree;
 }
 
-PersonTree ancestorOutline(FamilySource& family, int root, int generations, bool firstNameFirst, std::size_t maxNodes) {
+PersonTree ancestorOutline(FamilySource& family, int root, int generations, bool givenNameFirst, std::size_t maxNodes) {
     PersonTree tree;
     FamilyRow first;
     if (generations <= 0 || !family.person(root, first)) return tree;
@@ -187,7 +187,7 @@ PersonTree ancestorOutline(FamilySource& family, int root, int generations, bool
             tree.truncated = true;
             break;
         }
-        const QString text = displayName(p.row, firstNameFirst) + QLatin1Char('(') + yearText(p.row.birthYear) +
+        const QString text = displayName(p.row, givenNameFirst) + QLatin1Char('(') + yearText(p.row.birthYear) +
                              QLatin1Char('-') + yearText(p.row.deathYear) + QLatin1Char(')');
         const int node = addNode(tree, p.parent, p.row.id, text, false);
         if (p.level + 1 < generations) {

@@ -45,7 +45,7 @@ private:
 };
 
 // The name as the display preference writes it ("first last", or "last, first").
-QString displayName(const FamilyRow& row, bool firstNameFirst);
+QString displayName(const FamilyRow& row, bool givenNameFirst);
 
 // A person's ancestry: the person first, then the ancestors depth first, the father's line before
 // the mother's, each once, where the walk first meets it.
@@ -83,17 +83,17 @@ constexpr std::size_t kMaxPlacedPersons = 2'000'000;
 // A line stops at a person already on it (parent links forming a cycle). Texts are full names; the
 // nodes of the two persons are marked.
 PersonTree descentLines(FamilySource& family, int ancestor, const Ancestry& first, const Ancestry& second, int firstId,
-                        int secondId, bool firstNameFirst, std::size_t maxNodes = kMaxPlacedPersons);
+                        int secondId, bool givenNameFirst, std::size_t maxNodes = kMaxPlacedPersons);
 
 // The outline of a person's descendants down to `generations` generations (the person is the
 // first): each person placed once, where the depth-first walk first reaches them (the children in
 // birth-year order). Nodes of `marks` are marked. Texts are full names.
-PersonTree descendantOutline(FamilySource& family, int root, int generations, bool firstNameFirst,
+PersonTree descendantOutline(FamilySource& family, int root, int generations, bool givenNameFirst,
                              const std::vector<int>& marks = {}, std::size_t maxNodes = kMaxPlacedPersons);
 
 // The outline of a person's ancestors down to `generations` generations: under each person the
 // father, then the mother; each person placed once. Texts are "name(birth year-death year)".
-PersonTree ancestorOutline(FamilySource& family, int root, int generations, bool firstNameFirst,
+PersonTree ancestorOutline(FamilySource& family, int root, int generations, bool givenNameFirst,
                            std::size_t maxNodes = kMaxPlacedPersons);
 
 } // namespace search

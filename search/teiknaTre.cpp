@@ -33,10 +33,10 @@ void teiknaTre::run() {
         win->rootNotFound();
         return;
     }
-    const bool firstNameFirst = EtPreferences::current().firstNameFirst();
+    const bool givenNameFirst = EtPreferences::current().givenNameFirst();
     search::PersonTree tree =
-        i == 2 ? search::ancestorOutline(family, root, m, firstNameFirst)
-               : search::descendantOutline(family, root, m, firstNameFirst, i == 3 ? win->marks : std::vector<int>{});
+        i == 2 ? search::ancestorOutline(family, root, m, givenNameFirst)
+               : search::descendantOutline(family, root, m, givenNameFirst, i == 3 ? win->marks : std::vector<int>{});
     const int placed = int(tree.nodes.size());
     win->outline->setOutline(i == 2 ? Tungumal::kAncestortree() : Tungumal::kDecendanttree(), std::move(tree));
     win->persiTre->setText(QString::number(placed));

@@ -135,7 +135,7 @@ void winRekjaNytt::Thread1_Run() {
     if (common > 0) ancestor = EtPersonuListi(QStringLiteral("select * from person where id=?"), {common}).get(1);
     if (ancestor) {
         search::PersonTree tree = search::descentLines(family, common, a, b, first, second,
-                                                       EtPreferences::current().firstNameFirst(), kMaxNodes);
+                                                       EtPreferences::current().givenNameFirst(), kMaxNodes);
         search::setContentHeight(this, m_content, 600);
         StaticText1->setText(ancestor->getFulltNafn());
         StaticText1->show();

@@ -10,6 +10,7 @@
 
 #include "editors/EditorForms.h"
 #include "model/EtPersonuListi.h"
+#include "resources/FamilyFile.h"
 #include "resources/Tungumal.h"
 #include "search/AnchoredContent.h"
 #include "search/FamilyWalks.h"
@@ -80,6 +81,8 @@ winTre::winTre(QWidget* parent) : QDialog(parent) {
     connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(); });
     for (QWidget* w : std::initializer_list<QWidget*>{GroupBox2, StaticText6, max, pbRekja, TreeView1, ProgressWheel1})
         w->raise();
+    // Its persons are of the file open now: when another file is opened the window closes.
+    connect(&FamilyFile::current(), &FamilyFile::fileChanged, this, &QWidget::close);
 }
 
 winTre::~winTre() {
@@ -163,6 +166,7 @@ winRekja::winRekja(QWidget* parent) : QDialog(parent) {
     persiTre = c->place(new QLabel(QStringLiteral("0")), QStringLiteral("persiTre"), QRect(128, 612, 100, 20),
                         E::Left | E::Bottom);
     persiTre->hide();
+    connect(&FamilyFile::current(), &FamilyFile::fileChanged, this, &QWidget::close);
 }
 
 winRekja::~winRekja() { builder.stopAndWait(); }

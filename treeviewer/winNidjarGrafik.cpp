@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "resources/FamilyFile.h"
 #include "resources/MenuBar1.h"
 #include "resources/Tungumal.h"
 #include "treecanvas/FrameCanvas.h"
@@ -86,6 +87,9 @@ winNidjarGrafik::winNidjarGrafik() : QMainWindow(nullptr), m_renderer(std::make_
     m_progressTimer = new QTimer(this);
     m_progressTimer->setSingleShot(true);
     connect(m_progressTimer, &QTimer::timeout, this, [this] { applyProgress(); });
+    // The tree is of the file open now: when another file is opened the window closes, its
+    // threads stopped first.
+    connect(&FamilyFile::current(), &FamilyFile::fileChanged, this, &QWidget::close);
 
     resize(742, 732 + (menuBar() ? menuBar()->sizeHint().height() : 0));
     placeControls();

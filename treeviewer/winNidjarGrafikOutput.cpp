@@ -2,7 +2,6 @@
 // output thread with a progress panel and Stop.
 #include <QBuffer>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -17,23 +16,18 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cmath>
 #include <condition_variable>
-#include <cstdio>
 #include <deque>
 #include <mutex>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "framework/Database.h"
 #include "framework/FolderItem.h"
 #include "framework/JpegCodec.h"
 #include "framework/PluginHost.h"
+#include "framework/PrintJob.h"
 #include "framework/ReplacingFile.h"
 #include "framework/Thread.h"
 #include "framework/UiServices.h"
@@ -129,38 +123,6 @@ bool writeWhole(const QString& path, const QByteArray& data) {
     return file.open() && file.write(data) && file.commit();
 }
 
-// Whether a PDF file is complete: its last line is the end-of-file marker. A disk that filled up
-// while the printer wrote it leaves a file cut short.
-bool wholePdf(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly) || f.size() < 16) return false;
-    f.seek(f.size() - std::min<qint64>(f.size(), 32));
-    return f.readAll().trimmed().endsWith("%%EOF");
-}
-
-// A new, empty file beside `target` for the PDF being printed, named ".NAME.PID-N.part": created
-// with the permissions a new file gets, or those of the file it will replace. "" when none can be
-// made there.
-QString reservePartialFile(const QString& target) {
-    const QFileInfo info(target);
-    struct stat existing {};
-    const bool exists = ::stat(QFile::encodeName(info.absoluteFilePath()).constData(), &existing) == 0;
-    static unsigned counter = 0;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString path = info.absoluteDir().filePath(
-            QStringLiteral(".%1.%2-%3.part").arg(info.fileName()).arg(qint64(::getpid())).arg(counter++));
-        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            if (errno == EEXIST) continue;
-            return QString();
-        }
-        if (exists && S_ISREG(existing.st_mode)) (void)::fchmod(fd, existing.st_mode & 07777);
-        ::close(fd);
-        return path;
-    }
-    return QString();
-}
-
 } // namespace
 
 // The tiles a save writes, fixed when it begins.
@@ -250,9 +212,11 @@ qint64 winNidjarGrafik::saveTiles(TileFormat format, const QString& chosenPath, 
         return -1;
 
     // A tile is written into the file of its name (through a link too): never into the open
-    // database. (A tile's name that is not there yet is never one of its files' names.)
-    const QString database =
-        treepicture::firstExistingTile(folder.path(), base, extension, grid, framework::isOpenDatabaseFile);
+    // database. (A tile's name that is not there yet is never one of its files' names.) Nor into
+    // a folder of the name of a file SQLite keeps beside it.
+    QString database = framework::openDatabaseFileOnPath(folder.path());
+    if (database.isEmpty())
+        database = treepicture::firstExistingTile(folder.path(), base, extension, grid, framework::isOpenDatabaseFile);
     if (!database.isEmpty()) {
         framework::ui().messageBox(framework::openDatabaseTargetText(database));
         return -1;
@@ -371,27 +335,14 @@ qint64 winNidjarGrafik::printTree(QPrinter& printer, OutputRun run) {
 qint64 winNidjarGrafik::printPages(QPrinter& printer, int s, const treepicture::Grid& grid) {
     const QRectF page = printer.pageLayout().paintRect(QPageLayout::Point);
     const qreal PW = std::floor(page.width()), PH = std::floor(page.height());
-    // A PDF file is made under a name of its own beside the chosen one and takes that name when
-    // it is complete, so a print that stops or fails leaves what was there before.
-    const QString target = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
-    QString partial;
-    if (!target.isEmpty()) {
-        partial = reservePartialFile(target);
-        if (partial.isEmpty()) {
-            m_output.printFailed = true;
-            return 0;
-        }
-        printer.setOutputFileName(partial);
-    }
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        if (!target.isEmpty()) {
-            printer.setOutputFileName(target);
-            QFile::remove(partial);
-        }
+    // A PDF file takes the chosen name only when it is complete, so a print that stops or fails
+    // leaves what was there before.
+    framework::PrintJob job(printer);
+    if (!job.begin()) {
         m_output.printFailed = true;
         return 0;
     }
+    QPainter& painter = job.painter();
     const qreal perPoint = printer.resolution() / 72.0;
     const std::function<void()> yield = outputYieldPoint ? outputYieldPoint : [] { framework::yieldToEventLoop(); };
     qint64 pages = 0;
@@ -418,32 +369,15 @@ qint64 winNidjarGrafik::printPages(QPrinter& printer, int s, const treepicture::
             yield();
         }
     } catch (const framework::StopRequested&) {
-        // Stopped: the job is dropped. A printer's engine that cannot take back what it was
-        // given sends the pages made so far; a PDF file made so far is removed.
-        printer.abort();
-        painter.end();
-        if (!target.isEmpty()) {
-            printer.setOutputFileName(target);
-            QFile::remove(partial);
-        }
+        // Stopped: the job is dropped.
+        job.abandon();
         deildun = 1;
         throw;
     }
-    const bool ended = painter.end();
+    const bool printed = job.finish();
     deildun = 1;
-    if (target.isEmpty()) {
-        if (!ended || printer.printerState() == QPrinter::Error) m_output.printFailed = true;
-        return pages;
-    }
-    printer.setOutputFileName(target);
-    // rename() puts the file in place of whatever entry has the name.
-    if (!ended || !wholePdf(partial) ||
-        ::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target).constData()) != 0) {
-        QFile::remove(partial);
-        m_output.printFailed = true;
-        return 0;
-    }
-    return pages;
+    if (!printed) m_output.printFailed = true;
+    return printed ? pages : 0;
 }
 
 // ---- the output thread and its panel ----

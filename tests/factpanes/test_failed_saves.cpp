@@ -28,6 +28,7 @@
 #include "model/EtMidill.h"
 #include "model/EtPerson.h"
 #include "model/EtPersonuListi.h"
+#include "resources/Tungumal.h"
 #include "widgets/CGridSort.h"
 
 namespace {
@@ -328,17 +329,20 @@ public:
     struct TwoOks {
         bool openAfterFailure = false, closedBySecondOk = false;
         QString shown, caller; // the form and the caller's records after the failed OK
+        QString alsoShown; // what `alsoRead` read of the form then
         QStringList rows, messages; // the file's rows and the messages shown after it
     };
     // Opens the editor, types, presses OK; then runs `betweenOks` and, while the editor is still
     // open, presses OK again (Cancel when that did not close it).
-    TwoOks okTwice(Editing& e, const std::function<void()>& betweenOks) {
+    TwoOks okTwice(Editing& e, const std::function<void()>& betweenOks,
+                   const std::function<QString(QDialog*)>& alsoRead = {}) {
         TwoOks r;
         whenShown<QDialog>([&](QDialog* d) {
             e.type(d);
             e.ok(d);
             r.openAfterFailure = d->isVisible();
             r.shown = e.shown(d);
+            if (alsoRead) r.alsoShown = alsoRead(d);
             r.caller = e.caller();
             r.rows = e.rows();
             r.messages = ui.messages;
@@ -406,22 +410,50 @@ TEST_F(FailedSaveTest, AFailedSaveKeepsTheEditorOpenWithWhatWasTyped) {
 }
 
 // A stored record whose row another program changed since the editor read it is not written over
-// blindly: the save says so and the editor stays open with what was typed, the caller's record as
-// it was; the next OK writes the user's form over the row as the other program left it.
-TEST_F(FailedSaveTest, ARowChangedByAnotherProgramIsWrittenOverByTheNextOk) {
+// blindly: the save says so, the caller's record stays as it was, and the editor stays open showing
+// the row as the file holds it now, with what the user typed kept over it (also where the other
+// program changed the same field). The next OK saves that form: the user's changes and the other
+// program's change to the fields the user left alone.
+TEST_F(FailedSaveTest, ARowChangedByAnotherProgramShowsInTheFormWithWhatWasTyped) {
+    using Read = std::function<QString(QDialog*)>;
     const struct Case {
         const char* what;
-        const char* change; // the other program's statement
+        const char* change; // the other program's statement: a field the user types, and one not
         std::function<Editing(FailedSaveTest&)> open;
+        Read untyped; // the form's field the user did not type
+        const char* theirs; // what it shows after the failed OK
+        const char* stored; // a select of both fields
+        const char* storedAfterOk; // what it reads after the second OK
+        const char* shown = nullptr; // what the form then shows where it is not what was typed
     } cases[] = {
-        {"source", "update heimildir set heimild = 'Theirs'", [](FailedSaveTest& t) { return t.source(true); }},
-        {"residence", "update buseta set stadur = 'Theirs'", [](FailedSaveTest& t) { return t.residence(true); }},
-        {"information item", "update upplysingar set texti = 'Theirs'",
-         [](FailedSaveTest& t) { return t.information(true); }},
-        {"marriage", "update giftingar set g_ar = '1916'", [](FailedSaveTest& t) { return t.marriage(true); }},
+        {"source", "update heimildir set heimild = 'Theirs', areydanleiki = 70",
+         [](FailedSaveTest& t) { return t.source(true); },
+         [](QDialog* d) { return as<winAddHeimild>(d)->efReliability->text(); }, "70 %",
+         "select heimild, areydanleiki from heimildir", "Parish register|70"},
+        {"residence", "update buseta set stadur = 'Theirs', til = '1950'",
+         [](FailedSaveTest& t) { return t.residence(true); },
+         [](QDialog* d) { return as<winAddBuseta>(d)->efTil->text(); }, "1950", "select stadur, til from buseta",
+         "Reykjavik|1950"},
+        {"information item", "update upplysingar set texti = 'Theirs', tar = 1950",
+         [](FailedSaveTest& t) { return t.information(true); }, [](QDialog* d) { return as<winInfo>(d)->tAr->text(); },
+         "1950", "select texti, tar from upplysingar", "Fisherman|1950"},
+        {"marriage", "update giftingar set g_ar = '1916', s_ar = '1940'",
+         [](FailedSaveTest& t) { return t.marriage(true); },
+         [](QDialog* d) { return as<winAddGifting>(d)->sAr->text(); }, "1940", "select g_ar, s_ar from giftingar",
+         "1920|1940"},
         {"family", "update person set s_nafn = 'Theirs' where f_nafn = 'Sigga'",
-         [](FailedSaveTest& t) { return t.family(); }},
-        {"media item", "update midill set upplysingar = 'Theirs'", [](FailedSaveTest& t) { return t.media(true); }},
+         [](FailedSaveTest& t) { return t.family(); },
+         [](QDialog* d) { return as<winAddFam>(d)->barnaGrid->row(0)->cell(1).text; }, "Sigga Theirs",
+         "select c.s_nafn, f.f_nafn, m.f_nafn from person c join person f on f.id = c.fadir "
+         "join person m on m.id = c.modir where c.f_nafn = 'Sigga'",
+         "Theirs|Jon|Anna", "Jon Sig|Anna Jons|Sigga Theirs"}, // the parents chosen, the child as stored
+        {"media item", "update midill set upplysingar = 'Theirs', staerdX = 40",
+         [](FailedSaveTest& t) { return t.media(true); }, [](QDialog* d) { return as<winAddMedia>(d)->breidd->text(); },
+         "40", "select upplysingar, staerdX from midill", "Confirmation day|40"},
+        {"person", "update person set nickname = 'Sissa', s_nafn = 'Theirs'",
+         [](FailedSaveTest& t) { return t.personEditor(true); },
+         [](QDialog* d) { return as<winEinstaklingur>(d)->SNafn->text(); }, "Theirs",
+         "select nickname, s_nafn from person", "Sigga|Theirs"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -432,16 +464,17 @@ TEST_F(FailedSaveTest, ARowChangedByAnotherProgramIsWrittenOverByTheNextOk) {
         const QStringList rowsBefore = e.rows();
         ui.messages.clear();
 
-        const TwoOks r = okTwice(e, {});
+        const TwoOks r = okTwice(e, {}, c.untyped);
 
-        EXPECT_EQ(r.messages.size(), 1) << r.messages.join("|").toStdString();
+        EXPECT_EQ(r.messages, QStringList{Tungumal::kChangedByAnotherProgram()});
         EXPECT_TRUE(r.openAfterFailure);
-        EXPECT_EQ(r.shown, e.typed);
+        EXPECT_EQ(r.shown, c.shown ? QString(c.shown) : e.typed);
+        EXPECT_EQ(r.alsoShown, QString(c.theirs));
         EXPECT_EQ(r.caller, callerBefore);
         EXPECT_EQ(r.rows, rowsBefore);
         EXPECT_TRUE(r.closedBySecondOk);
         EXPECT_EQ(e.caller(), e.callerSaved);
-        EXPECT_EQ(e.rows(), e.rowsSaved);
+        EXPECT_EQ(rows(c.stored), QStringList{c.storedAfterOk});
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     }
 }

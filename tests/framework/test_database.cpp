@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include "Database.h"
 #include "unprivileged_files.h"
+#include "qstring_print.h"
 
 using framework::Database;
 using framework::DatabaseRecord;
@@ -193,6 +196,29 @@ TEST(DatabaseOpen, ReadOnlyFilesReadAndRefuseWrites) {
     }
     QTemporaryDir dir;
     EXPECT_TRUE(framework::canWriteDatabaseFile(dir.filePath("new.eyk")));
+}
+
+// A file opened by a link to it is read with the log SQLite keeps beside the file the link leads
+// to (here one a crash left, holding committed rows), by either reading connection.
+TEST(DatabaseOpen, ALinkedFileIsReadWithItsLog) {
+    QTemporaryDir dir, elsewhere;
+    const QString path = dir.filePath("family.eyk"), link = elsewhere.filePath("link.eyk");
+    sqlite3* h = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &h), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(h, "pragma journal_mode=wal; create table t (v text); pragma wal_checkpoint(truncate);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    // Closed as a crash would leave it: the last rows in the log alone.
+    ASSERT_EQ(sqlite3_db_config(h, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(h, "insert into t values ('logged')", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(h);
+    ASSERT_GT(QFileInfo(path + "-wal").size(), 0);
+    ASSERT_TRUE(QFile::link(path, link));
+    for (const bool untouched : {true, false}) {
+        Database db(link);
+        ASSERT_TRUE(untouched ? db.connectUntouched() : db.connectReadOnly()) << db.errorMessage().toStdString();
+        EXPECT_EQ(db.select("select count(*) from t where v = 'logged'")->fieldInt(1), 1) << untouched;
+    }
 }
 
 TEST_F(DatabaseTest, HostileTextIsBoundNeverSpliced) {
@@ -739,8 +765,9 @@ TEST_F(DatabaseTest, PreparedStatementFailuresAreToldAndLeaveItUsable) {
 }
 
 // The files no write may go to while a database is open: the file (under any name: a hard or a
-// symbolic link) and its log and log index, also by name where they are not there (yet); nothing
-// else, and nothing once the database is closed.
+// symbolic link, a relative path) and its journal, log and log index, also by name where they are
+// not there (yet), nor a folder of their names or anything in one; nothing else, and nothing once
+// the database is closed. A refusal names the target, or the folder on its way that is refused.
 TEST_F(DatabaseTest, TheOpenDatabasesFilesAreKnownUnderEveryName) {
     ASSERT_TRUE(QFileInfo::exists(path + "-wal")); // written to in write-ahead-log mode
     const QString hard = dir.filePath("hard.ged"), soft = dir.filePath("soft.ged"), other = dir.filePath("other.eyk");
@@ -752,28 +779,54 @@ TEST_F(DatabaseTest, TheOpenDatabasesFilesAreKnownUnderEveryName) {
     }
     QTemporaryDir elsewhere;
     ASSERT_TRUE(QFile::link(dir.path(), elsewhere.filePath("same"))); // the same folder by another path
+    // Links that lead to a name not there yet, one through another.
+    const QString dangling = elsewhere.filePath("dangling.ged"), chain = elsewhere.filePath("chain.ged");
+    ASSERT_TRUE(QFile::link(path + "-journal", dangling));
+    ASSERT_TRUE(QFile::link(dangling, chain));
+    const QString journal = path + "-journal";
     struct Case {
         QString target;
-        bool refused;
+        QString refusedAs; // empty: not refused
     };
     const Case cases[] = {
-        {path, true},
-        {path + "-wal", true},
-        {path + "-shm", true},
-        {hard, true},
-        {soft, true},
-        {elsewhere.filePath("same/family.eyk"), true},
-        {elsewhere.filePath("same/family.eyk-wal"), true},
-        {dir.filePath("./family.eyk"), true},
-        {other, false},
-        {path + "-journal", false},
-        {dir.filePath("new.ged"), false},
-        {elsewhere.filePath("family.eyk"), false},
-        {elsewhere.filePath("family.eyk-wal"), false},
-        {dir.filePath("missing/family.eyk"), false},
-        {QString(), false},
+        {path, path},
+        {path + "-wal", path + "-wal"},
+        {path + "-shm", path + "-shm"},
+        {journal, journal},
+        {hard, hard},
+        {soft, soft},
+        {dangling, dangling},
+        {chain, chain},
+        {QDir::current().relativeFilePath(journal), QDir::current().relativeFilePath(journal)},
+        {elsewhere.filePath("same/family.eyk"), elsewhere.filePath("same/family.eyk")},
+        {elsewhere.filePath("same/family.eyk-wal"), elsewhere.filePath("same/family.eyk-wal")},
+        {elsewhere.filePath("same/family.eyk-journal"), elsewhere.filePath("same/family.eyk-journal")},
+        {dir.filePath("./family.eyk"), dir.filePath("./family.eyk")},
+        {journal + "/", journal + "/"},
+        // In a folder of such a name (made when a folder is made there).
+        {journal + "/site", journal},
+        {dir.filePath("family.eyk-wal/a/b.ged"), path + "-wal"},
+        {elsewhere.filePath("same/family.eyk-shm/site"), elsewhere.filePath("same/family.eyk-shm")},
+        {other, {}},
+        {path + "-journalx", {}},
+        {path + "-wal2", {}},
+        {path + "-", {}},
+        {dir.filePath("other.eyk-journal"), {}},
+        {dir.filePath("new.ged"), {}},
+        {dir.filePath("site/index.html"), {}},
+        {dir.path(), {}},
+        {elsewhere.filePath("family.eyk"), {}},
+        {elsewhere.filePath("family.eyk-wal"), {}},
+        {elsewhere.filePath("family.eyk-journal/site"), {}},
+        {dangling + "/site", {}}, // nothing is made through a link that leads nowhere
+        {dir.filePath("missing/family.eyk"), {}},
+        {QString(), {}},
     };
-    for (const Case& c : cases) EXPECT_EQ(framework::isOpenDatabaseFile(c.target), c.refused) << c.target.toStdString();
+    for (const Case& c : cases) {
+        EXPECT_EQ(framework::openDatabaseFileOnPath(c.target), c.refusedAs) << c.target.toStdString();
+        EXPECT_EQ(framework::isOpenDatabaseFile(c.target), !c.refusedAs.isEmpty()) << c.target.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(journal));
     EXPECT_TRUE(framework::openDatabaseTargetText(path).contains(path));
 
     // Opened to read without a log, its log's name is still refused.
@@ -782,8 +835,8 @@ TEST_F(DatabaseTest, TheOpenDatabasesFilesAreKnownUnderEveryName) {
     for (const Case& c : cases) EXPECT_FALSE(framework::isOpenDatabaseFile(c.target)) << c.target.toStdString();
     Database reader(path);
     ASSERT_TRUE(reader.connectUntouched()) << reader.errorMessage().toStdString();
-    EXPECT_TRUE(framework::isOpenDatabaseFile(path + "-wal"));
-    EXPECT_TRUE(framework::isOpenDatabaseFile(hard));
+    for (const Case& c : cases)
+        EXPECT_EQ(framework::openDatabaseFileOnPath(c.target), c.refusedAs) << c.target.toStdString();
     EXPECT_FALSE(QFileInfo::exists(path + "-wal"));
     EXPECT_FALSE(QFileInfo::exists(path + "-shm"));
 }

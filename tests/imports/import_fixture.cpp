@@ -1,6 +1,9 @@
 #include "import_fixture.h"
+#include "../wait_for.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -81,5 +84,7 @@ QStringList ImportedDatabase::rows(const QString& sql) {
     }
     return out;
 }
+
+bool waitFor(const std::function<bool()>& done, int ms) { return testsupport::waitFor(done, ms); }
 
 } // namespace importtest

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QVariant>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -52,6 +53,9 @@ private:
     int m_parentLoops = 0;
     std::unique_ptr<framework::Database> m_db;
 };
+
+// Processes events until `done` answers true or `ms` have passed; what `done` answers last.
+bool waitFor(const std::function<bool()>& done, int ms = 20000);
 
 // The encoding a file's head names (byte-order mark or CHAR line), UTF-8 when it names none.
 GedcomCharsets::Encoding encodingOf(const QString& path);

@@ -155,7 +155,7 @@ TEST_F(KinTest, PersonDroppedOnParentsIsRecordedAsASpouse) {
     const int late = add({"Seinn", "Seinni", "1951"}); // stored after the people list was loaded
     auto marriagesOf = [](int person) {
         return std::make_shared<EtGiftingaListi>("select * from giftingar where person = ? order by id",
-                                                 QVariantList{person});
+                                                 QVariantList{QVariant(person)});
     };
     const int before = marriagesOf(a)->count();
     const QStringList parents = {nameOf(father), nameOf(mother)};

@@ -48,7 +48,8 @@ Rules makeRules() {
     // data the program's proxies share with it.
     for (const QString& plugin : {QStringLiteral("plugins/jpeg"), QStringLiteral("plugins/objectset")})
         r.layers.push_back({plugin, {"framework/pluginapi.h", "framework/JpegData.h", "framework/PictureLimits.h"}});
-    r.frameworkUi = {"framework/StyleGrid", "framework/WidgetUi", "framework/MenuBarWidgets", "framework/FileDialogGuard"};
+    r.frameworkUi = {"framework/StyleGrid", "framework/WidgetUi", "framework/MenuBarWidgets", "framework/FileDialogGuard",
+                     "framework/PrintJob"};
     // The program's entry puts it together: it registers the windows of every library built on the
     // main window, so it may use every folder of the program (the plug-ins it only loads).
     QStringList everything = upperRule();
@@ -183,22 +184,32 @@ const QStringList& mainWindowSingletonFolders() {
     return folders;
 }
 
-QList<int> mainWindowSingletonLines(const QString& text) {
-    static const QRegularExpression call(QStringLiteral(R"(\bWindow1\s*::\s*(instance|existing)\b)"));
-    static const QRegularExpression blockComment(QStringLiteral(R"(/\*.*?\*/)"),
-                                                 QRegularExpression::DotMatchesEverythingOption);
-    // Block comments become blanks of the same lines, so line numbers stay.
+QString codeOnly(const QString& text) {
+    // Whichever starts first wins: a comment mark inside a string is text, a quote inside a
+    // comment is comment. A quote after a digit separates digits (2'000).
+    static const QRegularExpression skipped(
+        QStringLiteral(R"(/\*.*?\*/|//[^\n]*|"(?:[^"\\\n]|\\.)*"|(?<![0-9])'(?:[^'\\\n]|\\.)*')"),
+        QRegularExpression::DotMatchesEverythingOption);
     QString code = text;
-    auto it = blockComment.globalMatch(text);
+    auto it = skipped.globalMatch(text);
     while (it.hasNext()) {
         const auto m = it.next();
-        const QString blank = QString(m.captured().count(QLatin1Char('\n')), QLatin1Char('\n'));
-        code.replace(m.capturedStart(), m.capturedLength(), blank.leftJustified(int(m.capturedLength()), QLatin1Char(' ')));
+        const QString found = m.captured();
+        QString blank(found.size(), QLatin1Char(' '));
+        for (qsizetype i = 0; i < found.size(); ++i)
+            if (found[i] == QLatin1Char('\n')) blank[i] = QLatin1Char('\n');
+        if (found.startsWith(QLatin1Char('"'))) blank.front() = blank.back() = QLatin1Char('"');
+        code.replace(m.capturedStart(), m.capturedLength(), blank);
     }
+    return code;
+}
+
+QList<int> mainWindowSingletonLines(const QString& text) {
+    static const QRegularExpression call(QStringLiteral(R"(\bWindow1\s*::\s*(instance|existing)\b)"));
     QList<int> lines;
-    const QStringList all = code.split(QLatin1Char('\n'));
+    const QStringList all = codeOnly(text).split(QLatin1Char('\n'));
     for (int i = 0; i < all.size(); ++i)
-        if (call.match(all[i].section(QStringLiteral("//"), 0, 0)).hasMatch()) lines << i + 1;
+        if (call.match(all[i]).hasMatch()) lines << i + 1;
     return lines;
 }
 

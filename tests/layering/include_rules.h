@@ -53,6 +53,10 @@ QStringList sourceFiles(const QString& root, const Rules& rules);
 // The include lines of those files.
 std::vector<IncludeLine> readIncludes(const QString& root, const QStringList& files);
 
+// A source text with its comments and the contents of its string and character literals made
+// blanks (a string keeps its quotes), line breaks kept: what is left is code, on the same lines.
+QString codeOnly(const QString& text);
+
 // The main window's singleton (Window1::instance(), Window1::existing()) is called only by the main
 // window's own folder and the program's entry: the panes, editors and windows tell the open family
 // file what changed and take the parent of their dialogs from their caller.

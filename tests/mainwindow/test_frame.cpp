@@ -254,7 +254,8 @@ TEST_F(MainWindowTest, DrawsWhatTheFamilyFileAnnounces) {
     EXPECT_EQ(w->folkGrid->rowCount(), 2);
     file.announcePersonSaved(carl);
     EXPECT_EQ(w->folkGrid->rowCount(), 3);
-    file.replacePersonulisti(std::make_shared<EtPersonuListi>("select * from person where id = ?", QVariantList{ids[0]}));
+    file.replacePersonulisti(
+        std::make_shared<EtPersonuListi>("select * from person where id = ?", QVariantList{QVariant(ids[0])}));
     EXPECT_EQ(gridNames(), QStringList{"Anna A"});
     // Storing the list alone redraws nothing.
     file.setPersonulisti(std::make_shared<EtPersonuListi>());

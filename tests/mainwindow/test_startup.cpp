@@ -52,8 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
                       OrderCase{"TRUE", "firstNameLastName", {"Anna Cesson", "Bjorn Aason", "Cecilia Baason"}},
                       OrderCase{"true", "lastNameFirstName", {"Aason, Bjorn", "Baason, Cecilia", "Cesson, Anna"}},
                       OrderCase{"true", "LASTNAMEFIRSTNAME", {"Aason, Bjorn", "Baason, Cecilia", "Cesson, Anna"}},
-                      // Any other text is the default, for the order and the names alike.
-                      OrderCase{"true", "somethingElse", {"Anna Cesson", "Bjorn Aason", "Cecilia Baason"}},
+                      // Any other text orders by given name, but shows the surname first.
+                      OrderCase{"true", "somethingElse", {"Cesson, Anna", "Aason, Bjorn", "Baason, Cecilia"}},
                       OrderCase{"false", "firstNameLastName", {}}, OrderCase{"yes", "firstNameLastName", {}}));
 
 TEST_F(MainWindowTest, MissingPreferencesFileUsesDefaultsAndCreatesDatabase) {

@@ -4,6 +4,7 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -232,7 +233,8 @@ TEST_F(EtDBOpen, LockedFileIsWaitedForAndThenCalledInUse) {
 }
 
 // A file that cannot be written, or a file in a folder where its log cannot be made, opens for
-// reading and says so once; a save is then refused with a clear message, and the file stays as it was.
+// reading and says so once; a save is then refused with a clear message, and the file stays as it
+// was with nothing made beside it. Made writable again, it opens for writing and takes saves.
 TEST_F(EtDBOpen, ReadOnlyFileOpensForReadingAndRefusesSaves) {
     struct Case {
         const char* name;
@@ -251,10 +253,14 @@ TEST_F(EtDBOpen, ReadOnlyFileOpensForReadingAndRefusesSaves) {
         ASSERT_TRUE(UnprivilegedFiles::setFile(file, c.fileWritable));
         ASSERT_TRUE(UnprivilegedFiles::setFolder(folder.path(), c.folderWritable));
         const FileStamp before = FileStamp::of(file);
+        const QStringList entries = QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+        ASSERT_EQ(entries, QStringList({".", "..", "family.eyk"}));
         {
             UnprivilegedFiles guard;
             Module1::lndvdb = std::make_shared<framework::FolderItem>(file);
             EtPersonuListi list("select * from person");
+            EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System), entries)
+                << "nothing made beside the file while it is open";
             EXPECT_EQ(ui.messages, QStringList{EtDB::readOnlyFileText()});
             EXPECT_EQ(ui.quits, 0);
             ASSERT_TRUE(Module1::db->isReadOnly());
@@ -272,7 +278,28 @@ TEST_F(EtDBOpen, ReadOnlyFileOpensForReadingAndRefusesSaves) {
             Module1::dbfile.reset();
         }
         EXPECT_EQ(FileStamp::of(file), before);
-        UnprivilegedFiles::setFolder(folder.path(), true);
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System), entries);
+
+        // Made writable, it is written as any file.
+        ASSERT_TRUE(UnprivilegedFiles::setFile(file, true));
+        ASSERT_TRUE(UnprivilegedFiles::setFolder(folder.path(), true));
+        {
+            UnprivilegedFiles guard;
+            ui = RecordingUi();
+            Module1::lndvdb = std::make_shared<framework::FolderItem>(file);
+            EtPersonuListi list("select * from person");
+            EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join('|').toStdString();
+            ASSERT_FALSE(Module1::db->isReadOnly());
+            ASSERT_EQ(list.count(), 1);
+            auto anna = list.get(1);
+            anna->setFNafn("Anne");
+            anna->save();
+            EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join('|').toStdString();
+            EXPECT_EQ(scalar("select f_nafn from person where id = 1"), "Anne");
+            Module1::db.reset();
+            Module1::dbfile.reset();
+        }
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System), entries);
     }
 }
 

@@ -12,6 +12,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include "another_program.h"
 #include "qstring_print.h"
 inline std::ostream& operator<<(std::ostream& os, const QString& s) { return os << s.toStdString(); }
 
@@ -156,19 +157,58 @@ TEST_F(DriverTest, OptionsAreAnsweredAndNothingIsCreated) {
 }
 
 // The family file the export reads is its open database: written over under no name (itself, its
-// log's names, a hard or symbolic link to it), and left byte for byte.
+// journal's or log's names, a hard or symbolic link to it, a link to a name not there yet, a
+// relative path), no site's folder is made or written into under those names (new or there
+// already, also through a linked folder), and the file is left byte for byte and opens as before.
 TEST_F(DriverTest, TheExportsRefuseToWriteOverTheFileTheyRead) {
     const QString work = folder("work", true);
     const QString family = work + "/x.eyk";
     generate(family);
     ASSERT_EQ(::link(QFile::encodeName(family).constData(), QFile::encodeName(work + "/hard.ged").constData()), 0);
     ASSERT_TRUE(QFile::link(family, work + "/soft.ged"));
-    const auto before = snapshot(work);
-    for (const QString& target : {family, family + "-wal", family + "-shm", work + "/hard.ged", work + "/soft.ged"}) {
-        const DriverRun r = driver("eyk_gedexport", {family, target}, work);
-        EXPECT_EQ(r.exitCode, 1) << target << "\n" << r.out;
-        EXPECT_TRUE(r.err.contains("is the open family database")) << target << "\n" << r.err;
-        EXPECT_EQ(snapshot(work), before) << target;
+    ASSERT_TRUE(QFile::link(family + "-journal", work + "/dangling.ged"));
+    const QString elsewhere = folder("elsewhere", true);
+    ASSERT_TRUE(QFile::link(work, elsewhere + "/work"));
+    struct Case {
+        const char* exporter;
+        QString target;
+        bool folderThere; // a folder of the target's name is made first
+    };
+    const Case cases[] = {
+        {"eyk_gedexport", family, false},
+        {"eyk_gedexport", family + "-journal", false},
+        {"eyk_gedexport", family + "-wal", false},
+        {"eyk_gedexport", family + "-shm", false},
+        {"eyk_gedexport", work + "/hard.ged", false},
+        {"eyk_gedexport", work + "/soft.ged", false},
+        {"eyk_gedexport", work + "/dangling.ged", false},
+        {"eyk_gedexport", "x.eyk-journal", false},
+        {"eyk_gedexport", elsewhere + "/work/x.eyk-journal", false},
+        {"eyk_webexport", family + "-journal", false},
+        {"eyk_webexport", family + "-wal", false},
+        {"eyk_webexport", family + "-shm", false},
+        {"eyk_webexport", family + "-journal/site", false},
+        {"eyk_webexport", "x.eyk-wal", false},
+        {"eyk_webexport", elsewhere + "/work/x.eyk-shm", false},
+        {"eyk_webexport", family + "-journal", true},
+        {"eyk_webexport", family + "-shm", true},
+        {"eyk_webexport", elsewhere + "/work/x.eyk-journal", true},
+    };
+    for (const Case& c : cases) {
+        const QString what = QString("%1 %2%3").arg(c.exporter, c.target, c.folderThere ? " (there)" : "");
+        if (c.folderThere) ASSERT_TRUE(QDir(work).mkpath(c.target)) << what;
+        const auto before = snapshot(work);
+        const DriverRun r = driver(c.exporter, {family, c.target}, work);
+        EXPECT_EQ(r.exitCode, 1) << what << "\n" << r.out;
+        EXPECT_TRUE(r.err.contains("is the open family database")) << what << "\n" << r.err;
+        EXPECT_EQ(snapshot(work), before) << what;
+        if (c.folderThere) {
+            EXPECT_TRUE(QDir(QDir(work).absoluteFilePath(c.target)).isEmpty()) << what;
+            ASSERT_TRUE(QDir(QDir(work).absoluteFilePath(c.target)).removeRecursively()) << what;
+        }
+        // The family opens as before (and stands alone again once closed).
+        EXPECT_TRUE(sql(family, "select count(*) from person")) << what;
+        EXPECT_FALSE(QFileInfo::exists(family + "-wal")) << what;
     }
     // A site whose pages would replace the database.
     const QString site = folder("site", true);
@@ -291,4 +331,109 @@ TEST_F(DriverTest, AGedcomExportThatCannotReadItsFileNamesIt) {
     EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
     EXPECT_TRUE(r.err.contains("Could not read \"" + file + "\"")) << r.err;
     EXPECT_TRUE(snapshot(out).isEmpty()) << QStringList(snapshot(out).keys()).join(' ');
+}
+
+// A file with a write-ahead log that a program left beside it (its rows are saved changes) exports
+// with the log's rows, also through a link and from a read-only folder where the log's index lies
+// beside it; where the index is missing and the folder cannot be written, both exports say what
+// stops them. An empty file is an empty family to both, as it is to the program.
+TEST_F(DriverTest, ALeftLogIsExportedWithTheFileAndAnEmptyFileAsAnEmptyFamily) {
+    enum Kind { Log, LogWithoutIndex, LinkedLog, ReadOnlyLog, ReadOnlyLogWithoutIndex, Empty, ReadOnlyEmpty };
+    struct Case {
+        const char* name;
+        Kind kind;
+        int persons; // exported, or -1 when the export is refused
+    };
+    const Case cases[] = {
+        {"a log and its index left beside the file", Log, 35},
+        {"a log left beside the file without its index", LogWithoutIndex, 35},
+        {"a log beside the file a link leads to", LinkedLog, 35},
+        {"a log and its index in a read-only folder", ReadOnlyLog, 35},
+        {"a log without its index in a read-only folder", ReadOnlyLogWithoutIndex, -1},
+        {"an empty file", Empty, 0},
+        {"an empty read-only file in a read-only folder", ReadOnlyEmpty, 0},
+    };
+    // A family file with five persons more in its log, as a program that had it open left it.
+    const QString source = folder("source", true) + "/family.eyk";
+    generate(source);
+    const QString left = folder("left", true);
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(source).constData(), &db), SQLITE_OK);
+        const bool written = sqlite3_exec(db,
+                                          "pragma wal_autocheckpoint=0; insert into person (f_nafn, s_nafn) values "
+                                          "('Log', 'A'), ('Log', 'B'), ('Log', 'C'), ('Log', 'D'), ('Log', 'E')",
+                                          nullptr, nullptr, nullptr) == SQLITE_OK;
+        for (const char* suffix : {"", "-wal", "-shm"})
+            EXPECT_TRUE(testsupport::copyAsAnotherProgram(source + suffix, left + "/family.eyk" + suffix));
+        sqlite3_close(db);
+        ASSERT_TRUE(written);
+    }
+    ASSERT_GT(QFileInfo(left + "/family.eyk-wal").size(), 0);
+    const QString out = folder("out", true);
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString place = folder(QString("case%1").arg(n++), true);
+        QString file = place + "/family.eyk";
+        const QStringList suffixes = c.kind == LogWithoutIndex || c.kind == ReadOnlyLogWithoutIndex
+                                         ? QStringList{"", "-wal"}
+                                         : QStringList{"", "-wal", "-shm"};
+        switch (c.kind) {
+        case Log:
+        case LogWithoutIndex:
+        case ReadOnlyLog:
+        case ReadOnlyLogWithoutIndex:
+            for (const QString& suffix : suffixes) ASSERT_TRUE(QFile::copy(left + "/family.eyk" + suffix, file + suffix));
+            break;
+        case LinkedLog: {
+            const QString real = folder(QString("real%1").arg(n), true) + "/family.eyk";
+            for (const QString& suffix : suffixes) ASSERT_TRUE(QFile::copy(left + "/family.eyk" + suffix, real + suffix));
+            ASSERT_TRUE(QFile::link(real, file));
+            break;
+        }
+        case Empty:
+        case ReadOnlyEmpty: {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            break;
+        }
+        }
+        for (const QString& suffix : suffixes)
+            QFile::setPermissions(file + suffix, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                                     QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther);
+        if (c.kind == ReadOnlyLog || c.kind == ReadOnlyLogWithoutIndex || c.kind == ReadOnlyEmpty) {
+            for (const QString& suffix : suffixes)
+                QFile::setPermissions(file + suffix, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+            folder(QFileInfo(place).fileName(), false);
+        }
+        for (const char* exporter : {"eyk_gedexport", "eyk_webexport"}) {
+            const QString what = QString("%1, %2").arg(c.name, exporter);
+            const QString target = QString("%1/%2-%3").arg(out).arg(n).arg(exporter);
+            const DriverRun r = driver(exporter, {file, target}, out, true);
+            if (c.persons < 0) {
+                EXPECT_EQ(r.exitCode, 1) << what << "\n" << r.out << r.err;
+                EXPECT_TRUE(r.err.contains(file + ": a log of saved changes lies beside it (\"" + file +
+                                     "-wal\"), left by a program that used the file, and the file can only be read "
+                                     "together with it. Reading the log needs an index file beside it (\"" +
+                                     file + "-shm\"), which cannot be made there: the folder cannot be written to. "
+                                            "Make the folder writable, or copy the file together with its log into a "
+                                            "folder that can be written to, and try again.\n"))
+                    << what << "\n" << r.err;
+                EXPECT_FALSE(QFileInfo::exists(target)) << what;
+                continue;
+            }
+            EXPECT_EQ(r.exitCode, 0) << what << "\n" << r.out << r.err;
+            EXPECT_TRUE(r.out.contains(QString(": %1 persons").arg(c.persons))) << what << "\n" << r.out << r.err;
+        }
+        QFile ged(QString("%1/%2-eyk_gedexport").arg(out).arg(n));
+        if (c.persons < 0 || !ged.open(QIODevice::ReadOnly)) continue;
+        const QString text = QString::fromUtf8(ged.readAll());
+        EXPECT_EQ(text.count(QRegularExpression("\n0 @I\\d+@ INDI\r?\n")), c.persons) << c.name;
+        EXPECT_EQ(text.count("1 NAME Log /"), c.persons == 35 ? 5 : 0) << c.name;
+        // An empty family: the header and the trailer, no record.
+        if (c.persons == 0) {
+            EXPECT_TRUE(text.startsWith("0 HEAD\n") && text.endsWith("\n0 TRLR\n")) << c.name << "\n" << text;
+            EXPECT_EQ(text.count(QRegularExpression("\n0 @")), 0) << c.name << "\n" << text;
+        }
+    }
 }

@@ -62,8 +62,9 @@ protected:
 
 } // namespace
 
-// Onto the open file, its log or its log's index, or another name of it (a hard or symbolic link):
-// the window says that the file is the open database, and the family is as it was.
+// Onto the open file, its journal's, log's or log index's name, or another name of it (a hard or
+// symbolic link, a link to such a name not there yet): the window says that the file is the open
+// database, and the family is as it was.
 TEST_F(ExportTargetTest, TheWindowRefusesTheOpenDatabaseUnderAnyName) {
     addPerson("Anna", "Berg");
     addPerson("Jon", "Berg");
@@ -71,9 +72,12 @@ TEST_F(ExportTargetTest, TheWindowRefusesTheOpenDatabaseUnderAnyName) {
     const QString hard = dir.filePath("hard.ged"), soft = dir.filePath("soft.ged");
     ASSERT_EQ(::link(QFile::encodeName(family()).constData(), QFile::encodeName(hard).constData()), 0);
     ASSERT_TRUE(QFile::link(family(), soft));
+    const QString dangling = dir.filePath("dangling.ged");
+    ASSERT_TRUE(QFile::link(family() + "-journal", dangling));
     const QStringList before = QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden);
 
-    for (const QString& target : {family(), family() + "-wal", family() + "-shm", hard, soft}) {
+    for (const QString& target :
+         {family(), family() + "-journal", family() + "-wal", family() + "-shm", hard, soft, dangling}) {
         runWindow(target);
         ASSERT_EQ(ui.messages.size(), 1) << target;
         EXPECT_TRUE(ui.messages.first().startsWith(Tungumal::kGedcomFileNotWritten())) << ui.messages.first();
@@ -90,6 +94,7 @@ TEST_F(ExportTargetTest, TheWindowRefusesTheOpenDatabaseUnderAnyName) {
 
     // Any other file is written.
     EXPECT_TRUE(QFile::remove(soft));
+    EXPECT_TRUE(QFile::remove(dangling));
     Module1::lndvdb = std::make_shared<framework::FolderItem>(family());
     { EtDB reconnect; }
     runWindow(dir.filePath("family.ged"));
@@ -131,6 +136,44 @@ TEST_F(ExportTargetTest, TheWebSiteRefusesAFolderWhereItWouldReplaceTheOpenDatab
         other.close();
         EXPECT_TRUE(contentOf(path).startsWith("SQLite format 3")) << c.name;
     }
+}
+
+// A site's folder of the name of a file SQLite keeps beside the open database (by a link to it too),
+// or a folder in one, is refused before anything is written into it; a folder of a name like it is
+// written.
+TEST_F(ExportTargetTest, TheWebSiteRefusesAFolderWhereSqliteKeepsTheFilesState) {
+    addPerson("Anna", "Berg");
+    const QString journal = family() + "-journal";
+    QTemporaryDir elsewhere;
+    const QString link = elsewhere.filePath("site");
+    ASSERT_TRUE(QFile::link(journal, link));
+    struct Case {
+        QString folder, made; // the site's folder, the folder made for it first
+        QString refusedAs; // empty: written
+    };
+    const Case cases[] = {
+        {journal, journal, journal},
+        {link, journal, link},
+        {journal + "/site", journal + "/site", journal},
+        {family() + "-journals", family() + "-journals", {}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(QDir().mkpath(c.made)) << c.folder;
+        EtHtmlSiteWriter::Result result;
+        onFiber([&] { result = EtHtmlSiteWriter().write(c.folder); });
+        EXPECT_EQ(result.ok, c.refusedAs.isEmpty()) << c.folder << ": " << result.error;
+        if (!c.refusedAs.isEmpty()) {
+            EXPECT_EQ(result.error, framework::openDatabaseTargetText(c.refusedAs)) << c.folder;
+            EXPECT_TRUE(QDir(c.folder).isEmpty()) << c.folder;
+        } else {
+            EXPECT_TRUE(QFileInfo::exists(QDir(c.folder).filePath("index.html"))) << c.folder;
+        }
+        ASSERT_TRUE(QDir(c.made).removeRecursively()) << c.folder;
+        ASSERT_TRUE(QDir(journal).removeRecursively()) << c.folder;
+        EXPECT_EQ(Module1::db->select(QStringLiteral("select count(*) from person"))->fieldInt(1), 1) << c.folder;
+    }
+    Module1::db->close();
+    EXPECT_EQ(personsIn(family()), 1);
 }
 
 // The exports' messages are looked up in the localised table, with the English text as default,

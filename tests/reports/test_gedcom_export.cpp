@@ -152,6 +152,39 @@ TEST_F(GedcomExportTest, FamiliesOfCouplesAndHalfSiblings) {
     EXPECT_EQ(record(lines, "0 " + I(c) + " INDI").filter("FAM"), QStringList({"1 FAMC @F1_3@"}));
 }
 
+// The families of marriages come before the source records; those of parents with children and no
+// marriage, a single parent among them, after. A married couple's children are in its one record.
+TEST_F(GedcomExportTest, FamiliesOfMarriagesBeforeTheSourcesTheOthersAfter) {
+    const int jon = addPerson("Jon", "Jonsson", 0, 0, 1);
+    const int gudrun = addPerson("Gudrun", "Ara", 0, 0, 2);
+    const int kari = addPerson("Kari", "Karason", 0, 0, 1);
+    const int sigga = addPerson("Sigga", "Pals", 0, 0, 2);
+    const int asta = addPerson("Asta", "Jonsdottir", jon, gudrun); // parents married
+    const int bjarni = addPerson("Bjarni", "Karason", kari, sigga); // parents not married
+    const int dora = addPerson("Dora", "Siggudottir", 0, sigga); // a single parent
+    addMarriage(gudrun, jon);
+    exec("insert into heimildir (persid, heimild) values (?, 'Church book')", {asta});
+    exec("insert into heimildir (persid, heimild) values (?, 'Census')", {dora});
+    const QString out = dir.filePath("order.ged");
+    const auto result = exportTo(out);
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    EXPECT_EQ(result.families, 3);
+    const QStringList lines = readLines(out);
+    checkStructure(lines);
+
+    QStringList records = lines.filter(QRegularExpression("^0 "));
+    records.replaceInStrings(QRegularExpression("^0 @I\\d+@ INDI$"), "INDI");
+    records.removeDuplicates(); // one "INDI" for all the persons
+    EXPECT_EQ(records, QStringList({"0 HEAD", "INDI", "0 @F1_2@ FAM", "0 @S1@ SOUR", "0 @S2@ SOUR", "0 @F3_4@ FAM",
+                                    "0 @F0_4@ FAM", "0 TRLR"}));
+    auto I = [](int id) { return QString("@I%1@").arg(id); };
+    EXPECT_EQ(record(lines, "0 @F1_2@ FAM"),
+              QStringList({"0 @F1_2@ FAM", "1 HUSB " + I(jon), "1 WIFE " + I(gudrun), "1 CHIL " + I(asta)}));
+    EXPECT_EQ(record(lines, "0 @F3_4@ FAM"),
+              QStringList({"0 @F3_4@ FAM", "1 HUSB " + I(kari), "1 WIFE " + I(sigga), "1 CHIL " + I(bjarni)}));
+    EXPECT_EQ(record(lines, "0 @F0_4@ FAM"), QStringList({"0 @F0_4@ FAM", "1 WIFE " + I(sigga), "1 CHIL " + I(dora)}));
+}
+
 TEST_F(GedcomExportTest, ValuesEscapedMemoAsNoteDatesInGedcomFormInAnyLanguage) {
     // Month names of another language in the program: the file keeps GEDCOM's English ones.
     QTemporaryDir strings;
@@ -237,8 +270,9 @@ TEST_F(GedcomExportTest, EveryFactReachesItsPersonWhateverTheBatchAndTheTable) {
     EXPECT_EQ(readLines(whole), lines);
 }
 
-// A person deleted while the file is being written has no record, and no family points at them.
-TEST_F(GedcomExportTest, APersonDeletedWhileWritingIsLeftOutOfTheFamilies) {
+// A person the user deletes while the file is being written is there as the file stood when the
+// export began: their record, and the family that points at them.
+TEST_F(GedcomExportTest, APersonDeletedWhileWritingIsWrittenAsTheFileStoodAtTheStart) {
     exec("begin");
     const int father = addPerson("Jon", "Father", 0, 0, 1), mother = addPerson("Anna", "Mother", 0, 0, 2);
     for (int i = 0; i < 3000; ++i) addPerson(QString("Filler%1").arg(i), "Batch");
@@ -250,10 +284,8 @@ TEST_F(GedcomExportTest, APersonDeletedWhileWritingIsLeftOutOfTheFamilies) {
     onFiber([&] {
         GedcomExport exporter;
         exporter.progress = [&](int value, int, const QString& line) {
-            if (!deleted && value > 0 && line.contains("INDI")) {
-                Module1::db->execute("delete from person where id = ?", {child});
-                deleted = true;
-            }
+            if (!deleted && value > 0 && line.contains("INDI"))
+                deleted = Module1::db->execute("delete from person where id = ?", {child});
         };
         result = exporter.run(out);
     });
@@ -261,9 +293,9 @@ TEST_F(GedcomExportTest, APersonDeletedWhileWritingIsLeftOutOfTheFamilies) {
     ASSERT_TRUE(deleted);
     const QStringList lines = readLines(out);
     checkStructure(lines);
-    EXPECT_EQ(record(lines, QString("0 @I%1@ INDI").arg(child)), QStringList());
-    EXPECT_EQ(lines.filter(QString("@I%1@").arg(child)), QStringList());
-    EXPECT_EQ(result.persons, 3002);
+    EXPECT_EQ(record(lines, QString("0 @I%1@ INDI").arg(child)).value(1), "1 NAME Late /Child/");
+    EXPECT_EQ(lines.filter(QString("1 CHIL @I%1@").arg(child)).size(), 1);
+    EXPECT_EQ(result.persons, 3003);
 }
 
 TEST_F(GedcomExportTest, TargetReplacedOnlyByACompleteFile) {

@@ -259,6 +259,7 @@ TEST(GedcomFamilyLinks, PartnersAndChildrenFindTheirFamilies) {
         for (int i : families.spouseOf(id)) out << families.families()[size_t(i)].xref;
         return out;
     };
+    EXPECT_EQ(families.marriageFamilies(), 2u); // @F5_7@ and @F12_8@, before @F5_8@
     EXPECT_EQ(xrefs(5), QStringList({"@F5_7@", "@F5_8@"}));
     EXPECT_EQ(xrefs(8), QStringList({"@F12_8@", "@F5_8@"}));
     EXPECT_EQ(xrefs(10), QStringList());

@@ -1,19 +1,25 @@
 // The report windows: shown only for a person, the report set in one piece, the File menu's Close
-// Window and Print (to a PDF file here).
+// Window and Print (to a PDF file here: whole or not at all, also on a full disk).
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QPointer>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTextEdit>
+#include <QTimer>
+#include <optional>
 
+#include "file_bytes.h"
+#include "file_size_limit.h"
 #include "pdf_pages.h"
 #include "framework/Database.h"
 #include "model/EtPersonuListi.h"
 #include "reports/afkomendaSkyrsla.h"
 #include "reports/forfedraSkyrsla.h"
+#include "resources/Tungumal.h"
 #include "test_web_fixture.h"
 
 using namespace modeltest;
@@ -128,8 +134,8 @@ TEST_F(ReportWindowTest, PrintingGivesPagesOfTheText) {
     w->close();
 }
 
-// Printed to a file that is the open database (or a link to it): refused with a message naming
-// it, and the family file stays whole.
+// Printed to a file that is the open database or one SQLite keeps beside it (or a link to one,
+// also to a name not there yet): refused with a message naming it, and the family file stays whole.
 TEST_F(ReportWindowTest, PrintingIntoTheOpenDatabaseIsRefused) {
     const Family f = tree();
     auto* w = new afkomendaSkyrsla;
@@ -145,15 +151,76 @@ TEST_F(ReportWindowTest, PrintingIntoTheOpenDatabaseIsRefused) {
     };
     const qint64 persons = personsInFile();
     ASSERT_GT(persons, 0);
-    const QString link = out.filePath("report.pdf");
+    const QString link = out.filePath("report.pdf"), dangling = out.filePath("dangling.pdf");
     ASSERT_TRUE(QFile::link(db->path(), link));
-    for (const QString& pdf : {db->path(), link}) {
+    ASSERT_TRUE(QFile::link(db->path() + "-journal", dangling));
+    for (const QString& pdf : {db->path(), db->path() + "-journal", db->path() + "-shm", link, dangling}) {
         modeltest::recorder().messages.clear();
         printTo(pdf);
         EXPECT_TRUE(w->menuItemAction("TungumalkFileMenuPrint"));
         ASSERT_EQ(modeltest::recorder().messages.size(), 1) << pdf;
         EXPECT_EQ(modeltest::recorder().messages[0], framework::openDatabaseTargetText(pdf));
         EXPECT_EQ(personsInFile(), persons) << pdf;
+        EXPECT_FALSE(QFileInfo::exists(db->path() + "-journal")) << pdf;
+    }
+    w->close();
+}
+
+// A print to a PDF file replaces the file only once it is complete: on a full disk (a limit on the
+// size of the files the process writes) the user is told, whatever had the name stays byte for
+// byte as it was, and nothing is left beside it. While a print runs, the earlier file is whole.
+TEST_F(ReportWindowTest, APrintedPdfTakesItsNameOnlyWhenComplete) {
+    const struct Case {
+        const char* what;
+        bool earlier; // a valid PDF has the name before
+        bool fullDisk;
+    } cases[] = {
+        {"full disk, no file before", false, true},
+        {"full disk, over a valid PDF", true, true},
+        {"over a valid PDF", true, false},
+    };
+    const Family f = tree();
+    auto* w = new afkomendaSkyrsla;
+    w->init(load(f["f"]));
+    QStringList lines;
+    for (int i = 1; i <= 600; ++i) lines << QString("Line %1 of a long report").arg(i);
+    const QString pdf = out.filePath("report.pdf");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(pdf);
+        QByteArray before = "<unreadable>";
+        if (c.earlier) {
+            w->EditField1->setPlainText("A short report");
+            printTo(pdf);
+            EXPECT_TRUE(w->menuItemAction("TungumalkFileMenuPrint"));
+            ASSERT_EQ(pdfPages(pdf), 1);
+            before = testsupport::readBytes(pdf);
+        }
+        w->EditField1->setPlainText(lines.join('\n'));
+        modeltest::recorder().messages.clear();
+        printTo(pdf);
+        // What has the name while the pages are made (the print yields to the event loop).
+        QByteArray during;
+        QObject duringThisCase;
+        QTimer::singleShot(0, &duringThisCase, [&] { during = testsupport::readBytes(pdf); });
+        {
+            std::optional<testsupport::FileSizeLimit> limit;
+            if (c.fullDisk) {
+                limit.emplace(4096);
+                ASSERT_TRUE(limit->ok());
+            }
+            EXPECT_TRUE(w->menuItemAction("TungumalkFileMenuPrint"));
+        }
+        EXPECT_EQ(during, before);
+        const QStringList entries = QDir(out.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        EXPECT_EQ(entries, c.earlier || !c.fullDisk ? QStringList{"report.pdf"} : QStringList());
+        if (c.fullDisk) {
+            EXPECT_EQ(modeltest::recorder().messages, QStringList{Tungumal::kReportCouldNotBePrinted()});
+            EXPECT_EQ(testsupport::readBytes(pdf), before);
+        } else {
+            EXPECT_TRUE(modeltest::recorder().messages.isEmpty()) << modeltest::recorder().messages.join('|');
+            EXPECT_GE(pdfPages(pdf), 10);
+        }
     }
     w->close();
 }

@@ -224,7 +224,7 @@ TEST_F(WebSiteTest, PictureCopiesNeverCollideNorReplaceFiles) {
 TEST_F(WebSiteTest, ListPageAndFramesetFollowTheNameOrder) {
     const int z = addPerson({"Adda", "Zeta", "1", "1", "1901"});
     const int a = addPerson({"Zophonias", "Alfa"});
-    Module1::preferences->setFirstNameFirst(false);
+    Module1::preferences->setGivenNameFirst(false);
     ASSERT_TRUE(writeSite().ok);
     auto files = filesOf(out.path());
     EXPECT_TRUE(QString::fromUtf8(files.value("index.html")).contains(QString("src=\"%1.html\"").arg(a)));
@@ -233,7 +233,7 @@ TEST_F(WebSiteTest, ListPageAndFramesetFollowTheNameOrder) {
               QStringList({QString("<tr><td><a href=%1.html target=\"einst\">Alfa, Zophonias").arg(a), "</a></td></tr>",
                            QString("<tr><td><a href=%1.html target=\"einst\">Zeta, Adda").arg(z), "(1901)",
                            "</a></td></tr>"}));
-    Module1::preferences->setFirstNameFirst(true);
+    Module1::preferences->setGivenNameFirst(true);
     ASSERT_TRUE(writeSite().ok);
     files = filesOf(out.path());
     EXPECT_TRUE(QString::fromUtf8(files.value("index.html")).contains(QString("src=\"%1.html\"").arg(z)));

@@ -263,7 +263,8 @@ TEST_F(PreferencesTest, ReadersGetTheDefaultsUntilPreferencesAreLoaded) {
     Module1::preferences.reset();
     const EtPreferences& none = EtPreferences::current();
     EXPECT_TRUE(none.loadFromDB());
-    EXPECT_TRUE(none.firstNameFirst());
+    EXPECT_TRUE(none.givenNameFirst());
+    EXPECT_FALSE(none.startsBySurname());
     EXPECT_TRUE(none.birthInPeopleGrid());
     EXPECT_FALSE(none.yearOnly());
     EXPECT_EQ(none.colourText(EtPreferences::Colour::Father), "&c3399ff");
@@ -277,8 +278,8 @@ TEST_F(PreferencesTest, ReadersGetTheDefaultsUntilPreferencesAreLoaded) {
 }
 
 // Each setting read back from the text the file holds for it: letter case is ignored, an unknown
-// text is the setting's default (but the people grid's place of birth), and a missing key is the
-// default too.
+// text is the setting's default (but the people grid's place of birth, and the surname first in
+// names), and a missing key is the default too.
 TEST_F(PreferencesTest, TypedSettingsReadTheirTexts) {
     struct Case {
         const char* key;
@@ -293,11 +294,18 @@ TEST_F(PreferencesTest, TypedSettingsReadTheirTexts) {
         {"loadFromDB", "1", &EtPreferences::loadFromDB, false},
         {"loadFromDB", "", &EtPreferences::loadFromDB, false},
         {"loadFromDB", nullptr, &EtPreferences::loadFromDB, true},
-        {"displayNames", "firstNameLastName", &EtPreferences::firstNameFirst, true},
-        {"displayNames", "FIRSTNAMELASTNAME", &EtPreferences::firstNameFirst, true},
-        {"displayNames", "lastnameFirstname", &EtPreferences::firstNameFirst, false},
-        {"displayNames", "bogus", &EtPreferences::firstNameFirst, true},
-        {"displayNames", nullptr, &EtPreferences::firstNameFirst, true},
+        {"displayNames", "firstNameLastName", &EtPreferences::givenNameFirst, true},
+        {"displayNames", "FIRSTNAMELASTNAME", &EtPreferences::givenNameFirst, true},
+        {"displayNames", "lastnameFirstname", &EtPreferences::givenNameFirst, false},
+        {"displayNames", "bogus", &EtPreferences::givenNameFirst, false}, // every other text: surname first
+        {"displayNames", "", &EtPreferences::givenNameFirst, false},
+        {"displayNames", nullptr, &EtPreferences::givenNameFirst, true},
+        {"displayNames", "lastNameFirstName", &EtPreferences::startsBySurname, true},
+        {"displayNames", "LASTNAMEFIRSTNAME", &EtPreferences::startsBySurname, true},
+        {"displayNames", "firstNameLastName", &EtPreferences::startsBySurname, false},
+        {"displayNames", "bogus", &EtPreferences::startsBySurname, false}, // every other text: given name
+        {"displayNames", "", &EtPreferences::startsBySurname, false},
+        {"displayNames", nullptr, &EtPreferences::startsBySurname, false},
         {"peoplegrid", "fullNameBirthYear", &EtPreferences::birthInPeopleGrid, true},
         {"peoplegrid", "FULLNAMEBIRTHPLACE", &EtPreferences::birthInPeopleGrid, false},
         {"peoplegrid", "FULLNAMEBIRTHYEAR", &EtPreferences::birthInPeopleGrid, true},
@@ -347,7 +355,8 @@ TEST_F(PreferencesTest, NameOrderAndPeopleGridTellAnUnknownText) {
         }
         EXPECT_EQ(prefs.nameOrder(), c.order);
         EXPECT_EQ(prefs.peopleGridColumn(), c.column);
-        EXPECT_EQ(prefs.firstNameFirst(), c.order != N::LastNameFirstName);
+        EXPECT_EQ(prefs.givenNameFirst(), c.order == N::FirstNameLastName);
+        EXPECT_EQ(prefs.startsBySurname(), c.order == N::LastNameFirstName);
         EXPECT_EQ(prefs.birthInPeopleGrid(), c.column == G::BirthYear);
     }
 }
@@ -355,7 +364,7 @@ TEST_F(PreferencesTest, NameOrderAndPeopleGridTellAnUnknownText) {
 TEST_F(PreferencesTest, TypedSettersWriteTheTextsTheFileHasAlwaysHeld) {
     EtPreferences prefs = EtPreferences::defaultsOnly();
     prefs.setLoadFromDB(false);
-    prefs.setFirstNameFirst(false);
+    prefs.setGivenNameFirst(false);
     prefs.setBirthInPeopleGrid(false);
     prefs.setYearOnly(true);
     prefs.setColourText(EtPreferences::Colour::Mother, "&c010203");
@@ -366,7 +375,8 @@ TEST_F(PreferencesTest, TypedSettersWriteTheTextsTheFileHasAlwaysHeld) {
                                      "informationColor;&c33ff33\nyear;true\ntoppur;-40\n"));
     EtPreferences reread;
     EXPECT_FALSE(reread.loadFromDB());
-    EXPECT_FALSE(reread.firstNameFirst());
+    EXPECT_FALSE(reread.givenNameFirst());
+    EXPECT_TRUE(reread.startsBySurname());
     EXPECT_FALSE(reread.birthInPeopleGrid());
     EXPECT_TRUE(reread.yearOnly());
     EXPECT_EQ(reread.colour(EtPreferences::Colour::Mother), QColor(1, 2, 3));

@@ -70,8 +70,9 @@ TEST_F(TungumalTest, EveryConstantHasAUniqueKeyAndAnAsciiText) {
     // message, its three texts asking before very many tiles or pages, the import's three of
     // replacing a file, the GEDCOM import's three reports and its encoding entry Windows-1252, and
     // the tree window's four of a save or print in progress (saving, printing, Stop, a print that
-    // failed).
-    EXPECT_EQ(texts.size(), 215u);
+    // failed), a report's print that failed, and an editor's save refused for another program's
+    // change.
+    EXPECT_EQ(texts.size(), 217u);
     QSet<QString> keys;
     for (const auto& [key, english] : texts) {
         EXPECT_TRUE(QString::fromLatin1(key).startsWith("Tungumal.k")) << key;

@@ -2,7 +2,6 @@
 // What the tests of the search windows share: a scratch database with the recording UI, a person
 // read by id, and waiting for a window's thread.
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <functional>
 #include <map>
 
@@ -10,6 +9,7 @@
 #include "model/fixtures.h"
 #include "search/FamilyWalks.h"
 #include "search/PersonOutlineModel.h"
+#include "wait_for.h"
 
 namespace searchtest {
 
@@ -32,12 +32,7 @@ inline EtPersonPtr load(int id) {
 }
 
 // Runs the event loop until `done` holds (at most 20 seconds); gives whether it held.
-inline bool waitUntil(const std::function<bool()>& done, int ms = 20000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return done();
-}
+inline bool waitUntil(const std::function<bool()>& done, int ms = 20000) { return testsupport::waitFor(done, ms); }
 
 // A family held in memory, for the walks alone: rows by id, children by birth-year text, then id.
 class MemoryFamily : public search::FamilySource {

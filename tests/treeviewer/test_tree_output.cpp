@@ -633,8 +633,9 @@ TEST_F(TreeOutputTest, FarReducedBoxesArePlainRectangles) {
 }
 
 // Tiles and printed pages are written into the files of their names, through links too: one that is
-// the open database (another name of it) is refused before anything is written, with a message
-// naming it, and the family file stays whole.
+// the open database (another name of it) or one SQLite keeps beside it, or a folder of such a
+// name, is refused before anything is written, with a message naming it, and the family file
+// stays whole.
 TEST_F(TreeOutputTest, NeitherTilesNorPrintsGoIntoTheOpenDatabase) {
     const QString family = db->path();
     // The persons the file holds, read anew through a connection of its own (nothing but SQLite
@@ -669,8 +670,18 @@ TEST_F(TreeOutputTest, NeitherTilesNorPrintsGoIntoTheOpenDatabase) {
         QFile::remove(tile);
     }
 
+    // Nor into a folder of the name of a file SQLite keeps beside the database.
+    const QString journal = family + "-journal";
+    ASSERT_TRUE(QDir().mkpath(journal));
+    ui().messages.clear();
+    EXPECT_EQ(w->saveTiles(winNidjarGrafik::TileFormat::Png, journal + "/Tree.png"), -1);
+    EXPECT_EQ(ui().messages, QStringList(framework::openDatabaseTargetText(journal)));
+    EXPECT_TRUE(QDir(journal).isEmpty());
+    ASSERT_TRUE(QDir(journal).removeRecursively());
+
     ASSERT_TRUE(QFile::link(family, out.filePath("tree.pdf")));
-    for (const QString& pdf : {family, out.filePath("tree.pdf")}) {
+    ASSERT_TRUE(QFile::link(journal, out.filePath("dangling.pdf")));
+    for (const QString& pdf : {family, journal, family + "-wal", out.filePath("tree.pdf"), out.filePath("dangling.pdf")}) {
         ui().messages.clear();
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -679,5 +690,6 @@ TEST_F(TreeOutputTest, NeitherTilesNorPrintsGoIntoTheOpenDatabase) {
         ASSERT_EQ(ui().messages.size(), 1) << pdf;
         EXPECT_EQ(ui().messages[0], framework::openDatabaseTargetText(pdf));
         EXPECT_EQ(personsInFile(), persons) << pdf;
+        EXPECT_FALSE(QFileInfo::exists(journal)) << pdf;
     }
 }

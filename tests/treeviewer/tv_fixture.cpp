@@ -1,11 +1,11 @@
 #include "tv_fixture.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 
 #include "framework/FolderItem.h"
 #include "model/EtPersonuListi.h"
 #include "resources/Module1.h"
+#include "wait_for.h"
 
 namespace treetest {
 
@@ -53,14 +53,6 @@ void addInformation(int person, const QString& kind, const QString& text) {
                           {person, kind, text});
 }
 
-bool waitFor(const std::function<bool()>& done, int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
+bool waitFor(const std::function<bool()>& done, int ms) { return testsupport::waitFor(done, ms); }
 
 } // namespace treetest

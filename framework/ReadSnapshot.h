@@ -1,0 +1,81 @@
+#pragma once
+#include <QString>
+#include <ctime>
+#include <sys/types.h>
+
+#include "framework/Database.h"
+
+namespace framework {
+
+// One state of a database file for a reader that takes its time, yielding between its statements
+// while the file may be written meanwhile (an export, as the user edits on in the program or another
+// program writes): a connection of its own, opened as connectUntouched() opens one, whose reads all
+// see the file as it stood when the reading began, or which tells at the end that they might not.
+//
+// - Under SQLite's locks the reading is one read transaction. In write-ahead-log mode writers go on
+//   meanwhile: they add to the log, and no checkpoint copies into the file what the transaction
+//   still reads. In rollback-journal mode writers wait for its end (their busy timeout), as SQLite
+//   has them.
+// - In rollback-journal mode while this process writes the file through a connection of its own (the
+//   program's, the user editing on), which must not be kept waiting, no transaction is held: the
+//   reading is checked to have met no commit (SQLite's data version of the file) instead.
+// - A file read without locks (write-ahead-log mode and no log beside it: openUntouchedHandle) is
+//   checked to have stayed as it was (DatabaseFileStamp) from before the connection opens to after
+//   the last read.
+// A database file and the write-ahead log beside it (logFileOf) as stat() tells them at one moment:
+// whether each exists, its identity (device, inode), size and time of change. For a reader without
+// locks, which tells by two of them whether the file changed between.
+class DatabaseFileStamp {
+public:
+    explicit DatabaseFileStamp(const QString& path);
+    DatabaseFileStamp() = default;
+    // Whether the file is as it was at `earlier`. A log that appeared since and is still empty holds
+    // no change (another program opened the file meanwhile, and committed nothing).
+    bool unchangedSince(const DatabaseFileStamp& earlier) const;
+
+private:
+    struct Stamp {
+        bool exists = false;
+        dev_t dev = 0;
+        ino_t ino = 0;
+        off_t size = 0;
+        timespec changed{};
+        bool operator==(const Stamp& o) const;
+    };
+    static Stamp of(const QString& path);
+    Stamp m_file, m_log;
+};
+
+class ReadSnapshot {
+public:
+    // `ownWritesGoOn`: this process may write the file meanwhile through another connection.
+    ReadSnapshot(const QString& path, bool ownWritesGoOn);
+    ~ReadSnapshot(); // ends the reading and closes the connection
+    ReadSnapshot(const ReadSnapshot&) = delete;
+    ReadSnapshot& operator=(const ReadSnapshot&) = delete;
+
+    // Opens the connection and begins the reading. False, with the connection's error, when the file
+    // cannot be read.
+    bool begin();
+    Database& database() { return *m_db; }
+    const DatabasePtr& databasePtr() const { return m_db; }
+    // Ends the reading (the connection stays open). False when what was read may mix states of the
+    // file: it was changed since begin(), which also accounts for any read that failed meanwhile.
+    // Asked again, gives the same answer.
+    bool end();
+
+    // The message telling that `path` was changed while it was read, naming it (localised, key
+    // "Database.kChangedWhileRead").
+    static QString changedText(const QString& path);
+
+private:
+    enum class Mode { None, Transaction, DataVersion, Unlocked };
+    DatabasePtr m_db;
+    bool m_ownWritesGoOn;
+    Mode m_mode = Mode::None;
+    DatabaseFileStamp m_before; // taken before the connection opened
+    qint64 m_dataVersion = -1;
+    int m_ended = -1; // end()'s answer once given: 1 unchanged, 0 changed
+};
+
+} // namespace framework
