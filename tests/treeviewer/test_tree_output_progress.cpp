@@ -117,6 +117,11 @@ protected:
             EXPECT_EQ(tile.size(), QSize(2000, 2000)) << name;
         }
     }
+    // The output folder, emptied for the next case.
+    void emptyOut() {
+        QDir(out.path()).removeRecursively();
+        QDir().mkpath(out.path());
+    }
     // The tiles written so far.
     int tilesIn() const { return int(QDir(out.path()).entryList(QDir::Files).size()); }
 
@@ -142,8 +147,7 @@ protected:
 TEST_F(TreeOutputProgressTest, SavingShowsTilesDoneOfTotalAndStopEndsIt) {
     for (const TileCommand& c : kTileCommands) {
         SCOPED_TRACE(c.command);
-        QDir(out.path()).removeRecursively();
-        QDir().mkpath(out.path());
+        emptyOut();
         w = shownWindow(8000, 8000); // 4 x 4 tiles
         int yields = 0;
         w->outputYieldPoint = [&yields] {
@@ -188,8 +192,7 @@ TEST_F(TreeOutputProgressTest, SavingShowsTilesDoneOfTotalAndStopEndsIt) {
 TEST_F(TreeOutputProgressTest, ClosingTheWindowStopsTheSave) {
     for (const bool byCommand : {false, true}) {
         SCOPED_TRACE(byCommand ? "Close Window" : "close button");
-        QDir(out.path()).removeRecursively();
-        QDir().mkpath(out.path());
+        emptyOut();
         w = shownWindow(8000, 8000);
         ui().fileAnswer = out.filePath("Tree.png");
         EXPECT_TRUE(w->menuItemAction("kSaveAsPNG"));
@@ -220,8 +223,7 @@ TEST_F(TreeOutputProgressTest, StopInsideATileWritesNoPartOfIt) {
     for (const int zoom : {1, 4}) {
         for (const TileCommand& c : kTileCommands) {
             SCOPED_TRACE(std::string(c.command) + " at zoom " + std::to_string(zoom));
-            QDir(out.path()).removeRecursively();
-            QDir().mkpath(out.path());
+            emptyOut();
             w = shownWindow(4000 * zoom, 4000 * zoom); // 2 x 2 tiles
             w->deildun = zoom;
             int yields = 0;
@@ -246,8 +248,7 @@ TEST_F(TreeOutputProgressTest, StopInsideATileWritesNoPartOfIt) {
 TEST_F(TreeOutputProgressTest, AJpegTileIsEncodedWithYieldsAndStopThereWritesNothing) {
     for (const bool stop : {false, true}) {
         SCOPED_TRACE(stop ? "stopped" : "whole");
-        QDir(out.path()).removeRecursively();
-        QDir().mkpath(out.path());
+        emptyOut();
         w = shownWindow(2000, 2000); // one tile
         w->layout.einstaklingar = std::make_shared<TreeLayout::Boxes>(); // no box: no yield while it is drawn
         int yields = 0;
