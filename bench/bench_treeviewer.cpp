@@ -3,13 +3,19 @@
 // of descendants in SQL; repainting that tree while scrolling at zoom 1, 5, 7, 8 and 20 (the canvas at
 // zoom 1, the zoomed pictures through the painter's transform); its export as picture tiles
 // at zoom 20 with the memory the process took at its peak; the parts of one tile (rendering,
-// PNG and JPEG encoding) and the PNG tiles a long save writes per second.
+// PNG and JPEG encoding) and the PNG tiles a long save writes per second; and how long the event
+// loop waits at most while a save or a print runs on the window's output thread.
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
+#include <QPageLayout>
 #include <QPainter>
+#include <QPrinter>
+#include <QTimer>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <cstdio>
 #include <sys/resource.h>
 
@@ -25,17 +31,22 @@
 #include "treeviewer/TreeLayout.h"
 #include "treeviewer/TreePicture.h"
 #include "treeviewer/winNidjarGrafik.h"
+#include "widgets/cSlider.h"
 
 namespace {
 
 constexpr int kDescendants = 10000;
+constexpr int kLargeDescendants = 100000;
 constexpr int kWidth = 1280;
 constexpr int kHeight = 1024;
 
-int makeFamily() {
-    const QString path = benchutil::scratch().filePath("tree.eyk");
-    Module1::lndvdb = std::make_shared<framework::FolderItem>(path);
-    EtDB connect;
+// Adds a person with `descendants` descendants (three children to each, every parent with a spouse
+// from outside the family) to the run's database; returns the person's id.
+int makeFamily(int descendants) {
+    if (!Module1::db) {
+        Module1::lndvdb = std::make_shared<framework::FolderItem>(benchutil::scratch().filePath("tree.eyk"));
+        EtDB connect;
+    }
     auto& db = *Module1::db;
     db.execute("begin");
     auto add = [&db](const QString& first, const QString& last, int father, int mother, int n) {
@@ -52,9 +63,9 @@ int makeFamily() {
     const int root = add("Root", "Ancestor", 0, 0, 0);
     std::vector<int> queue{root};
     int made = 0;
-    for (size_t i = 0; made < kDescendants; ++i) {
+    for (size_t i = 0; made < descendants; ++i) {
         const int spouse = add(QString("Spouse%1").arg(i), "Outside", 0, 0, int(i));
-        for (int c = 0; c < 3 && made < kDescendants; ++c) {
+        for (int c = 0; c < 3 && made < descendants; ++c) {
             const int n = ++made;
             queue.push_back(add(QString("Person%1").arg(n), "Descendant", queue[i], spouse, n));
         }
@@ -63,10 +74,14 @@ int makeFamily() {
     return root;
 }
 
-EtPersonPtr rootPerson() {
-    static const int root = makeFamily();
-    EtPersonuListi one(QString("select * from person where id=%1").arg(root));
+EtPersonPtr personWithId(int id) {
+    EtPersonuListi one(QString("select * from person where id=%1").arg(id));
     return one.get(1);
+}
+
+EtPersonPtr rootPerson() {
+    static const int root = makeFamily(kDescendants);
+    return personWithId(root);
 }
 
 qint64 descendantsInSql(int id) {
@@ -82,6 +97,16 @@ TreeLayout& laidOutTree() {
     static TreeLayout layout = [] {
         TreeLayout t;
         t.run(TreeLayout::kDescendants, rootPerson(), 100);
+        return t;
+    }();
+    return layout;
+}
+
+// The descendant tree of a person with 100,000 descendants, made once.
+TreeLayout& largeTree() {
+    static TreeLayout layout = [] {
+        TreeLayout t;
+        t.run(TreeLayout::kDescendants, personWithId(makeFamily(kLargeDescendants)), 100);
         return t;
     }();
     return layout;
@@ -242,6 +267,71 @@ void BM_PngTilesPerSecond(benchmark::State& state) {
     state.counters["tiles_per_s"] = benchmark::Counter(double(tiles), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_PngTilesPerSecond)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+// The longest stretch between two passes of the event loop while the tree window saves tiles or
+// prints on its output thread, on the descendant tree of 100,000 persons: how long a click, a
+// repaint or Stop may wait then. A zero-interval timer marks every pass. Argument: what runs (PNG
+// tiles at zoom 1, JPEG tiles at zoom 1, PNG tiles at zoom 5 and at zoom 20 of the tree's first
+// 20,000 pixels down; a print to a PDF file on A4 pages without margins of the first 10,000 pixels
+// at the slider's 1 and of the first 100,000 at its 5).
+void BM_LongestStretch(benchmark::State& state) {
+    enum Kind { Png, Jpeg, PngZoom5, PngZoom20, Print, PrintZoom5 };
+    struct Run {
+        int zoom;
+        qint64 height;
+    };
+    static const Run runs[] = {{1, 20000}, {1, 20000}, {5, 20000}, {20, 20000}, {1, 10000}, {5, 100000}};
+    const Kind kind = Kind(state.range(0));
+    const Run& run = runs[kind];
+    framework::loadPlugins();
+    if (kind == Jpeg && !framework::JpegExporter().isAvailable()) {
+        state.SkipWithError("no JPEG plug-in");
+        return;
+    }
+    TreeLayout& t = largeTree();
+    const QString folder = benchutil::scratch().filePath("stretch");
+    double longest = 0;
+    qint64 pieces = 0;
+    for (auto _ : state) {
+        QDir().mkpath(folder);
+        auto* w = new winNidjarGrafik;
+        w->layout.einstaklingar = t.einstaklingar;
+        w->layout.maxX = t.maxX;
+        w->layout.maxY = std::min<qint64>(t.maxY, run.height);
+        QPrinter printer(QPrinter::HighResolution);
+        if (kind == Print || kind == PrintZoom5) {
+            w->cSlider1->setValue(run.zoom);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(QDir(folder).filePath("tree.pdf"));
+            printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+            w->printTree(printer, winNidjarGrafik::OutputRun::Background);
+        } else {
+            w->deildun = run.zoom;
+            w->saveTiles(kind == Jpeg ? winNidjarGrafik::TileFormat::Jpeg : winNidjarGrafik::TileFormat::Png,
+                         QDir(folder).filePath(kind == Jpeg ? "Tree.jpeg" : "Tree.png"),
+                         winNidjarGrafik::OutputRun::Background);
+        }
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = clock.nsecsElapsed();
+        QTimer pass;
+        pass.setInterval(0);
+        QObject::connect(&pass, &QTimer::timeout, [&] {
+            const qint64 now = clock.nsecsElapsed();
+            longest = std::max(longest, double(now - last) / 1e6);
+            last = now;
+        });
+        pass.start();
+        while (w->outputRunning()) QApplication::processEvents(QEventLoop::AllEvents, 5);
+        pieces += w->outputDone();
+        delete w;
+        QDir(folder).removeRecursively();
+    }
+    state.counters["longest_ms"] = longest;
+    state.counters["pieces"] = double(pieces);
+    state.counters["boxes"] = t.einstaklingar->count();
+}
+BENCHMARK(BM_LongestStretch)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 #include "ContentFrame.h"
@@ -77,7 +78,11 @@ public:
     // The boxes and lines of the tree that meet `area`, the area being in the painter's logical
     // coordinates, where the tree point (originX, originY) lies at (0, 0). The painter's transform
     // (a zoom, a printer's scale) applies to everything; nothing as large as the tree is made.
-    void paintTree(QPainter& painter, qint64 originX, qint64 originY, const QRectF& area);
+    // `between`, when given, is called after each box with its lines: a rendering off the screen
+    // lets the event loop work there. It may throw to end the rendering; the painter is left as it
+    // was. What is drawn does not depend on it.
+    void paintTree(QPainter& painter, qint64 originX, qint64 originY, const QRectF& area,
+                   const std::function<void()>& between = {});
 
     // The memory the renderings of boxes may take (64 MB unless set).
     void setCacheLimit(qint64 bytes);

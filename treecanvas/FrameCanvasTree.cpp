@@ -93,16 +93,19 @@ void FrameCanvas::draw2(QPainter& painter) {
     }
 }
 
-void FrameCanvas::paintTree(QPainter& painter, qint64 originX, qint64 originY, const QRectF& area) {
+void FrameCanvas::paintTree(QPainter& painter, qint64 originX, qint64 originY, const QRectF& area,
+                            const std::function<void()>& between) {
     PaintScope painting;
     if (!m_boxes) return;
-    const Boxes& boxes = *m_boxes;
+    // Held for the whole rendering, which `between` may interrupt.
+    const std::shared_ptr<Boxes> held = m_boxes;
+    const Boxes& boxes = *held;
     if (boxes.count() > 0) einstaklingur = boxes.at(boxes.count() - 1);
     if (!m_index || !m_index->madeFor(&boxes)) {
         m_cache->clear();
         const int bold = QFontMetrics(treecanvas::fontFor(QStringLiteral("arial"), 10, true)).lineSpacing();
         const int regular = QFontMetrics(treecanvas::fontFor(QStringLiteral("arial"), 10, false)).lineSpacing();
-        m_index = std::make_unique<TreeIndex>(boxes, bold, regular);
+        m_index = std::make_unique<TreeIndex>(boxes, bold, regular, between);
     }
     // The area in tree coordinates, widened to whole pixels and a pen's width.
     const TreeRect treeArea{originX + floorOf(area.left()) - 2, originY + floorOf(area.top()) - 2,
@@ -174,6 +177,7 @@ void FrameCanvas::paintTree(QPainter& painter, qint64 originX, qint64 originY, c
         for (; l < lines.size() && lines[l].box == next; ++l) {
             if (const auto& line = box->linulisti->at(lines[l].pos)) drawLineOf(*line);
         }
+        if (between) between();
     }
     if (lastLines) Linur = lastLines;
 }

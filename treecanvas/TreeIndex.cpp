@@ -35,9 +35,11 @@ qint64 TreeIndex::boxHeight(const EtEinstaklingur& box) const {
     return lines * m_lineBold + 4 + 6 + m_lineRegular + 3 + 4 + 4;
 }
 
-TreeIndex::TreeIndex(const framework::ObjectArray<EtEinstaklingur>& boxes, int lineHeightBold, int lineHeightRegular)
+TreeIndex::TreeIndex(const framework::ObjectArray<EtEinstaklingur>& boxes, int lineHeightBold, int lineHeightRegular,
+                     const std::function<void()>& between)
     : m_list(&boxes), m_count(boxes.count()), m_lineBold(lineHeightBold), m_lineRegular(lineHeightRegular) {
     for (int i = 0; i < m_count; ++i) {
+        if (between && i > 0 && i % kBoxesBetween == 0) between();
         const auto& box = boxes.at(i);
         if (!box) continue;
         m_maxBoxHeight = std::max(m_maxBoxHeight, boxHeight(*box));

@@ -1,5 +1,6 @@
 #pragma once
 #include <QtGlobal>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -25,7 +26,10 @@ public:
         int pos;
     };
 
-    TreeIndex(const framework::ObjectArray<EtEinstaklingur>& boxes, int lineHeightBold, int lineHeightRegular);
+    // `between`, when given, is called after every few hundred boxes taken in (a rendering off the
+    // screen lets the event loop work there); it may throw, and then no index is made.
+    TreeIndex(const framework::ObjectArray<EtEinstaklingur>& boxes, int lineHeightBold, int lineHeightRegular,
+              const std::function<void()>& between = {});
 
     bool madeFor(const framework::ObjectArray<EtEinstaklingur>* boxes) const {
         return boxes == m_list && boxes->count() == m_count;
@@ -45,6 +49,7 @@ public:
 private:
     static constexpr qint64 kCell = 512;
     static constexpr qint64 kMaxLineCells = 64;
+    static constexpr int kBoxesBetween = 512;
     using Cells = std::unordered_map<quint64, std::vector<int>>;
     static qint64 cellOf(qint64 v);
     static quint64 key(qint64 cx, qint64 cy);

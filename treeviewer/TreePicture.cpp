@@ -28,10 +28,14 @@ qint64 piecesFor(qint64 extent, qint64 piece) {
 // more than a repaint may take.
 constexpr int kPlainBoxFactor = 8;
 
+// Plain boxes cost so little that `between` is called after this many boxes of the list.
+constexpr int kPlainBoxesBetween = 64;
+
 // The boxes and lines that meet the area, each box a rectangle in its title colour, each line as
-// the canvas draws it; in list order, so later boxes lie over earlier lines as there.
+// the canvas draws it; in list order, so later boxes lie over earlier lines as there. `between`, when
+// given, is called after every few boxes.
 void drawPlain(QPainter& painter, const framework::ObjectArray<EtEinstaklingur>& boxes, qint64 left, qint64 top,
-               qreal width, qreal height) {
+               qreal width, qreal height, const std::function<void()>& between) {
     const EtPreferences& prefs = EtPreferences::current();
     const QColor father = prefs.colour(EtPreferences::Colour::Father);
     const QColor mother = prefs.colour(EtPreferences::Colour::Mother);
@@ -40,7 +44,11 @@ void drawPlain(QPainter& painter, const framework::ObjectArray<EtEinstaklingur>&
     QPen pen(Qt::black);
     pen.setWidthF(1);
     painter.setRenderHint(QPainter::Antialiasing, false);
-    for (const auto& box : boxes) {
+    // By position, up to the count at the start: boxes may be added to the list while `between` runs.
+    const int count = boxes.count();
+    for (int i = 0; i < count; ++i) {
+        if (between && i > 0 && i % kPlainBoxesBetween == 0) between();
+        const auto& box = boxes.at(i);
         if (!box) continue;
         const qint64 w = treecanvas::TreeIndex::kBoxWidth, h = std::max<qint64>(box->height, 1);
         if (box->x < right && box->x + w > left - 2 && box->y < bottom && box->y + h > top - 2)
@@ -144,23 +152,10 @@ void draw(QPainter& painter, FrameCanvas& renderer,
     bool anyLine = false;
     if (boxes) {
         if (f >= kPlainBoxFactor) {
-            drawPlain(painter, *boxes, left, top, PW, PH);
+            drawPlain(painter, *boxes, left, top, PW, PH, between);
         } else {
             if (renderer.einstaklingar() != boxes) renderer.setEinstaklingar(boxes);
-            const int bands = between ? f : 1;
-            if (bands == 1) renderer.paintTree(painter, left, top, QRectF(0, 0, PW, PH));
-            for (int b = 0; bands > 1 && b < bands; ++b) {
-                if (b > 0) between();
-                // Bands meet between whole rows of the target, so each row is drawn by one band
-                // with everything that reaches it, as a rendering of the whole draws it.
-                const qreal y0 = f * std::floor(height * b / bands);
-                const qreal y1 = b + 1 == bands ? PH : f * std::floor(height * (b + 1) / bands);
-                const QRectF band(0, y0, PW, y1 - y0);
-                painter.save();
-                const Restore restoreBand{painter};
-                painter.setClipRect(band, Qt::IntersectClip);
-                renderer.paintTree(painter, left, top, band);
-            }
+            renderer.paintTree(painter, left, top, QRectF(0, 0, PW, PH), between);
         }
         for (const auto& box : *boxes) {
             if (box && box->linulisti && !box->linulisti->isEmpty()) {

@@ -26,6 +26,7 @@
 #include "framework/Database.h"
 #include "framework/FolderItem.h"
 #include "framework/JpegCodec.h"
+#include "framework/PluginHost.h"
 #include "framework/PrintJob.h"
 #include "framework/ReplacingFile.h"
 #include "framework/Thread.h"
@@ -82,8 +83,38 @@ private:
     QByteArray m_data;
 };
 
+// A tile's JPEG data, as the plug-in's exporter makes it with the settings it has; empty when it
+// fails. The plug-in hands the data over a block at a time, and reports every few rows it has
+// taken in: both are yield points (`yield`), so the passes of a progressive encoding, which do their
+// work after the last row, leave the window live too. A Stop there makes the plug-in give up.
+QByteArray encodeJpeg(framework::JpegExporter& exporter, const framework::PicturePtr& tile,
+                      const std::function<void()>& yield) {
+    if (!exporter.isAvailable()) return QByteArray();
+    QByteArray data;
+    auto progress = std::make_shared<framework::PluginMethodObject>();
+    progress->addMethod(QStringLiteral("OnProgress(value as Integer,total as Integer)"),
+                        [&yield](const auto&) -> framework::PluginValue {
+                            yield();
+                            return {};
+                        });
+    auto stream = std::make_shared<framework::PluginMethodObject>();
+    stream->addMethod(QStringLiteral("Write(data as String)"),
+                      [&yield, &data](const std::vector<framework::PluginValue>& a) -> framework::PluginValue {
+                          data += framework::pluginString(a[0]);
+                          yield();
+                          return {};
+                      });
+    exporter.setProgressHandler(progress);
+    struct Forget { // the handler refers to this call's `yield`
+        framework::JpegExporter& e;
+        ~Forget() { e.setProgressHandler(nullptr); }
+    } forget{exporter};
+    exporter.SaveToStream(tile, stream);
+    return exporter.status() == 0 ? data : QByteArray();
+}
+
 // Writes a whole file or nothing. An existing file that may not be written is left alone, as
-// writing it in place would have failed (the JPEG tiles keep to the same rule).
+// writing it in place would have failed.
 bool writeWhole(const QString& path, const QByteArray& data) {
     if (data.isEmpty()) return false;
     const QFileInfo existing(path);
@@ -228,7 +259,8 @@ qint64 winNidjarGrafik::writeTiles(const TileJob& job) {
         QString path;
         std::shared_ptr<PngEncoding> encoding;
     };
-    // Between bands of a tile and between tiles: the window stays live, and Stop ends the save here.
+    // Between the boxes of a tile, in its encoding and between tiles: the window stays live, and Stop
+    // ends the save there.
     const std::function<void()> yield = outputYieldPoint ? outputYieldPoint : [] { framework::yieldToEventLoop(); };
     std::deque<Pending> pending;
     const auto writeFirst = [&] {
@@ -249,13 +281,7 @@ qint64 winNidjarGrafik::writeTiles(const TileJob& job) {
                 Draw(painter, tile, tile, yield);
             }
             if (jpeg) {
-                // The plug-in writes the file beside its place and moves it there when complete.
-                bool ok = false;
-                if (exporter.isAvailable()) {
-                    exporter.SaveToFile(mynd, std::make_shared<framework::FolderItem>(path));
-                    ok = exporter.status() == 0 && QFileInfo(path).size() > 0;
-                }
-                finished(path, ok);
+                finished(path, writeWhole(path, encodeJpeg(exporter, mynd, yield)));
             } else {
                 pending.push_back({path, PngEncoding::start(mynd->image())});
                 while (pending.size() >= inFlight) writeFirst();

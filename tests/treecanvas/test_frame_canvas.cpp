@@ -7,6 +7,8 @@
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QThread>
+#include <functional>
+#include <stdexcept>
 
 #include "FrameCanvas.h"
 #include "pixels.h"
@@ -303,6 +305,59 @@ TEST_F(CanvasFixture, ZoomThroughThePainter) {
     EXPECT_GT(colouredIn(img, 200, 100, 400, 125, kFather), 2000);
     EXPECT_EQ(colouredIn(img, 0, 0, 190, 300, kFather), 0);
     EXPECT_GT(countIn(img, 220, 199, 380, 202, [](QRgb c) { return qGray(c) < 200; }), 100) << "the line at half size";
+}
+
+// Rendering off the screen (a save or print in progress), the canvas calls `between` after each box
+// it draws with its lines, and every few hundred boxes while it takes in a list it has not indexed,
+// so no part of a rendering keeps the event loop waiting long. The picture is the same as without
+// it. A `between` that throws (Stop) ends the rendering, with the painter as it was, and the canvas
+// draws the whole picture at its next rendering.
+TEST_F(CanvasFixture, RenderingOffTheScreenCallsBetweenAfterEachBox) {
+    constexpr int kBoxes = 2000;
+    for (int i = 0; i < kBoxes; ++i) {
+        auto b = box(10 + (i % 2) * 300, i * 50);
+        if (i > 0) b->linulisti->append(line(210, i * 50 - 10, 210 + (i % 2) * 300, i * 50));
+        boxes->append(b);
+    }
+    const QRectF area(0, 0, 800, 500);
+    const qint64 top = 5000; // boxes 100 to 110 meet the area
+    auto render = [&](FrameCanvas& c, const std::function<void()>& between) {
+        QImage img(800, 500, QImage::Format_RGB32);
+        img.fill(kMagenta);
+        QPainter p(&img);
+        c.paintTree(p, 0, top, area, between);
+        return img;
+    };
+    canvas.setEinstaklingar(boxes);
+    const QImage whole = render(canvas, {});
+
+    FrameCanvas fresh; // indexes the list while it renders
+    fresh.setEinstaklingar(boxes);
+    int calls = 0;
+    EXPECT_TRUE(render(fresh, [&calls] { ++calls; }) == whole);
+    const int indexing = (kBoxes - 1) / 512, shown = 10;
+    EXPECT_GE(calls, indexing + shown);
+    calls = 0;
+    EXPECT_TRUE(render(fresh, [&calls] { ++calls; }) == whole); // indexed now
+    EXPECT_GE(calls, shown);
+    EXPECT_LT(calls, indexing + 3 * shown);
+
+    for (const int stopAt : {1, indexing + 3}) { // while it indexes, and while it draws
+        FrameCanvas stopped;
+        stopped.setEinstaklingar(boxes);
+        QImage img(800, 500, QImage::Format_RGB32);
+        QPainter p(&img);
+        p.translate(7, 3);
+        int n = 0;
+        const auto stop = [&] {
+            if (++n == stopAt) throw std::runtime_error("stop");
+        };
+        EXPECT_THROW(stopped.paintTree(p, 0, top, area, stop), std::runtime_error);
+        EXPECT_EQ(p.transform(), QTransform::fromTranslate(7, 3));
+        EXPECT_FALSE(p.hasClipping());
+        p.end();
+        EXPECT_TRUE(render(stopped, {}) == whole) << stopAt;
+    }
 }
 
 // The frame mode: every frame as wide as the widest, drawn as cards at their place less the

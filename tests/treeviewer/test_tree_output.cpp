@@ -17,14 +17,17 @@
 #include <QRegularExpression>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <unistd.h>
 
+#include "file_bytes.h"
 #include "pdf_pages.h"
 #include "framework/Database.h"
 #include "framework/FileDialogGuard.h"
 #include "framework/FolderItem.h"
+#include "framework/JpegCodec.h"
 #include "framework/PluginHost.h"
 #include "framework/UiServices.h"
 #include "framework/WidgetUi.h"
@@ -314,6 +317,11 @@ TEST_F(TreeOutputTest, JpegTilesGoThroughThePlugIn) {
     w = windowWith(wideTree(), 4500, 900);
     EXPECT_EQ(w->saveTiles(winNidjarGrafik::TileFormat::Jpeg, out.filePath("Tree.jpg")), 3);
     EXPECT_EQ(filesIn(out.path()), QStringList({"Tree.jpg-0-0.jpeg", "Tree.jpg-0-1.jpeg", "Tree.jpg-0-2.jpeg"}));
+    // The last tile, byte for byte as the plug-in's exporter with its default settings writes it.
+    QTemporaryDir own;
+    framework::JpegExporter().SaveToFile(w->mynd, std::make_shared<framework::FolderItem>(own.filePath("last.jpeg")));
+    EXPECT_EQ(testsupport::readBytes(out.filePath("Tree.jpg-0-2.jpeg")),
+              testsupport::readBytes(own.filePath("last.jpeg")));
     const QImage tile(out.filePath("Tree.jpg-0-0.jpeg"), "JPEG");
     EXPECT_EQ(tile.size(), QSize(2000, 2000));
     // The box at (100, 100), in the father colour, lies where the PNG tile has it (JPEG is lossy).

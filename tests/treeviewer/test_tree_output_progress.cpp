@@ -117,6 +117,11 @@ protected:
             EXPECT_EQ(tile.size(), QSize(2000, 2000)) << name;
         }
     }
+    // The output folder, emptied for the next case.
+    void emptyOut() {
+        QDir(out.path()).removeRecursively();
+        QDir().mkpath(out.path());
+    }
     // The tiles written so far.
     int tilesIn() const { return int(QDir(out.path()).entryList(QDir::Files).size()); }
 
@@ -142,8 +147,7 @@ protected:
 TEST_F(TreeOutputProgressTest, SavingShowsTilesDoneOfTotalAndStopEndsIt) {
     for (const TileCommand& c : kTileCommands) {
         SCOPED_TRACE(c.command);
-        QDir(out.path()).removeRecursively();
-        QDir().mkpath(out.path());
+        emptyOut();
         w = shownWindow(8000, 8000); // 4 x 4 tiles
         int yields = 0;
         w->outputYieldPoint = [&yields] {
@@ -188,8 +192,7 @@ TEST_F(TreeOutputProgressTest, SavingShowsTilesDoneOfTotalAndStopEndsIt) {
 TEST_F(TreeOutputProgressTest, ClosingTheWindowStopsTheSave) {
     for (const bool byCommand : {false, true}) {
         SCOPED_TRACE(byCommand ? "Close Window" : "close button");
-        QDir(out.path()).removeRecursively();
-        QDir().mkpath(out.path());
+        emptyOut();
         w = shownWindow(8000, 8000);
         ui().fileAnswer = out.filePath("Tree.png");
         EXPECT_TRUE(w->menuItemAction("kSaveAsPNG"));
@@ -214,24 +217,58 @@ TEST_F(TreeOutputProgressTest, ClosingTheWindowStopsTheSave) {
     }
 }
 
-// Stop is taken between the bands of a tile reduced several times: the tile then being made is
+// Stop is taken between the boxes of a tile, at zoom 1 as when reduced: the tile then being made is
 // dropped, so a save stopped inside its first tile leaves no file at all.
 TEST_F(TreeOutputProgressTest, StopInsideATileWritesNoPartOfIt) {
-    for (const TileCommand& c : kTileCommands) {
-        SCOPED_TRACE(c.command);
-        w = shownWindow(16000, 16000);
-        w->deildun = 4; // 2 x 2 tiles, each rendered in 4 bands
+    for (const int zoom : {1, 4}) {
+        for (const TileCommand& c : kTileCommands) {
+            SCOPED_TRACE(std::string(c.command) + " at zoom " + std::to_string(zoom));
+            emptyOut();
+            w = shownWindow(4000 * zoom, 4000 * zoom); // 2 x 2 tiles
+            w->deildun = zoom;
+            int yields = 0;
+            w->outputYieldPoint = [&] {
+                if (++yields == 2) w->outputThread->stop(); // after the second box of the first tile
+                framework::yieldToEventLoop();
+            };
+            ui().fileAnswer = out.filePath(c.chosen);
+            EXPECT_TRUE(w->menuItemAction(c.command));
+            ASSERT_TRUE(waitFor([&] { return !w->outputRunning(); }));
+            EXPECT_EQ(yields, 2);
+            EXPECT_EQ(w->outputDone(), 0);
+            EXPECT_TRUE(entriesIn(out.path()).isEmpty()) << entriesIn(out.path()).join(' ');
+            delete w.data();
+        }
+    }
+}
+
+// A JPEG tile is encoded with yields every few rows and every block of data the plug-in hands over,
+// so the encoding of a tile keeps the window waiting no longer than the drawing of one box. Stop met
+// there ends the save, and the tile being encoded is not written.
+TEST_F(TreeOutputProgressTest, AJpegTileIsEncodedWithYieldsAndStopThereWritesNothing) {
+    for (const bool stop : {false, true}) {
+        SCOPED_TRACE(stop ? "stopped" : "whole");
+        emptyOut();
+        w = shownWindow(2000, 2000); // one tile
+        w->layout.einstaklingar = std::make_shared<TreeLayout::Boxes>(); // no box: no yield while it is drawn
         int yields = 0;
         w->outputYieldPoint = [&] {
-            if (++yields == 2) w->outputThread->stop(); // at the second band of the first tile
+            if (++yields == 1 && stop) w->outputThread->stop();
             framework::yieldToEventLoop();
         };
-        ui().fileAnswer = out.filePath(c.chosen);
-        EXPECT_TRUE(w->menuItemAction(c.command));
+        ui().fileAnswer = out.filePath("Tree.jpeg");
+        EXPECT_TRUE(w->menuItemAction("kSaveAsJPG"));
         ASSERT_TRUE(waitFor([&] { return !w->outputRunning(); }));
-        EXPECT_EQ(yields, 2);
-        EXPECT_EQ(w->outputDone(), 0);
-        EXPECT_TRUE(entriesIn(out.path()).isEmpty()) << entriesIn(out.path()).join(' ');
+        if (stop) {
+            EXPECT_EQ(yields, 1);
+            EXPECT_EQ(w->outputDone(), 0);
+            EXPECT_TRUE(entriesIn(out.path()).isEmpty()) << entriesIn(out.path()).join(' ');
+        } else {
+            EXPECT_GE(yields, 2000 / 50 + 2); // the rows, the data, the end of the tile and of its row
+            EXPECT_EQ(entriesIn(out.path()), QStringList({"Tree-0-0.jpeg"}));
+            expectOnlyWholeTiles(kTileCommands[1]);
+        }
+        EXPECT_TRUE(ui().messages.isEmpty()) << ui().messages.join('\n').toStdString();
         delete w.data();
     }
 }
@@ -300,40 +337,38 @@ TEST_F(TreeOutputProgressTest, AFullDiskLeavesOnlyWholeFilesAndSaysSo) {
     }
 }
 
-// Rendered in bands, so that a save or print can take Stop inside a piece reduced several times,
-// a piece shows what one rendering of it shows: the boxes exactly, and a sloping line cut at a
-// band's edge may step one pixel sooner or later there, as at a tile's edge.
-TEST(TreePictureBands, BandsMakeTheSamePicture) {
-    struct Case {
-        int factor, between;
-    };
-    const Case cases[] = {{1, 0}, {2, 1}, {4, 3}, {7, 6}, {8, 0}};
-    const auto boxes = gridTree(14000, 14000);
-    FrameCanvas renderer;
-    for (const Case& c : cases) {
-        QImage whole(700, 500, QImage::Format_RGB32), banded(700, 500, QImage::Format_RGB32);
+// A save or print renders a piece with a yield after each box it draws (after every 64 of the list
+// where the boxes are plain), at every factor, so that the window stays live and takes Stop inside a
+// piece however many boxes it holds. The piece is the very picture a rendering without yields makes.
+TEST(TreePictureYields, YieldsBetweenBoxesAtEveryFactorAndDrawTheSamePicture) {
+    const int factors[] = {1, 2, 4, 7, 8, 20};
+    const auto boxes = gridTree(14000, 14000); // a box every 600 across and 150 down, from (20, 20)
+    const qint64 left = 300, top = 100;
+    for (const int f : factors) {
+        SCOPED_TRACE(f);
+        FrameCanvas renderer;
+        QImage whole(1400, 600, QImage::Format_RGB32), yielded(1400, 600, QImage::Format_RGB32);
         whole.fill(Qt::magenta);
-        banded.fill(Qt::magenta);
+        yielded.fill(Qt::magenta);
         {
             QPainter p(&whole);
-            treepicture::draw(p, renderer, boxes, 300, 100, 700, 500, c.factor);
+            treepicture::draw(p, renderer, boxes, left, top, 1400, 600, f);
         }
         int calls = 0;
         {
-            QPainter p(&banded);
-            treepicture::draw(p, renderer, boxes, 300, 100, 700, 500, c.factor, [&calls] { ++calls; });
+            QPainter p(&yielded);
+            treepicture::draw(p, renderer, boxes, left, top, 1400, 600, f, [&calls] { ++calls; });
         }
-        EXPECT_EQ(calls, c.between) << c.factor;
-        int stepped = 0, differing = 0;
-        for (int y = 0; y < 500; ++y)
-            for (int x = 0; x < 700; ++x) {
-                if (whole.pixel(x, y) == banded.pixel(x, y)) continue;
-                ++stepped;
-                const bool above = y > 0 && whole.pixel(x, y - 1) == banded.pixel(x, y);
-                const bool below = y + 1 < 500 && whole.pixel(x, y + 1) == banded.pixel(x, y);
-                if (!above && !below) ++differing;
-            }
-        EXPECT_EQ(differing, 0) << c.factor;
-        EXPECT_LE(stepped, 4 * c.between) << c.factor;
+        EXPECT_TRUE(whole == yielded);
+        // The boxes wholly inside the piece: each is followed by a yield.
+        int inside = 0;
+        for (const auto& b : *boxes)
+            if (b->x >= left && b->x + 400 <= left + 1400 * f && b->y >= top && b->y + 60 <= top + 600 * f) ++inside;
+        ASSERT_GE(inside, 8);
+        if (f < 8)
+            EXPECT_GE(calls, inside);
+        else
+            EXPECT_EQ(calls, (boxes->count() - 1) / 64);
+        EXPECT_GT(calls, 0);
     }
 }
