@@ -617,11 +617,11 @@ private:
                 sourceRows.push_back({row.val(0), 0, row.text(1)});
             };
             const bool read =
-                lastId
-                    ? db.selectEach(QStringLiteral("select id, heimild from heimildir where id > ? order by id limit ?"),
-                                    {*lastId, kBatch}, onRow)
-                    : db.selectEach(QStringLiteral("select id, heimild from heimildir order by id limit ?"), {kBatch},
-                                    onRow);
+                lastId ? db.selectEach(
+                             QStringLiteral("select id, heimild from heimildir where id > ? order by id limit ?"),
+                             {*lastId, kBatch}, onRow)
+                       : db.selectEach(QStringLiteral("select id, heimild from heimildir order by id limit ?"),
+                                       {kBatch}, onRow);
             if (!read) return readFailed();
             for (const SourceRow& row : sourceRows) {
                 ++position;
