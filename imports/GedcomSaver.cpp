@@ -125,157 +125,208 @@ QString insertSql(const char* table, std::initializer_list<const char*> columns)
     return sql + QStringLiteral(") values (") + marks + QLatin1Char(')');
 }
 
-// Writes every staged record into `db`; the statements are finalized before it returns. The
-// failure, or empty.
-QString write(GedcomStaging& st, framework::Database& db, const GedcomSaver::Progress& progress) {
-    QString failure;
-    auto fail = [&] {
-        if (!failure.isEmpty()) return;
-        failure = db.errorMessage();
-        if (failure.isEmpty()) failure = QStringLiteral("SQLite error ") + QString::number(db.errorCode());
-    };
-    auto show = [&progress](int i, int n) {
-        if (progress) progress(GedcomSaver::progressText(i, n));
-    };
-    auto prepared = [&](framework::PreparedStatement& insert) {
+// One writing of the staged records into a database: the failure so far, and the transaction the
+// rows go in. Each table is written by a step of its own, through a statement of its own that is
+// finalized when the step ends.
+class StagedWrite {
+public:
+    StagedWrite(GedcomStaging& st, framework::Database& db, const GedcomSaver::Progress& progress)
+        : m_st(st), m_db(db), m_progress(progress) {}
+
+    // Writes the tables one after the other; the failure, or empty.
+    QString run() {
+        // Every insert goes through one prepared statement per table, inside transactions of a few
+        // thousand rows; a row that cannot be written ends the import.
+        if (!m_db.begin()) fail();
+        writePersons();
+        writeResidences();
+        writeInformation();
+        writeMarriages();
+        writeSources();
+        writeMedia();
+        if (m_failure.isEmpty() && !m_db.commit()) fail();
+        return m_failure;
+    }
+
+private:
+    // Keeps the first failure: the database's message, or its error code.
+    void fail() {
+        if (!m_failure.isEmpty()) return;
+        m_failure = m_db.errorMessage();
+        if (m_failure.isEmpty()) m_failure = QStringLiteral("SQLite error ") + QString::number(m_db.errorCode());
+    }
+    // Tells the progress of a table: `i` of `n` rows written.
+    void show(int i, int n) {
+        if (m_progress) m_progress(GedcomSaver::progressText(i, n));
+    }
+    // A statement that could not be prepared fails the writing.
+    void prepared(framework::PreparedStatement& insert) {
         if (!insert.isPrepared()) fail();
-    };
-    // Every insert goes through one prepared statement per table, inside transactions of a few
-    // thousand rows; a row that cannot be written ends the import.
-    int inBatch = 0;
-    if (!db.begin()) fail();
-    auto written = [&] {
-        if (++inBatch >= kBatch) {
-            if (!(db.commit() && db.begin())) fail();
-            inBatch = 0;
+    }
+    // Counts a row written: a full transaction is committed and the next begun.
+    void written() {
+        if (++m_inBatch >= kBatch) {
+            if (!(m_db.commit() && m_db.begin())) fail();
+            m_inBatch = 0;
         }
         framework::yieldToEventLoop();
-    };
+    }
 
-    framework::PreparedStatement person(
-        db, insertSql("person", {"id",           "f_nafn",    "s_nafn",        "f_dagur",   "f_manudur",   "f_ar",
+    // The persons.
+    void writePersons() {
+        framework::PreparedStatement person(
+            m_db,
+            insertSql("person", {"id",           "f_nafn",    "s_nafn",        "f_dagur",   "f_manudur",   "f_ar",
                                  "d_dagur",      "d_manudur", "d_ar",          "modir",     "fadir",       "f_stadur",
                                  "d_stadur",     "memo",      "nobilitytitle", "nickname",  "maidenname",  "suffix",
                                  "emailprivate", "emailwork", "phonenumber",   "gsmnumber", "pagernumber", "sex"}));
-    prepared(person);
-    const int persons = st.persons->count();
-    for (int i = 1; i <= persons && failure.isEmpty(); ++i) {
-        const GedcomStagedPerson* p = st.persons->get(i);
-        const QString memo = p->memo == QLatin1String("'") ? QString() : p->memo;
-        if (!person.bind(qint64(p->id))
-                 .bind(p->fNafn)
-                 .bind(p->sNafn)
-                 .bind(p->fDagur)
-                 .bind(p->fManudur)
-                 .bind(p->fAr)
-                 .bind(p->dDagur)
-                 .bind(p->dManudur)
-                 .bind(p->dAr)
-                 .bind(QString::number(p->modir))
-                 .bind(QString::number(p->fadir))
-                 .bind(p->fStadur)
-                 .bind(p->dStadur)
-                 .bind(memo)
-                 .bind(p->nobilityTitle)
-                 .bind(p->nickName)
-                 .bind(p->maidenName)
-                 .bind(p->suffix)
-                 .bind(QString())
-                 .bind(QString())
-                 .bind(QString())
-                 .bind(QString())
-                 .bind(QString())
-                 .bind(QString::number(p->sex))
-                 .run())
-            fail();
-        if (i % 100 == 0) show(i, persons);
-        written();
+        prepared(person);
+        const int persons = m_st.persons->count();
+        for (int i = 1; i <= persons && m_failure.isEmpty(); ++i) {
+            const GedcomStagedPerson* p = m_st.persons->get(i);
+            const QString memo = p->memo == QLatin1String("'") ? QString() : p->memo;
+            if (!person.bind(qint64(p->id))
+                     .bind(p->fNafn)
+                     .bind(p->sNafn)
+                     .bind(p->fDagur)
+                     .bind(p->fManudur)
+                     .bind(p->fAr)
+                     .bind(p->dDagur)
+                     .bind(p->dManudur)
+                     .bind(p->dAr)
+                     .bind(QString::number(p->modir))
+                     .bind(QString::number(p->fadir))
+                     .bind(p->fStadur)
+                     .bind(p->dStadur)
+                     .bind(memo)
+                     .bind(p->nobilityTitle)
+                     .bind(p->nickName)
+                     .bind(p->maidenName)
+                     .bind(p->suffix)
+                     .bind(QString())
+                     .bind(QString())
+                     .bind(QString())
+                     .bind(QString())
+                     .bind(QString())
+                     .bind(QString::number(p->sex))
+                     .run())
+                fail();
+            if (i % 100 == 0) show(i, persons);
+            written();
+        }
     }
 
-    framework::PreparedStatement residence(db, insertSql("buseta", {"persid", "stadur", "fra", "til", "memo"}));
-    prepared(residence);
-    const int residences = int(st.residences.size());
-    for (int i = 0; i < residences && failure.isEmpty(); ++i) {
-        const auto& r = st.residences[size_t(i)];
-        if (!residence.bind(qint64(r.persId)).bind(r.stadur).bind(r.fra).bind(r.til).bind(r.memo).run()) fail();
-        if (i % 100 == 0) show(i, residences);
-        written();
+    // The residences.
+    void writeResidences() {
+        framework::PreparedStatement residence(m_db, insertSql("buseta", {"persid", "stadur", "fra", "til", "memo"}));
+        prepared(residence);
+        const int residences = int(m_st.residences.size());
+        for (int i = 0; i < residences && m_failure.isEmpty(); ++i) {
+            const auto& r = m_st.residences[size_t(i)];
+            if (!residence.bind(qint64(r.persId)).bind(r.stadur).bind(r.fra).bind(r.til).bind(r.memo).run()) fail();
+            if (i % 100 == 0) show(i, residences);
+            written();
+        }
     }
 
-    framework::PreparedStatement item(db, insertSql("upplysingar", {"info", "texti", "persid", "fdagur", "fmanudur",
-                                                                    "far", "tdagur", "tmanudur", "tar"}));
-    prepared(item);
-    const int items = int(st.information.size());
-    for (int i = 1; i <= items && failure.isEmpty(); ++i) {
-        const auto& u = st.information[size_t(i - 1)];
-        item.bind(u.info.text()).bind(u.texti).bind(qint64(u.persId));
-        item.bind(qint64(u.fDagur)).bind(qint64(u.fManudur)).bind(qint64(u.fAr));
-        if (!item.bind(qint64(0)).bind(qint64(0)).bind(qint64(0)).run()) fail();
-        if (i % 100 == 0) show(i, items);
-        written();
-    }
-    show(items, items);
-
-    framework::PreparedStatement marriage(db, insertSql("giftingar", {"person", "maki", "g_dagur", "g_manudur", "g_ar",
-                                                                      "s_dagur", "s_manudur", "s_ar", "memo"}));
-    prepared(marriage);
-    const int marriages = st.marriages->count();
-    for (int i = 1; i <= marriages && failure.isEmpty(); ++i) {
-        const auto g = st.marriages->get(i);
-        if (marriage.bind(qint64(g->getPersonId()))
-                .bind(qint64(g->getMakiId()))
-                .bind(g->getGDagur())
-                .bind(g->getGManudur())
-                .bind(g->getGAr())
-                .bind(g->getSDagur())
-                .bind(g->getSManudur())
-                .bind(g->getSAr())
-                .bind(g->getMemo())
-                .run())
-            g->setId(int(db.lastRowId()));
-        else
-            fail();
-        if (i % 100 == 0) show(i, marriages);
-        written();
-    }
-    show(marriages, marriages);
-
-    framework::PreparedStatement source(db, insertSql("heimildir", {"id", "persid", "heimild", "areydanleiki"}));
-    prepared(source);
-    const int sources = int(st.sources.size());
-    for (int i = 1; i <= sources && failure.isEmpty(); ++i) {
-        const auto& h = st.sources[size_t(i - 1)];
-        if (!source.bind(qint64(i)).bind(qint64(h.persId)).bind(h.texti).bind(QStringLiteral("0")).run()) fail();
-        if (i % 100 == 0) show(i, sources);
-        written();
+    // The information items.
+    void writeInformation() {
+        framework::PreparedStatement item(
+            m_db, insertSql("upplysingar",
+                            {"info", "texti", "persid", "fdagur", "fmanudur", "far", "tdagur", "tmanudur", "tar"}));
+        prepared(item);
+        const int items = int(m_st.information.size());
+        for (int i = 1; i <= items && m_failure.isEmpty(); ++i) {
+            const auto& u = m_st.information[size_t(i - 1)];
+            item.bind(u.info.text()).bind(u.texti).bind(qint64(u.persId));
+            item.bind(qint64(u.fDagur)).bind(qint64(u.fManudur)).bind(qint64(u.fAr));
+            if (!item.bind(qint64(0)).bind(qint64(0)).bind(qint64(0)).run()) fail();
+            if (i % 100 == 0) show(i, items);
+            written();
+        }
+        show(items, items);
     }
 
-    framework::PreparedStatement medium(
-        db, insertSql("midill", {"langsum", "maxX", "maxY", "perstengsl", "skra", "staerdX", "staerdY", "tegund",
-                                 "upplysingar", "adalmynd"}));
-    prepared(medium);
-    const int media = st.media->count();
-    for (int i = 1; i <= media && failure.isEmpty(); ++i) {
-        const auto m = st.media->get(i);
-        if (medium.bind(QString::number(m->getLangsum()))
-                .bind(QString::number(m->getMaxX()))
-                .bind(QString::number(m->getMaxY()))
-                .bind(qint64(m->getPersTengsl()))
-                .bind(m->getSkra())
-                .bind(qint64(m->getStaerdX()))
-                .bind(qint64(m->getStaerdY()))
-                .bind(m->getTegund())
-                .bind(m->getUpplysingar())
-                .bind(QString::number(m->adalmynd))
-                .run())
-            m->setId(int(db.lastRowId()));
-        else
-            fail();
-        if (i % 100 == 0) show(i, media);
-        written();
+    // The marriages, each staged record given the id it was written under.
+    void writeMarriages() {
+        framework::PreparedStatement marriage(
+            m_db, insertSql("giftingar", {"person", "maki", "g_dagur", "g_manudur", "g_ar", "s_dagur", "s_manudur",
+                                          "s_ar", "memo"}));
+        prepared(marriage);
+        const int marriages = m_st.marriages->count();
+        for (int i = 1; i <= marriages && m_failure.isEmpty(); ++i) {
+            const auto g = m_st.marriages->get(i);
+            if (marriage.bind(qint64(g->getPersonId()))
+                    .bind(qint64(g->getMakiId()))
+                    .bind(g->getGDagur())
+                    .bind(g->getGManudur())
+                    .bind(g->getGAr())
+                    .bind(g->getSDagur())
+                    .bind(g->getSManudur())
+                    .bind(g->getSAr())
+                    .bind(g->getMemo())
+                    .run())
+                g->setId(int(m_db.lastRowId()));
+            else
+                fail();
+            if (i % 100 == 0) show(i, marriages);
+            written();
+        }
+        show(marriages, marriages);
     }
-    if (failure.isEmpty() && !db.commit()) fail();
-    return failure;
+
+    // The sources, numbered in their order.
+    void writeSources() {
+        framework::PreparedStatement source(m_db, insertSql("heimildir", {"id", "persid", "heimild", "areydanleiki"}));
+        prepared(source);
+        const int sources = int(m_st.sources.size());
+        for (int i = 1; i <= sources && m_failure.isEmpty(); ++i) {
+            const auto& h = m_st.sources[size_t(i - 1)];
+            if (!source.bind(qint64(i)).bind(qint64(h.persId)).bind(h.texti).bind(QStringLiteral("0")).run()) fail();
+            if (i % 100 == 0) show(i, sources);
+            written();
+        }
+    }
+
+    // The media, each staged record given the id it was written under.
+    void writeMedia() {
+        framework::PreparedStatement medium(
+            m_db, insertSql("midill", {"langsum", "maxX", "maxY", "perstengsl", "skra", "staerdX", "staerdY", "tegund",
+                                       "upplysingar", "adalmynd"}));
+        prepared(medium);
+        const int media = m_st.media->count();
+        for (int i = 1; i <= media && m_failure.isEmpty(); ++i) {
+            const auto m = m_st.media->get(i);
+            if (medium.bind(QString::number(m->getLangsum()))
+                    .bind(QString::number(m->getMaxX()))
+                    .bind(QString::number(m->getMaxY()))
+                    .bind(qint64(m->getPersTengsl()))
+                    .bind(m->getSkra())
+                    .bind(qint64(m->getStaerdX()))
+                    .bind(qint64(m->getStaerdY()))
+                    .bind(m->getTegund())
+                    .bind(m->getUpplysingar())
+                    .bind(QString::number(m->adalmynd))
+                    .run())
+                m->setId(int(m_db.lastRowId()));
+            else
+                fail();
+            if (i % 100 == 0) show(i, media);
+            written();
+        }
+    }
+
+    GedcomStaging& m_st;
+    framework::Database& m_db;
+    const GedcomSaver::Progress& m_progress;
+    QString m_failure;
+    int m_inBatch = 0; // rows written in the open transaction
+};
+
+// Writes every staged record into `db`; the statements are finalized before it returns. The
+// failure, or empty.
+QString write(GedcomStaging& st, framework::Database& db, const GedcomSaver::Progress& progress) {
+    return StagedWrite(st, db, progress).run();
 }
 
 } // namespace

@@ -378,6 +378,215 @@ QString readSite(const QString& select, const std::function<void(int)>& onTotal,
     return {};
 }
 
+// One writing of the site into a folder: what was read, and what its steps hand on to the next.
+// Each step returns false when the writing ends there, the error in the result.
+class SiteWriting {
+public:
+    SiteWriting(const QString& folderPath, const EtHtmlSiteWriter& writer)
+        : m_folderPath(folderPath), m_folder(folderPath), m_writer(writer) {}
+
+    // Reads the site and writes its files, step by step.
+    EtHtmlSiteWriter::Result run() {
+        (void)(refuseFolder() && read() && writePersonPages() && writeStyleSheet() && writeListPage() && writeLogo() &&
+               writeFramesetPage() && copyPictures());
+        return m_result;
+    }
+
+private:
+    // A picture to copy into the folder once the pages are written.
+    struct Copy {
+        QString source, target;
+        SitePicture checked; // what the page's check found (its file closed)
+    };
+
+    // Sets the result to the failure to write `path` (with the reason, when there is one); gives false.
+    bool fail(const QString& path, const QString& reason = QString()) {
+        m_result.ok = false;
+        m_result.error = framework::localizedString(QStringLiteral("EtHtmlSite.kCouldNotWrite"),
+                                                    QStringLiteral("Could not write %1"))
+                             .arg(path);
+        if (!reason.isEmpty()) m_result.error += QStringLiteral(": ") + reason;
+        return false;
+    }
+
+    // Refuses a folder that is none, or where the site would replace the file of an open database.
+    bool refuseFolder() {
+        if (m_folderPath.isEmpty() || !QFileInfo(m_folderPath).isDir()) return fail(m_folderPath);
+        if (const QString database = EtHtmlSite::openDatabaseAmongSiteFiles(m_folderPath); !database.isEmpty()) {
+            m_result.ok = false;
+            m_result.error = framework::openDatabaseTargetText(database);
+            return false;
+        }
+        return true;
+    }
+
+    // Reads the persons, in the order of the names shown, and everything their pages show.
+    bool read() {
+        const bool byGivenName = EtPreferences::current().givenNameFirst();
+        const QString unread = readSite(byGivenName ? QStringLiteral("select * from person order by f_nafn")
+                                                    : QStringLiteral("select * from person order by s_nafn"),
+                                        m_writer.onTotal, m_site);
+        if (!unread.isEmpty()) {
+            m_result.ok = false;
+            m_result.error = unread;
+            return false;
+        }
+        m_result.persons = m_site.persons->count();
+        m_births.resize(size_t(m_result.persons) + 1);
+        return true;
+    }
+
+    // Writes the page of every person, in the site's order.
+    bool writePersonPages() {
+        const EtPersonuListi& persons = *m_site.persons;
+        const int n = persons.count();
+        for (int i = 1; i <= n; ++i) {
+            const EtPersonPtr p = persons.get(i);
+            if (m_writer.onPageBegin) m_writer.onPageBegin(i, p->getFulltNafn());
+            const EtHtmlSite::PageInput in = pageInput(p);
+            m_births[size_t(i)] = in.born;
+            if (!writePersonPage(in)) return false;
+            if (m_writer.onPageDone) m_writer.onPageDone(i);
+            framework::yieldToEventLoop();
+        }
+        return true;
+    }
+
+    // What the page of `p` shows, its main picture placed in the folder.
+    EtHtmlSite::PageInput pageInput(const EtPersonPtr& p) {
+        const SiteIndex& index = *m_site.index;
+        EtHtmlSite::PageInput in;
+        in.person = p;
+        in.born = p->fullBirthDate(index.birthTexts.value(p->getId()));
+        in.died = p->fullDeathDate(index.deathTexts.value(p->getId()));
+        in.father = index.person(p->getFadir());
+        in.mother = index.person(p->getModir());
+        for (int s : index.spouses.value(p->getId())) in.spouses.push_back(index.person(s));
+        in.children = index.children.value(p->getId());
+        placePicture(p->getId(), index.mainPicture.value(p->getId()), in);
+        return in;
+    }
+
+    // Gives the person's main picture, when it may be published, the name it has in the folder and
+    // notes its copy (none when the same picture is already there); counts it left out when it
+    // names a file that is no picture.
+    void placePicture(int personId, const QString& picture, EtHtmlSite::PageInput& in) {
+        SitePicture source(picture);
+        if (source.ok()) {
+            // A name of this person's own; a file already there is never replaced (a link there is
+            // no file: it is replaced, not followed).
+            const QString base = EtHtmlSite::pictureCopyName(personId, picture);
+            QString name = base;
+            auto taken = [&](const QString& n) {
+                const QString target = m_folder.filePath(n);
+                return QFileInfo(target).exists() && !isLink(target) &&
+                       !(isPlainFile(target) && sameContent(source.file(), target));
+            };
+            for (int k = 2; taken(name); ++k)
+                name = QString::number(personId) + QLatin1Char('_') + QString::number(k) + base.mid(base.indexOf('_'));
+            if (isPlainFile(m_folder.filePath(name)))
+                ++m_result.pictures; // already there, the same picture
+            else
+                m_copies.push_back({picture, m_folder.filePath(name), source});
+            in.pictureName = name;
+            in.pictureSize = source.size();
+        } else if (namesSomething(picture)) {
+            ++m_result.picturesLeftOut;
+        }
+    }
+
+    // Writes one person's page.
+    bool writePersonPage(const EtHtmlSite::PageInput& in) {
+        const QString path = m_folder.filePath(QString::number(in.person->getId()) + QStringLiteral(".html"));
+        TextFile page(path);
+        if (!page.ok()) return fail(path, page.error());
+        for (const QString& line : EtHtmlSite::personPage(in)) {
+            page.line(line);
+            framework::yieldToEventLoop();
+        }
+        if (!page.close()) return fail(path, page.error());
+        return true;
+    }
+
+    // Writes the style sheet.
+    bool writeStyleSheet() {
+        const QString path = m_folder.filePath(QStringLiteral("main.css"));
+        TextFile css(path);
+        css.write(EtHtmlSite::styleSheet());
+        if (!css.close()) return fail(path, css.error());
+        return true;
+    }
+
+    // Writes the list page of every person.
+    bool writeListPage() {
+        const EtPersonuListi& persons = *m_site.persons;
+        const int n = persons.count();
+        const QString path = m_folder.filePath(QStringLiteral("listi.html"));
+        TextFile list(path);
+        for (const QString& line : EtHtmlSite::listPageHead()) list.line(line);
+        for (int i = 1; i <= n; ++i) {
+            for (const QString& line : EtHtmlSite::listPageRows(*persons.get(i), m_births[size_t(i)])) list.line(line);
+            framework::yieldToEventLoop();
+        }
+        if (!list.close()) return fail(path, list.error());
+        return true;
+    }
+
+    // Writes the logo.
+    bool writeLogo() {
+        const QString path = m_folder.filePath(QStringLiteral("lindvar.jpg"));
+        framework::ReplacingFile logo(path);
+        const QByteArray data = logoJpeg();
+        if (!logo.open() || !logo.write(data) || !logo.commit()) return fail(path, logo.errorString());
+        return true;
+    }
+
+    // Writes the frameset page, showing the first person's page first.
+    bool writeFramesetPage() {
+        const EtPersonuListi& persons = *m_site.persons;
+        const QString path = m_folder.filePath(QStringLiteral("index.html"));
+        TextFile frames(path);
+        for (const QString& line : EtHtmlSite::framesetPage(persons.count() > 0 ? persons.get(1)->getId() : 0))
+            frames.line(line);
+        if (!frames.close()) return fail(path, frames.error());
+        return true;
+    }
+
+    // Copies the main pictures the pages show into the folder.
+    bool copyPictures() {
+        for (const Copy& c : m_copies) {
+            // Opened again and checked again unless it is the very file checked for its page, unchanged.
+            SitePicture source(c.source, &c.checked);
+            if (!source.ok()) {
+                ++m_result.picturesLeftOut;
+                continue;
+            }
+            framework::ReplacingFile copy(c.target);
+            if (!copy.open()) return fail(c.target, copy.errorString());
+            QFile& in = source.file();
+            QByteArray buffer;
+            while (!in.atEnd()) {
+                buffer = in.read(1 << 20);
+                if (buffer.isEmpty() || !copy.write(buffer)) break;
+            }
+            if (copy.failed()) return fail(c.target, copy.errorString());
+            if (!in.atEnd() || in.error() != QFileDevice::NoError) return fail(c.target, in.errorString());
+            if (!copy.commit()) return fail(c.target, copy.errorString());
+            ++m_result.pictures;
+            framework::yieldToEventLoop();
+        }
+        return true;
+    }
+
+    const QString& m_folderPath;
+    const QDir m_folder;
+    const EtHtmlSiteWriter& m_writer;
+    EtHtmlSiteWriter::Result m_result;
+    SiteData m_site;
+    std::vector<QString> m_births; // the full birth dates, by position
+    std::vector<Copy> m_copies;
+};
+
 } // namespace
 
 QString EtHtmlSite::endMessage(const EtHtmlSiteWriter::Result& result) {
@@ -396,140 +605,5 @@ QString EtHtmlSite::endMessage(const EtHtmlSiteWriter::Result& result) {
 }
 
 EtHtmlSiteWriter::Result EtHtmlSiteWriter::write(const QString& folderPath) {
-    Result result;
-    const QDir folder(folderPath);
-    auto fail = [&result](const QString& path, const QString& reason = QString()) {
-        result.ok = false;
-        result.error = framework::localizedString(QStringLiteral("EtHtmlSite.kCouldNotWrite"),
-                                                  QStringLiteral("Could not write %1"))
-                           .arg(path);
-        if (!reason.isEmpty()) result.error += QStringLiteral(": ") + reason;
-        return result;
-    };
-    if (folderPath.isEmpty() || !QFileInfo(folderPath).isDir()) return fail(folderPath);
-    if (const QString database = EtHtmlSite::openDatabaseAmongSiteFiles(folderPath); !database.isEmpty()) {
-        result.ok = false;
-        result.error = framework::openDatabaseTargetText(database);
-        return result;
-    }
-
-    const bool byGivenName = EtPreferences::current().givenNameFirst();
-    SiteData site;
-    const QString unread = readSite(byGivenName ? QStringLiteral("select * from person order by f_nafn")
-                                                : QStringLiteral("select * from person order by s_nafn"),
-                                    onTotal, site);
-    if (!unread.isEmpty()) {
-        result.ok = false;
-        result.error = unread;
-        return result;
-    }
-    const EtPersonuListi& persons = *site.persons;
-    const SiteIndex& index = *site.index;
-    const int n = persons.count();
-    result.persons = n;
-    std::vector<QString> births(size_t(n) + 1); // the full birth dates, by position
-
-    struct Copy {
-        QString source, target;
-        SitePicture checked; // what the page's check found (its file closed)
-    };
-    std::vector<Copy> copies;
-
-    for (int i = 1; i <= n; ++i) {
-        const EtPersonPtr p = persons.get(i);
-        if (onPageBegin) onPageBegin(i, p->getFulltNafn());
-        EtHtmlSite::PageInput in;
-        in.person = p;
-        in.born = births[size_t(i)] = p->fullBirthDate(index.birthTexts.value(p->getId()));
-        in.died = p->fullDeathDate(index.deathTexts.value(p->getId()));
-        in.father = index.person(p->getFadir());
-        in.mother = index.person(p->getModir());
-        for (int s : index.spouses.value(p->getId())) in.spouses.push_back(index.person(s));
-        in.children = index.children.value(p->getId());
-        const QString picture = index.mainPicture.value(p->getId());
-        SitePicture source(picture);
-        if (source.ok()) {
-            // A name of this person's own; a file already there is never replaced (a link there is
-            // no file: it is replaced, not followed).
-            const QString base = EtHtmlSite::pictureCopyName(p->getId(), picture);
-            QString name = base;
-            auto taken = [&](const QString& n) {
-                const QString target = folder.filePath(n);
-                return QFileInfo(target).exists() && !isLink(target) &&
-                       !(isPlainFile(target) && sameContent(source.file(), target));
-            };
-            for (int k = 2; taken(name); ++k)
-                name =
-                    QString::number(p->getId()) + QLatin1Char('_') + QString::number(k) + base.mid(base.indexOf('_'));
-            if (isPlainFile(folder.filePath(name)))
-                ++result.pictures; // already there, the same picture
-            else
-                copies.push_back({picture, folder.filePath(name), source});
-            in.pictureName = name;
-            in.pictureSize = source.size();
-        } else if (namesSomething(picture)) {
-            ++result.picturesLeftOut;
-        }
-        const QString path = folder.filePath(QString::number(p->getId()) + QStringLiteral(".html"));
-        TextFile page(path);
-        if (!page.ok()) return fail(path, page.error());
-        for (const QString& line : EtHtmlSite::personPage(in)) {
-            page.line(line);
-            framework::yieldToEventLoop();
-        }
-        if (!page.close()) return fail(path, page.error());
-        if (onPageDone) onPageDone(i);
-        framework::yieldToEventLoop();
-    }
-
-    {
-        const QString path = folder.filePath(QStringLiteral("main.css"));
-        TextFile css(path);
-        css.write(EtHtmlSite::styleSheet());
-        if (!css.close()) return fail(path, css.error());
-    }
-    {
-        const QString path = folder.filePath(QStringLiteral("listi.html"));
-        TextFile list(path);
-        for (const QString& line : EtHtmlSite::listPageHead()) list.line(line);
-        for (int i = 1; i <= n; ++i) {
-            for (const QString& line : EtHtmlSite::listPageRows(*persons.get(i), births[size_t(i)])) list.line(line);
-            framework::yieldToEventLoop();
-        }
-        if (!list.close()) return fail(path, list.error());
-    }
-    {
-        const QString path = folder.filePath(QStringLiteral("lindvar.jpg"));
-        framework::ReplacingFile logo(path);
-        const QByteArray data = logoJpeg();
-        if (!logo.open() || !logo.write(data) || !logo.commit()) return fail(path, logo.errorString());
-    }
-    {
-        const QString path = folder.filePath(QStringLiteral("index.html"));
-        TextFile frames(path);
-        for (const QString& line : EtHtmlSite::framesetPage(n > 0 ? persons.get(1)->getId() : 0)) frames.line(line);
-        if (!frames.close()) return fail(path, frames.error());
-    }
-    for (const Copy& c : copies) {
-        // Opened again and checked again unless it is the very file checked for its page, unchanged.
-        SitePicture source(c.source, &c.checked);
-        if (!source.ok()) {
-            ++result.picturesLeftOut;
-            continue;
-        }
-        framework::ReplacingFile copy(c.target);
-        if (!copy.open()) return fail(c.target, copy.errorString());
-        QFile& in = source.file();
-        QByteArray buffer;
-        while (!in.atEnd()) {
-            buffer = in.read(1 << 20);
-            if (buffer.isEmpty() || !copy.write(buffer)) break;
-        }
-        if (copy.failed()) return fail(c.target, copy.errorString());
-        if (!in.atEnd() || in.error() != QFileDevice::NoError) return fail(c.target, in.errorString());
-        if (!copy.commit()) return fail(c.target, copy.errorString());
-        ++result.pictures;
-        framework::yieldToEventLoop();
-    }
-    return result;
+    return SiteWriting(folderPath, *this).run();
 }

@@ -293,173 +293,250 @@ QString failureText(const QString& path, const QFileDevice& file) {
         .arg(QDir::toNativeSeparators(path), reason);
 }
 
-} // namespace
+// One run of the export: the target file, the reading of the database, and what its steps hand on
+// to the next. Each step returns false when the run ends there, the error in the result.
+class ExportRun {
+public:
+    using Progress = std::function<void(int, int, const QString&)>;
+    ExportRun(const QString& path, const QDate& today, const Progress& progress)
+        : m_path(path), m_today(today), m_reporter(progress), m_file(path) {}
 
-GedcomExport::Result GedcomExport::run(const QString& path, const QDate& today) {
-    Result result;
-    Reporter reporter(progress);
-    if (const QString refused = framework::openDatabaseFileOnPath(path); !refused.isEmpty()) {
-        result.error = framework::openDatabaseTargetText(refused);
-        return result;
+    // Reads the database and writes the file, step by step.
+    GedcomExport::Result run() {
+        if (!refuseTarget() || !openFile()) return m_result;
+        m_reporter.phase(5);
+        // Reading goes in five steps: the database (two), the persons' parents and the marriages, the
+        // fact tables, the families. The individual records then follow a batch of persons at a time,
+        // each batch read with its facts just before it is written: memory holds one batch and the
+        // families, whatever the size of the database.
+        m_reporter.at(2);
+        if (!beginReading() || !readLinks()) return m_result;
+        m_reporter.at(3);
+        framework::yieldToEventLoop();
+        if (!beginFactTables()) return m_result;
+        m_reporter.at(4);
+        workOutFamilies();
+        m_reporter.at(5);
+        framework::yieldToEventLoop();
+        if (!writeHeader() || !writeIndividuals()) return m_result;
+        // The families of marriages before the sources, those of parents with children and no
+        // marriage (a single parent among them) after them.
+        if (!writeFamilies(0, m_families->marriageFamilies()) || !writeSources() ||
+            !writeFamilies(m_families->marriageFamilies(), m_families->families().size()))
+            return m_result;
+        m_result.families = int(m_families->families().size());
+        if (!writeTrailer() || !endReading() || !commit()) return m_result;
+        m_result.ok = true;
+        return m_result;
     }
-    // The file is written beside its name and renamed into place: a device, a pipe or a folder
-    // standing there would be replaced by it (a device node among them), so only a regular file, or
-    // nothing, may stand at the path.
-    struct stat there {};
-    if (::stat(QFile::encodeName(path).constData(), &there) == 0 && !S_ISREG(there.st_mode)) {
-        result.error =
-            text("GedcomExport.kNotARegularFile", "\"%1\" is not a regular file").arg(QDir::toNativeSeparators(path));
-        return result;
-    }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        result.error = failureText(path, file);
-        return result;
-    }
-    auto failed = [&] {
-        result.error = failureText(path, file);
-        file.cancelWriting();
-        return result;
-    };
 
-    reporter.phase(5);
-    // Reading goes in five steps: the database (two), the persons' parents and the marriages, the
-    // fact tables, the families. The individual records then follow a batch of persons at a time,
-    // each batch read with its facts just before it is written: memory holds one batch and the
-    // families, whatever the size of the database.
-    reporter.at(2);
-    if (!Module1::db || !Module1::db->isConnected()) {
-        result.error = text("GedcomExport.kNoDatabase", "No family database is open.");
-        return result;
+private:
+    static constexpr int kBatch = 1024;
+
+    // Sets the result's error to why the file could not be written, drops what was written, and
+    // gives false.
+    bool failed() {
+        m_result.error = failureText(m_path, m_file);
+        m_file.cancelWriting();
+        return false;
     }
-    // The file as it stands now, through a connection of the export's own: the program's goes on
-    // taking the user's edits meanwhile.
-    framework::ReadSnapshot reading(Module1::db->path(), !Module1::db->isReadOnly());
-    framework::Database& db = reading.database();
-    auto readFailed = [&] {
+    // Sets the result's error to why the database could not be read (or that it changed while it
+    // was read), drops what was written, and gives false.
+    bool readFailed() {
+        framework::Database& db = this->db();
         const QString reason = db.errorMessage();
-        result.error = reading.end() ? text("GedcomExport.kCouldNotRead", "Could not read \"%1\": %2")
-                                           .arg(QDir::toNativeSeparators(db.path()), reason)
-                                     : framework::ReadSnapshot::changedText(db.path());
-        file.cancelWriting();
-        return result;
-    };
-    if (!reading.begin()) return readFailed();
-
-    // Every person's parents and sex (from the columns the file has), in id order. A file with no
-    // tables at all (an empty file) holds an empty family, as the program opens it.
-    const bool noPersons = lacksTable(db, "person");
-    QStringList linkColumns;
-    if (!noPersons && !db.selectEach(QStringLiteral("select name from pragma_table_info('person')"), {},
-                       [&](framework::RowReader& row) {
-                           const QString name = row.text(0).toLower();
-                           if (name == u"id" || name == u"fadir" || name == u"modir" || name == u"sex")
-                               linkColumns << name;
-                       }))
-        return readFailed();
-    std::vector<GedcomFamilies::Person> links;
-    if (!noPersons) {
-        std::optional<PersonValues::Columns> columns;
-        const bool read =
-            db.selectEach(QStringLiteral("select ") + linkColumns.join(QLatin1String(", ")) +
-                              QStringLiteral(" from person order by id"),
-                          {}, [&](framework::RowReader& row) {
-                              if (!columns) columns.emplace(row);
-                              // The numbers a person takes from its row.
-                              const PersonValues p(row, *columns);
-                              const int id = p.number(PersonValues::Id);
-                              if (id > 0)
-                                  links.push_back({id, p.number(PersonValues::Fadir), p.number(PersonValues::Modir),
-                                                   p.number(PersonValues::Sex)});
-                          });
-        if (!read) return readFailed();
+        m_result.error = m_reading->end() ? text("GedcomExport.kCouldNotRead", "Could not read \"%1\": %2")
+                                                .arg(QDir::toNativeSeparators(db.path()), reason)
+                                          : framework::ReadSnapshot::changedText(db.path());
+        m_file.cancelWriting();
+        return false;
     }
-    std::vector<GedcomFamilies::Marriage> marriages;
-    if (!lacksTable(db, "giftingar") && !db.selectEach(QStringLiteral("select id, person, maki from giftingar order by id"), {},
-                       [&](framework::RowReader& row) {
-                           if (row.val(0) > 0) marriages.push_back({row.val(1), row.val(2)});
-                       }))
-        return readFailed();
-    reporter.at(3);
-    framework::yieldToEventLoop();
+    framework::Database& db() { return m_reading->database(); }
 
-    // The facts of the persons, each table read a batch of persons at a time (or whole).
-    FactTable<ResidenceRow> residences(
-        QStringLiteral("select id, persid, stadur, fra, til, memo from buseta"), QStringLiteral("buseta"),
-        QStringLiteral("persid"), [](framework::RowReader& row, std::vector<ResidenceRow>& out) {
-            out.push_back({row.val(0), row.val(1), row.text(2), row.text(3), row.text(4), row.text(5)});
-        });
-    FactTable<SourceRow> sources(QStringLiteral("select id, persid, heimild from heimildir"),
-                                 QStringLiteral("heimildir"), QStringLiteral("persid"),
-                                 [](framework::RowReader& row, std::vector<SourceRow>& out) {
-                                     // Sources with a text: the ones written as records, and cited
-                                     // by their persons.
-                                     QString text = row.text(2);
-                                     if (!text.isEmpty()) out.push_back({row.val(0), row.val(1), std::move(text)});
-                                 });
-    FactTable<MediaRow> media(QStringLiteral("select id, perstengsl, tegund, skra from midill"),
-                              QStringLiteral("midill"), QStringLiteral("perstengsl"),
-                              [](framework::RowReader& row, std::vector<MediaRow>& out) {
-                                  out.push_back({row.val(0), row.val(1), row.text(2), row.text(3)});
+    // Refuses a target that is a database file or anything but a regular file.
+    bool refuseTarget() {
+        if (const QString refused = framework::openDatabaseFileOnPath(m_path); !refused.isEmpty()) {
+            m_result.error = framework::openDatabaseTargetText(refused);
+            return false;
+        }
+        // The file is written beside its name and renamed into place: a device, a pipe or a folder
+        // standing there would be replaced by it (a device node among them), so only a regular file, or
+        // nothing, may stand at the path.
+        struct stat there {};
+        if (::stat(QFile::encodeName(m_path).constData(), &there) == 0 && !S_ISREG(there.st_mode)) {
+            m_result.error = text("GedcomExport.kNotARegularFile", "\"%1\" is not a regular file")
+                                 .arg(QDir::toNativeSeparators(m_path));
+            return false;
+        }
+        return true;
+    }
+
+    // Opens the file written beside the target's name.
+    bool openFile() {
+        if (m_file.open(QIODevice::WriteOnly)) return true;
+        m_result.error = failureText(m_path, m_file);
+        return false;
+    }
+
+    // Begins reading the open database through the export's own snapshot.
+    bool beginReading() {
+        if (!Module1::db || !Module1::db->isConnected()) {
+            m_result.error = text("GedcomExport.kNoDatabase", "No family database is open.");
+            return false;
+        }
+        // The file as it stands now, through a connection of the export's own: the program's goes on
+        // taking the user's edits meanwhile.
+        m_reading.emplace(Module1::db->path(), !Module1::db->isReadOnly());
+        if (!m_reading->begin()) return readFailed();
+        return true;
+    }
+
+    // Reads every person's parents and sex, and the marriages.
+    bool readLinks() {
+        framework::Database& db = this->db();
+        // Every person's parents and sex (from the columns the file has), in id order. A file with no
+        // tables at all (an empty file) holds an empty family, as the program opens it.
+        m_noPersons = lacksTable(db, "person");
+        QStringList linkColumns;
+        if (!m_noPersons && !db.selectEach(QStringLiteral("select name from pragma_table_info('person')"), {},
+                                           [&](framework::RowReader& row) {
+                                               const QString name = row.text(0).toLower();
+                                               if (name == u"id" || name == u"fadir" || name == u"modir" ||
+                                                   name == u"sex")
+                                                   linkColumns << name;
+                                           }))
+            return readFailed();
+        if (!m_noPersons) {
+            std::optional<PersonValues::Columns> columns;
+            const bool read =
+                db.selectEach(QStringLiteral("select ") + linkColumns.join(QLatin1String(", ")) +
+                                  QStringLiteral(" from person order by id"),
+                              {}, [&](framework::RowReader& row) {
+                                  if (!columns) columns.emplace(row);
+                                  // The numbers a person takes from its row.
+                                  const PersonValues p(row, *columns);
+                                  const int id = p.number(PersonValues::Id);
+                                  if (id > 0)
+                                      m_links.push_back({id, p.number(PersonValues::Fadir),
+                                                         p.number(PersonValues::Modir), p.number(PersonValues::Sex)});
                               });
-    FactTable<InformationRow> information(
-        QStringLiteral("select id, persid, info, texti, fDagur, fManudur, fAr, tDagur, tManudur, tAr "
-                       "from upplysingar"),
-        QStringLiteral("upplysingar"), QStringLiteral("persid"),
-        [](framework::RowReader& row, std::vector<InformationRow>& out) {
-            out.push_back({row.val(0),
-                           row.val(1),
-                           row.text(2),
-                           row.text(3),
-                           {row.val(4), row.val(5), row.val(6), row.val(7), row.val(8), row.val(9)}});
-        });
-    if (!residences.begin(db) || !sources.begin(db) || !media.begin(db) || !information.begin(db)) return readFailed();
-    reporter.at(4);
+            if (!read) return readFailed();
+        }
+        if (!lacksTable(db, "giftingar") &&
+            !db.selectEach(QStringLiteral("select id, person, maki from giftingar order by id"), {},
+                           [&](framework::RowReader& row) {
+                               if (row.val(0) > 0) m_marriages.push_back({row.val(1), row.val(2)});
+                           }))
+            return readFailed();
+        return true;
+    }
 
-    const GedcomFamilies families(links, marriages);
-    const size_t personCount = links.size();
-    QSet<int> exported; // the persons of the families, as their records are written
-    exported.reserve(qsizetype(personCount));
-    for (const auto& p : links) exported.insert(p.id);
-    std::vector<GedcomFamilies::Person>().swap(links);
-    std::vector<GedcomFamilies::Marriage>().swap(marriages);
-    reporter.at(5);
-    framework::yieldToEventLoop();
+    // Begins the fact tables: each read a batch of persons at a time, or whole here.
+    bool beginFactTables() {
+        framework::Database& db = this->db();
+        if (!m_residences.begin(db) || !m_sources.begin(db) || !m_media.begin(db) || !m_information.begin(db))
+            return readFailed();
+        return true;
+    }
 
-    Output out(file);
-    gedcom::Lines lines;
-    gedcom::appendHeader(lines, today, Module1::dbfile ? Module1::dbfile->name() : QString());
-    if (!out.write(lines)) return failed();
+    // Works out the families, and drops the links and marriages they were made of.
+    void workOutFamilies() {
+        m_families.emplace(m_links, m_marriages);
+        m_personCount = m_links.size();
+        m_exported.reserve(qsizetype(m_personCount));
+        for (const auto& p : m_links) m_exported.insert(p.id);
+        std::vector<GedcomFamilies::Person>().swap(m_links);
+        std::vector<GedcomFamilies::Marriage>().swap(m_marriages);
+    }
+
+    // Opens the output and writes the header.
+    bool writeHeader() {
+        m_out.emplace(m_file);
+        gedcom::appendHeader(m_lines, m_today, Module1::dbfile ? Module1::dbfile->name() : QString());
+        if (!m_out->write(m_lines)) return failed();
+        return true;
+    }
 
     // The individual records, a batch of persons at a time, built side by side (the records are
     // pure text made from the rows in memory: no database, no window, nothing shared is written)
     // and written in id order. The localised texts the records compare with are read here first,
     // so the builders only read them.
-    for (QString (*text)() : {Tungumal::kSex, Tungumal::kJob, Tungumal::kBaptism, Tungumal::kBuried, Tungumal::kPicture,
-                              Tungumal::kUrl, Tungumal::kJan})
-        (void)text();
-    (void)MonthNames::shortNames();
-    constexpr int kBatch = 1024;
+    bool writeIndividuals() {
+        for (QString (*text)() : {Tungumal::kSex, Tungumal::kJob, Tungumal::kBaptism, Tungumal::kBuried,
+                                  Tungumal::kPicture, Tungumal::kUrl, Tungumal::kJan})
+            (void)text();
+        (void)MonthNames::shortNames();
+        m_reporter.phase(int(m_personCount));
+        // While a batch is built and written on other threads (the file is theirs meanwhile), the next
+        // one is read here.
+        PersonBatch batches[2];
+        if (!readBatch(0, batches[0])) return readFailed();
+        for (int current = 0; !batches[current].persons.empty(); current ^= 1) {
+            PersonBatch& batch = batches[current];
+            PersonBatch& next = batches[current ^ 1];
+            // Built and written there, while the next batch is read here.
+            std::exception_ptr buildFailure;
+            bool written = true;
+            auto task = [&] {
+                try {
+                    build(batch);
+                    for (const QByteArray& record : batch.records)
+                        if (!record.isEmpty() && !(written = m_out->write(record))) break;
+                } catch (...) {
+                    buildFailure = std::current_exception();
+                }
+            };
+            bool readNext = true;
+            {
+                // Joined however this block is left.
+                struct Builder {
+                    std::thread thread;
+                    ~Builder() {
+                        if (thread.joinable()) thread.join();
+                    }
+                } builder;
+                try {
+                    builder.thread = std::thread(task);
+                } catch (const std::system_error&) {
+                    task(); // no thread to be had: built here first
+                }
+                if (int(batch.persons.size()) < kBatch)
+                    next.persons.clear(); // the last batch
+                else
+                    readNext = readBatch(batch.persons.back().rowid(), next);
+            }
+            if (buildFailure) std::rethrow_exception(buildFailure);
+            if (!written) return failed();
+            if (!readNext) return readFailed();
+            countWritten(batch);
+            framework::yieldToEventLoop();
+        }
+        return true;
+    }
+
     // Reads the batch of persons after the id `after` with their facts; false when a select failed.
-    auto readBatch = [&](qint64 after, PersonBatch& batch) {
+    bool readBatch(qint64 after, PersonBatch& batch) {
+        framework::Database& db = this->db();
         batch.persons.clear();
-        if (!noPersons && !readPersons(db, after, kBatch, batch.persons)) return false;
+        if (!m_noPersons && !readPersons(db, after, kBatch, batch.persons)) return false;
         if (batch.persons.empty()) return true;
         // The facts of the owners from the batch's first id up to the next batch's; a whole owner
         // number past 32 bits counts as the largest id, as the person's own id does.
         const qint64 from = batch.persons.front().rowid(), last = batch.persons.back().rowid();
         const qint64 to = int(batch.persons.size()) < kBatch || last >= std::numeric_limits<int>::max() ? 0 : last + 1;
-        return residences.readOwners(db, from, to, batch.residences) &&
-               sources.readOwners(db, from, to, batch.sources) && media.readOwners(db, from, to, batch.media) &&
-               information.readOwners(db, from, to, batch.information);
-    };
+        return m_residences.readOwners(db, from, to, batch.residences) &&
+               m_sources.readOwners(db, from, to, batch.sources) && m_media.readOwners(db, from, to, batch.media) &&
+               m_information.readOwners(db, from, to, batch.information);
+    }
+
     // Builds the records of a batch, side by side.
-    auto build = [&](PersonBatch& batch) {
+    void build(PersonBatch& batch) const {
         batch.records.resize(batch.persons.size());
-        const auto& residenceRows = residences.rowsOf(batch.residences);
-        const auto& sourceRows = sources.rowsOf(batch.sources);
-        const auto& mediaRows = media.rowsOf(batch.media);
-        const auto& informationRows = information.rowsOf(batch.information);
+        const auto& residenceRows = m_residences.rowsOf(batch.residences);
+        const auto& sourceRows = m_sources.rowsOf(batch.sources);
+        const auto& mediaRows = m_media.rowsOf(batch.media);
+        const auto& informationRows = m_information.rowsOf(batch.information);
+        const GedcomFamilies& families = *m_families;
         framework::parallelRanges(batch.persons.size(), 256, [&](size_t begin, size_t end) {
             Pool<EtBuseta> residencePool;
             Pool<EtHeimild> sourcePool;
@@ -481,139 +558,160 @@ GedcomExport::Result GedcomExport::run(const QString& path, const QDate& today) 
                 record.clear();
             }
         });
-    };
-    reporter.phase(int(personCount));
-    // While a batch is built and written on other threads (the file is theirs meanwhile), the next
-    // one is read here.
-    PersonBatch batches[2];
-    if (!readBatch(0, batches[0])) return readFailed();
-    for (int current = 0; !batches[current].persons.empty(); current ^= 1) {
-        PersonBatch& batch = batches[current];
-        PersonBatch& next = batches[current ^ 1];
-        // Built and written there, while the next batch is read here.
-        std::exception_ptr buildFailure;
-        bool written = true;
-        auto task = [&] {
-            try {
-                build(batch);
-                for (const QByteArray& record : batch.records)
-                    if (!record.isEmpty() && !(written = out.write(record))) break;
-            } catch (...) {
-                buildFailure = std::current_exception();
-            }
-        };
-        bool readNext = true;
-        {
-            // Joined however this block is left.
-            struct Builder {
-                std::thread thread;
-                ~Builder() {
-                    if (thread.joinable()) thread.join();
-                }
-            } builder;
-            try {
-                builder.thread = std::thread(task);
-            } catch (const std::system_error&) {
-                task(); // no thread to be had: built here first
-            }
-            if (int(batch.persons.size()) < kBatch)
-                next.persons.clear(); // the last batch
-            else
-                readNext = readBatch(batch.persons.back().rowid(), next);
-        }
-        if (buildFailure) std::rethrow_exception(buildFailure);
-        if (!written) return failed();
-        if (!readNext) return readFailed();
+    }
+
+    // Counts and reports the records of a written batch, and takes its persons off the unwritten.
+    void countWritten(const PersonBatch& batch) {
         for (size_t i = 0; i < batch.persons.size(); ++i) {
             const QByteArray& record = batch.records[i];
             if (record.isEmpty()) continue;
-            ++result.persons;
-            if (reporter.due(result.persons))
-                reporter.at(result.persons, QString::fromUtf8(record.left(record.indexOf('\n'))));
-            exported.remove(int(batch.persons[i].number(PersonValues::Id)));
+            ++m_result.persons;
+            if (m_reporter.due(m_result.persons))
+                m_reporter.at(m_result.persons, QString::fromUtf8(record.left(record.indexOf('\n'))));
+            m_exported.remove(int(batch.persons[i].number(PersonValues::Id)));
         }
-        framework::yieldToEventLoop();
     }
-    // The family records from `begin` up to `end` (not included); false when the file failed. A
-    // person the families name whose record was not written is left out of them: no family points
-    // at a record the file lacks.
-    const QSet<int>& unwritten = exported;
-    const auto& all = families.families();
-    auto writeFamilies = [&](size_t begin, size_t end) {
-        reporter.phase(int(end - begin));
+
+    // The family records from `begin` up to `end` (not included); false, the error set, when the
+    // file failed. A person the families name whose record was not written is left out of them: no
+    // family points at a record the file lacks.
+    bool writeFamilies(size_t begin, size_t end) {
+        const QSet<int>& unwritten = m_exported;
+        const auto& all = m_families->families();
+        m_reporter.phase(int(end - begin));
         for (size_t i = begin; i < end; ++i) {
             if (unwritten.isEmpty()) {
-                gedcom::appendFamily(lines, all[i]);
+                gedcom::appendFamily(m_lines, all[i]);
             } else {
                 GedcomFamilies::Family family = all[i];
                 if (unwritten.contains(family.husband)) family.husband = 0;
                 if (unwritten.contains(family.wife)) family.wife = 0;
                 std::erase_if(family.children, [&](int child) { return unwritten.contains(child); });
-                gedcom::appendFamily(lines, family);
+                gedcom::appendFamily(m_lines, family);
             }
-            reporter.at(int(i - begin) + 1, lines);
-            if (!out.write(lines)) return false;
+            m_reporter.at(int(i - begin) + 1, m_lines);
+            if (!m_out->write(m_lines)) return failed();
             framework::yieldToEventLoop();
         }
         return true;
-    };
-    // The families of marriages before the sources, those of parents with children and no
-    // marriage (a single parent among them) after them.
-    if (!writeFamilies(0, families.marriageFamilies())) return failed();
+    }
 
     // The source records in id order, a batch at a time: those with a text. A file without the
     // table has none.
-    const bool noSources = lacksTable(db, "heimildir");
-    qint64 sourceCount = 0;
-    if (!noSources && !db.selectEach(QStringLiteral("select count(*) from heimildir"), {},
-                                     [&](framework::RowReader& row) { sourceCount = row.integer(0); }))
-        return readFailed();
-    reporter.phase(int(std::min<qint64>(sourceCount, std::numeric_limits<int>::max())));
-    EtHeimild source;
-    std::vector<SourceRow> sourceRows;
-    int position = 0;
-    for (std::optional<qint64> lastId; !noSources;) {
-        sourceRows.clear();
-        qint64 batchLast = 0;
-        auto onRow = [&](framework::RowReader& row) {
-            batchLast = row.integer(0);
-            sourceRows.push_back({row.val(0), 0, row.text(1)});
-        };
-        const bool read =
-            lastId ? db.selectEach(QStringLiteral("select id, heimild from heimildir where id > ? order by id limit ?"),
-                                   {*lastId, kBatch}, onRow)
-                   : db.selectEach(QStringLiteral("select id, heimild from heimildir order by id limit ?"), {kBatch},
-                                   onRow);
-        if (!read) return readFailed();
-        for (const SourceRow& row : sourceRows) {
-            ++position;
-            if (row.text.isEmpty()) continue;
-            fill(source, row);
-            gedcom::appendSource(lines, source);
-            reporter.at(position, lines);
-            ++result.sources;
-            if (!out.write(lines)) return failed();
+    bool writeSources() {
+        framework::Database& db = this->db();
+        const bool noSources = lacksTable(db, "heimildir");
+        qint64 sourceCount = 0;
+        if (!noSources && !db.selectEach(QStringLiteral("select count(*) from heimildir"), {},
+                                         [&](framework::RowReader& row) { sourceCount = row.integer(0); }))
+            return readFailed();
+        m_reporter.phase(int(std::min<qint64>(sourceCount, std::numeric_limits<int>::max())));
+        EtHeimild source;
+        std::vector<SourceRow> sourceRows;
+        int position = 0;
+        for (std::optional<qint64> lastId; !noSources;) {
+            sourceRows.clear();
+            qint64 batchLast = 0;
+            auto onRow = [&](framework::RowReader& row) {
+                batchLast = row.integer(0);
+                sourceRows.push_back({row.val(0), 0, row.text(1)});
+            };
+            const bool read =
+                lastId ? db.selectEach(
+                             QStringLiteral("select id, heimild from heimildir where id > ? order by id limit ?"),
+                             {*lastId, kBatch}, onRow)
+                       : db.selectEach(QStringLiteral("select id, heimild from heimildir order by id limit ?"),
+                                       {kBatch}, onRow);
+            if (!read) return readFailed();
+            for (const SourceRow& row : sourceRows) {
+                ++position;
+                if (row.text.isEmpty()) continue;
+                fill(source, row);
+                gedcom::appendSource(m_lines, source);
+                m_reporter.at(position, m_lines);
+                ++m_result.sources;
+                if (!m_out->write(m_lines)) return failed();
+                framework::yieldToEventLoop();
+            }
             framework::yieldToEventLoop();
+            if (int(sourceRows.size()) < kBatch) break;
+            lastId = batchLast;
         }
-        framework::yieldToEventLoop();
-        if (int(sourceRows.size()) < kBatch) break;
-        lastId = batchLast;
+        return true;
     }
 
-    if (!writeFamilies(families.marriageFamilies(), all.size())) return failed();
-    result.families = int(all.size());
+    // Writes the trailer and the rest of the buffer.
+    bool writeTrailer() {
+        gedcom::appendTrailer(m_lines);
+        if (!m_out->write(m_lines) || !m_out->flush()) return failed();
+        return true;
+    }
 
-    gedcom::appendTrailer(lines);
-    if (!out.write(lines) || !out.flush()) return failed();
-    if (!reading.end()) {
-        result.error = framework::ReadSnapshot::changedText(db.path());
-        file.cancelWriting();
-        return result;
+    // Ends the reading: false when the database changed while it was read.
+    bool endReading() {
+        if (m_reading->end()) return true;
+        m_result.error = framework::ReadSnapshot::changedText(db().path());
+        m_file.cancelWriting();
+        return false;
     }
-    if (!file.commit()) {
-        result.error = failureText(path, file);
-        return result;
+
+    // Renames the written file into place.
+    bool commit() {
+        if (m_file.commit()) return true;
+        m_result.error = failureText(m_path, m_file);
+        return false;
     }
-    result.ok = true;
-    return result;
+
+    const QString& m_path;
+    const QDate& m_today;
+    GedcomExport::Result m_result;
+    Reporter m_reporter;
+    QSaveFile m_file;
+    std::optional<framework::ReadSnapshot> m_reading;
+    bool m_noPersons = false;
+    std::vector<GedcomFamilies::Person> m_links;
+    std::vector<GedcomFamilies::Marriage> m_marriages;
+
+    // The facts of the persons, each table read a batch of persons at a time (or whole).
+    FactTable<ResidenceRow> m_residences{
+        QStringLiteral("select id, persid, stadur, fra, til, memo from buseta"), QStringLiteral("buseta"),
+        QStringLiteral("persid"), [](framework::RowReader& row, std::vector<ResidenceRow>& out) {
+            out.push_back({row.val(0), row.val(1), row.text(2), row.text(3), row.text(4), row.text(5)});
+        }};
+    FactTable<SourceRow> m_sources{QStringLiteral("select id, persid, heimild from heimildir"),
+                                   QStringLiteral("heimildir"), QStringLiteral("persid"),
+                                   [](framework::RowReader& row, std::vector<SourceRow>& out) {
+                                       // Sources with a text: the ones written as records, and cited
+                                       // by their persons.
+                                       QString text = row.text(2);
+                                       if (!text.isEmpty()) out.push_back({row.val(0), row.val(1), std::move(text)});
+                                   }};
+    FactTable<MediaRow> m_media{QStringLiteral("select id, perstengsl, tegund, skra from midill"),
+                                QStringLiteral("midill"), QStringLiteral("perstengsl"),
+                                [](framework::RowReader& row, std::vector<MediaRow>& out) {
+                                    out.push_back({row.val(0), row.val(1), row.text(2), row.text(3)});
+                                }};
+    FactTable<InformationRow> m_information{
+        QStringLiteral("select id, persid, info, texti, fDagur, fManudur, fAr, tDagur, tManudur, tAr "
+                       "from upplysingar"),
+        QStringLiteral("upplysingar"), QStringLiteral("persid"),
+        [](framework::RowReader& row, std::vector<InformationRow>& out) {
+            out.push_back({row.val(0),
+                           row.val(1),
+                           row.text(2),
+                           row.text(3),
+                           {row.val(4), row.val(5), row.val(6), row.val(7), row.val(8), row.val(9)}});
+        }};
+
+    std::optional<GedcomFamilies> m_families;
+    size_t m_personCount = 0;
+    QSet<int> m_exported; // the persons of the families, as their records are written
+    std::optional<Output> m_out;
+    gedcom::Lines m_lines;
+};
+
+} // namespace
+
+GedcomExport::Result GedcomExport::run(const QString& path, const QDate& today) {
+    return ExportRun(path, today, progress).run();
 }
