@@ -231,10 +231,9 @@ int openReadOnlyHandle(const QString& path, sqlite3** out) {
     // A file this process may write is read under SQLite's locks: a log and index made beside it
     // can be written, and the writing connection that follows (or the next one) takes them over and
     // removes them when it closes.
-    if (!canWriteDatabaseFile(absolute)) {
-        const int rc = openLoglessWalFile(absolute, out);
-        if (rc != SQLITE_OK || *out) return rc;
-    }
+    if (canWriteDatabaseFile(absolute)) return openReadOnlyUri(absolute, "?mode=ro", out);
+    const int rc = openLoglessWalFile(absolute, out);
+    if (rc != SQLITE_OK || *out) return rc;
     // A file with a log beside it is read with its log, under SQLite's locks. One in rollback-
     // journal mode in a folder where nothing can be made is read as it stands; elsewhere under
     // SQLite's locks (a read-only connection makes no journal).

@@ -75,7 +75,7 @@ bool ReadSnapshot::begin() {
     }
     if (m_ownWritesGoOn && pragmaText(h, "pragma journal_mode").toLower() != QLatin1String("wal")) {
         m_mode = Mode::DataVersion;
-        m_dataVersion = pragmaText(h, "pragma data_version").toLongLong();
+        m_dataVersion = m_db->fileVersions().others;
         return true;
     }
     // The transaction's first read fixes the state it reads.
@@ -95,7 +95,7 @@ bool ReadSnapshot::end() {
         break;
     case Mode::DataVersion:
         // Another connection's commit since begin() moves the version on.
-        unchanged = !m_db->isConnected() || pragmaText(m_db->handle(), "pragma data_version").toLongLong() == m_dataVersion;
+        unchanged = !m_db->isConnected() || m_db->fileVersions().others == m_dataVersion;
         break;
     case Mode::Unlocked: unchanged = DatabaseFileStamp(m_db->path()).unchangedSince(m_before); break;
     }
@@ -108,6 +108,13 @@ QString ReadSnapshot::changedText(const QString& path) {
                            QStringLiteral("\"%1\" was changed while it was read: the export would mix its contents "
                                           "before and after the change, so nothing was written."))
         .arg(QDir::toNativeSeparators(path));
+}
+
+QString ReadSnapshot::failureText() {
+    const QString reason = m_db->errorMessage();
+    if (!end()) return changedText(m_db->path());
+    return localizedString(QStringLiteral("Database.kCouldNotRead"), QStringLiteral("Could not read \"%1\": %2"))
+        .arg(QDir::toNativeSeparators(m_db->path()), reason);
 }
 
 } // namespace framework

@@ -67,6 +67,10 @@ public:
     // The message telling that `path` was changed while it was read, naming it (localised, key
     // "Database.kChangedWhileRead").
     static QString changedText(const QString& path);
+    // Why the reading failed once a read through it failed (or end() said the file changed): that
+    // the file was changed meanwhile, else the connection's error, naming the file (localised, key
+    // "Database.kCouldNotRead"). Ends the reading, after taking the error it is to tell.
+    QString failureText();
 
 private:
     enum class Mode { None, Transaction, DataVersion, Unlocked };

@@ -282,11 +282,15 @@ QByteArray logoJpeg() {
     return data;
 }
 
-// Steps a select of what the site shows: a select the file does not fit (a table or column it lacks)
-// reads as no rows, as the program's lists read it. False when the file could not be read.
+// Whether the select that just failed did not fit the file (a table or column it lacks): it reads as
+// no rows, as the program's lists read it.
+bool unfitting(framework::Database& db) { return (db.errorCode() & 0xff) == SQLITE_ERROR; }
+
+// Steps a select of what the site shows, a select the file does not fit reading as no rows. False
+// when the file could not be read.
 bool readRows(framework::Database& db, const QString& sql, const QVariantList& params,
               const std::function<void(framework::RowReader&)>& onRow) {
-    return db.selectEach(sql, params, onRow) || (db.errorCode() & 0xff) == SQLITE_ERROR;
+    return db.selectEach(sql, params, onRow) || unfitting(db);
 }
 
 // The parents, spouses, children and main pictures of every person, and the information texts their
@@ -366,15 +370,12 @@ QString readSite(const QString& select, const std::function<void(int)>& onTotal,
     bool read = reading.begin();
     if (read) {
         out.persons = std::make_unique<EtPersonuListi>(reading.databasePtr(), select);
-        read = !out.persons->selectFailed() || (db.errorCode() & 0xff) == SQLITE_ERROR;
+        read = !out.persons->selectFailed() || unfitting(db);
     }
     if (onTotal) onTotal(out.persons->count());
     out.index = std::make_unique<SiteIndex>(*out.persons);
     read = read && out.index->read(db);
-    const QString reason = db.errorMessage();
-    if (!reading.end()) return framework::ReadSnapshot::changedText(db.path());
-    if (!read)
-        return text("EtHtmlSite.kCouldNotRead", "Could not read \"%1\": %2").arg(QDir::toNativeSeparators(db.path()), reason);
+    if (!read || !reading.end()) return reading.failureText();
     return {};
 }
 

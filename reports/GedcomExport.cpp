@@ -343,11 +343,7 @@ private:
     // Sets the result's error to why the database could not be read (or that it changed while it
     // was read), drops what was written, and gives false.
     bool readFailed() {
-        framework::Database& db = this->db();
-        const QString reason = db.errorMessage();
-        m_result.error = m_reading->end() ? text("GedcomExport.kCouldNotRead", "Could not read \"%1\": %2")
-                                                .arg(QDir::toNativeSeparators(db.path()), reason)
-                                          : framework::ReadSnapshot::changedText(db.path());
+        m_result.error = m_reading->failureText();
         m_file.cancelWriting();
         return false;
     }
@@ -648,12 +644,7 @@ private:
     }
 
     // Ends the reading: false when the database changed while it was read.
-    bool endReading() {
-        if (m_reading->end()) return true;
-        m_result.error = framework::ReadSnapshot::changedText(db().path());
-        m_file.cancelWriting();
-        return false;
-    }
+    bool endReading() { return m_reading->end() || readFailed(); }
 
     // Renames the written file into place.
     bool commit() {
