@@ -110,6 +110,12 @@ winAddMedia::winAddMedia(QWidget* parent) : QDialog(parent) {
     del->setToolTip(Tungumal::kDelrecord());
     staerdTexti = label(this, "staerdTexti", QString(), 38, 91, 290, 20, 0);
 
+    // The size read from the file chosen: it goes with the path, kept or shown from the file with it.
+    m_form.add([this] { return haed->text() + QLatin1Char('x') + breidd->text(); },
+               [this](const QString& size) {
+                   haed->setText(size.section(QLatin1Char('x'), 0, 0));
+                   breidd->setText(size.section(QLatin1Char('x'), 1, 1));
+               });
     connect(vista, &QPushButton::clicked, this, [this] { vista_Action(); });
     connect(Loka, &QPushButton::clicked, this, [this] { Loka_Action(); });
     connect(mediaType, &QComboBox::currentIndexChanged, this, [this] { mediaType_Change(); });

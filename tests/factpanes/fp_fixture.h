@@ -40,8 +40,13 @@ public:
     void setMainWindowTitle(const QString& title) override {
         if (!seeding) MainUiServices::setMainWindowTitle(title);
     }
+    // A file dialog gives `fileAnswer` where one is set, and is shown otherwise.
+    QString chooseFile(const framework::FileDialogRequest& request) override {
+        return fileAnswer.isNull() ? MainUiServices::chooseFile(request) : fileAnswer;
+    }
     QStringList messages;
     QStringList questions;
+    QString fileAnswer;
     int beeps = 0;
     bool seeding = false;
 };

@@ -3,6 +3,7 @@
 // and keeps id 0; a save of several rows leaves none of them written), and OK once the cause is gone
 // saves and closes. The write is refused by a trigger on the table the save writes to.
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
@@ -250,10 +251,12 @@ public:
         const QString picture = pictureFile("new.png", 8, 6);
         Editing e;
         e.run = [item] { winAddMedia::run(item); };
-        e.type = [picture, stored](QDialog* d) {
+        e.type = [this, picture, stored](QDialog* d) {
             auto* w = as<winAddMedia>(d);
             if (!stored) w->add_Action();
-            w->skra_DropObject(picture);
+            // Chosen in the file dialog, which also reads the picture's size.
+            ui.fileAnswer = picture;
+            w->browse_Action();
             w->minnisatridi->setPlainText("Confirmation day");
         };
         e.typed = picture + "|Confirmation day";
@@ -447,9 +450,11 @@ TEST_F(FailedSaveTest, ARowChangedByAnotherProgramShowsInTheFormWithWhatWasTyped
          "select c.s_nafn, f.f_nafn, m.f_nafn from person c join person f on f.id = c.fadir "
          "join person m on m.id = c.modir where c.f_nafn = 'Sigga'",
          "Theirs|Jon|Anna", "Jon Sig|Anna Jons|Sigga Theirs"}, // the parents chosen, the child as stored
-        {"media item", "update midill set upplysingar = 'Theirs', staerdX = 40",
-         [](FailedSaveTest& t) { return t.media(true); }, [](QDialog* d) { return as<winAddMedia>(d)->breidd->text(); },
-         "40", "select upplysingar, staerdX from midill", "Confirmation day|40"},
+        // The size goes with the picture the user chose, not with the other program's.
+        {"media item", "update midill set upplysingar = 'Theirs', adalmynd = '1', staerdX = 40",
+         [](FailedSaveTest& t) { return t.media(true); },
+         [](QDialog* d) { return QString::number(as<winAddMedia>(d)->adalMynd->isChecked()); }, "1",
+         "select upplysingar, adalmynd, staerdX, staerdY from midill", "Confirmation day|1|8|6"},
         {"person", "update person set nickname = 'Sissa', s_nafn = 'Theirs'",
          [](FailedSaveTest& t) { return t.personEditor(true); },
          [](QDialog* d) { return as<winEinstaklingur>(d)->SNafn->text(); }, "Theirs",
