@@ -2,7 +2,6 @@
 // running the very pass the web export dialog starts, on a fiber, without a window. Prints the
 // number of persons and the seconds taken; exits non-zero when the site could not be written.
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <cstdio>
@@ -36,19 +35,14 @@ int main(int argc, char** argv) {
     Module1::preferences = std::make_shared<EtPreferences>();
     // Read only: the file (and its folder) stay as they were, and a read-only file exports too.
     if (!headless::openDatabaseForReading(in.absoluteFilePath())) return 1;
-    // The site's folder is made once the file is read: a refused file leaves no folder behind, and
-    // neither does a folder where SQLite keeps the file's state.
+    // The writer makes the site's folder once everything is read: a refused file, or one changed
+    // while it was read, leaves no folder behind, and neither does a folder where SQLite keeps the
+    // file's state.
     if (const QString refused = framework::openDatabaseFileOnPath(out); !refused.isEmpty()) {
         std::fprintf(stderr, "failed: %s\n", qPrintable(framework::openDatabaseTargetText(refused)));
         Module1::db->close();
         return 1;
     }
-    if (!QDir().mkpath(out)) {
-        std::fprintf(stderr, "%s: cannot make the folder\n", qPrintable(out));
-        Module1::db->close();
-        return 1;
-    }
-
     QElapsedTimer clock;
     clock.start();
     EtHtmlThread writer;

@@ -27,6 +27,12 @@ public:
     // Drops the print: a printer's engine that cannot take back what it was given sends the pages
     // made so far; a PDF file made so far is removed.
     void abandon();
+    // Why the last begin() or finish() failed, where it is known: a folder that takes no new file, a
+    // PDF file that came out cut short, or one that could not take its name. "" otherwise.
+    const QString& failureReason() const { return m_failure; }
+    // `failed` (what the user asked for could not be printed), followed by failureReason() where
+    // one is known.
+    QString failureText(const QString& failed) const;
 
 private:
     void restoreTarget(); // the printer names the chosen file again; the partial one is removed
@@ -34,6 +40,7 @@ private:
     QPainter m_painter;
     QString m_target; // the chosen PDF file; empty for a printer
     QString m_partial; // the file the PDF is made in
+    QString m_failure;
     bool m_running = false;
 };
 

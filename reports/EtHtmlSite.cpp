@@ -388,8 +388,8 @@ public:
 
     // Reads the site and writes its files, step by step.
     EtHtmlSiteWriter::Result run() {
-        (void)(refuseFolder() && read() && writePersonPages() && writeStyleSheet() && writeListPage() && writeLogo() &&
-               writeFramesetPage() && copyPictures());
+        (void)(refuseFolder() && read() && makeFolder() && writePersonPages() && writeStyleSheet() && writeListPage() &&
+               writeLogo() && writeFramesetPage() && copyPictures());
         return m_result;
     }
 
@@ -410,9 +410,11 @@ private:
         return false;
     }
 
-    // Refuses a folder that is none, or where the site would replace the file of an open database.
+    // Refuses a file that is no folder, or a folder where the site would replace the file of an open
+    // database.
     bool refuseFolder() {
-        if (m_folderPath.isEmpty() || !QFileInfo(m_folderPath).isDir()) return fail(m_folderPath);
+        const QFileInfo folder(m_folderPath);
+        if (m_folderPath.isEmpty() || (folder.exists() && !folder.isDir())) return fail(m_folderPath);
         if (const QString database = EtHtmlSite::openDatabaseAmongSiteFiles(m_folderPath); !database.isEmpty()) {
             m_result.ok = false;
             m_result.error = framework::openDatabaseTargetText(database);
@@ -435,6 +437,14 @@ private:
         m_result.persons = m_site.persons->count();
         m_births.resize(size_t(m_result.persons) + 1);
         return true;
+    }
+
+    // Makes the folder, with the folders missing on its way, once everything the site shows is read:
+    // a file that cannot be read, or that changed while it was read, leaves no folder behind.
+    bool makeFolder() {
+        if (QDir().mkpath(m_folderPath)) return true;
+        return fail(m_folderPath, framework::localizedString(QStringLiteral("EtHtmlSite.kFolderCannotBeMade"),
+                                                             QStringLiteral("the folder cannot be made there")));
     }
 
     // Writes the page of every person, in the site's order.

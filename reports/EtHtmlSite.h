@@ -76,14 +76,15 @@ public:
     std::function<void(int position, const QString& name)> onPageBegin;
     std::function<void(int position)> onPageDone;
 
-    // Writes the site into `folder` (which must exist). Every file is written beside its place and
-    // moved there whole, so a page is always the old one or the whole new one, and a link found in
-    // the folder under a file's name is replaced, never written through. Text files of the site are
-    // replaced; a picture copy never replaces a file: a file already there under the copy's name is
-    // kept when it has the same content, and another free name is taken when it has not. Only main
-    // pictures that are regular files of a picture format are published; any other file a main
-    // picture names is left out of the site (no image on the page) and counted. Stops at the first
-    // file that cannot be written, leaving that file as it was.
+    // Writes the site into `folder`, made (with the folders missing on its way) once everything the
+    // site shows is read, so a writing that fails before its first file makes none. Every file is
+    // written beside its place and moved there whole, so a page is always the old one or the whole
+    // new one, and a link found in the folder under a file's name is replaced, never written
+    // through. Text files of the site are replaced; a picture copy never replaces a file: a file
+    // already there under the copy's name is kept when it has the same content, and another free
+    // name is taken when it has not. Only main pictures that are regular files of a picture format
+    // are published; any other file a main picture names is left out of the site (no image on the
+    // page) and counted. Stops at the first file that cannot be written, leaving that file as it was.
     Result write(const QString& folder);
 };
 

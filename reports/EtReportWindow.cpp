@@ -171,7 +171,7 @@ int EtReportWindow::printText(QPrinter& printer) {
     }
     printed = printed && job.finish();
     if (!printed) {
-        framework::ui().messageBox(Tungumal::kReportCouldNotBePrinted());
+        framework::ui().messageBox(job.failureText(Tungumal::kReportCouldNotBePrinted()));
         return 0;
     }
     return pages;

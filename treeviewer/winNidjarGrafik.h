@@ -178,7 +178,7 @@ private:
         qint64 total = 0; // tiles or pages
         qint64 done = 0;
         QStringList failed; // tiles that could not be written
-        bool printFailed = false;
+        QString printFailure; // what the user is told of a print that failed; "" when none did
     };
     struct TileJob;
     qint64 writeTiles(const TileJob& job);

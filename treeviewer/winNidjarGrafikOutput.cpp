@@ -339,7 +339,7 @@ qint64 winNidjarGrafik::printPages(QPrinter& printer, int s, const treepicture::
     // leaves what was there before.
     framework::PrintJob job(printer);
     if (!job.begin()) {
-        m_output.printFailed = true;
+        m_output.printFailure = job.failureText(Tungumal::kTreeCouldNotBePrinted());
         return 0;
     }
     QPainter& painter = job.painter();
@@ -376,7 +376,7 @@ qint64 winNidjarGrafik::printPages(QPrinter& printer, int s, const treepicture::
     }
     const bool printed = job.finish();
     deildun = 1;
-    if (!printed) m_output.printFailed = true;
+    if (!printed) m_output.printFailure = job.failureText(Tungumal::kTreeCouldNotBePrinted());
     return printed ? pages : 0;
 }
 
@@ -461,5 +461,5 @@ void winNidjarGrafik::reportOutput(const OutputState& state) {
         framework::ui().messageBox(Tungumal::kSomePicturesCouldNotBeSaved() + QStringLiteral(" (") +
                                    QString::number(state.failed.size()) + QStringLiteral(")\n") +
                                    state.failed.constFirst());
-    if (state.printFailed) framework::ui().messageBox(Tungumal::kTreeCouldNotBePrinted());
+    if (!state.printFailure.isEmpty()) framework::ui().messageBox(state.printFailure);
 }

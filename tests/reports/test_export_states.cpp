@@ -183,10 +183,9 @@ protected:
         return w;
     }
 
-    // The web export into the folder `target` (made here), with `midway` called once the persons
-    // are read.
+    // The web export into the folder `target`, which the writer makes, with `midway` called once the
+    // persons are read.
     Written exportSite(const QString& target, const std::function<void()>& midway) {
-        QDir().mkpath(target);
         EtHtmlSiteWriter::Result result;
         bool called = false;
         onFiber([&] {
@@ -224,7 +223,8 @@ TEST_F(ExportStatesTest, AnExportIsOfOneStateOrSaysTheFileChanged) {
             makeFile(persons);
             auto run = [&](const QString& name, const std::function<void()>& midway) {
                 open(c.reading);
-                const QString target = dir.filePath(name);
+                // A site's folder and the folder it lies in are made by the export.
+                const QString target = dir.filePath(gedcom ? name : name + "/site");
                 Written w = gedcom ? exportGedcom(target, persons, midway) : exportSite(target, midway);
                 close();
                 return w;
@@ -248,6 +248,7 @@ TEST_F(ExportStatesTest, AnExportIsOfOneStateOrSaysTheFileChanged) {
                 EXPECT_EQ(during.error, "\"" + file + "\" was changed while it was read: the export would mix its "
                                         "contents before and after the change, so nothing was written.");
                 EXPECT_TRUE(during.files.isEmpty()) << QStringList(during.files.keys()).join(' ');
+                EXPECT_FALSE(QFileInfo::exists(dir.filePath("during"))) << "a file or folder made for nothing";
             }
             other.reset();
             QFile::remove(file);

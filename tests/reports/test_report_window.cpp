@@ -15,6 +15,7 @@
 #include "file_bytes.h"
 #include "file_size_limit.h"
 #include "pdf_pages.h"
+#include "unprivileged_files.h"
 #include "framework/Database.h"
 #include "model/EtPersonuListi.h"
 #include "reports/afkomendaSkyrsla.h"
@@ -167,17 +168,21 @@ TEST_F(ReportWindowTest, PrintingIntoTheOpenDatabaseIsRefused) {
 }
 
 // A print to a PDF file replaces the file only once it is complete: on a full disk (a limit on the
-// size of the files the process writes) the user is told, whatever had the name stays byte for
-// byte as it was, and nothing is left beside it. While a print runs, the earlier file is whole.
+// size of the files the process writes), or in a folder that takes no new file, the user is told why,
+// whatever had the name stays byte for byte as it was, and nothing is left beside it. While a print
+// runs, the earlier file is whole.
 TEST_F(ReportWindowTest, APrintedPdfTakesItsNameOnlyWhenComplete) {
+    enum class Stop { None, FullDisk, FolderTakesNoFile };
     const struct Case {
         const char* what;
         bool earlier; // a valid PDF has the name before
-        bool fullDisk;
+        Stop stop;
+        const char* why; // what the message says of the cause, after the failure itself
     } cases[] = {
-        {"full disk, no file before", false, true},
-        {"full disk, over a valid PDF", true, true},
-        {"over a valid PDF", true, false},
+        {"full disk, no file before", false, Stop::FullDisk, "could not be written whole (the disk may be full)"},
+        {"full disk, over a valid PDF", true, Stop::FullDisk, "could not be written whole (the disk may be full)"},
+        {"folder takes no new file, over a valid PDF", true, Stop::FolderTakesNoFile, "cannot take a new file"},
+        {"over a valid PDF", true, Stop::None, ""},
     };
     const Family f = tree();
     auto* w = new afkomendaSkyrsla;
@@ -205,17 +210,28 @@ TEST_F(ReportWindowTest, APrintedPdfTakesItsNameOnlyWhenComplete) {
         QTimer::singleShot(0, &duringThisCase, [&] { during = testsupport::readBytes(pdf); });
         {
             std::optional<testsupport::FileSizeLimit> limit;
-            if (c.fullDisk) {
+            std::optional<UnprivilegedFiles> asUser;
+            if (c.stop == Stop::FullDisk) {
                 limit.emplace(4096);
                 ASSERT_TRUE(limit->ok());
             }
+            if (c.stop == Stop::FolderTakesNoFile) {
+                ASSERT_TRUE(UnprivilegedFiles::setFile(pdf, true));
+                ASSERT_TRUE(UnprivilegedFiles::setFolder(out.path(), false));
+                asUser.emplace();
+            }
             EXPECT_TRUE(w->menuItemAction("TungumalkFileMenuPrint"));
         }
-        EXPECT_EQ(during, before);
+        ASSERT_TRUE(UnprivilegedFiles::setFolder(out.path(), true));
+        if (c.stop != Stop::FolderTakesNoFile) EXPECT_EQ(during, before); // that one fails before any page
         const QStringList entries = QDir(out.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
-        EXPECT_EQ(entries, c.earlier || !c.fullDisk ? QStringList{"report.pdf"} : QStringList());
-        if (c.fullDisk) {
-            EXPECT_EQ(modeltest::recorder().messages, QStringList{Tungumal::kReportCouldNotBePrinted()});
+        EXPECT_EQ(entries, c.earlier || c.stop == Stop::None ? QStringList{"report.pdf"} : QStringList());
+        if (c.stop != Stop::None) {
+            const QStringList message = modeltest::recorder().messages.join('|').split('\n');
+            ASSERT_EQ(message.size(), 2) << modeltest::recorder().messages.join('|');
+            EXPECT_EQ(message[0], Tungumal::kReportCouldNotBePrinted());
+            EXPECT_TRUE(message[1].contains(c.why)) << message[1];
+            if (c.stop == Stop::FolderTakesNoFile) EXPECT_TRUE(message[1].contains(out.path())) << message[1];
             EXPECT_EQ(testsupport::readBytes(pdf), before);
         } else {
             EXPECT_TRUE(modeltest::recorder().messages.isEmpty()) << modeltest::recorder().messages.join('|');

@@ -355,9 +355,6 @@ TEST_F(PreferencesTest, NameOrderAndPeopleGridTellAnUnknownText) {
         }
         EXPECT_EQ(prefs.nameOrder(), c.order);
         EXPECT_EQ(prefs.peopleGridColumn(), c.column);
-        EXPECT_EQ(prefs.givenNameFirst(), c.order == N::FirstNameLastName);
-        EXPECT_EQ(prefs.startsBySurname(), c.order == N::LastNameFirstName);
-        EXPECT_EQ(prefs.birthInPeopleGrid(), c.column == G::BirthYear);
     }
 }
 

@@ -332,7 +332,8 @@ TEST_F(TreeOutputProgressTest, AFullDiskLeavesOnlyWholeFilesAndSaysSo) {
         printToPdf();
         EXPECT_TRUE(w->menuItemAction("TungumalkFileMenuPrint"));
         ASSERT_TRUE(waitFor([&] { return !w->outputRunning() && ui().messages.size() == 2; }));
-        EXPECT_EQ(ui().messages[1], Tungumal::kTreeCouldNotBePrinted());
+        EXPECT_TRUE(ui().messages[1].startsWith(Tungumal::kTreeCouldNotBePrinted() + "\n")) << ui().messages[1];
+        EXPECT_TRUE(ui().messages[1].contains("the disk may be full")) << ui().messages[1];
         EXPECT_TRUE(entriesIn(out.path()).isEmpty()) << entriesIn(out.path()).join(' ');
     }
 }
