@@ -219,6 +219,9 @@ TEST_F(ExportTargetTest, MessagesComeFromTheLocalisedTable) {
     EXPECT_EQ(EtHtmlSite::endMessage(site), "2 Bilder fehlen");
     site.picturesLeftOut = 1;
     EXPECT_EQ(EtHtmlSite::endMessage(site), "Ein Bild fehlt");
-    onFiber([&] { site = EtHtmlSiteWriter().write(dir.filePath("none")); });
-    EXPECT_EQ(site.error, "Nicht geschrieben: " + dir.filePath("none"));
+    // A file where the site's folder would be.
+    const QString notAFolder = dir.filePath("none");
+    QFile(notAFolder).open(QIODevice::WriteOnly);
+    onFiber([&] { site = EtHtmlSiteWriter().write(notAFolder); });
+    EXPECT_EQ(site.error, "Nicht geschrieben: " + notAFolder);
 }
