@@ -300,7 +300,11 @@ QStringList openDatabaseFiles();
 // or fail to open the database). `target` is one of them when it is
 // the same file (device and inode: a hard or symbolic link to it too), or, whether it exists or
 // not, has the name of one of them in the same folder, by its own name or through a symbolic link
-// that leads to such a name. Looked at with stat() alone: nothing here opens any of these files.
+// that leads to such a name; or when it is the name of a file kept beside one that is the open
+// database's file: `target` without its "-journal", "-wal" or "-shm" leads (links followed) to the
+// same file, whatever name the database was opened by (with "h" a hard link to the open "s",
+// "s-wal" is refused when "h" was opened, and "h-wal" when "s" was). Looked at with stat() alone:
+// nothing here opens any of these files.
 // openDatabaseFileOnPath() gives `target` when it is one of them, else the first of the folders it
 // lies in (made when a folder is made at `target`) that is one of them, else "".
 QString openDatabaseFileOnPath(const QString& target);
@@ -312,13 +316,21 @@ QString openDatabaseTargetText(const QString& target);
 // there is such a file on `target`'s path; false, showing nothing, otherwise.
 bool refuseOpenDatabaseTarget(const QString& target);
 
-// Where a new database may not be made (nor a file renamed to): a file SQLite keeps beside a
-// database open in this process, as above, or a name SQLite would take for a file it keeps beside
-// a file that is there ("NAME-journal", "-wal" or "-shm" beside NAME); a path through a folder of
-// such a name too. The open database's own file is not among them: a new one may take its place
-// once it is closed. Gives what openDatabaseFileOnPath() would give for these files, or "".
-QString newDatabaseRefusedOnPath(const QString& target);
-// Shows openDatabaseTargetText() naming it and answers true when there is one; false otherwise.
+// The message refusing `target` because it has the name SQLite gives a file it keeps beside `file`
+// (`file` and its "-journal", "-wal" or "-shm"), naming both (localised, key
+// "Database.kTargetIsKeptBesideAFile").
+QString keptBesideTargetText(const QString& target, const QString& file);
+
+// Whether a new database may be made at `target` (or a file renamed to it): the message refusing
+// it, or "" when it may. Refused: a file SQLite keeps beside a database open in this process, as
+// above (openDatabaseTargetText()), or a name SQLite would take for a file it keeps beside any other
+// file that is there ("NAME-journal", "-wal" or "-shm" beside NAME: whether NAME is a database is
+// not read, and what is made there is taken for its journal or log whenever NAME is opened as one;
+// keptBesideTargetText()); a path through a folder of such a name too, the refusal naming that
+// folder. The open database's own file is not among them: a new one may take its place once it is
+// closed.
+QString newDatabaseRefusal(const QString& target);
+// Shows newDatabaseRefusal() and answers true when there is one; false otherwise.
 bool refuseNewDatabaseTarget(const QString& target);
 
 } // namespace framework

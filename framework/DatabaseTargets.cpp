@@ -1,4 +1,5 @@
-// Targets a write must refuse: the open databases' files and the files SQLite keeps beside them.
+// Targets a write must refuse: the open databases' files and the files SQLite keeps beside them
+// (beside any of their names); for a new database also the names it keeps beside any other file.
 #include "Database.h"
 
 #include <QDir>
@@ -93,16 +94,41 @@ bool isAmong(const QString& path, const std::vector<Refused>& files) {
     return false;
 }
 
-// Whether `path` has the name SQLite gives a file it keeps beside a file that is there: what is
-// written under that name is taken for that file's journal or log when it is next opened as a
-// database (and removed, or its data read as pages of the database).
-bool keptBesideAFile(const QString& path) {
+// The file `path` would be kept beside were it one SQLite keeps beside a database: `path` without
+// its "-journal", "-wal" or "-shm", when that is a file (stat(), following links), else "". What is
+// written under that name is taken for that file's journal or log when the file is next opened as a
+// database (and removed, or its data read as pages of the database). `found` takes its stat().
+QString fileKeptBeside(const QString& path, struct stat* found = nullptr) {
     for (const char* suffix : kKeptBeside) {
         const int length = int(std::strlen(suffix));
-        if (QFileInfo(path).fileName().size() > length && path.endsWith(QLatin1String(suffix)) &&
-            QFileInfo(path.chopped(length)).isFile())
-            return true;
+        if (QFileInfo(path).fileName().size() <= length || !path.endsWith(QLatin1String(suffix))) continue;
+        const QString file = path.chopped(length);
+        struct stat st {};
+        if (!statOf(file, &st) || !S_ISREG(st.st_mode)) continue;
+        if (found) *found = st;
+        return file;
     }
+    return {};
+}
+
+// The files of the databases open in this process as stat() finds them (their links followed).
+std::vector<struct stat> openDatabasesStats() {
+    std::vector<struct stat> out;
+    for (const QString& path : Database::openPaths()) {
+        struct stat st {};
+        if (statOf(path, &st)) out.push_back(st);
+    }
+    return out;
+}
+
+// Whether `path` is the name of a file SQLite keeps beside one of `databases`: without its suffix
+// it leads to the same file (device and inode), by whatever name, hard or symbolic link, the
+// database was opened.
+bool keptBesideOneOf(const QString& path, const std::vector<struct stat>& databases) {
+    struct stat st {};
+    if (fileKeptBeside(path, &st).isEmpty()) return false;
+    for (const struct stat& database : databases)
+        if (sameFile(st, database)) return true;
     return false;
 }
 
@@ -127,13 +153,10 @@ QStringList openDatabaseFiles() { return openFiles(true); }
 QString openDatabaseFileOnPath(const QString& target) {
     const std::vector<Refused> files = refusedFiles(openFiles(true));
     if (files.empty()) return {};
-    return firstRefusedOnPath(target, [&files](const QString& name) { return isAmong(name, files); });
-}
-
-QString newDatabaseRefusedOnPath(const QString& target) {
-    const std::vector<Refused> files = refusedFiles(openFiles(false));
-    return firstRefusedOnPath(target,
-                              [&files](const QString& name) { return isAmong(name, files) || keptBesideAFile(name); });
+    const std::vector<struct stat> databases = openDatabasesStats();
+    return firstRefusedOnPath(target, [&](const QString& name) {
+        return isAmong(name, files) || keptBesideOneOf(name, databases);
+    });
 }
 
 bool isOpenDatabaseFile(const QString& target) { return !openDatabaseFileOnPath(target).isEmpty(); }
@@ -145,16 +168,42 @@ QString openDatabaseTargetText(const QString& target) {
         .replace(QStringLiteral("%1"), QDir::toNativeSeparators(target));
 }
 
+QString keptBesideTargetText(const QString& target, const QString& file) {
+    // One pass (QString::arg with both), so a name holding "%2" is not replaced in its turn.
+    return localizedString(QStringLiteral("Database.kTargetIsKeptBesideAFile"),
+                           QStringLiteral("\"%1\" has the name the database engine gives a journal or log it keeps "
+                                          "beside \"%2\", and would be taken for one when \"%2\" is opened as a "
+                                          "database: nothing was written to it."))
+        .arg(QDir::toNativeSeparators(target), QDir::toNativeSeparators(file));
+}
+
+QString newDatabaseRefusal(const QString& target) {
+    const std::vector<Refused> files = refusedFiles(openFiles(false));
+    const std::vector<struct stat> databases = openDatabasesStats();
+    QString beside; // the file the refused name would be kept beside, when it is no open database
+    const QString refused = firstRefusedOnPath(target, [&](const QString& name) {
+        beside.clear();
+        if (isAmong(name, files) || keptBesideOneOf(name, databases)) return true;
+        beside = fileKeptBeside(name);
+        return !beside.isEmpty();
+    });
+    if (refused.isEmpty()) return {};
+    return beside.isEmpty() ? openDatabaseTargetText(refused) : keptBesideTargetText(refused, beside);
+}
+
 namespace {
-bool refuseShowing(const QString& refused) {
-    if (refused.isEmpty()) return false;
-    ui().messageBox(openDatabaseTargetText(refused));
+bool refuseShowing(const QString& refusal) {
+    if (refusal.isEmpty()) return false;
+    ui().messageBox(refusal);
     return true;
 }
 } // namespace
 
-bool refuseOpenDatabaseTarget(const QString& target) { return refuseShowing(openDatabaseFileOnPath(target)); }
+bool refuseOpenDatabaseTarget(const QString& target) {
+    const QString refused = openDatabaseFileOnPath(target);
+    return refuseShowing(refused.isEmpty() ? QString() : openDatabaseTargetText(refused));
+}
 
-bool refuseNewDatabaseTarget(const QString& target) { return refuseShowing(newDatabaseRefusedOnPath(target)); }
+bool refuseNewDatabaseTarget(const QString& target) { return refuseShowing(newDatabaseRefusal(target)); }
 
 } // namespace framework

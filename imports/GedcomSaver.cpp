@@ -340,8 +340,8 @@ void GedcomSaver::setBeforeReplacing(std::function<void()> beforeReplacing) {
 bool GedcomSaver::save(const QString& target, const Progress& progress, QString* error) {
     // Nothing is made where SQLite would take the new file for another database's journal or log
     // (the open one's would be replaced while in use, another's removed when it is next opened).
-    if (const QString refused = framework::newDatabaseRefusedOnPath(target); !refused.isEmpty()) {
-        if (error) *error = framework::openDatabaseTargetText(refused);
+    if (const QString refusal = framework::newDatabaseRefusal(target); !refusal.isEmpty()) {
+        if (error) *error = refusal;
         return false;
     }
     const QFileInfo info(target);

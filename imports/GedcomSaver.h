@@ -22,7 +22,7 @@ public:
 
     // Yields to the event loop as it goes; a thread's stop request ends it there, the temporary
     // file removed. False, with `error` set, when the file cannot be written, or, before anything
-    // is made, when `target` is where no new database may be (framework::newDatabaseRefusedOnPath).
+    // is made, when `target` is where no new database may be (framework::newDatabaseRefusal).
     bool save(const QString& target, const Progress& progress, QString* error = nullptr);
 
     // Called when everything is written and the new file closed, right before it takes the

@@ -765,9 +765,10 @@ TEST_F(DatabaseTest, PreparedStatementFailuresAreToldAndLeaveItUsable) {
 }
 
 // The files no write may go to while a database is open: the file (under any name: a hard or a
-// symbolic link, a relative path) and its journal, log and log index, also by name where they are
-// not there (yet), nor a folder of their names or anything in one; nothing else, and nothing once
-// the database is closed. A refusal names the target, or the folder on its way that is refused.
+// symbolic link, a relative path) and its journal, log and log index beside any of its names, also
+// by name where they are not there (yet), nor a folder of their names or anything in one, whichever
+// name it was opened by; nothing else, and nothing once the database is closed. A refusal names the
+// target, or the folder on its way that is refused.
 TEST_F(DatabaseTest, TheOpenDatabasesFilesAreKnownUnderEveryName) {
     ASSERT_TRUE(QFileInfo::exists(path + "-wal")); // written to in write-ahead-log mode
     const QString hard = dir.filePath("hard.ged"), soft = dir.filePath("soft.ged"), other = dir.filePath("other.eyk");
@@ -811,6 +812,15 @@ TEST_F(DatabaseTest, TheOpenDatabasesFilesAreKnownUnderEveryName) {
         {path + "-journalx", {}},
         {path + "-wal2", {}},
         {path + "-", {}},
+        // Where SQLite keeps them beside another name of the file: whichever name it is opened by
+        // (a hard link leads to the very file, and what lies beside it is read with it).
+        {hard + "-journal", hard + "-journal"},
+        {hard + "-wal", hard + "-wal"},
+        {hard + "-shm", hard + "-shm"},
+        {soft + "-wal", soft + "-wal"},
+        {elsewhere.filePath("same/hard.ged-shm"), elsewhere.filePath("same/hard.ged-shm")},
+        {hard + "-journal/site", hard + "-journal"},
+        {hard + "-wal2", {}},
         {dir.filePath("other.eyk-journal"), {}},
         {dir.filePath("new.ged"), {}},
         {dir.filePath("site/index.html"), {}},
@@ -829,14 +839,21 @@ TEST_F(DatabaseTest, TheOpenDatabasesFilesAreKnownUnderEveryName) {
     EXPECT_FALSE(QFileInfo::exists(journal));
     EXPECT_TRUE(framework::openDatabaseTargetText(path).contains(path));
 
-    // Opened to read without a log, its log's name is still refused.
+    // Opened to read without a log, by any of its names, its log's name is still refused, and so are
+    // the names kept beside its other names.
     db->close();
     ASSERT_FALSE(QFileInfo::exists(path + "-wal"));
     for (const Case& c : cases) EXPECT_FALSE(framework::isOpenDatabaseFile(c.target)) << c.target.toStdString();
-    Database reader(path);
-    ASSERT_TRUE(reader.connectUntouched()) << reader.errorMessage().toStdString();
-    for (const Case& c : cases)
-        EXPECT_EQ(framework::openDatabaseFileOnPath(c.target), c.refusedAs) << c.target.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(path + "-wal"));
-    EXPECT_FALSE(QFileInfo::exists(path + "-shm"));
+    for (const QString& name : {path, hard, soft}) {
+        Database reader(name);
+        ASSERT_TRUE(reader.connectUntouched()) << reader.errorMessage().toStdString();
+        for (const Case& c : cases)
+            EXPECT_EQ(framework::openDatabaseFileOnPath(c.target), c.refusedAs)
+                << c.target.toStdString() << " (opened as " << name.toStdString() << ")";
+        reader.close();
+    }
+    for (const QString& name : {path, hard, soft}) {
+        EXPECT_FALSE(QFileInfo::exists(name + "-wal")) << name.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(name + "-shm")) << name.toStdString();
+    }
 }

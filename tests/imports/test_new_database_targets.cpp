@@ -1,7 +1,8 @@
 // A new family database is never made where SQLite keeps another database's state: the import
 // window, the import driver and File > New refuse the journal, log and log index names of the open
-// family file and of a family file at rest beside the target (by a link too, and a path through a
-// folder of such a name), before anything is made, and both family files keep their persons.
+// family file (beside any of its names) and of any file at rest beside the target (by a link too,
+// and a path through a folder of such a name), before anything is made, in words naming the open
+// file or the file at rest, and both family files keep their persons.
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "framework/Database.h"
 #include "import_fixture.h"
@@ -50,6 +52,9 @@ struct Case {
     QString target; // in the test's folder
     QString folderMade, linkTo; // made first, when given: a folder; `target` as a link to this name
     QString refusedAs; // the name the refusal gives; empty: the new database is made
+    // The file the refused name would be kept beside, when that is no open database (the refusal
+    // says so, naming it); empty: the refusal says it is the open database's.
+    QString beside = {};
 };
 
 class NewDatabaseTargets : public ::testing::Test {
@@ -111,28 +116,54 @@ protected:
 TEST_F(NewDatabaseTargets, NoEntryMakesADatabaseWhereSqliteKeepsAFamilyFilesState) {
     if (!QFileInfo(QStringLiteral(EYK_BIN_DIR "/eyk_gedimport")).isExecutable()) GTEST_SKIP() << "driver not built";
     ASSERT_TRUE(QFileInfo::exists(family() + "-wal")); // the open file's log, holding its persons
+    // Another name of the open file, and a plain text file.
+    ASSERT_EQ(::link(QFile::encodeName(family()).constData(), QFile::encodeName(dir.filePath("h.eyk")).constData()), 0);
+    {
+        QFile notes(dir.filePath("notes"));
+        ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+        notes.write("not a database\n");
+    }
     const Case cases[] = {
         // The open file's log and log index: replacing them loses the import, or worse.
         {Entry::ImportWindow, "family.eyk-wal", {}, {}, "family.eyk-wal"},
         {Entry::ImportWindow, "family.eyk-shm", {}, {}, "family.eyk-shm"},
         {Entry::ImportWindow, "family.eyk-journal/new.eyk", "family.eyk-journal", {}, "family.eyk-journal"},
-        // A file at rest takes what it finds under these names for its journal or log when opened.
-        {Entry::ImportWindow, "other.eyk-journal", {}, {}, "other.eyk-journal"},
-        {Entry::ImportDriver, "other.eyk-journal", {}, {}, "other.eyk-journal"},
-        {Entry::ImportDriver, "other.eyk-wal", {}, {}, "other.eyk-wal"},
-        {Entry::ImportDriver, "other.eyk-shm/new.eyk", "other.eyk-shm", {}, "other.eyk-shm"},
+        // Under another name of the open file: the same file, read with what lies beside that name.
+        {Entry::ImportWindow, "h.eyk-wal", {}, {}, "h.eyk-wal"},
+        {Entry::ImportWindow, "h.eyk-journal", {}, {}, "h.eyk-journal"},
+        {Entry::NewFile, "h.eyk-shm/new.eyk", "h.eyk-shm", {}, "h.eyk-shm"},
+        // A file at rest takes what it finds under these names for its journal or log when opened
+        // (the driver has no file open: to it the open file is one at rest too).
+        {Entry::ImportWindow, "other.eyk-journal", {}, {}, "other.eyk-journal", "other.eyk"},
+        {Entry::ImportDriver, "other.eyk-journal", {}, {}, "other.eyk-journal", "other.eyk"},
+        {Entry::ImportDriver, "other.eyk-wal", {}, {}, "other.eyk-wal", "other.eyk"},
+        {Entry::ImportDriver, "other.eyk-shm/new.eyk", "other.eyk-shm", {}, "other.eyk-shm", "other.eyk"},
+        {Entry::ImportDriver, "h.eyk-journal", {}, {}, "h.eyk-journal", "h.eyk"},
         {Entry::ImportDriver, "nothing.eyk-wal", {}, {}, {}}, // no file of that name beside it
+        // Beside any file, whether it is a database is not read: what is made there is taken for
+        // one's journal or log whenever it is opened as a database.
+        {Entry::ImportWindow, "notes-wal/new.eyk", "notes-wal", {}, "notes-wal", "notes"},
+        {Entry::NewFile, "notes-wal/new.eyk", "notes-wal", {}, "notes-wal", "notes"},
         // File > New gives the name the database extension, but a link or a folder still leads there.
         {Entry::NewFile, "new.eyk", {}, "family.eyk-journal", "new.eyk"},
-        {Entry::NewFile, "other.eyk-wal/new.eyk", "other.eyk-wal", {}, "other.eyk-wal"},
+        {Entry::NewFile, "new.eyk", {}, "h.eyk-wal", "new.eyk"},
+        {Entry::NewFile, "other.eyk-wal/new.eyk", "other.eyk-wal", {}, "other.eyk-wal", "other.eyk"},
     };
     for (const Case& c : cases) {
         const QString target = dir.filePath(c.target);
         if (!c.folderMade.isEmpty()) ASSERT_TRUE(QDir(dir.path()).mkdir(c.folderMade)) << qPrintable(c.target);
         if (!c.linkTo.isEmpty()) ASSERT_TRUE(QFile::link(dir.filePath(c.linkTo), target)) << qPrintable(c.target);
         const QStringList before = everythingIn(dir.path());
-        const QString refusal =
-            c.refusedAs.isEmpty() ? QString() : framework::openDatabaseTargetText(dir.filePath(c.refusedAs));
+        const QString refused = dir.filePath(c.refusedAs);
+        const QString refusal = c.refusedAs.isEmpty() ? QString()
+                                : c.beside.isEmpty()  ? framework::openDatabaseTargetText(refused)
+                                                      : framework::keptBesideTargetText(refused, dir.filePath(c.beside));
+        // The words name what stops it: the open file, or the file a journal or log would lie beside.
+        if (!c.beside.isEmpty()) {
+            EXPECT_FALSE(refusal.contains("open family database")) << qPrintable(refusal);
+            EXPECT_TRUE(refusal.contains("\"" + dir.filePath(c.beside) + "\"")) << qPrintable(refusal);
+            EXPECT_TRUE(refusal.contains("\"" + refused + "\"")) << qPrintable(refusal);
+        }
         ui.messages.clear();
         switch (c.entry) {
         case Entry::ImportWindow:
@@ -162,8 +193,9 @@ TEST_F(NewDatabaseTargets, NoEntryMakesADatabaseWhereSqliteKeepsAFamilyFilesStat
         if (!c.folderMade.isEmpty()) ASSERT_TRUE(QDir(dir.filePath(c.folderMade)).removeRecursively()) << qPrintable(c.target);
         if (!c.linkTo.isEmpty()) ASSERT_TRUE(QFile::remove(target)) << qPrintable(c.target);
     }
-    // Both family files open with their persons once the program has let its file go.
+    // Both family files open with their persons once the program has let its file go, by each name.
     testsupport::endProgramTest();
     EXPECT_EQ(personsIn(family()), 2);
+    EXPECT_EQ(personsIn(dir.filePath("h.eyk")), 2);
     EXPECT_EQ(personsIn(other()), 3);
 }

@@ -82,6 +82,20 @@ bool sql(const QString& path, const char* statements) {
     return ok;
 }
 
+// The persons of a family file, read by SQLite alone; -1 when it cannot be read.
+qint64 personsIn(const QString& path) {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* count = nullptr;
+    qint64 n = -1;
+    if (sqlite3_open(QFile::encodeName(path).constData(), &db) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, "select count(*) from person", -1, &count, nullptr) == SQLITE_OK &&
+        sqlite3_step(count) == SQLITE_ROW)
+        n = sqlite3_column_int64(count, 0);
+    sqlite3_finalize(count);
+    sqlite3_close(db);
+    return n;
+}
+
 class DriverTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -157,9 +171,10 @@ TEST_F(DriverTest, OptionsAreAnsweredAndNothingIsCreated) {
 }
 
 // The family file the export reads is its open database: written over under no name (itself, its
-// journal's or log's names, a hard or symbolic link to it, a link to a name not there yet, a
-// relative path), no site's folder is made or written into under those names (new or there
-// already, also through a linked folder), and the file is left byte for byte and opens as before.
+// journal's or log's names beside the name read or another name of it, a hard or symbolic link to
+// it, a link to a name not there yet, a relative path), no site's folder is made or written into
+// under those names (new or there already, also through a linked folder), and the file is left byte
+// for byte and opens as before, by every name, with all its persons.
 TEST_F(DriverTest, TheExportsRefuseToWriteOverTheFileTheyRead) {
     const QString work = folder("work", true);
     const QString family = work + "/x.eyk";
@@ -169,12 +184,30 @@ TEST_F(DriverTest, TheExportsRefuseToWriteOverTheFileTheyRead) {
     ASSERT_TRUE(QFile::link(family + "-journal", work + "/dangling.ged"));
     const QString elsewhere = folder("elsewhere", true);
     ASSERT_TRUE(QFile::link(work, elsewhere + "/work"));
+    // Another name of the very file: SQLite keeps its journal and log beside the name it is opened by.
+    const QString linked = work + "/h.eyk";
+    ASSERT_EQ(::link(QFile::encodeName(family).constData(), QFile::encodeName(linked).constData()), 0);
     struct Case {
         const char* exporter;
         QString target;
         bool folderThere; // a folder of the target's name is made first
+        QString read = {}; // the name the export reads; empty: `family`
     };
     const Case cases[] = {
+        // The files kept beside one name of the file while the export reads it by the other.
+        {"eyk_gedexport", family + "-journal", false, linked},
+        {"eyk_gedexport", family + "-wal", false, linked},
+        {"eyk_gedexport", family + "-shm", false, linked},
+        {"eyk_gedexport", linked + "-journal", false},
+        {"eyk_gedexport", linked + "-wal", false},
+        {"eyk_gedexport", linked + "-shm", false},
+        {"eyk_webexport", family + "-journal", false, linked},
+        {"eyk_webexport", family + "-wal", false, linked},
+        {"eyk_webexport", family + "-shm", false, linked},
+        {"eyk_webexport", linked + "-journal", false},
+        {"eyk_webexport", linked + "-wal", false},
+        {"eyk_webexport", linked + "-shm", false},
+
         {"eyk_gedexport", family, false},
         {"eyk_gedexport", family + "-journal", false},
         {"eyk_gedexport", family + "-wal", false},
@@ -195,10 +228,12 @@ TEST_F(DriverTest, TheExportsRefuseToWriteOverTheFileTheyRead) {
         {"eyk_webexport", elsewhere + "/work/x.eyk-journal", true},
     };
     for (const Case& c : cases) {
-        const QString what = QString("%1 %2%3").arg(c.exporter, c.target, c.folderThere ? " (there)" : "");
+        const QString read = c.read.isEmpty() ? family : c.read;
+        const QString what =
+            QString("%1 %2 %3%4").arg(c.exporter, read, c.target, c.folderThere ? " (there)" : "");
         if (c.folderThere) ASSERT_TRUE(QDir(work).mkpath(c.target)) << what;
         const auto before = snapshot(work);
-        const DriverRun r = driver(c.exporter, {family, c.target}, work);
+        const DriverRun r = driver(c.exporter, {read, c.target}, work);
         EXPECT_EQ(r.exitCode, 1) << what << "\n" << r.out;
         EXPECT_TRUE(r.err.contains("is the open family database")) << what << "\n" << r.err;
         EXPECT_EQ(snapshot(work), before) << what;
@@ -206,9 +241,12 @@ TEST_F(DriverTest, TheExportsRefuseToWriteOverTheFileTheyRead) {
             EXPECT_TRUE(QDir(QDir(work).absoluteFilePath(c.target)).isEmpty()) << what;
             ASSERT_TRUE(QDir(QDir(work).absoluteFilePath(c.target)).removeRecursively()) << what;
         }
-        // The family opens as before (and stands alone again once closed).
-        EXPECT_TRUE(sql(family, "select count(*) from person")) << what;
-        EXPECT_FALSE(QFileInfo::exists(family + "-wal")) << what;
+        // The family opens as before, by both names, with all its persons (and stands alone again
+        // once closed).
+        for (const QString& name : {family, linked}) {
+            EXPECT_EQ(personsIn(name), 30) << what << ": " << name;
+            EXPECT_FALSE(QFileInfo::exists(name + "-wal")) << what << ": " << name;
+        }
     }
     // A site whose pages would replace the database.
     const QString site = folder("site", true);
