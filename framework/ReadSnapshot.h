@@ -7,21 +7,6 @@
 
 namespace framework {
 
-// One state of a database file for a reader that takes its time, yielding between its statements
-// while the file may be written meanwhile (an export, as the user edits on in the program or another
-// program writes): a connection of its own, opened as connectUntouched() opens one, whose reads all
-// see the file as it stood when the reading began, or which tells at the end that they might not.
-//
-// - Under SQLite's locks the reading is one read transaction. In write-ahead-log mode writers go on
-//   meanwhile: they add to the log, and no checkpoint copies into the file what the transaction
-//   still reads. In rollback-journal mode writers wait for its end (their busy timeout), as SQLite
-//   has them.
-// - In rollback-journal mode while this process writes the file through a connection of its own (the
-//   program's, the user editing on), which must not be kept waiting, no transaction is held: the
-//   reading is checked to have met no commit (SQLite's data version of the file) instead.
-// - A file read without locks (write-ahead-log mode and no log beside it: openUntouchedHandle) is
-//   checked to have stayed as it was (DatabaseFileStamp) from before the connection opens to after
-//   the last read.
 // A database file and the write-ahead log beside it (logFileOf) as stat() tells them at one moment:
 // whether each exists, its identity (device, inode), size and time of change. For a reader without
 // locks, which tells by two of them whether the file changed between.
@@ -46,6 +31,21 @@ private:
     Stamp m_file, m_log;
 };
 
+// One state of a database file for a reader that takes its time, yielding between its statements
+// while the file may be written meanwhile (an export, as the user edits on in the program or another
+// program writes): a connection of its own, opened as connectUntouched() opens one, whose reads all
+// see the file as it stood when the reading began, or which tells at the end that they might not.
+//
+// - Under SQLite's locks the reading is one read transaction. In write-ahead-log mode writers go on
+//   meanwhile: they add to the log, and no checkpoint copies into the file what the transaction
+//   still reads. In rollback-journal mode writers wait for its end (their busy timeout), as SQLite
+//   has them.
+// - In rollback-journal mode while this process writes the file through a connection of its own (the
+//   program's, the user editing on), which must not be kept waiting, no transaction is held: the
+//   reading is checked to have met no commit (SQLite's data version of the file) instead.
+// - A file read without locks (write-ahead-log mode and no log beside it: openUntouchedHandle) is
+//   checked to have stayed as it was (DatabaseFileStamp) from before the connection opens to after
+//   the last read.
 class ReadSnapshot {
 public:
     // `ownWritesGoOn`: this process may write the file meanwhile through another connection.
