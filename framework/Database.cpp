@@ -13,6 +13,7 @@
 #include <limits>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace framework {
@@ -304,6 +305,7 @@ bool Database::open(OpenMode mode) {
     sqlite3_exec(m_db, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
     m_txDepth = 0;
     m_lastRowId = 0;
+    m_identity = identityOfOpenFile();
     setError(0, {});
     openDatabases().push_back(this);
     return true;
@@ -325,6 +327,21 @@ QStringList Database::openPaths() {
     QStringList paths;
     for (const Database* db : openDatabases()) paths << db->path();
     return paths;
+}
+
+Database::FileIdentity Database::identityAt(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return {};
+    return {true, quint64(st.st_dev), quint64(st.st_ino)};
+}
+
+Database::FileIdentity Database::identityOfOpenFile() const {
+    // What the name leads to once SQLite holds the file open, unless SQLite's own look at the inode
+    // of the file it holds tells that the name leads elsewhere by then.
+    const FileIdentity atName = identityAt(m_path);
+    int moved = 0;
+    if (sqlite3_file_control(m_db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved) return {};
+    return atName;
 }
 
 void Database::close() {

@@ -175,6 +175,18 @@ public:
     // The files of the databases open in this process, as they were given.
     static QStringList openPaths();
 
+    // A file by its device and inode.
+    struct FileIdentity {
+        bool known = false;
+        quint64 device = 0, inode = 0;
+        bool operator==(const FileIdentity&) const = default;
+    };
+    // The file the connection opened, as its name led to it once SQLite held it open; unknown when
+    // the name led elsewhere by then, or while nothing is open.
+    FileIdentity fileIdentity() const { return m_db ? m_identity : FileIdentity(); }
+    // The file `path` leads to now (through links); unknown when it leads to nothing.
+    static FileIdentity identityAt(const QString& path);
+
     // A failed select gives an empty record set and sets the error.
     RecordSetPtr select(const QString& sql, const QVariantList& params = {});
     // Steps a select and hands every row to `onRow` while the statement is open, with no record set
@@ -241,8 +253,10 @@ private:
     void finalizeCachedStatements();
     bool runControl(const char* sql);
     void noteWrite(bool ok);
+    FileIdentity identityOfOpenFile() const;
     QString m_path;
     sqlite3* m_db = nullptr;
+    FileIdentity m_identity;
     int m_errorCode = 0;
     QString m_errorMessage;
     int m_txDepth = 0;

@@ -380,9 +380,9 @@ private:
             m_result.error = text("GedcomExport.kNoDatabase", "No family database is open.");
             return false;
         }
-        // The file as it stands now, through a connection of the export's own: the program's goes on
-        // taking the user's edits meanwhile.
-        m_reading.emplace(Module1::db->path(), !Module1::db->isReadOnly());
+        // The file the program has open, as it stands now, through a connection of the export's own:
+        // the program's goes on taking the user's edits meanwhile.
+        m_reading.emplace(*Module1::db);
         if (!m_reading->begin()) return readFailed();
         return true;
     }
