@@ -171,6 +171,10 @@ public:
     // nothing then keeps another program from changing it under the reads.
     bool readsWithoutLocks() const;
     static QString readOnlyRefusal();
+    // Closes the connection, folding the write-ahead log back into the file so that it stands alone.
+    // While a read-only connection of this process reads the same file (an export's reading, which
+    // cannot fold it), that fold is left to the end of the last such reading: this connection's
+    // handle stays open, apart from the open databases, until then.
     void close();
     // The files of the databases open in this process, as they were given.
     static QStringList openPaths();

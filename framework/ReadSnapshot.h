@@ -50,6 +50,9 @@ private:
 // - A file read without locks (write-ahead-log mode and no log beside it: openUntouchedHandle) is
 //   checked to have stayed as it was (DatabaseFileStamp) from before the connection opens to after
 //   the last read.
+// - Where this process closes its writing connection of the file while the reading is open, that
+//   connection folds the file's log back into it once the reading's connection has closed
+//   (Database::close).
 class ReadSnapshot {
 public:
     // A reading of the file `opened` has open; unless `opened` is read-only, this process may go on
