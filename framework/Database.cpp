@@ -10,9 +10,12 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <limits>
+#include <utility>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace framework {
@@ -304,6 +307,7 @@ bool Database::open(OpenMode mode) {
     sqlite3_exec(m_db, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
     m_txDepth = 0;
     m_lastRowId = 0;
+    m_identity = identityOfOpenFile();
     setError(0, {});
     openDatabases().push_back(this);
     return true;
@@ -327,6 +331,72 @@ QStringList Database::openPaths() {
     return paths;
 }
 
+Database::FileIdentity Database::identityAt(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return {};
+    return {true, quint64(st.st_dev), quint64(st.st_ino)};
+}
+
+Database::FileIdentity Database::identityOfOpenFile() const {
+    // What the name leads to once SQLite holds the file open, unless SQLite's own look at the inode
+    // of the file it holds tells that the name leads elsewhere by then.
+    const FileIdentity atName = identityAt(m_path);
+    int moved = 0;
+    if (sqlite3_file_control(m_db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved) return {};
+    return atName;
+}
+
+namespace {
+
+// Folds the write-ahead log of a writing connection's file back into it (never waiting for another
+// connection) and closes the connection: the last one of the file to close removes the log and
+// its index.
+void foldAndClose(sqlite3* handle) {
+    sqlite3_busy_timeout(handle, 0);
+    sqlite3_exec(handle, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(handle);
+}
+
+// Writing connections closed while a read-only connection of this process read the same file:
+// each is folded and closed when the last of those readings ends (or when the process ends).
+struct LeftConnection {
+    sqlite3* handle;
+    Database::FileIdentity file;
+};
+struct LeftConnections {
+    std::vector<LeftConnection> list;
+    ~LeftConnections() {
+        for (const LeftConnection& left : list) foldAndClose(left.handle);
+    }
+};
+std::vector<LeftConnection>& leftConnections() {
+    static LeftConnections left;
+    return left.list;
+}
+
+// Whether a read-only connection of this process has `file` open.
+bool readerOf(const Database::FileIdentity& file) {
+    return file.known && std::ranges::any_of(openDatabases(), [&](const Database* db) {
+               return db->isReadOnly() && db->fileIdentity() == file;
+           });
+}
+
+// Folds and closes the connections left whose file no reading of this process has open any more.
+void foldLeftConnections() {
+    auto& left = leftConnections();
+    for (size_t i = 0; i < left.size();) {
+        if (readerOf(left[i].file)) {
+            ++i;
+            continue;
+        }
+        sqlite3* handle = left[i].handle;
+        left.erase(left.begin() + std::ptrdiff_t(i));
+        foldAndClose(handle);
+    }
+}
+
+} // namespace
+
 void Database::close() {
     if (!m_db) return;
     sqlite3_finalize(m_versionsStmt);
@@ -338,13 +408,22 @@ void Database::close() {
     }
     if (!sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     m_txDepth = 0;
-    // Fold the write-ahead log back into the file, so the file stands alone once closed. Another
-    // connection busy with the same file must not make closing wait: it checkpoints when it closes.
-    sqlite3_busy_timeout(m_db, 0);
-    if (!m_readOnly) sqlite3_exec(m_db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
-    sqlite3_close_v2(m_db);
-    m_db = nullptr;
+    sqlite3* handle = std::exchange(m_db, nullptr);
+    sqlite3_update_hook(handle, nullptr, nullptr);
     std::erase(openDatabases(), this);
+    // Fold the write-ahead log back into the file, so the file stands alone once closed. A read-only
+    // connection cannot fold it, and one that reads the file (an export's reading, its transaction
+    // open) keeps a fold from completing and the log from being removed; closing must not wait for
+    // it: this connection is kept, apart, and folds the log when the last such reading has ended. A
+    // writing connection of this process that stays open folds it when it closes in turn.
+    if (m_readOnly) {
+        sqlite3_close_v2(handle);
+    } else if (readerOf(m_identity)) {
+        leftConnections().push_back({handle, m_identity});
+    } else {
+        foldAndClose(handle);
+    }
+    foldLeftConnections();
 }
 
 void Database::rowWritten(void* self, int, const char*, const char* table, qint64 rowid) {

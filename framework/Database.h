@@ -171,9 +171,25 @@ public:
     // nothing then keeps another program from changing it under the reads.
     bool readsWithoutLocks() const;
     static QString readOnlyRefusal();
+    // Closes the connection, folding the write-ahead log back into the file so that it stands alone.
+    // While a read-only connection of this process reads the same file (an export's reading, which
+    // cannot fold it), that fold is left to the end of the last such reading: this connection's
+    // handle stays open, apart from the open databases, until then.
     void close();
     // The files of the databases open in this process, as they were given.
     static QStringList openPaths();
+
+    // A file by its device and inode.
+    struct FileIdentity {
+        bool known = false;
+        quint64 device = 0, inode = 0;
+        bool operator==(const FileIdentity&) const = default;
+    };
+    // The file the connection opened, as its name led to it once SQLite held it open; unknown when
+    // the name led elsewhere by then, or while nothing is open.
+    FileIdentity fileIdentity() const { return m_db ? m_identity : FileIdentity(); }
+    // The file `path` leads to now (through links); unknown when it leads to nothing.
+    static FileIdentity identityAt(const QString& path);
 
     // A failed select gives an empty record set and sets the error.
     RecordSetPtr select(const QString& sql, const QVariantList& params = {});
@@ -241,8 +257,10 @@ private:
     void finalizeCachedStatements();
     bool runControl(const char* sql);
     void noteWrite(bool ok);
+    FileIdentity identityOfOpenFile() const;
     QString m_path;
     sqlite3* m_db = nullptr;
+    FileIdentity m_identity;
     int m_errorCode = 0;
     QString m_errorMessage;
     int m_txDepth = 0;

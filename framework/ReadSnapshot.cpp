@@ -53,8 +53,10 @@ bool DatabaseFileStamp::unchangedSince(const DatabaseFileStamp& earlier) const {
     return !earlier.m_log.exists && m_log.exists && m_log.size == 0;
 }
 
-ReadSnapshot::ReadSnapshot(const QString& path, bool ownWritesGoOn)
-    : m_db(std::make_shared<Database>(path)), m_ownWritesGoOn(ownWritesGoOn) {}
+ReadSnapshot::ReadSnapshot(const Database& opened)
+    : m_db(std::make_shared<Database>(opened.path())),
+      m_ownWritesGoOn(!opened.isReadOnly()),
+      m_opened(opened.fileIdentity()) {}
 
 ReadSnapshot::~ReadSnapshot() {
     end();
@@ -64,7 +66,14 @@ ReadSnapshot::~ReadSnapshot() {
 bool ReadSnapshot::begin() {
     // Taken before SQLite reads anything of the file: what it reads later is checked against it.
     m_before = DatabaseFileStamp(m_db->path());
+    // Nothing of a file the name leads to in place of the one open is read; the name is looked at
+    // again once the connection holds the file, for a file put there in between.
+    if (!ofOpenedFile(Database::identityAt(m_db->path()))) return false;
     if (!m_db->connectUntouched()) return false;
+    if (!ofOpenedFile(m_db->fileIdentity())) {
+        m_db->close();
+        return false;
+    }
     sqlite3* h = m_db->handle();
     // A reader of the whole file reads each page about once: a page cache of a quarter of the size
     // the program's connection keeps serves it as fast.
@@ -82,6 +91,11 @@ bool ReadSnapshot::begin() {
     m_mode = Mode::Transaction;
     return m_db->begin() && m_db->selectEach(QStringLiteral("select count(*) from sqlite_master"), {},
                                              [](RowReader&) {});
+}
+
+bool ReadSnapshot::ofOpenedFile(const Database::FileIdentity& file) {
+    m_moved = !m_opened.known || !(file == m_opened);
+    return !m_moved;
 }
 
 bool ReadSnapshot::end() {
@@ -110,7 +124,16 @@ QString ReadSnapshot::changedText(const QString& path) {
         .arg(QDir::toNativeSeparators(path));
 }
 
+QString ReadSnapshot::movedText(const QString& path) {
+    return localizedString(QStringLiteral("Database.kMovedSinceOpened"),
+                           QStringLiteral("\"%1\" was moved or replaced by another file since it was opened: the "
+                                          "export would not be of the family file open in the program, so nothing "
+                                          "was written."))
+        .arg(QDir::toNativeSeparators(path));
+}
+
 QString ReadSnapshot::failureText() {
+    if (m_moved) return movedText(m_db->path());
     const QString reason = m_db->errorMessage();
     if (!end()) return changedText(m_db->path());
     return localizedString(QStringLiteral("Database.kCouldNotRead"), QStringLiteral("Could not read \"%1\": %2"))

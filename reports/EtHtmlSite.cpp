@@ -365,7 +365,7 @@ QString readSite(const QString& select, const std::function<void(int)>& onTotal,
     };
     out.persons = std::make_unique<EtPersonuListi>();
     if (!Module1::db || !Module1::db->isConnected()) return text("EtHtmlSite.kNoDatabase", "No family database is open.");
-    framework::ReadSnapshot reading(Module1::db->path(), !Module1::db->isReadOnly());
+    framework::ReadSnapshot reading(*Module1::db);
     framework::Database& db = reading.database();
     bool read = reading.begin();
     if (read) {

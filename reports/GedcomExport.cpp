@@ -380,9 +380,9 @@ private:
             m_result.error = text("GedcomExport.kNoDatabase", "No family database is open.");
             return false;
         }
-        // The file as it stands now, through a connection of the export's own: the program's goes on
-        // taking the user's edits meanwhile.
-        m_reading.emplace(Module1::db->path(), !Module1::db->isReadOnly());
+        // The file the program has open, as it stands now, through a connection of the export's own:
+        // the program's goes on taking the user's edits meanwhile.
+        m_reading.emplace(*Module1::db);
         if (!m_reading->begin()) return readFailed();
         return true;
     }
@@ -439,8 +439,8 @@ private:
     void workOutFamilies() {
         m_families.emplace(m_links, m_marriages);
         m_personCount = m_links.size();
-        m_exported.reserve(qsizetype(m_personCount));
-        for (const auto& p : m_links) m_exported.insert(p.id);
+        m_unwritten.reserve(qsizetype(m_personCount));
+        for (const auto& p : m_links) m_unwritten.insert(p.id);
         std::vector<GedcomFamilies::Person>().swap(m_links);
         std::vector<GedcomFamilies::Marriage>().swap(m_marriages);
     }
@@ -564,7 +564,7 @@ private:
             ++m_result.persons;
             if (m_reporter.due(m_result.persons))
                 m_reporter.at(m_result.persons, QString::fromUtf8(record.left(record.indexOf('\n'))));
-            m_exported.remove(int(batch.persons[i].number(PersonValues::Id)));
+            m_unwritten.remove(int(batch.persons[i].number(PersonValues::Id)));
         }
     }
 
@@ -572,17 +572,16 @@ private:
     // file failed. A person the families name whose record was not written is left out of them: no
     // family points at a record the file lacks.
     bool writeFamilies(size_t begin, size_t end) {
-        const QSet<int>& unwritten = m_exported;
         const auto& all = m_families->families();
         m_reporter.phase(int(end - begin));
         for (size_t i = begin; i < end; ++i) {
-            if (unwritten.isEmpty()) {
+            if (m_unwritten.isEmpty()) {
                 gedcom::appendFamily(m_lines, all[i]);
             } else {
                 GedcomFamilies::Family family = all[i];
-                if (unwritten.contains(family.husband)) family.husband = 0;
-                if (unwritten.contains(family.wife)) family.wife = 0;
-                std::erase_if(family.children, [&](int child) { return unwritten.contains(child); });
+                if (m_unwritten.contains(family.husband)) family.husband = 0;
+                if (m_unwritten.contains(family.wife)) family.wife = 0;
+                std::erase_if(family.children, [&](int child) { return m_unwritten.contains(child); });
                 gedcom::appendFamily(m_lines, family);
             }
             m_reporter.at(int(i - begin) + 1, m_lines);
@@ -696,7 +695,7 @@ private:
 
     std::optional<GedcomFamilies> m_families;
     size_t m_personCount = 0;
-    QSet<int> m_exported; // the persons of the families, as their records are written
+    QSet<int> m_unwritten; // the persons of the families whose records are not written (yet)
     std::optional<Output> m_out;
     gedcom::Lines m_lines;
 };

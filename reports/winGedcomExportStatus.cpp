@@ -1,14 +1,17 @@
 #include "reports/winGedcomExportStatus.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QFont>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 
 #include "framework/FolderItem.h"
+#include "framework/Localization.h"
 #include "framework/UiServices.h"
 #include "resources/FamilyFile.h"
+#include "resources/Module1.h"
 #include "resources/Tungumal.h"
 
 namespace {
@@ -57,8 +60,9 @@ winGedcomExportStatus::winGedcomExportStatus(QWidget* parent) : QDialog(parent) 
     Thread1 = std::make_unique<framework::FunctionThread>([this] { Thread1_Run(); });
     Thread1->priority = 5;
     Thread1->onFinished = [this] { finished(); };
-    // The export reads the file open now: when another file is opened it stops, as Cancel stops it.
-    connect(&FamilyFile::current(), &FamilyFile::fileChanged, this, &QWidget::close);
+    // The export reads the file open now: when another file (or the same one again) is opened it
+    // stops, as Cancel stops it, and says so.
+    connect(&FamilyFile::current(), &FamilyFile::fileChanged, this, [this] { familyFileLeft(); });
 }
 
 winGedcomExportStatus::~winGedcomExportStatus() {
@@ -78,6 +82,7 @@ void winGedcomExportStatus::init() {
     request.fileNameLabel = Tungumal::kGedcomFile();
     if (const auto documents = framework::documentsFolder()) request.folder = documents->path();
     m_path = framework::ui().chooseFile(request);
+    if (Module1::db && Module1::db->isConnected()) m_familyFile = Module1::db->path();
     if (m_path.isEmpty()) {
         deleteLater();
         return;
@@ -97,7 +102,13 @@ void winGedcomExportStatus::Thread1_Run() {
 }
 
 void winGedcomExportStatus::finished() {
-    if (!m_cancelled) {
+    if (m_fileLeft && !m_result.ok)
+        m_result.error = framework::localizedString(
+                             QStringLiteral("winGedcomExportStatus.kFamilyFileLeft"),
+                             QStringLiteral("\"%1\" was closed as a family file was opened, created or imported: "
+                                            "its export stopped and nothing was written."))
+                             .arg(QDir::toNativeSeparators(m_familyFile));
+    if (!m_cancelled || m_fileLeft) {
         lastExport() = m_result;
         if (!m_result.ok) framework::ui().messageBox(Tungumal::kGedcomFileNotWritten() + "\n" + m_result.error);
     } else {
@@ -116,6 +127,12 @@ void winGedcomExportStatus::pbCancel_Action() {
         hide();
         deleteLater();
     }
+}
+
+void winGedcomExportStatus::familyFileLeft() {
+    // A running export is told to have stopped once it has ended (it might have ended whole).
+    m_fileLeft = Thread1->isRunning();
+    pbCancel_Action();
 }
 
 void winGedcomExportStatus::reject() { pbCancel_Action(); }

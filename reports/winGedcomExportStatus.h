@@ -14,7 +14,9 @@ class QPushButton;
 // The progress window of the GEDCOM export. Its entry asks for the file and starts the export on
 // its fiber Thread1; the window shows the record being written and the progress of the phase, and
 // frees itself when the export has ended. Cancel (or closing the window) stops the export and
-// leaves an existing file as it was; a file that could not be written is reported.
+// leaves an existing file as it was; a file that could not be written is reported. When the program
+// leaves the family file (another one, or the same one again, is opened, created or imported), the
+// export stops as Cancel stops it, and the window says that it stopped and wrote nothing.
 class winGedcomExportStatus : public QDialog {
     Q_OBJECT
 public:
@@ -46,9 +48,12 @@ protected:
 private:
     void Thread1_Run();
     void finished();
+    void familyFileLeft();
 
     std::unique_ptr<framework::FunctionThread> Thread1;
     QString m_path;
     bool m_cancelled = false;
+    bool m_fileLeft = false; // stopped because the program left the family file
+    QString m_familyFile; // the family file exported
     GedcomExport::Result m_result;
 };

@@ -4,9 +4,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "file_bytes.h"
+#include "framework/Database.h"
 #include "framework/Thread.h"
 #include "imports/Imports.h"
 #include "imports/winGedcom.h"
@@ -26,6 +29,8 @@
 #include "reports/forfedraSkyrsla.h"
 #include "reports/winGedcomExportStatus.h"
 #include "resources/FamilyFile.h"
+#include "resources/Module1.h"
+#include "resources/Tungumal.h"
 #include "search/SearchWindows.h"
 #include "search/winTre.h"
 #include "treeviewer/TreeViewer.h"
@@ -139,6 +144,12 @@ protected:
         w->Byrja();
         EXPECT_TRUE(waitFor([w] { return w->running; }));
         return w;
+    }
+    // What the GEDCOM export window says when it stopped because the program left `family`.
+    static QString exportStoppedText(const QString& family) {
+        return Tungumal::kGedcomFileNotWritten() + "\n\"" + family +
+               "\" was closed as a family file was opened, created or imported: its export stopped and nothing "
+               "was written.";
     }
     void importInto(winGedcom& w, const QString& target) {
         const QString gedcom = dir.filePath("weasley.ged");
@@ -271,7 +282,8 @@ TEST_F(FileChangeTest, OpeningAnotherFileClosesTheWindowsOfTheFileBefore) {
         // A window that is freed when it closes is gone.
         EXPECT_TRUE(!w || !w->testAttribute(Qt::WA_DeleteOnClose));
     }
-    EXPECT_TRUE(ui.messages.isEmpty()) << qPrintable(ui.messages.join('\n'));
+    // Only the GEDCOM export, stopped in the middle, says so.
+    EXPECT_EQ(ui.messages, QStringList(exportStoppedText(fileA()))) << qPrintable(ui.messages.join('\n'));
 }
 
 // Every command that opens or creates a family file closes the windows of the file open before; the
@@ -333,5 +345,62 @@ TEST_F(FileChangeTest, EveryWayToAnotherFileClosesTheWindowsAndNoOtherDoes) {
             report->close();
         }
         if (tree) tree->close();
+    }
+}
+
+// File > Open of another file, or of the same one again, while a GEDCOM export of the file is in the
+// middle of its persons (its reading open, a save of the user's made meanwhile in the log): the
+// export stops, says so, and writes nothing; once the program has left the file and the export's
+// reading has ended, the log is folded into the file and nothing stays beside it.
+TEST_F(FileChangeTest, AGedcomExportStoppedByOpeningAFileSaysSoAndTheFileLeftStandsAlone) {
+    struct Case {
+        const char* name;
+        QString next;
+    };
+    const Case cases[] = {{"another file", fileB()}, {"the same file again", fileA()}};
+    const QString gedcom = dir.filePath("export.ged");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openThroughTheMenu(fileA());
+        const int persons = int(Module1::db->select("select count(*) from person")->fieldInt(1));
+        ui.messages.clear();
+        ui.fileAnswer = gedcom;
+        window1Links().gedcomExport(Window1::existing());
+        QPointer<winGedcomExportStatus> w = Window1::existing()->findChild<winGedcomExportStatus*>();
+        ASSERT_TRUE(w);
+        // The export stays where it begins writing the persons (all read by then) until it is stopped.
+        bool held = false;
+        QObject::connect(w->ProgressBar1, &QProgressBar::valueChanged, w, [&] {
+            if (held || w->ProgressBar1->maximum() != persons) return;
+            held = true;
+            try {
+                for (;;) framework::yieldNow();
+            } catch (const framework::StopRequested&) {}
+        });
+        ASSERT_TRUE(waitFor([&] { return held; }));
+        // The user saves a person meanwhile: the save goes to the log, past what the reading reads.
+        const QString lily = "Lily" + QString::number(&c - cases);
+        testsupport::savePerson(ui, {lily, "Evans", "1960", 0, 0, 2});
+
+        openThroughTheMenu(c.next);
+        ASSERT_TRUE(waitFor([&] {
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return w.isNull();
+        }));
+        EXPECT_EQ(ui.messages, QStringList(exportStoppedText(fileA())));
+        EXPECT_FALSE(QFileInfo::exists(gedcom));
+        FamilyFile::current().closeConnection();
+        for (const char* beside : {"-wal", "-shm"})
+            EXPECT_FALSE(QFileInfo::exists(fileA() + beside)) << beside << " stays beside the file left";
+        // The file alone (copied without anything beside it) holds the save.
+        const QString alone = dir.filePath("alone.eyk");
+        QFile::remove(alone);
+        ASSERT_TRUE(QFile::copy(fileA(), alone));
+        framework::Database copy(alone);
+        ASSERT_TRUE(copy.connectReadOnly());
+        const auto rs = copy.select("select count(*) from person where f_nafn = ?", QVariantList{QVariant(lily)});
+        EXPECT_EQ(rs->fieldInt(1), 1);
+        copy.close();
+        QFile::remove(alone);
     }
 }

@@ -144,6 +144,35 @@ TEST(DatabaseOpen, ClosingDoesNotWaitForAnotherConnection) {
     EXPECT_FALSE(QFileInfo::exists(path + "-wal"));
 }
 
+// A writing connection closed while a read-only connection of this process reads the same file (an
+// export's reading, its transaction on a state before the last writes) does not wait for it; once
+// the reading has closed, the log is folded back: the file stands alone, with every write in it.
+TEST(DatabaseOpen, ClosingWhileAReadingIsOpenFoldsTheLogWhenTheReadingCloses) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("left.eyk");
+    Database writer(path);
+    ASSERT_TRUE(writer.createDatabaseFile());
+    ASSERT_TRUE(writer.execute("create table t (v text)"));
+    ASSERT_TRUE(writer.execute("insert into t values ('before')"));
+    Database reading(path);
+    ASSERT_TRUE(reading.connectReadOnly());
+    ASSERT_TRUE(reading.begin());
+    ASSERT_EQ(reading.select("select count(*) from t")->fieldInt(1), 1);
+    ASSERT_TRUE(writer.execute("insert into t values ('meanwhile')"));
+    QElapsedTimer timer;
+    timer.start();
+    writer.close();
+    EXPECT_LT(timer.elapsed(), 4000) << "closing waited for the reading (5 s)";
+    EXPECT_EQ(reading.select("select count(*) from t")->fieldInt(1), 1) << "the reading's state changed";
+    reading.close();
+    for (const char* beside : {"-wal", "-shm"}) EXPECT_FALSE(QFileInfo::exists(path + beside)) << beside;
+    const QString copy = dir.filePath("copy.eyk");
+    ASSERT_TRUE(QFile::copy(path, copy));
+    Database c(copy);
+    ASSERT_TRUE(c.connectReadOnly());
+    EXPECT_EQ(c.select("select count(*) from t")->fieldInt(1), 2);
+}
+
 // A file this process may not write, or one in a folder where its journal or log cannot be made,
 // opens read-only: it reads as it stands, and every write is refused before it runs, with the
 // same clear message, leaving the file as it was.

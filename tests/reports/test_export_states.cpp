@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -22,12 +23,15 @@
 #include "model/EtDB.h"
 #include "recording_ui.h"
 #include "reports/EtHtmlSite.h"
+#include "reports/EtHtmlThread.h"
 #include "reports/GedcomExport.h"
 #include "reports/winGedcomExportStatus.h"
+#include "reports/winWeb.h"
 #include "resources/Module1.h"
 #include "resources/Tungumal.h"
 #include "scratch_database.h"
 #include "test_web_fixture.h"
+#include "wait_for.h"
 
 namespace {
 
@@ -305,6 +309,81 @@ TEST_F(ExportStatesTest, TheExportWindowWritesOneStateWhileTheUserEdits) {
         close();
         QFile::remove(before);
         QFile::remove(target);
+    }
+}
+
+// An export from a window is of the file the program has open. Where the file's name leads
+// elsewhere by now (the file renamed away with its log and index and another family file put in
+// its place, as sync tools and restores do, or nothing put there), each window refuses, saying that
+// the file was moved or replaced since it was opened, and writes nothing; untouched, it exports the
+// file open.
+TEST_F(ExportStatesTest, AWindowExportIsOfTheFileOpenNotOfWhatItsNameLeadsToNow) {
+    enum class Name { Untouched, Replaced, Gone };
+    const struct {
+        const char* name;
+        Name state;
+    } cases[] = {{"untouched", Name::Untouched},
+                 {"renamed away and another file put in its place", Name::Replaced},
+                 {"renamed away", Name::Gone}};
+    for (const bool gedcom : {true, false}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(QString("%1, %2").arg(gedcom ? "GEDCOM" : "web site", c.name).toStdString());
+            const QString seven = dir.filePath("seven.eyk"), moved = dir.filePath("moved.eyk");
+            ASSERT_TRUE(benchgen::generateDatabase(seven, 7, 3).ok);
+            Module1::db->close();
+            makeFile(300);
+            open(Reading::ProgramLog);
+            if (c.state != Name::Untouched) {
+                for (const char* beside : {"", "-wal", "-shm"})
+                    if (QFileInfo::exists(file + beside)) ASSERT_TRUE(QFile::rename(file + beside, moved + beside));
+                if (c.state == Name::Replaced) ASSERT_TRUE(QFile::rename(seven, file));
+            }
+            ui.reset();
+            const QString target = dir.filePath(gedcom ? "window.ged" : "site");
+            int written = 0; // the persons written
+            if (gedcom) {
+                ui.fileAnswer = target;
+                QPointer<winGedcomExportStatus> w = new winGedcomExportStatus();
+                w->init();
+                ASSERT_TRUE(testsupport::waitFor([&] {
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                    return w.isNull();
+                }));
+                QFile f(target);
+                if (f.open(QIODevice::ReadOnly))
+                    while (!f.atEnd())
+                        if (QRegularExpression("^0 @I\\d+@ INDI").match(QString::fromUtf8(f.readLine())).hasMatch())
+                            ++written;
+            } else {
+                QDir().mkpath(target);
+                ui.fileAnswer = target;
+                winWeb w;
+                w.ubAdgerdir1_Action();
+                w.pbOK_Action();
+                ASSERT_TRUE(testsupport::waitFor([&] { return !w.html || !w.html->isRunning(); }));
+                written = int(
+                    QStringList(webtest::filesOf(target).keys()).filter(QRegularExpression("^\\d+\\.html$")).size());
+            }
+            // The program goes on showing its family.
+            EXPECT_EQ(Module1::db->select("select count(*) from person")->fieldInt(1), 300);
+            if (c.state == Name::Untouched) {
+                EXPECT_EQ(ui.messages, QStringList());
+                EXPECT_EQ(written, 300);
+            } else {
+                const QString refusal = "\"" + file +
+                                        "\" was moved or replaced by another file since it was opened: the export "
+                                        "would not be of the family file open in the program, so nothing was written.";
+                EXPECT_EQ(ui.messages,
+                          QStringList(gedcom ? Tungumal::kGedcomFileNotWritten() + "\n" + refusal : refusal));
+                EXPECT_FALSE(QFileInfo::exists(target) && !QFileInfo(target).isDir()) << "a GEDCOM file was written";
+                EXPECT_TRUE(webtest::filesOf(target).isEmpty()) << "site files were written";
+            }
+            close();
+            for (const QString& name : {file, moved, seven})
+                for (const char* beside : {"", "-wal", "-shm"}) QFile::remove(name + beside);
+            QFile::remove(target);
+            QDir(target).removeRecursively();
+        }
     }
 }
 
