@@ -22,6 +22,7 @@
 #include "framework/ReadSnapshot.h"
 #include "framework/ReplacingFile.h"
 #include "framework/Thread.h"
+#include "model/EtDB.h"
 #include "model/EtPersonuListi.h"
 #include "resources/EtPreferences.h"
 #include "resources/Module1.h"
@@ -368,6 +369,11 @@ QString readSite(const QString& select, const std::function<void(int)>& onTotal,
     framework::ReadSnapshot reading(Module1::db->path(), !Module1::db->isReadOnly());
     framework::Database& db = reading.database();
     bool read = reading.begin();
+    // A file holding a row whose ids the program cannot hold: two persons would share a page, or a
+    // person be linked to another.
+    QString unholdable;
+    read = read && EtDB::findUnholdableId(db, unholdable);
+    if (read && !unholdable.isEmpty()) return reading.end() ? unholdable : reading.failureText();
     if (read) {
         out.persons = std::make_unique<EtPersonuListi>(reading.databasePtr(), select);
         read = !out.persons->selectFailed() || unfitting(db);
