@@ -52,7 +52,11 @@ QString styleSheet() {
         "table.t1 {border : 1px dotted black;}");
 }
 
-QString escape(const QString& text) { return text.toHtmlEscaped(); }
+QString escape(const QString& text) {
+    // A NUL, which another program may have stored inside a text, has no place in a page: dropped.
+    if (text.contains(QChar(u'\0'))) return QString(text).remove(QChar(u'\0')).toHtmlEscaped();
+    return text.toHtmlEscaped();
+}
 
 QString linkRow(int id, const QString& name) {
     return QStringLiteral("<tr><td><a href=") + QString::number(id) + QStringLiteral(".html target=\"einst\">") +

@@ -521,6 +521,44 @@ TEST_F(GedcomExportTest, BothExportsRefuseRowsWhoseIdsTheProgramCannotHold) {
     }
 }
 
+// A NUL that another program stored inside a text reaches neither a GEDCOM line nor a web page: it
+// is dropped, and the rest of the text is kept, in every field.
+TEST_F(GedcomExportTest, ANulInsideATextIsDroppedFromBothExports) {
+    const int id = addPerson("Anna", "Berg");
+    exec("update person set f_nafn = 'An' || char(0) || 'na', s_nafn = char(0) || 'Berg', "
+         "f_stadur = 'Reykja' || char(0) || 'vik', memo = 'one' || char(0) || char(10) || 'two' where id = ?",
+         {id});
+    exec("insert into buseta (persid, stadur) values (?, 'Akur' || char(0) || 'eyri')", {id});
+    const QString out = dir.filePath("nul.ged");
+    ASSERT_TRUE(exportTo(out).ok);
+    QFile ged(out);
+    ASSERT_TRUE(ged.open(QIODevice::ReadOnly));
+    const QByteArray bytes = ged.readAll();
+    EXPECT_FALSE(bytes.contains('\0'));
+    const QStringList lines = readLines(out);
+    checkStructure(lines);
+    EXPECT_EQ(record(lines, QString("0 @I%1@ INDI").arg(id)),
+              QStringList({QString("0 @I%1@ INDI").arg(id), "1 NAME Anna /Berg/", "2 GIVN Anna", "2 SURN Berg",
+                           "1 BIRT", "2 PLAC Reykjavik", "1 RESI", "2 ADDR Akureyri", "1 NOTE one", "2 CONT two"}));
+
+    const QString site = dir.filePath("site");
+    ASSERT_TRUE(QDir().mkpath(site));
+    EtHtmlSiteWriter::Result written;
+    onFiber([&] { written = EtHtmlSiteWriter().write(site); });
+    ASSERT_TRUE(written.ok) << written.error.toStdString();
+    for (const QString& name : QDir(site).entryList({"*.html"}, QDir::Files)) {
+        QFile page(QDir(site).filePath(name));
+        ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(page.readAll().contains('\0')) << name.toStdString();
+    }
+    QFile page(QDir(site).filePath(QString("%1.html").arg(id)));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(page.readAll());
+    EXPECT_TRUE(html.contains("Anna Berg")) << html.toStdString();
+    EXPECT_TRUE(html.contains("fs:Reykjavik")) << html.toStdString();
+    EXPECT_TRUE(html.contains("one<br>two")) << html.toStdString();
+}
+
 TEST_F(GedcomExportTest, HeadlessDriver) {
     const QString db = dir.filePath("driver.eyk");
     ASSERT_TRUE(benchgen::generateDatabase(db, 200, 2).ok);
