@@ -144,6 +144,23 @@ public:
     // "EtDB.kLogIndexCannotBeMade").
     static QString logIndexCannotBeMadeText(const QString& log, const QString& index);
 
+    // Rows whose ids the program cannot hold (EtDBIds.cpp). The program reads an id, and a column
+    // that links two persons (a person's parents, a marriage's partners), as a 32-bit number: an
+    // id past 2147483647 (or a person's below 1), or one not stored as a whole number, would be
+    // taken for another row's (two persons merged into one, or left out) and a link such as the
+    // text "12abc" or a number past 32 bits for a link to another person. findUnholdableId
+    // looks for the first such row in one select per file (a scan of each table) and sets
+    // `refusal` to unholdableIdText naming it (its table, id, column and value), or empties it.
+    // False when a select failed. `select` runs one statement and hands each row's cells, as
+    // texts, to its callback, false when it failed; the second form selects through `db`.
+    using SelectCells =
+        std::function<bool(const QString& sql, const std::function<void(const QStringList& cells)>& onRow)>;
+    static bool findUnholdableId(const SelectCells& select, QString& refusal);
+    static bool findUnholdableId(framework::Database& db, QString& refusal);
+    // Why a file is refused that holds such a row, described by `row` (localised, key
+    // "EtDB.kUnholdableId").
+    static QString unholdableIdText(const QString& row);
+
     // Makes the existing file at `path` the open database for reading only, as the exports that run
     // without the program (the headless drivers) need it: opened with
     // framework::Database::connectUntouched(), its schema not brought up to date, so the file and

@@ -27,6 +27,7 @@ enum class FileState {
     NotOurs, // not SQLite at all, or somebody else's SQLite database
     Damaged, // ours, but SQLite finds the file damaged
     InUse, // another program held a lock for longer than the connection waits
+    Unholdable, // ours, but a row's ids are beyond what the program holds (EtDB::findUnholdableId)
 };
 
 // The tables every file of ours has had from its first version, with their first columns. A
@@ -51,6 +52,7 @@ const CoreTable kCoreTables[] = {
 struct Inspection {
     int rc = SQLITE_OK; // SQLite's code when the look itself failed
     FileState state = FileState::NotOurs;
+    QString unholdable; // for Unholdable: the refusal naming the row
 };
 
 // Steps `sql` (one text parameter when `param` is given) and hands each row to `onRow`.
@@ -81,6 +83,33 @@ FileState stateOfFailure(int rc) {
     case SQLITE_LOCKED: return FileState::InUse;
     default: return FileState::NotOurs;
     }
+}
+
+// Looks for a row whose ids the program cannot hold; one found makes the file Unholdable.
+int findUnholdableId(sqlite3* h, Inspection& out) {
+    int rc = SQLITE_OK;
+    QString refusal;
+    EtDB::findUnholdableId(
+        [&](const QString& sql, const std::function<void(const QStringList&)>& onRow) {
+            const QByteArray text = sql.toUtf8();
+            rc = eachRow(h, text.constData(), nullptr, [&](sqlite3_stmt* st) {
+                QStringList cells;
+                for (int i = 0; i < sqlite3_column_count(st); ++i) cells << textOf(st, i);
+                onRow(cells);
+            });
+            return rc == SQLITE_OK;
+        },
+        refusal);
+    if (!refusal.isEmpty()) {
+        out.state = FileState::Unholdable;
+        out.unholdable = refusal;
+    }
+    return rc;
+}
+
+// The program's refusal to open a file that holds such a row.
+QString notOpenedText(const QString& refusal) {
+    return refusal + QStringLiteral(" It was not opened, and nothing was written to it. Quitting...");
 }
 
 // Reads the schema and checks the whole file, all in one read transaction of `h`.
@@ -117,6 +146,7 @@ Inspection inspect(sqlite3* h) {
             QString verdict;
             rc = eachRow(h, "pragma quick_check(1)", nullptr, [&](sqlite3_stmt* st) { verdict = textOf(st, 0); });
             if (rc == SQLITE_OK) out.state = verdict == QLatin1String("ok") ? FileState::Ours : FileState::Damaged;
+            if (rc == SQLITE_OK && out.state == FileState::Ours) rc = findUnholdableId(h, out);
         }
     }
     sqlite3_exec(h, "rollback", nullptr, nullptr, nullptr);
@@ -180,6 +210,7 @@ QString EtDB::connectForReading(const QString& path) {
     if (!QFileInfo(path).isFile()) return Tungumal::kCantConnectToDatabase();
     const framework::DatabaseFileStamp before(path);
     FileState state = FileState::Ours;
+    QString unholdable;
     if (!db.connectUntouched()) {
         // A log left beside the file must be read with it, through an index SQLite makes beside it.
         const QString log = framework::logFileOf(path);
@@ -188,7 +219,9 @@ QString EtDB::connectForReading(const QString& path) {
             return logIndexCannotBeMadeText(log, index);
         state = stateOfFailure(db.errorCode());
     } else {
-        state = inspect(db.handle()).state;
+        const Inspection seen = inspect(db.handle());
+        state = seen.state;
+        unholdable = seen.unholdable;
         // The check read every page; the exports that follow read through connections of their own.
         sqlite3_db_release_memory(db.handle());
     }
@@ -199,6 +232,7 @@ QString EtDB::connectForReading(const QString& path) {
     case FileState::NotOurs: refusal = Tungumal::kCantConnectToDatabase(); break;
     case FileState::Damaged: refusal = damagedFileText(); break;
     case FileState::InUse: refusal = fileInUseText(); break;
+    case FileState::Unholdable: refusal = unholdable; break;
     }
     // Read without locks, a file another program changes meanwhile may look damaged or foreign.
     if (db.readsWithoutLocks() && !framework::DatabaseFileStamp(path).unchangedSince(before))
@@ -228,8 +262,10 @@ void EtDB::connectRequestedFile() {
         return;
     }
     const bool writable = framework::canWriteDatabaseFile(path);
-    switch (inspectFile(path, writable).state) {
+    const Inspection seen = inspectFile(path, writable);
+    switch (seen.state) {
     case FileState::NotOurs: failAndQuit(Tungumal::kCantConnectToDatabase()); return;
+    case FileState::Unholdable: failAndQuit(notOpenedText(seen.unholdable)); return;
     case FileState::Damaged: failAndQuit(damagedFileText()); return;
     case FileState::InUse: failAndQuit(fileInUseText()); return;
     case FileState::New:

@@ -22,6 +22,7 @@
 #include "framework/ReadSnapshot.h"
 #include "framework/ReplacingFile.h"
 #include "framework/Thread.h"
+#include "model/EtDB.h"
 #include "model/EtPersonuListi.h"
 #include "resources/EtPreferences.h"
 #include "resources/Module1.h"
@@ -51,7 +52,11 @@ QString styleSheet() {
         "table.t1 {border : 1px dotted black;}");
 }
 
-QString escape(const QString& text) { return text.toHtmlEscaped(); }
+QString escape(const QString& text) {
+    // A NUL, which another program may have stored inside a text, has no place in a page: dropped.
+    if (text.contains(QChar(u'\0'))) return QString(text).remove(QChar(u'\0')).toHtmlEscaped();
+    return text.toHtmlEscaped();
+}
 
 QString linkRow(int id, const QString& name) {
     return QStringLiteral("<tr><td><a href=") + QString::number(id) + QStringLiteral(".html target=\"einst\">") +
@@ -368,6 +373,11 @@ QString readSite(const QString& select, const std::function<void(int)>& onTotal,
     framework::ReadSnapshot reading(*Module1::db);
     framework::Database& db = reading.database();
     bool read = reading.begin();
+    // A file holding a row whose ids the program cannot hold: two persons would share a page, or a
+    // person be linked to another.
+    QString unholdable;
+    read = read && EtDB::findUnholdableId(db, unholdable);
+    if (read && !unholdable.isEmpty()) return reading.end() ? unholdable : reading.failureText();
     if (read) {
         out.persons = std::make_unique<EtPersonuListi>(reading.databasePtr(), select);
         read = !out.persons->selectFailed() || unfitting(db);

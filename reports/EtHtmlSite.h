@@ -20,7 +20,7 @@ QString siteTitle();
 QString metaLine();
 // The style sheet "main.css": one line without a line end.
 QString styleSheet();
-// A text of the database as HTML text: "&", "<", ">" and '"' become entities.
+// A text of the database as HTML text: "&", "<", ">" and '"' become entities, a NUL is dropped.
 QString escape(const QString& text);
 // The link row of a relative: "<tr><td><a href=ID.html target="einst">NAME</a></td></tr>".
 QString linkRow(int id, const QString& name);

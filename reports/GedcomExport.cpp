@@ -22,6 +22,7 @@
 #include "framework/ReadSnapshot.h"
 #include "framework/Thread.h"
 #include "model/EtBuseta.h"
+#include "model/EtDB.h"
 #include "model/EtGifting.h"
 #include "model/EtHeimild.h"
 #include "model/EtInformation.h"
@@ -310,7 +311,7 @@ public:
         // each batch read with its facts just before it is written: memory holds one batch and the
         // families, whatever the size of the database.
         m_reporter.at(2);
-        if (!beginReading() || !readLinks()) return m_result;
+        if (!beginReading() || !refuseUnholdableIds() || !readLinks()) return m_result;
         m_reporter.at(3);
         framework::yieldToEventLoop();
         if (!beginFactTables()) return m_result;
@@ -385,6 +386,18 @@ private:
         m_reading.emplace(*Module1::db);
         if (!m_reading->begin()) return readFailed();
         return true;
+    }
+
+    // Refuses a file holding a row whose ids the program cannot hold: two persons would be written
+    // as one, or a person linked to another. A refusal read from a file changed meanwhile is that.
+    bool refuseUnholdableIds() {
+        QString refusal;
+        if (!EtDB::findUnholdableId(db(), refusal)) return readFailed();
+        if (refusal.isEmpty()) return true;
+        if (!m_reading->end()) return readFailed();
+        m_result.error = refusal;
+        m_file.cancelWriting();
+        return false;
     }
 
     // Reads every person's parents and sex, and the marriages.

@@ -138,6 +138,9 @@ QStringList Lines::list() const {
 }
 
 void appendLine(Lines& out, int level, QStringView tag, const QString& value) {
+    // A NUL, which another program may have stored inside a text, ends the line for many readers:
+    // it is dropped, the rest of the text kept.
+    if (value.contains(QChar(u'\0'))) return appendLine(out, level, tag, QString(value).remove(QChar(u'\0')));
     if (value.isEmpty()) {
         out.begin(level, tag);
         out.end();

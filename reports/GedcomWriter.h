@@ -40,7 +40,7 @@ private:
 };
 
 // Appends one line, with its CONT and CONC lines when the value needs them. An empty value gives
-// the tag alone, without a trailing blank.
+// the tag alone, without a trailing blank. A NUL in the value is dropped.
 void appendLine(Lines& out, int level, QStringView tag, const QString& value = QString());
 // The same for a field of one line (a name, a place, a date): a line break in the value is written
 // as a blank, since a CONT line there would read as the start of something else. Too long a value

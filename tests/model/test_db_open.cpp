@@ -178,6 +178,79 @@ TEST_F(EtDBOpen, OnlyFilesWithOurTablesAndColumnsAreTakenAsOurs) {
     }
 }
 
+// A file another program wrote with ids the program cannot hold (past 32 bits, below 1, not whole
+// numbers) or links between persons it would read as other ones ("12abc" as 12) is refused at
+// opening in words that name the row and the column, and left as it was; links that say "none" in
+// another way (an empty text, a negative number, NULL) and a fact's owner (read by its leading
+// number) open as before.
+TEST_F(EtDBOpen, RowsWhoseIdsTheProgramCannotHoldAreRefusedNamingTheRow) {
+    struct Case {
+        const char* name;
+        QStringList statements;
+        QString row; // empty: the file opens
+    };
+    const QString giftingar =
+        "create table giftingar (id integer primary key, person integer, maki integer, g_dagur varchar, "
+        "g_manudur varchar, g_ar varchar, s_dagur varchar, s_manudur varchar, s_ar varchar, memo text)";
+    const QString buseta =
+        "create table buseta (id integer primary key, persid integer, stadur text, fra text, til text, memo text)";
+    QString textIds = kPersonTable;
+    textIds.replace("id integer primary key", "id varchar");
+    const std::vector<Case> cases = {
+        {"past-32-bits.eyk",
+         {"update person set id = 2147483648 where id = 10", "update person set id = 4294967297 where id = 11"},
+         "person 2147483648: the id is larger than this program can hold"},
+        {"below-1.eyk", {"update person set id = -3 where id = 5"}, "person -3: the id is below 1"},
+        {"text-id.eyk",
+         {"drop table person", textIds, "insert into person (id, f_nafn) values ('x7', 'Ann')"},
+         "person 'x7': the id is not stored as a whole number"},
+        {"mother-12abc.eyk",
+         {"update person set modir = '12abc' where id = 20"},
+         "person 20: the mother (column modir) is '12abc', which is not an id"},
+        {"father-blob.eyk",
+         {"update person set fadir = x'3132' where id = 21"},
+         "person 21: the father (column fadir) is X'3132', which is not an id"},
+        {"partner-past-32-bits.eyk",
+         {giftingar, "insert into giftingar (id, person, maki) values (1, 3, 4294967297)"},
+         "marriage 1: the second partner (column maki) is 4294967297, larger than any id this program can hold"},
+        {"residence-past-32-bits.eyk",
+         {buseta, "insert into buseta (id, persid, stadur) values (7, 3, 'Akureyri'), (4294967296, 4, 'Vik')"},
+         "residence 4294967296: the id is larger than this program can hold"},
+        {"no-links.eyk",
+         {giftingar, buseta, "update person set modir = '' where id = 30", "update person set fadir = -1 where id = 31",
+          "insert into giftingar (id, person, maki) values (1, 3, 0), (2, null, 4)",
+          "insert into buseta (id, persid, stadur) values (7, 12.5, 'Akureyri')"},
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui = RecordingUi();
+        Module1::db.reset();
+        Module1::dbfile.reset();
+        makeFamilyFile(path(c.name), 50, "delete");
+        makeSqliteFile(path(c.name), c.statements);
+        const FileStamp before = FileStamp::of(path(c.name));
+        open(c.name);
+        if (c.row.isEmpty()) {
+            EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join("|").toStdString();
+            EXPECT_EQ(ui.quits, 0);
+            EXPECT_EQ(EtPersonuListi("select * from person").count(), 50);
+            continue;
+        }
+        ASSERT_EQ(ui.messages.size(), 1);
+        EXPECT_TRUE(ui.messages[0].contains(": " + c.row + ". ")) << ui.messages[0].toStdString();
+        EXPECT_TRUE(ui.messages[0].contains("ids this program holds are whole numbers from 1 to 2147483647"))
+            << ui.messages[0].toStdString();
+        EXPECT_TRUE(ui.messages[0].endsWith("It was not opened, and nothing was written to it. Quitting..."))
+            << ui.messages[0].toStdString();
+        EXPECT_EQ(ui.quits, 1);
+        EXPECT_FALSE(Module1::db->isConnected());
+        EXPECT_EQ(EtPersonuListi("select * from person").count(), 0);
+        Module1::db.reset();
+        EXPECT_EQ(FileStamp::of(path(c.name)), before);
+    }
+}
+
 namespace {
 
 // A second connection, as another program would hold the file.

@@ -371,6 +371,42 @@ TEST_F(DriverTest, AGedcomExportThatCannotReadItsFileNamesIt) {
     EXPECT_TRUE(snapshot(out).isEmpty()) << QStringList(snapshot(out).keys()).join(' ');
 }
 
+// A family file another program wrote with ids the program cannot hold, or links it would read as
+// other ones, is refused by both exports in words that name the row, and nothing is written: no
+// two persons share a record or a page, and no person is linked to another.
+TEST_F(DriverTest, BothExportsRefuseRowsWhoseIdsTheProgramCannotHold) {
+    struct Case {
+        const char* statements;
+        const char* row;
+    };
+    const Case cases[] = {
+        {"update person set id = 2147483648 where id = 10; update person set id = 4294967297 where id = 11",
+         "person 2147483648: the id is larger than this program can hold"},
+        {"update person set id = -3 where id = 5", "person -3: the id is below 1"},
+        {"update person set modir = '12abc' where id = 20",
+         "person 20: the mother (column modir) is '12abc', which is not an id"},
+        {"update giftingar set maki = 4294967297 where id = (select min(id) from giftingar)",
+         ": the second partner (column maki) is 4294967297, larger than any id this program can hold"},
+    };
+    const QString out = folder("out", true);
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statements);
+        const QString file = dir.filePath(QString("family%1.eyk").arg(++n));
+        generate(file);
+        ASSERT_TRUE(sql(file, c.statements));
+        for (const char* exporter : {"eyk_gedexport", "eyk_webexport"}) {
+            const QString target = QString("%1/%2-%3").arg(out).arg(n).arg(exporter);
+            const DriverRun r = driver(exporter, {file, target}, out);
+            EXPECT_EQ(r.exitCode, 1) << exporter << "\n" << r.out << r.err;
+            EXPECT_TRUE(r.err.contains(c.row)) << exporter << "\n" << r.err;
+            EXPECT_TRUE(r.err.contains("The ids this program holds are whole numbers from 1 to 2147483647."))
+                << exporter << "\n" << r.err;
+            EXPECT_FALSE(QFileInfo::exists(target)) << exporter;
+        }
+    }
+}
+
 // A file with a write-ahead log that a program left beside it (its rows are saved changes) exports
 // with the log's rows, also through a link and from a read-only folder where the log's index lies
 // beside it; where the index is missing and the folder cannot be written, both exports say what

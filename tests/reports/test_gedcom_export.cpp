@@ -25,6 +25,7 @@
 #include "gedcom_fixture.h"
 #include "generator.h"
 #include "mainwindow/Window1Links.h"
+#include "reports/EtHtmlSite.h"
 #include "reports/GedcomExport.h"
 #include "reports/GedcomWriter.h"
 #include "reports/Reports.h"
@@ -471,6 +472,91 @@ TEST_F(GedcomExportTest, WindowTellsAFileThatCouldNotBeWritten) {
     ASSERT_EQ(ui.messages.size(), 1);
     EXPECT_TRUE(ui.messages.first().startsWith(Tungumal::kGedcomFileNotWritten()));
     EXPECT_FALSE(winGedcomExportStatus::lastResult().ok);
+}
+
+// Rows written into the open file (by another program) with ids the program cannot hold, or links
+// between persons it would read as other ones: both exports refuse the file in words naming the row
+// (the GEDCOM export window tells it), and write nothing. No two persons share a record or a page,
+// and no person is linked to another.
+TEST_F(GedcomExportTest, BothExportsRefuseRowsWhoseIdsTheProgramCannotHold) {
+    struct Case {
+        const char* statement;
+        const char* row;
+    };
+    const Case cases[] = {
+        {"update person set id = id + 2147483646 where id in (2, 3)",
+         "person 2147483648: the id is larger than this program can hold"},
+        {"update person set modir = '1abc' where id = 4",
+         "person 4: the mother (column modir) is '1abc', which is not an id"},
+        {"update person set id = 0 where id = 5", "person 0: the id is below 1"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statement);
+        exec("delete from person");
+        for (int id = 1; id <= 5; ++id)
+            exec("insert into person (id, f_nafn, s_nafn, fadir, modir) values (?, ?, 'Berg', 0, 0)",
+                 {id, QString("P%1").arg(id)});
+        exec(c.statement);
+
+        ui.messages.clear();
+        const QString target = dir.filePath(QString("refused%1.ged").arg(++n));
+        ui.fileAnswer = target;
+        QPointer<winGedcomExportStatus> w = new winGedcomExportStatus();
+        w->init();
+        waitUntilGone(w);
+        ASSERT_EQ(ui.messages.size(), 1);
+        EXPECT_TRUE(ui.messages[0].startsWith(Tungumal::kGedcomFileNotWritten() + "\n")) << ui.messages[0].toStdString();
+        EXPECT_TRUE(ui.messages[0].contains(c.row)) << ui.messages[0].toStdString();
+        EXPECT_TRUE(ui.messages[0].contains("The ids this program holds are whole numbers from 1 to 2147483647."));
+        EXPECT_FALSE(QFileInfo::exists(target));
+
+        const QString site = dir.filePath(QString("site%1").arg(n));
+        ASSERT_TRUE(QDir().mkpath(site));
+        EtHtmlSiteWriter::Result written;
+        onFiber([&] { written = EtHtmlSiteWriter().write(site); });
+        EXPECT_FALSE(written.ok);
+        EXPECT_TRUE(EtHtmlSite::endMessage(written).contains(c.row)) << EtHtmlSite::endMessage(written).toStdString();
+        EXPECT_EQ(QDir(site).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    }
+}
+
+// A NUL that another program stored inside a text reaches neither a GEDCOM line nor a web page: it
+// is dropped, and the rest of the text is kept, in every field.
+TEST_F(GedcomExportTest, ANulInsideATextIsDroppedFromBothExports) {
+    const int id = addPerson("Anna", "Berg");
+    exec("update person set f_nafn = 'An' || char(0) || 'na', s_nafn = char(0) || 'Berg', "
+         "f_stadur = 'Reykja' || char(0) || 'vik', memo = 'one' || char(0) || char(10) || 'two' where id = ?",
+         {id});
+    exec("insert into buseta (persid, stadur) values (?, 'Akur' || char(0) || 'eyri')", {id});
+    const QString out = dir.filePath("nul.ged");
+    ASSERT_TRUE(exportTo(out).ok);
+    QFile ged(out);
+    ASSERT_TRUE(ged.open(QIODevice::ReadOnly));
+    const QByteArray bytes = ged.readAll();
+    EXPECT_FALSE(bytes.contains('\0'));
+    const QStringList lines = readLines(out);
+    checkStructure(lines);
+    EXPECT_EQ(record(lines, QString("0 @I%1@ INDI").arg(id)),
+              QStringList({QString("0 @I%1@ INDI").arg(id), "1 NAME Anna /Berg/", "2 GIVN Anna", "2 SURN Berg",
+                           "1 BIRT", "2 PLAC Reykjavik", "1 RESI", "2 ADDR Akureyri", "1 NOTE one", "2 CONT two"}));
+
+    const QString site = dir.filePath("site");
+    ASSERT_TRUE(QDir().mkpath(site));
+    EtHtmlSiteWriter::Result written;
+    onFiber([&] { written = EtHtmlSiteWriter().write(site); });
+    ASSERT_TRUE(written.ok) << written.error.toStdString();
+    for (const QString& name : QDir(site).entryList({"*.html"}, QDir::Files)) {
+        QFile page(QDir(site).filePath(name));
+        ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(page.readAll().contains('\0')) << name.toStdString();
+    }
+    QFile page(QDir(site).filePath(QString("%1.html").arg(id)));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(page.readAll());
+    EXPECT_TRUE(html.contains("Anna Berg")) << html.toStdString();
+    EXPECT_TRUE(html.contains("fs:Reykjavik")) << html.toStdString();
+    EXPECT_TRUE(html.contains("one<br>two")) << html.toStdString();
 }
 
 TEST_F(GedcomExportTest, HeadlessDriver) {
