@@ -118,34 +118,29 @@ qint64 descendantsInSql(int id) {
     return rs && rs->recordCount() > 0 ? rs->field("n").toLongLong() : -1;
 }
 
+// The descendant tree of `person`, all generations.
+TreeLayout descendantTree(const EtPersonPtr& person) {
+    TreeLayout t;
+    t.run(TreeLayout::kDescendants, person, 100);
+    return t;
+}
+
 // The laid-out tree, made once for the paint benchmarks.
 TreeLayout& laidOutTree() {
-    static TreeLayout layout = [] {
-        TreeLayout t;
-        t.run(TreeLayout::kDescendants, rootPerson(), 100);
-        return t;
-    }();
+    static TreeLayout layout = descendantTree(rootPerson());
     return layout;
 }
 
 // The descendant tree of a person with 100,000 descendants, made once.
 TreeLayout& largeTree() {
-    static TreeLayout layout = [] {
-        TreeLayout t;
-        t.run(TreeLayout::kDescendants, personWithId(makeFamily(kLargeDescendants)), 100);
-        return t;
-    }();
+    static TreeLayout layout = descendantTree(personWithId(makeFamily(kLargeDescendants)));
     return layout;
 }
 
 // The descendant tree of a person with 50,000 children, made once: the person's box holds a line
 // across to each child and a line up from each child, a fan that crosses every tile of its column.
 TreeLayout& wideTree() {
-    static TreeLayout layout = [] {
-        TreeLayout t;
-        t.run(TreeLayout::kDescendants, personWithId(makeWideFamily(kWideChildren)), 100);
-        return t;
-    }();
+    static TreeLayout layout = descendantTree(personWithId(makeWideFamily(kWideChildren)));
     return layout;
 }
 
