@@ -4,7 +4,8 @@
 // zoom 1, the zoomed pictures through the painter's transform); its export as picture tiles
 // at zoom 20 with the memory the process took at its peak; the parts of one tile (rendering,
 // PNG and JPEG encoding) and the PNG tiles a long save writes per second; and how long the event
-// loop waits at most while a save or a print runs on the window's output thread.
+// loop waits at most while a save or a print runs on the window's output thread, also on the tree of a
+// person with 50,000 children.
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
@@ -16,8 +17,12 @@
 #include <QTimer>
 #include <benchmark/benchmark.h>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <sys/resource.h>
+#include <thread>
+#include <vector>
 
 #include "bench_util.h"
 #include "framework/Database.h"
@@ -37,39 +42,60 @@ namespace {
 
 constexpr int kDescendants = 10000;
 constexpr int kLargeDescendants = 100000;
+constexpr int kWideChildren = 50000;
 constexpr int kWidth = 1280;
 constexpr int kHeight = 1024;
 
-// Adds a person with `descendants` descendants (three children to each, every parent with a spouse
-// from outside the family) to the run's database; returns the person's id.
-int makeFamily(int descendants) {
+// The run's database, made at its first use.
+framework::Database& runDatabase() {
     if (!Module1::db) {
         Module1::lndvdb = std::make_shared<framework::FolderItem>(benchutil::scratch().filePath("tree.eyk"));
         EtDB connect;
     }
-    auto& db = *Module1::db;
+    return *Module1::db;
+}
+
+// Adds a person born in 1700 + n % 300; returns the person's id.
+int addPerson(const QString& first, const QString& last, int father, int mother, int n) {
+    auto& db = runDatabase();
+    framework::DatabaseRecord r;
+    r.setColumn("f_nafn", first);
+    r.setColumn("s_nafn", last);
+    r.setColumn("f_ar", QString::number(1700 + n % 300));
+    r.setColumn("d_ar", QString::number(1760 + n % 300));
+    r.setIntegerColumn("fadir", father);
+    r.setIntegerColumn("modir", mother);
+    db.insertRecord("person", r);
+    return int(db.lastRowId());
+}
+
+// Adds a person with `descendants` descendants (three children to each, every parent with a spouse
+// from outside the family) to the run's database; returns the person's id.
+int makeFamily(int descendants) {
+    auto& db = runDatabase();
     db.execute("begin");
-    auto add = [&db](const QString& first, const QString& last, int father, int mother, int n) {
-        framework::DatabaseRecord r;
-        r.setColumn("f_nafn", first);
-        r.setColumn("s_nafn", last);
-        r.setColumn("f_ar", QString::number(1700 + n % 300));
-        r.setColumn("d_ar", QString::number(1760 + n % 300));
-        r.setIntegerColumn("fadir", father);
-        r.setIntegerColumn("modir", mother);
-        db.insertRecord("person", r);
-        return int(db.lastRowId());
-    };
-    const int root = add("Root", "Ancestor", 0, 0, 0);
+    const int root = addPerson("Root", "Ancestor", 0, 0, 0);
     std::vector<int> queue{root};
     int made = 0;
     for (size_t i = 0; made < descendants; ++i) {
-        const int spouse = add(QString("Spouse%1").arg(i), "Outside", 0, 0, int(i));
+        const int spouse = addPerson(QString("Spouse%1").arg(i), "Outside", 0, 0, int(i));
         for (int c = 0; c < 3 && made < descendants; ++c) {
             const int n = ++made;
-            queue.push_back(add(QString("Person%1").arg(n), "Descendant", queue[i], spouse, n));
+            queue.push_back(addPerson(QString("Person%1").arg(n), "Descendant", queue[i], spouse, n));
         }
     }
+    db.execute("commit");
+    return root;
+}
+
+// Adds a person with `children` children (all with one spouse) to the run's database; returns the
+// person's id.
+int makeWideFamily(int children) {
+    auto& db = runDatabase();
+    db.execute("begin");
+    const int root = addPerson("Parent", "Wide", 0, 0, 0);
+    const int spouse = addPerson("Spouse", "Outside", 0, 0, 0);
+    for (int n = 1; n <= children; ++n) addPerson(QString("Child%1").arg(n), "Wide", root, spouse, n);
     db.execute("commit");
     return root;
 }
@@ -92,23 +118,29 @@ qint64 descendantsInSql(int id) {
     return rs && rs->recordCount() > 0 ? rs->field("n").toLongLong() : -1;
 }
 
+// The descendant tree of `person`, all generations.
+TreeLayout descendantTree(const EtPersonPtr& person) {
+    TreeLayout t;
+    t.run(TreeLayout::kDescendants, person, 100);
+    return t;
+}
+
 // The laid-out tree, made once for the paint benchmarks.
 TreeLayout& laidOutTree() {
-    static TreeLayout layout = [] {
-        TreeLayout t;
-        t.run(TreeLayout::kDescendants, rootPerson(), 100);
-        return t;
-    }();
+    static TreeLayout layout = descendantTree(rootPerson());
     return layout;
 }
 
 // The descendant tree of a person with 100,000 descendants, made once.
 TreeLayout& largeTree() {
-    static TreeLayout layout = [] {
-        TreeLayout t;
-        t.run(TreeLayout::kDescendants, personWithId(makeFamily(kLargeDescendants)), 100);
-        return t;
-    }();
+    static TreeLayout layout = descendantTree(personWithId(makeFamily(kLargeDescendants)));
+    return layout;
+}
+
+// The descendant tree of a person with 50,000 children, made once: the person's box holds a line
+// across to each child and a line up from each child, a fan that crosses every tile of its column.
+TreeLayout& wideTree() {
+    static TreeLayout layout = descendantTree(personWithId(makeWideFamily(kWideChildren)));
     return layout;
 }
 
@@ -268,12 +300,55 @@ void BM_PngTilesPerSecond(benchmark::State& state) {
 }
 BENCHMARK(BM_PngTilesPerSecond)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
+// The 90th percentile of `values` (nearest rank), 0 for none.
+double percentile90(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, size_t(0.9 * double(values.size())))];
+}
+
+// Calls the event loop from another thread every 20 ms, as a screen reader calls a window, and
+// keeps how long each call waited for the event loop to take it.
+class PeriodicCalls {
+public:
+    PeriodicCalls()
+        : m_caller([this] {
+              while (!m_stop.load()) {
+                  const auto sent = std::chrono::steady_clock::now();
+                  QMetaObject::invokeMethod(
+                      &m_receiver,
+                      [this, sent] {
+                          m_waits.push_back(
+                              std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sent)
+                                  .count());
+                      },
+                      Qt::QueuedConnection);
+                  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+              }
+          }) {}
+    // Stops calling; the calls still queued are taken.
+    std::vector<double> stop() {
+        m_stop = true;
+        m_caller.join();
+        QCoreApplication::sendPostedEvents(&m_receiver);
+        return m_waits;
+    }
+
+private:
+    QObject m_receiver;
+    std::vector<double> m_waits;
+    std::atomic<bool> m_stop{false};
+    std::thread m_caller;
+};
+
 // The longest stretch between two passes of the event loop while the tree window saves tiles or
-// prints on its output thread, on the descendant tree of 100,000 persons: how long a click, a
-// repaint or Stop may wait then. A zero-interval timer marks every pass. Argument: what runs (PNG
-// tiles at zoom 1, JPEG tiles at zoom 1, PNG tiles at zoom 5 and at zoom 20 of the tree's first
-// 20,000 pixels down; a print to a PDF file on A4 pages without margins of the first 10,000 pixels
-// at the slider's 1 and of the first 100,000 at its 5).
+// prints on its output thread: how long a click, a repaint or Stop may wait then. A zero-interval
+// timer marks every pass; a call from another thread every 20 ms gives the 90th percentile of how
+// long a call waits. First argument: what runs (PNG tiles at zoom 1, JPEG tiles at zoom 1, PNG
+// tiles at zoom 5 and at zoom 20 of the tree's first 20,000 pixels down; a print to a PDF file on
+// A4 pages without margins of the first 10,000 pixels at the slider's 1 and of the first 100,000 at
+// its 5). Second: the tree (0 the descendant tree of 100,000 persons, 1 the tree of a person with
+// 50,000 children, whose box has 100,000 lines).
 void BM_LongestStretch(benchmark::State& state) {
     enum Kind { Png, Jpeg, PngZoom5, PngZoom20, Print, PrintZoom5 };
     struct Run {
@@ -288,9 +363,10 @@ void BM_LongestStretch(benchmark::State& state) {
         state.SkipWithError("no JPEG plug-in");
         return;
     }
-    TreeLayout& t = largeTree();
+    TreeLayout& t = state.range(1) == 1 ? wideTree() : largeTree();
     const QString folder = benchutil::scratch().filePath("stretch");
     double longest = 0;
+    std::vector<double> waits;
     qint64 pieces = 0;
     for (auto _ : state) {
         QDir().mkpath(folder);
@@ -322,16 +398,25 @@ void BM_LongestStretch(benchmark::State& state) {
             last = now;
         });
         pass.start();
+        PeriodicCalls calls;
         while (w->outputRunning()) QApplication::processEvents(QEventLoop::AllEvents, 5);
+        const std::vector<double> taken = calls.stop();
+        waits.insert(waits.end(), taken.begin(), taken.end());
         pieces += w->outputDone();
         delete w;
         QDir(folder).removeRecursively();
     }
     state.counters["longest_ms"] = longest;
+    state.counters["call_p90_ms"] = percentile90(waits);
+    state.counters["calls"] = double(waits.size());
     state.counters["pieces"] = double(pieces);
     state.counters["boxes"] = t.einstaklingar->count();
 }
-BENCHMARK(BM_LongestStretch)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_LongestStretch)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 5, 1), {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 } // namespace
 

@@ -28,6 +28,10 @@ public:
     using Lines = framework::ObjectArray<EtLina>;
     using Frames = framework::ObjectArray<ContentFrame>;
 
+    // A rendering off the screen lets the event loop work after this many lines of one box's list
+    // (a box may have a line to each of tens of thousands of children).
+    static constexpr int kLinesBetween = 256;
+
     explicit FrameCanvas(QWidget* parent = nullptr);
     ~FrameCanvas() override;
 
@@ -78,9 +82,10 @@ public:
     // The boxes and lines of the tree that meet `area`, the area being in the painter's logical
     // coordinates, where the tree point (originX, originY) lies at (0, 0). The painter's transform
     // (a zoom, a printer's scale) applies to everything; nothing as large as the tree is made.
-    // `between`, when given, is called after each box with its lines: a rendering off the screen
-    // lets the event loop work there. It may throw to end the rendering; the painter is left as it
-    // was. What is drawn does not depend on it.
+    // `between`, when given, is called after each box with its lines, and after every
+    // kLinesBetween lines within one box's lines: a rendering off the screen lets the event loop
+    // work there. It may throw to end the rendering; the painter is left as it was. What is drawn
+    // does not depend on it.
     void paintTree(QPainter& painter, qint64 originX, qint64 originY, const QRectF& area,
                    const std::function<void()>& between = {});
 

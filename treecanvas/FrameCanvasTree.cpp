@@ -1,9 +1,13 @@
 // The tree mode of the canvas: boxes found by position, renderings kept within a memory bound,
-// lines drawn wherever they cross the area drawn.
+// lines drawn wherever they cross the area drawn (a fan of them through it once where that is the
+// same picture).
 #include <QFontMetrics>
+#include <QPaintEngine>
 #include <QPainter>
+#include <array>
 #include <climits>
 #include <cmath>
+#include <optional>
 
 #include "BoxCache.h"
 #include "FrameCanvas.h"
@@ -56,6 +60,20 @@ struct SavedState {
     ~SavedState() { painter.restore(); }
     QPainter& painter;
 };
+
+// Whether a line of the canvas's pen (opaque black, one unit wide, not smoothed) drawn again right
+// over itself leaves every pixel as it was: on a raster painter that does not shrink the pen below
+// a pixel, where it covers whole pixels. A thinner pen is drawn translucent, and a vector output
+// may smooth the edges of each line it is given.
+bool redrawingALineChangesNothing(const QPainter& painter) {
+    const QPaintEngine* engine = painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster) return false;
+    if (painter.compositionMode() != QPainter::CompositionMode_SourceOver || painter.opacity() < 1 ||
+        painter.testRenderHint(QPainter::Antialiasing))
+        return false;
+    const QTransform t = painter.combinedTransform();
+    return t.type() <= QTransform::TxScale && std::abs(t.m11()) >= 1 && std::abs(t.m22()) >= 1;
+}
 
 // The picture a box's source gives, or nothing when the source fails.
 framework::PicturePtr readPicture(const EtEinstaklingur& box) {
@@ -151,19 +169,28 @@ void FrameCanvas::paintTree(QPainter& painter, qint64 originX, qint64 originY, c
     QPen pen(Qt::black);
     pen.setWidthF(1);
     pen.setCapStyle(Qt::SquareCap);
+    SavedState saved(painter);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+
+    // The segment drawn last, until a box is drawn over it. Where drawing it again on itself
+    // changes no pixel, it is not drawn again: a fan of lines from one box to its many children
+    // crosses the area as one segment, cut alike from each line that reaches beyond the area.
+    const bool skipRepeats = redrawingALineChangesNothing(painter);
+    std::optional<std::array<double, 4>> lastDrawn;
     auto drawLineOf = [&](const EtLina& l) {
         double x1 = double(l.x1 - originX), y1 = double(l.y1 - originY);
         double x2 = double(l.x2 - originX), y2 = double(l.y2 - originY);
         if (!clipSegment(x1, y1, x2, y2, clip)) return;
+        const std::array<double, 4> segment{x1, y1, x2, y2};
+        if (skipRepeats && lastDrawn == segment) return;
         painter.setPen(pen);
         painter.drawLine(QPointF(x1, y1), QPointF(x2, y2));
+        lastDrawn = segment;
     };
-
-    SavedState saved(painter);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     // Each box, then the lines of its list, in the order of the list: later boxes lie over earlier
-    // boxes and lines. Lines are drawn by their own bounds, also for boxes that lie outside.
+    // boxes and lines. Lines are drawn by their own bounds, also for boxes that lie outside; the
+    // index gives only the lines whose bounds meet the area.
     size_t b = 0, l = 0;
     std::shared_ptr<Lines> lastLines;
     while (b < shown.size() || l < lines.size()) {
@@ -171,10 +198,14 @@ void FrameCanvas::paintTree(QPainter& painter, qint64 originX, qint64 originY, c
         const auto& box = boxes.at(next);
         if (b < shown.size() && shown[b] == next) {
             drawBox(box);
+            lastDrawn.reset();
             lastLines = box->linulisti;
             ++b;
         }
-        for (; l < lines.size() && lines[l].box == next; ++l) {
+        // A box's list may hold very many lines (a person with thousands of children): between
+        // every few hundred of them as between boxes.
+        for (int inRun = 0; l < lines.size() && lines[l].box == next; ++l, ++inRun) {
+            if (between && inRun > 0 && inRun % kLinesBetween == 0) between();
             if (const auto& line = box->linulisti->at(lines[l].pos)) drawLineOf(*line);
         }
         if (between) between();

@@ -47,6 +47,7 @@ TreeIndex::TreeIndex(const framework::ObjectArray<EtEinstaklingur>& boxes, int l
         if (!box->linulisti) continue;
         const int n = box->linulisti->count();
         for (int j = 0; j < n; ++j) {
+            if (between && j > 0 && j % kLinesBetween == 0) between();
             const auto& line = box->linulisti->at(j);
             if (!line) continue;
             TreeRect r{std::min(line->x1, line->x2), std::min(line->y1, line->y2), std::max(line->x1, line->x2) + 1,

@@ -26,8 +26,9 @@ public:
         int pos;
     };
 
-    // `between`, when given, is called after every few hundred boxes taken in (a rendering off the
-    // screen lets the event loop work there); it may throw, and then no index is made.
+    // `between`, when given, is called after every few hundred boxes taken in and every few
+    // thousand lines of one box (a rendering off the screen lets the event loop work there); it may
+    // throw, and then no index is made.
     TreeIndex(const framework::ObjectArray<EtEinstaklingur>& boxes, int lineHeightBold, int lineHeightRegular,
               const std::function<void()>& between = {});
 
@@ -50,6 +51,7 @@ private:
     static constexpr qint64 kCell = 512;
     static constexpr qint64 kMaxLineCells = 64;
     static constexpr int kBoxesBetween = 512;
+    static constexpr int kLinesBetween = 2048;
     using Cells = std::unordered_map<quint64, std::vector<int>>;
     static qint64 cellOf(qint64 v);
     static quint64 key(qint64 cx, qint64 cy);

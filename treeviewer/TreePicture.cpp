@@ -33,7 +33,8 @@ constexpr int kPlainBoxesBetween = 64;
 
 // The boxes and lines that meet the area, each box a rectangle in its title colour, each line as
 // the canvas draws it; in list order, so later boxes lie over earlier lines as there. `between`, when
-// given, is called after every few boxes.
+// given, is called after every few boxes, and wherever FrameCanvas::kLinesBetween lines have been
+// drawn since it was last called (a box may have a line to each of thousands of children).
 void drawPlain(QPainter& painter, const framework::ObjectArray<EtEinstaklingur>& boxes, qint64 left, qint64 top,
                qreal width, qreal height, const std::function<void()>& between) {
     const EtPreferences& prefs = EtPreferences::current();
@@ -44,11 +45,17 @@ void drawPlain(QPainter& painter, const framework::ObjectArray<EtEinstaklingur>&
     QPen pen(Qt::black);
     pen.setWidthF(1);
     painter.setRenderHint(QPainter::Antialiasing, false);
-    // By position, up to the count at the start: boxes may be added to the list while `between` runs.
+    int linesSince = 0;
+    const auto pause = [&] {
+        between();
+        linesSince = 0;
+    };
+    // By position, up to the count at the start: boxes, and lines of a box, may be added to their
+    // lists while `between` runs.
     const int count = boxes.count();
     for (int i = 0; i < count; ++i) {
-        if (between && i > 0 && i % kPlainBoxesBetween == 0) between();
-        const auto& box = boxes.at(i);
+        if (between && i > 0 && i % kPlainBoxesBetween == 0) pause();
+        const auto box = boxes.at(i);
         if (!box) continue;
         const qint64 w = treecanvas::TreeIndex::kBoxWidth, h = std::max<qint64>(box->height, 1);
         if (box->x < right && box->x + w > left - 2 && box->y < bottom && box->y + h > top - 2)
@@ -56,11 +63,15 @@ void drawPlain(QPainter& painter, const framework::ObjectArray<EtEinstaklingur>&
                                                                                                     : box->graent
                                                                                                         ? information
                                                                                                         : father);
-        if (!box->linulisti) continue;
-        for (const auto& l : *box->linulisti) {
+        const auto lines = box->linulisti;
+        const int n = lines ? lines->count() : 0;
+        for (int j = 0; j < n; ++j) {
+            const auto l = lines->at(j);
             if (!l || std::max(l->x1, l->x2) < left - 2 || std::min(l->x1, l->x2) > right ||
                 std::max(l->y1, l->y2) < top - 2 || std::min(l->y1, l->y2) > bottom)
                 continue;
+            if (between && linesSince == FrameCanvas::kLinesBetween) pause();
+            ++linesSince;
             painter.setPen(pen);
             painter.drawLine(QPointF(qreal(l->x1 - left), qreal(l->y1 - top)),
                              QPointF(qreal(l->x2 - left), qreal(l->y2 - top)));

@@ -54,10 +54,11 @@ QString firstExistingTile(const QString& folder, const QString& base, const QStr
 // Reduced 8 times or more, where a name would be a pixel or two high, each box is a plain
 // rectangle in its title colour.
 // With `between` given, `between` is called after each box drawn with its lines (after every few
-// boxes where they are plain), at every factor: a save or print in progress lets the window work
-// and takes Stop there, so no part of a rendering keeps the event loop waiting longer than one
-// box takes. It may throw to end the rendering; the painter is left as it was. The picture is the
-// same with and without it.
+// boxes where they are plain) and after every FrameCanvas::kLinesBetween lines drawn, at every
+// factor: a save or print in progress lets the window work and takes Stop there, so no part of a
+// rendering keeps the event loop waiting longer than one box or a few hundred lines take. It may
+// throw to end the rendering; the painter is left as it was. The picture is the same with and
+// without it.
 void draw(QPainter& painter, FrameCanvas& renderer,
           const std::shared_ptr<framework::ObjectArray<EtEinstaklingur>>& boxes, qint64 left, qint64 top, qreal width,
           qreal height, int factor, const std::function<void()>& between = {});

@@ -142,14 +142,14 @@ public:
     QPushButton* pbStopOutput = nullptr;
     std::unique_ptr<framework::Thread> outputThread;
     bool outputRunning() const;
-    // Stop: the output thread ends at its next yield point (within one box of a tile or page, a
-    // few rows or one block of data of a JPEG tile's encoding, or one tile file); tiles written so
-    // far stay, the tile being made is dropped, a print is aborted.
+    // Stop: the output thread ends at its next yield point (within one box of a tile or page or a
+    // few hundred of a box's lines, a few rows or one block of data of a JPEG tile's encoding, or
+    // one tile file); tiles written so far stay, the tile being made is dropped, a print is aborted.
     void pbStopOutput_Action();
     // Where a save or print yields: after each box drawn on a tile or page (after every few where
-    // they are plain), between tiles and pages, every few rows and every block of data of a JPEG
-    // tile's encoding, and every few milliseconds while a PNG tile is encoded. The event loop's
-    // yield unless a test counts them.
+    // they are plain) and after every few hundred lines of one box, between tiles and pages, every
+    // few rows and every block of data of a JPEG tile's encoding, and every few milliseconds while a
+    // PNG tile is encoded. The event loop's yield unless a test counts them.
     std::function<void()> outputYieldPoint;
     // Of the save or print that runs or ran last: pieces done and in all.
     qint64 outputDone() const { return m_output.done; }

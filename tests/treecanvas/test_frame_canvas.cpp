@@ -360,6 +360,78 @@ TEST_F(CanvasFixture, RenderingOffTheScreenCallsBetweenAfterEachBox) {
     }
 }
 
+// A box with a line across to each of thousands of children and a line up from each, as a
+// descendant tree draws a large family: rendering off the screen calls `between` within the box's
+// lines too (every few hundred drawn, every few thousand taken into the index), not only after
+// the box. The picture is the same as without it, and shows every line that reaches the area;
+// where the lines up run through the whole area they coincide there, and the picture is that of
+// each line drawn as listed.
+TEST_F(CanvasFixture, RenderingOffTheScreenCallsBetweenWithinTheLinesOfOneBox) {
+    constexpr int kChildren = 6000;
+    auto parent = box(10, 0);
+    for (int k = 1; k <= kChildren; ++k) {
+        const qint64 y = 100 + 10LL * k;
+        parent->linulisti->append(line(100, y, 140, y));
+        parent->linulisti->append(line(100, y, 100, 100));
+    }
+    boxes->append(parent);
+    const QRectF area(0, 0, 800, 500); // the lines across of children 1 to 39 lie in it
+    auto render = [&](FrameCanvas& c, const std::function<void()>& between) {
+        QImage img(800, 500, QImage::Format_RGB32);
+        img.fill(kMagenta);
+        QPainter p(&img);
+        c.paintTree(p, 0, 0, area, between);
+        return img;
+    };
+    canvas.setEinstaklingar(boxes);
+    const QImage whole = render(canvas, {});
+    for (int k = 1; k <= 39; ++k) {
+        EXPECT_LT(qGray(whole.pixel(120, 100 + 10 * k)), 100) << "the line across to child " << k;
+        EXPECT_GT(qGray(whole.pixel(120, 105 + 10 * k)), 100) << "nothing between the lines across";
+    }
+    EXPECT_LT(qGray(whole.pixel(100, 499)), 100) << "the lines up";
+
+    FrameCanvas fresh; // indexes the list while it renders
+    fresh.setEinstaklingar(boxes);
+    int calls = 0;
+    EXPECT_TRUE(render(fresh, [&calls] { ++calls; }) == whole);
+    const int indexing = 2 * kChildren / 2048, drawing = (kChildren + 39) / 256;
+    EXPECT_GE(calls, indexing + drawing);
+    calls = 0;
+    EXPECT_TRUE(render(fresh, [&calls] { ++calls; }) == whole); // indexed now
+    EXPECT_GE(calls, drawing);
+    EXPECT_LE(calls, drawing + 1);
+
+    // Lines that coincide give the picture of each drawn as listed, also where the pen is thinner
+    // than a pixel and drawn translucent (a reduced rendering).
+    auto far = box(5000, 5000);
+    for (int i = 0; i < 5; ++i) far->linulisti->append(line(100, 20, 100, 400));
+    auto list = std::make_shared<Boxes>();
+    list->append(far);
+    FrameCanvas coinciding;
+    coinciding.setEinstaklingar(list);
+    for (const qreal scale : {1.0, 0.5, 0.25}) {
+        QImage drawn(800, 500, QImage::Format_RGB32), expected = drawn;
+        drawn.fill(kMagenta);
+        expected.fill(kMagenta);
+        {
+            QPainter p(&drawn);
+            p.scale(scale, scale);
+            coinciding.paintTree(p, 0, 0, QRectF(0, 0, 800 / scale, 500 / scale));
+        }
+        {
+            QPainter p(&expected);
+            p.scale(scale, scale);
+            QPen pen(Qt::black);
+            pen.setWidthF(1);
+            pen.setCapStyle(Qt::SquareCap);
+            p.setPen(pen);
+            for (int i = 0; i < 5; ++i) p.drawLine(QPointF(100, 20), QPointF(100, 400));
+        }
+        EXPECT_TRUE(drawn == expected) << scale;
+    }
+}
+
 // The frame mode: every frame as wide as the widest, drawn as cards at their place less the
 // vertical offset, with their connecting lines; then doneDrawing.
 TEST_F(CanvasFixture, FrameMode) {

@@ -7,12 +7,15 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPageLayout>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPointer>
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <algorithm>
+#include <climits>
 
 #include "file_bytes.h"
 #include "pdf_pages.h"
@@ -92,6 +95,59 @@ struct TileCommand {
 };
 const TileCommand kTileCommands[] = {{"kSaveAsPNG", "Tree.png", "^Tree-\\d+-\\d+\\.png$", "PNG"},
                                      {"kSaveAsJPG", "Tree.jpeg", "^Tree-\\d+-\\d+\\.jpeg$", "JPEG"}};
+
+// A paint device that keeps no picture and counts the lines painted on it.
+class LineCountingDevice : public QPaintDevice {
+public:
+    LineCountingDevice(int width, int height) : m_width(width), m_height(height) {}
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+    qint64 lines() const { return m_engine.lines; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override {
+        switch (m) {
+        case PdmWidth: return m_width;
+        case PdmHeight: return m_height;
+        case PdmWidthMM: return m_width * 254 / 960;
+        case PdmHeightMM: return m_height * 254 / 960;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY: return 96;
+        case PdmDepth: return 32;
+        case PdmNumColors: return INT_MAX;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+        default: return 0;
+        }
+    }
+
+private:
+    // Takes every feature, so the painter hands it each line as it is drawn.
+    struct Engine : QPaintEngine {
+        Engine() : QPaintEngine(AllFeatures) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        Type type() const override { return User; }
+        void drawLines(const QLineF*, int count) override { lines += count; }
+        void drawLines(const QLine*, int count) override { lines += count; }
+        void drawRects(const QRectF*, int) override {}
+        void drawRects(const QRect*, int) override {}
+        void drawEllipse(const QRectF&) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawPoints(const QPointF*, int) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawPolygon(const QPoint*, int, PolygonDrawMode) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
+        void drawTextItem(const QPointF&, const QTextItem&) override {}
+        void drawTiledPixmap(const QRectF&, const QPixmap&, const QPointF&) override {}
+        qint64 lines = 0;
+    };
+    int m_width, m_height;
+    mutable Engine m_engine;
+};
 
 } // namespace
 
@@ -371,5 +427,71 @@ TEST(TreePictureYields, YieldsBetweenBoxesAtEveryFactorAndDrawTheSamePicture) {
         else
             EXPECT_EQ(calls, (boxes->count() - 1) / 64);
         EXPECT_GT(calls, 0);
+    }
+}
+
+class LargeFamilyPicture : public TreeTest {};
+
+// The descendant tree of a person with thousands of children: the person's box has a line across
+// to each child and a line up from each. A save or print renders a piece of it calling `between`
+// whenever FrameCanvas::kLinesBetween lines have been drawn since the last call, at every factor,
+// so the window stays live while the lines of that one box are drawn. The piece is the very picture
+// a rendering without yields makes, every line across to a child in the piece drawn.
+TEST_F(LargeFamilyPicture, YieldsWithinTheLinesOfOneBoxAtEveryFactorAndDrawsEveryLine) {
+    constexpr int kChildren = 2000;
+    const int parent = modeltest::addPerson({"Parent", "Wide", "", "", "1800", 0, 0});
+    const int spouse = modeltest::addPerson({"Spouse", "Other", "", "", "1802", 0, 0});
+    db->exec("begin");
+    for (int k = 1; k <= kChildren; ++k)
+        modeltest::addPerson({QStringLiteral("Child%1").arg(k), "Wide", "", "", "1830", parent, spouse});
+    db->exec("commit");
+    TreeLayout layout;
+    layout.yieldPoint = [] {};
+    layout.run(TreeLayout::kDescendants, load(parent), 2);
+    const auto& fan = *layout.einstaklingar->at(0)->linulisti;
+    ASSERT_EQ(fan.count(), 2 * kChildren);
+
+    const qint64 left = 0, top = 200;
+    const int width = 1400, height = 600;
+    for (const int f : {1, 2, 4, 7, 8, 20}) {
+        SCOPED_TRACE(f);
+        FrameCanvas renderer;
+        QImage whole(width + 2, height + 2, QImage::Format_RGB32), yielded = whole;
+        {
+            QPainter p(&whole);
+            treepicture::draw(p, renderer, layout.einstaklingar, left, top, width, height, f);
+        }
+        {
+            QPainter p(&yielded);
+            treepicture::draw(p, renderer, layout.einstaklingar, left, top, width, height, f, [] {});
+        }
+        EXPECT_TRUE(whole == yielded);
+        if (f == 1) {
+            // The middle of each line across that lies in the piece, one pixel right of and below
+            // the piece's corner.
+            int across = 0;
+            for (const auto& l : fan) {
+                const qint64 x = (l->x1 + l->x2) / 2 - left, y = l->y1 - top;
+                if (l->y1 != l->y2 || y < 0 || y >= height) continue;
+                ++across;
+                EXPECT_LT(qGray(whole.pixel(int(x) + 1, int(y) + 1)), 100) << "the line across at " << l->y1;
+            }
+            EXPECT_GE(across, 10);
+        }
+
+        LineCountingDevice device(width + 2, height + 2);
+        qint64 atLastCall = 0, most = 0;
+        int calls = 0;
+        {
+            QPainter p(&device);
+            treepicture::draw(p, renderer, layout.einstaklingar, left, top, width, height, f, [&] {
+                ++calls;
+                most = std::max(most, device.lines() - atLastCall);
+                atLastCall = device.lines();
+            });
+        }
+        most = std::max(most, device.lines() - atLastCall);
+        EXPECT_GT(device.lines(), 10) << "the device is handed the lines";
+        EXPECT_LE(most, FrameCanvas::kLinesBetween) << calls << " calls for " << device.lines() << " lines";
     }
 }
