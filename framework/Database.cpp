@@ -4,6 +4,7 @@
 #include "Database.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
@@ -17,6 +18,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "Localization.h"
 
 namespace framework {
 
@@ -167,10 +170,77 @@ bool canWriteDatabaseFile(const QString& path) {
     return !info.exists() || mayWrite(info.absoluteFilePath(), W_OK);
 }
 
-QString logFileOf(const QString& path) {
+namespace {
+
+// The file SQLite keeps beside the database file at `path` under `suffix`: beside the file itself
+// (where `path` is a link, beside the file it leads to), as SQLite names it.
+QString keptBeside(const QString& path, const char* suffix) {
     const QFileInfo info(path);
     const QString file = info.canonicalFilePath();
-    return (file.isEmpty() ? info.absoluteFilePath() : file) + QStringLiteral("-wal");
+    return (file.isEmpty() ? info.absoluteFilePath() : file) + QLatin1String(suffix);
+}
+
+QString journalFileOf(const QString& path) { return keptBeside(path, "-journal"); }
+QString logIndexFileOf(const QString& path) { return keptBeside(path, "-shm"); }
+
+bool mayRead(const QString& path) {
+    return faccessat(AT_FDCWD, QFile::encodeName(path).constData(), R_OK, AT_EACCESS) == 0;
+}
+
+} // namespace
+
+QString logFileOf(const QString& path) { return keptBeside(path, "-wal"); }
+
+bool interruptedSaveBeside(const QString& path) {
+    // SQLite takes a journal for one that must be rolled back when its header is not zeroed (and
+    // no connection holds the file for writing): its first byte is then never 0.
+    QFile journal(journalFileOf(path));
+    if (journal.size() <= 0) return false;
+    // A journal this user may not read is one SQLite must roll back too, as far as it can tell; one
+    // SQLite holds open in this process (the guard refuses other opens of it) is a save going on.
+    if (!journal.open(QIODevice::ReadOnly)) return !mayRead(journal.fileName());
+    char first = 0;
+    return journal.read(&first, 1) == 1 && first != 0;
+}
+
+QString openFailureCauseText(const QString& path, int rc) {
+    const int primary = rc & 0xff;
+    if (primary != SQLITE_READONLY && primary != SQLITE_CANTOPEN) return {};
+    if (QFileInfo::exists(path) && !mayRead(path))
+        return localizedString(QStringLiteral("Database.kFileNotReadable"),
+                               QStringLiteral("this user may not read the file, so it is not read."));
+    if (interruptedSaveBeside(path))
+        return localizedString(
+                   QStringLiteral("Database.kInterruptedSave"),
+                   QStringLiteral("a journal of a save that was interrupted lies beside it (\"%1\"): until that save "
+                                  "is undone the file holds a part of it, so it is not read. Opening the file once in "
+                                  "Eyk with the file, its journal and their folder writable undoes that save (where "
+                                  "they are not yours, copy the file together with its journal into a folder of yours "
+                                  "first); the file then holds what was saved before it."))
+            .arg(QDir::toNativeSeparators(journalFileOf(path)));
+    // A log, or the log's index, that this user may not read: the file is only read through both.
+    struct Unreadable {
+        const char* suffix;
+        const char* key;
+        const char* text;
+    };
+    static const Unreadable kUnreadable[] = {
+        {"-wal", "Database.kLogNotReadable",
+         "a log of saved changes lies beside it (\"%1\"), left by a program that used the file, and the file can "
+         "only be read together with it, but this user may not read the log. Let this user read it (or read the "
+         "file as the user it belongs to), and try again."},
+        {"-shm", "Database.kLogIndexNotReadable",
+         "the index of the log of saved changes beside it (\"%1\") cannot be read by this user, and the file can "
+         "only be read together with its log through that index. Let this user read and write the index (or read "
+         "the file as the user it belongs to), and try again."},
+    };
+    for (const Unreadable& u : kUnreadable) {
+        const QString beside = keptBeside(path, u.suffix);
+        if (QFileInfo::exists(beside) && !mayRead(beside))
+            return localizedString(QString::fromLatin1(u.key), QString::fromUtf8(u.text))
+                .arg(QDir::toNativeSeparators(beside));
+    }
+    return {};
 }
 
 namespace {
@@ -187,6 +257,9 @@ int openReadOnlyUri(const QString& absolute, const char* query, sqlite3** out) {
 // Whether SQLite's write-ahead log of the file at `absolute` is there.
 bool logExists(const QString& absolute) { return QFileInfo::exists(logFileOf(absolute)); }
 
+// The name of SQLite's VFS that takes no locks; a connection through it reads without locks.
+constexpr char kLocklessVfs[] = "unix-none";
+
 // A file in write-ahead-log mode with no log beside it, opened to be read as it stands: *out is
 // that connection. Read as usual, SQLite would make the log and its index beside such a file even
 // for a read-only connection, and leave them, with the file's permissions: a file that reads
@@ -195,11 +268,12 @@ bool logExists(const QString& absolute) { return QFileInfo::exists(logFileOf(abs
 // a log of its own: the file itself changes only when a checkpoint copies that log back, after a
 // thousand pages or when the last connection closes. So the file is read taking no locks (a reader
 // that reads it over a while checks that it stayed so: ReadSnapshot). *out is
-// null for any other file (a log beside it, rollback-journal mode); SQLite's code when the file is
-// not a database, refused before anything could be made (*out then set, to be closed).
+// null for any other file (a log beside it, rollback-journal mode, a journal of an interrupted save
+// beside it, whose half-written pages must never be read); SQLite's code when the file is not a
+// database, refused before anything could be made (*out then set, to be closed).
 int openLoglessWalFile(const QString& absolute, sqlite3** out) {
     *out = nullptr;
-    if (logExists(absolute)) return SQLITE_OK;
+    if (logExists(absolute) || interruptedSaveBeside(absolute)) return SQLITE_OK;
     // A first look that can change nothing, to learn the file's journal mode from its header (read
     // through SQLite's own handle of the file, never opened by anyone else).
     int rc = openReadOnlyUri(absolute, "?immutable=1", out);
@@ -216,6 +290,24 @@ int openLoglessWalFile(const QString& absolute, sqlite3** out) {
     return SQLITE_OK;
 }
 
+// A file with a log beside it, read with the log. Reading a log takes an index of it: SQLite makes
+// one beside the file (with the file's permissions) where none is there. Where this process cannot
+// write the file or its folder, that index could not be made, or would be left read-only and refuse
+// every write once the file is made writable: the log is then read with an index in memory, which
+// SQLite keeps only for a connection in exclusive locking mode, set before its first read, through
+// the VFS that takes no locks (the file is only read; a reader that reads it over a while checks
+// that it stayed so: ReadSnapshot). Nothing is made beside the file, and a connection that only
+// reads never folds the log back. Any other file is read under SQLite's usual locks.
+int openWithLog(const QString& absolute, sqlite3** out) {
+    if (!logExists(absolute) || QFileInfo::exists(logIndexFileOf(absolute)) || canWriteDatabaseFile(absolute))
+        return openReadOnlyUri(absolute, "?mode=ro", out);
+    const QByteArray query = QByteArray("?mode=ro&vfs=") + kLocklessVfs;
+    int rc = openReadOnlyUri(absolute, query.constData(), out);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(*out, "pragma locking_mode=exclusive", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_db_config(*out, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    return rc;
+}
+
 } // namespace
 
 int openUntouchedHandle(const QString& path, sqlite3** out) {
@@ -223,9 +315,10 @@ int openUntouchedHandle(const QString& path, sqlite3** out) {
     const int rc = openLoglessWalFile(absolute, out);
     if (rc != SQLITE_OK || *out) return rc;
     // A file in rollback-journal mode: a read-only connection reads it under SQLite's usual locks
-    // and makes nothing beside it. A file with a log beside it is open elsewhere (or was left so by
-    // a crash): it is read with its log, as any reader must.
-    return openReadOnlyUri(absolute, "?mode=ro", out);
+    // and makes nothing beside it (a journal of an interrupted save beside it, it refuses to read).
+    // A file with a log beside it is open elsewhere (or was left so by a crash): it is read with its
+    // log, as any reader must.
+    return openWithLog(absolute, out);
 }
 
 int openReadOnlyHandle(const QString& path, sqlite3** out) {
@@ -237,15 +330,26 @@ int openReadOnlyHandle(const QString& path, sqlite3** out) {
     if (canWriteDatabaseFile(absolute)) return openReadOnlyUri(absolute, "?mode=ro", out);
     const int rc = openLoglessWalFile(absolute, out);
     if (rc != SQLITE_OK || *out) return rc;
-    // A file with a log beside it is read with its log, under SQLite's locks. One in rollback-
-    // journal mode in a folder where nothing can be made is read as it stands; elsewhere under
-    // SQLite's locks (a read-only connection makes no journal).
-    const bool asItStands = !mayWrite(QFileInfo(absolute).absolutePath(), W_OK | X_OK) && !logExists(absolute);
-    return openReadOnlyUri(absolute, asItStands ? "?immutable=1" : "?mode=ro", out);
+    // One in rollback-journal mode in a folder where nothing can be made is read as it stands, but
+    // for one with a journal of an interrupted save beside it: read as it stands, it would show the
+    // half-written save; SQLite refuses to read that one. A file with a log beside it is read with
+    // its log.
+    const bool asItStands = !mayWrite(QFileInfo(absolute).absolutePath(), W_OK | X_OK) && !logExists(absolute) &&
+                            !interruptedSaveBeside(absolute);
+    return asItStands ? openReadOnlyUri(absolute, "?immutable=1", out) : openWithLog(absolute, out);
 }
 
 QString Database::readOnlyRefusal() {
     return QStringLiteral("the database file is open read-only: nothing can be changed in it");
+}
+
+bool Database::openFailed(sqlite3* db, int rc) {
+    // Where what stops it is known (the file's permissions, a file beside it), the message names it.
+    QString message = openFailureCauseText(m_path, db ? sqlite3_extended_errcode(db) : rc);
+    if (message.isEmpty()) message = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    sqlite3_close(db);
+    setError(rc & 0xff, message);
+    return false;
 }
 
 bool Database::open(OpenMode mode) {
@@ -276,12 +380,7 @@ bool Database::open(OpenMode mode) {
         int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (mode == OpenMode::Create ? SQLITE_OPEN_CREATE : 0);
         rc = sqlite3_open_v2(m_path.toUtf8().constData(), &db, flags, nullptr);
     }
-    if (rc != SQLITE_OK) {
-        QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
-        sqlite3_close(db);
-        setError(rc & 0xff, msg);
-        return false;
-    }
+    if (rc != SQLITE_OK) return openFailed(db, rc);
     m_db = db;
     m_readOnly = mode == OpenMode::ReadOnly || mode == OpenMode::Untouched;
     static quint64 nextSerial = 0;
@@ -291,11 +390,8 @@ bool Database::open(OpenMode mode) {
     // A file that is not a database opens fine; reading its schema is what tells.
     rc = sqlite3_exec(m_db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
-        QString msg = QString::fromUtf8(sqlite3_errmsg(m_db));
-        sqlite3_close(m_db);
-        m_db = nullptr;
-        setError(rc & 0xff, msg);
-        return false;
+        sqlite3* failed = std::exchange(m_db, nullptr);
+        return openFailed(failed, rc);
     }
     if (!m_readOnly) {
         // WAL: a commit costs no fsync and a crash never corrupts the file. A file on a medium that
@@ -322,7 +418,10 @@ bool Database::connectReadOnly() { return open(OpenMode::ReadOnly); }
 bool Database::connectUntouched() { return open(OpenMode::Untouched); }
 
 bool Database::readsWithoutLocks() const {
-    return m_db && sqlite3_uri_boolean(sqlite3_db_filename(m_db, "main"), "immutable", 0);
+    if (!m_db) return false;
+    const char* file = sqlite3_db_filename(m_db, "main");
+    const char* vfs = sqlite3_uri_parameter(file, "vfs");
+    return sqlite3_uri_boolean(file, "immutable", 0) || (vfs && qstrcmp(vfs, kLocklessVfs) == 0);
 }
 
 QStringList Database::openPaths() {

@@ -167,8 +167,9 @@ public:
     bool connectUntouched();
     bool isConnected() const { return m_db != nullptr; }
     bool isReadOnly() const { return m_db && m_readOnly; }
-    // Whether the connection reads the file as it stands, taking no locks (see openUntouchedHandle):
-    // nothing then keeps another program from changing it under the reads.
+    // Whether the connection reads the file taking no locks (as it stands, or with a log beside it
+    // through an index in memory: see openUntouchedHandle): nothing then keeps another program from
+    // changing it under the reads.
     bool readsWithoutLocks() const;
     static QString readOnlyRefusal();
     // Closes the connection, folding the write-ahead log back into the file so that it stands alone.
@@ -247,6 +248,9 @@ private:
     void setSqliteError(int rc);
     enum class OpenMode { Existing, Create, ReadOnly, Untouched };
     bool open(OpenMode mode);
+    // Closes `db` (null when it could not be made), which failed with SQLite's code `rc` to open the
+    // file or read it first, and sets the error: false.
+    bool openFailed(sqlite3* db, int rc);
     // A prepared statement taken for one call: from the cache of statements prepared before, or
     // prepared anew; given back (reset) or finalized when the call ends.
     class Statement;
@@ -294,17 +298,36 @@ bool canWriteDatabaseFile(const QString& path);
 // made beside a file this process cannot write (canWriteDatabaseFile): one in write-ahead-log mode
 // with no log beside it is read as it stands, taking no locks (SQLite would make the log and its
 // index beside it, and leave them, refusing writes once the file is writable), and so is a file in
-// a folder where nothing can be made, with no log beside it.
+// a folder where nothing can be made, with no log and no journal of an interrupted save beside it;
+// a log beside it without its index is read with an index in memory, taking no locks.
 int openReadOnlyHandle(const QString& path, sqlite3** out);
 
 // The write-ahead log SQLite keeps beside the database file at `path`: "-wal" added to the name of
 // the file itself (where `path` is a link, beside the file it leads to).
 QString logFileOf(const QString& path);
 
+// Whether a journal of a save that was interrupted (a crash, a power cut) lies beside the file at
+// `path`, one that SQLite must roll back before the file can be read: until then the file holds
+// the half-written save. Only a connection that may write the file and its folder rolls it back;
+// every connection that reads only refuses to read the file (SQLITE_READONLY), and none reads it as
+// it stands.
+bool interruptedSaveBeside(const QString& path);
+
+// Why a connection to the file at `path` failed to open it or to read it first, with SQLite's
+// (extended) code `rc`, where that is known: this user may not read the file, or what stops it lies
+// beside the file (a journal of an interrupted save, a log of saved changes or its index that this
+// user may not read). Names that and what to do (localised, keys "Database.kFileNotReadable",
+// "Database.kInterruptedSave", "Database.kLogNotReadable", "Database.kLogIndexNotReadable"), as a
+// clause that follows the name of the file; "" for any other failure. A connection's error message
+// is this text where there is one.
+QString openFailureCauseText(const QString& path, int rc);
+
 // Opens a connection that reads an existing file and changes nothing on the disk: not the file (no
-// journal mode is set), and nothing is made beside it (no write-ahead log, no log index). SQLite's
-// code, *out set (to be closed by the caller) even on failure. A file that is not a database fails
-// here or at its first read without anything being made.
+// journal mode is set), and nothing is made beside it (no write-ahead log; a log's index only where
+// a log lies beside the file without one, and this process may write the file and its folder: a
+// writer takes it over). SQLite's code, *out set (to be closed by the caller) even on failure. A
+// file that is not a database fails here or at its first read without anything being made, and so
+// does one with a journal of an interrupted save beside it (interruptedSaveBeside).
 int openUntouchedHandle(const QString& path, sqlite3** out);
 
 // The files of the databases open in this process: each database under the name it was opened by

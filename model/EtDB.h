@@ -139,10 +139,6 @@ public:
     static QString damagedFileText();
     static QString fileInUseText();
     static QString readOnlyFileText();
-    // Why a file with a write-ahead log beside it (`log`, left by a program that used it) cannot
-    // be read: the log's index (`index`) cannot be made in its folder (localised, key
-    // "EtDB.kLogIndexCannotBeMade").
-    static QString logIndexCannotBeMadeText(const QString& log, const QString& index);
 
     // Rows whose ids the program cannot hold (EtDBIds.cpp). The program reads an id, and a column
     // that links two persons (a person's parents, a marriage's partners), as a 32-bit number: an
@@ -165,9 +161,11 @@ public:
     // without the program (the headless drivers) need it: opened with
     // framework::Database::connectUntouched(), its schema not brought up to date, so the file and
     // its folder stay exactly as they were (but for the index SQLite makes to read a log that lies
-    // beside the file). A file that is not ours, is damaged or is held by another program is
-    // refused, and is not left open, as is a file whose log cannot be read. Returns the message of
-    // a refusal, empty when the file is open. An empty file reads as an empty family.
+    // beside the file without one, where this process may write the file and its folder). A file
+    // that is not ours, is damaged or is held by another program is refused, and is not left open,
+    // as is a file whose log cannot be read or that has a journal of an interrupted save beside it.
+    // Returns the message of a refusal (a clause that follows the file's name, saying why it is not
+    // read; nothing quits), empty when the file is open. An empty file reads as an empty family.
     static QString connectForReading(const QString& path);
 
 private:

@@ -162,6 +162,8 @@ Inspection inspectWith(const QString& path, bool readOnly) {
         rc = sqlite3_open_v2(path.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
         if (h) sqlite3_busy_timeout(h, 5000);
     }
+    // Codes tell why (a journal of an interrupted save is SQLITE_READONLY_ROLLBACK).
+    if (h) sqlite3_extended_result_codes(h, 1);
     Inspection out;
     if (rc != SQLITE_OK) {
         out.rc = rc;
@@ -190,6 +192,40 @@ void failAndQuit(const QString& message) {
     framework::ui().quitWithFailure();
 }
 
+// Why a file opened only to be read (by an export that runs without the program) is not read, as a
+// clause that follows the file's name (for a row it cannot hold, `unholdable`, which names it); ""
+// for a file that is read.
+QString notReadText(FileState state, const QString& unholdable = QString()) {
+    switch (state) {
+    case FileState::Ours:
+    case FileState::New: return {};
+    case FileState::Unholdable: return unholdable;
+    case FileState::NotOurs:
+        return framework::localizedString(QStringLiteral("EtDB.kNotAFamilyFile"),
+                                          QStringLiteral("it is not a family database (not an SQLite database, or "
+                                                         "one without a family's tables), so it is not read."));
+    case FileState::Damaged:
+        return framework::localizedString(
+            QStringLiteral("EtDB.kDamagedNotRead"),
+            QStringLiteral("the file is damaged (SQLite's check of it failed), so it is not read."));
+    case FileState::InUse:
+        return framework::localizedString(QStringLiteral("EtDB.kInUseNotRead"),
+                                          QStringLiteral("another program holds the file and did not let it go "
+                                                         "within a few seconds, so it is not read."));
+    }
+    return {};
+}
+
+// The program's refusal of a file that could not be opened (SQLite's code `rc`) and is not known to
+// be damaged or held: what stops it, where that is known.
+QString cannotConnectText(const QString& path, int rc) {
+    const QString cause = framework::openFailureCauseText(path, rc);
+    if (cause.isEmpty()) return Tungumal::kCantConnectToDatabase();
+    return framework::localizedString(QStringLiteral("EtDB.kNotOpened"),
+                                      QStringLiteral("The database file \"%1\" was not opened: %2 Quitting..."))
+        .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), cause);
+}
+
 // The picture cache of a new connection: the placeholder alone.
 void freshPictureCache() {
     auto cache = std::make_shared<framework::ObjectDictionary>();
@@ -207,17 +243,15 @@ QString EtDB::connectForReading(const QString& path) {
     Module1::dbfile = Module1::lndvdb;
     Module1::db = std::make_shared<framework::Database>(path);
     auto& db = *Module1::db;
-    if (!QFileInfo(path).isFile()) return Tungumal::kCantConnectToDatabase();
+    if (!QFileInfo(path).isFile()) return notReadText(FileState::NotOurs);
     const framework::DatabaseFileStamp before(path);
     FileState state = FileState::Ours;
     QString unholdable;
     if (!db.connectUntouched()) {
-        // A log left beside the file must be read with it, through an index SQLite makes beside it.
-        const QString log = framework::logFileOf(path);
-        const QString index = log.chopped(4) + QStringLiteral("-shm");
-        if ((db.errorCode() & 0xff) == SQLITE_CANTOPEN && QFileInfo::exists(log) && !QFileInfo::exists(index))
-            return logIndexCannotBeMadeText(log, index);
         state = stateOfFailure(db.errorCode());
+        // The connection's own words name what stops it where that is not the file itself (a file
+        // kept beside it, the file's permissions).
+        if (state == FileState::NotOurs && db.errorCode() != SQLITE_NOTADB) return db.errorMessage();
     } else {
         const Inspection seen = inspect(db.handle());
         state = seen.state;
@@ -225,20 +259,12 @@ QString EtDB::connectForReading(const QString& path) {
         // The check read every page; the exports that follow read through connections of their own.
         sqlite3_db_release_memory(db.handle());
     }
-    QString refusal;
-    switch (state) {
-    case FileState::Ours:
-    case FileState::New: return {}; // a file with nothing in it reads as an empty family
-    case FileState::NotOurs: refusal = Tungumal::kCantConnectToDatabase(); break;
-    case FileState::Damaged: refusal = damagedFileText(); break;
-    case FileState::InUse: refusal = fileInUseText(); break;
-    case FileState::Unholdable: refusal = unholdable; break;
-    }
     // Read without locks, a file another program changes meanwhile may look damaged or foreign.
-    if (db.readsWithoutLocks() && !framework::DatabaseFileStamp(path).unchangedSince(before))
+    QString refusal = notReadText(state, unholdable);
+    if (!refusal.isEmpty() && db.readsWithoutLocks() && !framework::DatabaseFileStamp(path).unchangedSince(before))
         refusal = framework::ReadSnapshot::changedText(path);
-    db.close();
-    return refusal;
+    if (!refusal.isEmpty()) db.close();
+    return refusal; // a file with nothing in it reads as an empty family
 }
 
 void EtDB::connectRequestedFile() {
@@ -264,7 +290,7 @@ void EtDB::connectRequestedFile() {
     const bool writable = framework::canWriteDatabaseFile(path);
     const Inspection seen = inspectFile(path, writable);
     switch (seen.state) {
-    case FileState::NotOurs: failAndQuit(Tungumal::kCantConnectToDatabase()); return;
+    case FileState::NotOurs: failAndQuit(cannotConnectText(path, seen.rc)); return;
     case FileState::Unholdable: failAndQuit(notOpenedText(seen.unholdable)); return;
     case FileState::Damaged: failAndQuit(damagedFileText()); return;
     case FileState::InUse: failAndQuit(fileInUseText()); return;
@@ -278,7 +304,7 @@ void EtDB::connectRequestedFile() {
         if (!writable) {
             // Nothing can be added to the file: it is shown as it is, its schema not brought up to date.
             if (!db.connectReadOnly()) {
-                failAndQuit(Tungumal::kCantConnectToDatabase());
+                failAndQuit(cannotConnectText(path, db.errorCode()));
                 return;
             }
             framework::ui().messageBox(readOnlyFileText());
@@ -287,7 +313,7 @@ void EtDB::connectRequestedFile() {
         break;
     }
     if (!db.connect()) {
-        failAndQuit((db.errorCode() & 0xff) == SQLITE_BUSY ? fileInUseText() : Tungumal::kCantConnectToDatabase());
+        failAndQuit((db.errorCode() & 0xff) == SQLITE_BUSY ? fileInUseText() : cannotConnectText(path, db.errorCode()));
         return;
     }
     BuaTilToflur();
@@ -303,17 +329,6 @@ QString EtDB::fileInUseText() {
     return QStringLiteral(
         "The database file is in use by another program, which did not let it go within a few "
         "seconds. Nothing was written to it. Quitting...");
-}
-
-QString EtDB::logIndexCannotBeMadeText(const QString& log, const QString& index) {
-    return framework::localizedString(
-               QStringLiteral("EtDB.kLogIndexCannotBeMade"),
-               QStringLiteral("a log of saved changes lies beside it (\"%1\"), left by a program that used the file, "
-                              "and the file can only be read together with it. Reading the log needs an index "
-                              "file beside it (\"%2\"), which cannot be made there: the folder cannot be written "
-                              "to. Make the folder writable, or copy the file together with its log into a folder "
-                              "that can be written to, and try again."))
-        .arg(QDir::toNativeSeparators(log), QDir::toNativeSeparators(index));
 }
 
 QString EtDB::readOnlyFileText() {

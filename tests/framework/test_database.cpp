@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include "Database.h"
+#include "ReadSnapshot.h"
+#include "crash_left.h"
 #include "unprivileged_files.h"
 #include "qstring_print.h"
 
@@ -247,6 +249,75 @@ TEST(DatabaseOpen, ALinkedFileIsReadWithItsLog) {
         Database db(link);
         ASSERT_TRUE(untouched ? db.connectUntouched() : db.connectReadOnly()) << db.errorMessage().toStdString();
         EXPECT_EQ(db.select("select count(*) from t where v = 'logged'")->fieldInt(1), 1) << untouched;
+    }
+}
+
+// A reading (an export's, from the program's window) that cannot begin names what stops it: the
+// file this user may not read, a journal of an interrupted save beside it (never read as it
+// stands), a log beside it this user may not read.
+TEST(DatabaseOpen, AReadingThatCannotBeginNamesWhatStopsIt) {
+    enum Kind { UnreadableFile, InterruptedSave, UnreadableLog };
+    struct Case {
+        const char* name;
+        Kind kind;
+        const char* cause; // "%1" the file
+    };
+    const Case cases[] = {
+        {"a file this user may not read", UnreadableFile, "this user may not read the file, so it is not read."},
+        {"a journal of an interrupted save", InterruptedSave,
+         "a journal of a save that was interrupted lies beside it (\"%1-journal\"): until that save is undone the "
+         "file holds a part of it, so it is not read."},
+        {"a log this user may not read", UnreadableLog,
+         "a log of saved changes lies beside it (\"%1-wal\"), left by a program that used the file, and the file can "
+         "only be read together with it, but this user may not read the log."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir origin, dir;
+        const QString source = origin.filePath("family.eyk"), path = dir.filePath("family.eyk");
+        const QString stage = dir.filePath("stage.eyk"); // made with what lies beside it, then moved in
+        {
+            Database db(source);
+            ASSERT_TRUE(db.createDatabaseFile());
+            ASSERT_TRUE(db.execute("create table t (v text)"));
+            ASSERT_TRUE(
+                db.execute("insert into t select 'kept' from (select 1 union all select 2 union all select 3)"));
+        }
+        switch (c.kind) {
+        case UnreadableFile: ASSERT_TRUE(QFile::copy(source, stage)); break;
+        case InterruptedSave:
+            ASSERT_TRUE(testsupport::copyWithInterruptedSave(source, stage, "update t set v = hex(zeroblob(9000))"));
+            break;
+        case UnreadableLog:
+            ASSERT_TRUE(testsupport::copyWithLeftLog(source, stage, "insert into t values ('logged')", false));
+            break;
+        }
+        // The program opened the file while it stood alone; what a crash left comes beside it after.
+        ASSERT_TRUE(QFile::rename(stage, path));
+        Database opened(path);
+        ASSERT_TRUE(opened.connectUntouched()) << opened.errorMessage().toStdString();
+        for (const char* suffix : {"-journal", "-wal"})
+            if (QFileInfo::exists(stage + suffix)) ASSERT_TRUE(QFile::rename(stage + suffix, path + suffix));
+        switch (c.kind) {
+        case UnreadableFile: ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner)); break;
+        case InterruptedSave:
+            ASSERT_TRUE(UnprivilegedFiles::setFile(path, true));
+            ASSERT_TRUE(UnprivilegedFiles::setFile(path + "-journal", true));
+            break;
+        case UnreadableLog:
+            ASSERT_TRUE(UnprivilegedFiles::setFile(path, true));
+            ASSERT_TRUE(QFile::setPermissions(path + "-wal", QFile::ReadOwner | QFile::WriteOwner));
+            break;
+        }
+        ASSERT_TRUE(UnprivilegedFiles::setFolder(dir.path(), true));
+        const QStringList beside = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        UnprivilegedFiles guard;
+        framework::ReadSnapshot reading(opened);
+        EXPECT_FALSE(reading.begin());
+        const QString told = reading.failureText();
+        EXPECT_TRUE(told.startsWith("Could not read \"" + path + "\": " + QString(c.cause).replace("%1", path)))
+            << told.toStdString();
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), beside);
     }
 }
 

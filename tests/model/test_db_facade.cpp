@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <sqlite3.h>
 #include <functional>
 #include <vector>
 
-#include "another_program.h"
+#include "crash_left.h"
 #include "db_fixtures.h"
 #include "framework/Database.h"
 #include "framework/FolderItem.h"
@@ -210,19 +209,9 @@ TEST_F(EtDBSchema, FileLeftWithAJournalByACrashOpens) {
     makeSqliteFile(original, statements);
 
     // Copy the file and its journal while a big change is half written.
-    sqlite3* h = nullptr;
-    ASSERT_EQ(sqlite3_open(original.toUtf8().constData(), &h), SQLITE_OK);
-    auto run = [h](const char* sql) { return sqlite3_exec(h, sql, nullptr, nullptr, nullptr); };
-    ASSERT_EQ(run("pragma cache_size = 1"), SQLITE_OK);
-    ASSERT_EQ(run("begin"), SQLITE_OK);
-    ASSERT_EQ(run("update person set memo = hex(zeroblob(2000))"), SQLITE_OK);
-    ASSERT_EQ(run("insert into person (f_nafn) select hex(zeroblob(500)) from heimildir"), SQLITE_OK);
-    ASSERT_TRUE(QFile::exists(original + "-journal"));
-    // Copied by another program: this one cannot open the files its connection holds.
-    ASSERT_TRUE(testsupport::copyAsAnotherProgram(original, path("crashed.eyk")));
-    ASSERT_TRUE(testsupport::copyAsAnotherProgram(original + "-journal", path("crashed.eyk-journal")));
-    run("rollback");
-    sqlite3_close(h);
+    ASSERT_TRUE(testsupport::copyWithInterruptedSave(original, path("crashed.eyk"),
+                                                     "update person set memo = hex(zeroblob(2000)); insert into "
+                                                     "person (f_nafn) select hex(zeroblob(500)) from heimildir"));
 
     open("crashed.eyk");
     EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join("|").toStdString();

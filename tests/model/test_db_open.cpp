@@ -12,6 +12,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "db_fixtures.h"
@@ -21,6 +22,7 @@
 #include "resources/Module1.h"
 #include "resources/Tungumal.h"
 #include "another_program.h"
+#include "crash_left.h"
 #include "unprivileged_files.h"
 
 namespace {
@@ -373,6 +375,99 @@ TEST_F(EtDBOpen, ReadOnlyFileOpensForReadingAndRefusesSaves) {
             Module1::dbfile.reset();
         }
         EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System), entries);
+    }
+}
+
+// Files a crash left beside a family's file that the program cannot put right (it may not write the
+// file or its folder, or they are another user's): the file is refused in words that name the file
+// that stops it, and never read half written. A read-only file's log is read with it and nothing is
+// made beside it, so that the file takes saves once made writable, as one with an interrupted save
+// does once the program may undo that save.
+TEST_F(EtDBOpen, FilesACrashLeftAreNamedOrReadAndBlockNoLaterSave) {
+    enum Kind { InterruptedSave, ReadOnlyFileWithLog, LogOfAnotherUser, IndexOfAnotherUser };
+    struct Case {
+        const char* name;
+        Kind kind;
+        const char* words; // how the refusal goes on after the file's name, or null: the file opens
+    };
+    const Case cases[] = {
+        {"a journal of an interrupted save beside a read-only file in a read-only folder", InterruptedSave,
+         "a journal of a save that was interrupted lies beside it (\"%1-journal\"): until that save is undone the "
+         "file holds a part of it, so it is not read."},
+        {"a log left beside a read-only file", ReadOnlyFileWithLog, nullptr},
+        {"a log another user owns", LogOfAnotherUser,
+         "a log of saved changes lies beside it (\"%1-wal\"), left by a program that used the file, and the file "
+         "can only be read together with it, but this user may not read the log."},
+        {"a log index another user owns", IndexOfAnotherUser,
+         "the index of the log of saved changes beside it (\"%1-shm\") cannot be read by this user"},
+    };
+    const auto entries = [](const QString& folder) {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui = RecordingUi();
+        QTemporaryDir origin, folder;
+        const QString file = folder.filePath("family.eyk");
+        if (c.kind == InterruptedSave) {
+            makeFamilyFile(origin.filePath("family.eyk"), 300, "delete");
+            ASSERT_TRUE(testsupport::copyWithInterruptedSave(origin.filePath("family.eyk"), file,
+                                                             "update person set f_nafn = 'Unsaved', memo = "
+                                                             "hex(zeroblob(3000))"));
+        } else {
+            makeFamilyFile(origin.filePath("family.eyk"), 300);
+            ASSERT_TRUE(testsupport::copyWithLeftLog(origin.filePath("family.eyk"), file,
+                                                     "insert into person (id, f_nafn) values (1001, 'Log')",
+                                                     c.kind == IndexOfAnotherUser));
+        }
+        for (const QString& name : entries(folder.path()))
+            ASSERT_TRUE(UnprivilegedFiles::setFile(folder.filePath(name), c.kind != InterruptedSave));
+        ASSERT_TRUE(UnprivilegedFiles::setFolder(folder.path(), c.kind != InterruptedSave));
+        if (c.kind == ReadOnlyFileWithLog) ASSERT_TRUE(UnprivilegedFiles::setFile(file, false));
+        const char* othersOwn = c.kind == LogOfAnotherUser ? "-wal" : c.kind == IndexOfAnotherUser ? "-shm" : nullptr;
+        if (othersOwn) ASSERT_TRUE(QFile::setPermissions(file + othersOwn, QFile::ReadOwner | QFile::WriteOwner));
+        const FileStamp before = FileStamp::of(file);
+        const QStringList beside = entries(folder.path());
+        {
+            UnprivilegedFiles guard;
+            Module1::lndvdb = std::make_shared<framework::FolderItem>(file);
+            EtPersonuListi list("select * from person");
+            if (c.words) {
+                ASSERT_EQ(ui.messages.size(), 1);
+                EXPECT_TRUE(ui.messages[0].startsWith("The database file \"" + file +
+                                                      "\" was not opened: " + QString(c.words).arg(file)))
+                    << ui.messages[0].toStdString();
+                EXPECT_TRUE(ui.messages[0].endsWith(" Quitting...")) << ui.messages[0].toStdString();
+                EXPECT_EQ(ui.quits, 1);
+                EXPECT_EQ(list.count(), 0);
+            } else {
+                EXPECT_EQ(ui.messages, QStringList{EtDB::readOnlyFileText()});
+                EXPECT_EQ(ui.quits, 0);
+                EXPECT_EQ(list.count(), 301);
+            }
+            Module1::db.reset();
+            Module1::dbfile.reset();
+        }
+        EXPECT_EQ(FileStamp::of(file), before);
+        EXPECT_EQ(entries(folder.path()), beside) << "nothing made beside the file, nothing taken away";
+
+        // Made writable (or opened by the user the files belong to), it opens and takes saves.
+        ASSERT_TRUE(UnprivilegedFiles::setFolder(folder.path(), true));
+        ASSERT_TRUE(UnprivilegedFiles::setFile(file, true));
+        if (c.kind == InterruptedSave) ASSERT_TRUE(UnprivilegedFiles::setFile(file + "-journal", true));
+        ui = RecordingUi();
+        std::optional<UnprivilegedFiles> guard;
+        if (!othersOwn) guard.emplace();
+        Module1::lndvdb = std::make_shared<framework::FolderItem>(file);
+        EtPersonuListi list("select * from person");
+        EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join('|').toStdString();
+        ASSERT_TRUE(Module1::db->isConnected() && !Module1::db->isReadOnly());
+        EXPECT_EQ(list.count(), c.kind == InterruptedSave ? 300 : 301);
+        EXPECT_EQ(scalar("select count(*) from person where f_nafn = 'Unsaved'"), "0");
+        exec("insert into person (id, f_nafn) values (2001, 'Later')");
+        EXPECT_EQ(scalar("select f_nafn from person where id = 2001"), "Later");
+        Module1::db.reset();
+        Module1::dbfile.reset();
     }
 }
 

@@ -13,6 +13,9 @@
 #include <unistd.h>
 
 #include "another_program.h"
+#include "crash_left.h"
+#include "framework/Database.h"
+#include "unprivileged_files.h"
 #include "qstring_print.h"
 inline std::ostream& operator<<(std::ostream& os, const QString& s) { return os << s.toStdString(); }
 
@@ -24,6 +27,10 @@ struct DriverRun {
 };
 
 constexpr unsigned kNobody = 65534;
+
+// Five persons saved into a family's log, as a program that had the file open left them there.
+constexpr char kFiveInTheLog[] =
+    "insert into person (f_nafn, s_nafn) values ('Log', 'A'), ('Log', 'B'), ('Log', 'C'), ('Log', 'D'), ('Log', 'E')";
 
 // Runs a driver of build/bin in `folder`; with `unprivileged` as an ordinary user even when the
 // tests run as root (whom permission bits do not stop), so read-only files and folders are such.
@@ -408,22 +415,22 @@ TEST_F(DriverTest, BothExportsRefuseRowsWhoseIdsTheProgramCannotHold) {
 }
 
 // A file with a write-ahead log that a program left beside it (its rows are saved changes) exports
-// with the log's rows, also through a link and from a read-only folder where the log's index lies
-// beside it; where the index is missing and the folder cannot be written, both exports say what
-// stops them. An empty file is an empty family to both, as it is to the program.
+// with the log's rows, also through a link and from a read-only folder, with the log's index beside
+// it or without (where the index cannot be made, it is kept in memory). An empty file is an empty
+// family to both, as it is to the program.
 TEST_F(DriverTest, ALeftLogIsExportedWithTheFileAndAnEmptyFileAsAnEmptyFamily) {
     enum Kind { Log, LogWithoutIndex, LinkedLog, ReadOnlyLog, ReadOnlyLogWithoutIndex, Empty, ReadOnlyEmpty };
     struct Case {
         const char* name;
         Kind kind;
-        int persons; // exported, or -1 when the export is refused
+        int persons; // exported
     };
     const Case cases[] = {
         {"a log and its index left beside the file", Log, 35},
         {"a log left beside the file without its index", LogWithoutIndex, 35},
         {"a log beside the file a link leads to", LinkedLog, 35},
         {"a log and its index in a read-only folder", ReadOnlyLog, 35},
-        {"a log without its index in a read-only folder", ReadOnlyLogWithoutIndex, -1},
+        {"a log without its index in a read-only folder", ReadOnlyLogWithoutIndex, 35},
         {"an empty file", Empty, 0},
         {"an empty read-only file in a read-only folder", ReadOnlyEmpty, 0},
     };
@@ -431,19 +438,7 @@ TEST_F(DriverTest, ALeftLogIsExportedWithTheFileAndAnEmptyFileAsAnEmptyFamily) {
     const QString source = folder("source", true) + "/family.eyk";
     generate(source);
     const QString left = folder("left", true);
-    {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(QFile::encodeName(source).constData(), &db), SQLITE_OK);
-        const bool written = sqlite3_exec(db,
-                                          "pragma wal_autocheckpoint=0; insert into person (f_nafn, s_nafn) values "
-                                          "('Log', 'A'), ('Log', 'B'), ('Log', 'C'), ('Log', 'D'), ('Log', 'E')",
-                                          nullptr, nullptr, nullptr) == SQLITE_OK;
-        for (const char* suffix : {"", "-wal", "-shm"})
-            EXPECT_TRUE(testsupport::copyAsAnotherProgram(source + suffix, left + "/family.eyk" + suffix));
-        sqlite3_close(db);
-        ASSERT_TRUE(written);
-    }
-    ASSERT_GT(QFileInfo(left + "/family.eyk-wal").size(), 0);
+    ASSERT_TRUE(testsupport::copyWithLeftLog(source, left + "/family.eyk", kFiveInTheLog, true));
     const QString out = folder("out", true);
     int n = 0;
     for (const Case& c : cases) {
@@ -484,23 +479,11 @@ TEST_F(DriverTest, ALeftLogIsExportedWithTheFileAndAnEmptyFileAsAnEmptyFamily) {
             const QString what = QString("%1, %2").arg(c.name, exporter);
             const QString target = QString("%1/%2-%3").arg(out).arg(n).arg(exporter);
             const DriverRun r = driver(exporter, {file, target}, out, true);
-            if (c.persons < 0) {
-                EXPECT_EQ(r.exitCode, 1) << what << "\n" << r.out << r.err;
-                EXPECT_TRUE(r.err.contains(file + ": a log of saved changes lies beside it (\"" + file +
-                                     "-wal\"), left by a program that used the file, and the file can only be read "
-                                     "together with it. Reading the log needs an index file beside it (\"" +
-                                     file + "-shm\"), which cannot be made there: the folder cannot be written to. "
-                                            "Make the folder writable, or copy the file together with its log into a "
-                                            "folder that can be written to, and try again.\n"))
-                    << what << "\n" << r.err;
-                EXPECT_FALSE(QFileInfo::exists(target)) << what;
-                continue;
-            }
             EXPECT_EQ(r.exitCode, 0) << what << "\n" << r.out << r.err;
             EXPECT_TRUE(r.out.contains(QString(": %1 persons").arg(c.persons))) << what << "\n" << r.out << r.err;
         }
         QFile ged(QString("%1/%2-eyk_gedexport").arg(out).arg(n));
-        if (c.persons < 0 || !ged.open(QIODevice::ReadOnly)) continue;
+        if (!ged.open(QIODevice::ReadOnly)) continue;
         const QString text = QString::fromUtf8(ged.readAll());
         EXPECT_EQ(text.count(QRegularExpression("\n0 @I\\d+@ INDI\r?\n")), c.persons) << c.name;
         EXPECT_EQ(text.count("1 NAME Log /"), c.persons == 35 ? 5 : 0) << c.name;
@@ -508,6 +491,130 @@ TEST_F(DriverTest, ALeftLogIsExportedWithTheFileAndAnEmptyFileAsAnEmptyFamily) {
         if (c.persons == 0) {
             EXPECT_TRUE(text.startsWith("0 HEAD\n") && text.endsWith("\n0 TRLR\n")) << c.name << "\n" << text;
             EXPECT_EQ(text.count(QRegularExpression("\n0 @")), 0) << c.name << "\n" << text;
+        }
+    }
+}
+
+// Files a crash left beside a family's file that keep the exports from reading it: both say which
+// file stops them and why (never that the file is damaged, nor that anything quits), and change
+// nothing; the file then opens and takes saves, once made writable or opened by the user whose files
+// they are. A read-only file's log is exported with it and leaves nothing beside it that would
+// refuse a later write once the file is made writable.
+TEST_F(DriverTest, FilesACrashLeftAreNamedOrReadAndBlockNoLaterSave) {
+    enum Kind { InterruptedSave, InterruptedSaveReadOnly, ReadOnlyFileWithLog, LogOfAnotherUser, IndexOfAnotherUser };
+    struct Case {
+        const char* name;
+        Kind kind;
+        const char* words; // the refusal ("%1" the file), or null where the file is exported
+    };
+    const char* interrupted =
+        "%1: a journal of a save that was interrupted lies beside it (\"%1-journal\"): until that save is undone the "
+        "file holds a part of it, so it is not read. Opening the file once in Eyk with the file, its journal and "
+        "their folder writable undoes that save";
+    const Case cases[] = {
+        {"a journal of an interrupted save", InterruptedSave, interrupted},
+        {"a journal of an interrupted save beside a read-only file in a read-only folder", InterruptedSaveReadOnly,
+         interrupted},
+        {"a log left beside a read-only file", ReadOnlyFileWithLog, nullptr},
+        {"a log another user owns", LogOfAnotherUser,
+         "%1: a log of saved changes lies beside it (\"%1-wal\"), left by a program that used the file, and the file "
+         "can only be read together with it, but this user may not read the log."},
+        {"a log index another user owns", IndexOfAnotherUser,
+         "%1: the index of the log of saved changes beside it (\"%1-shm\") cannot be read by this user"},
+    };
+    const QString source = folder("source", true) + "/family.eyk";
+    generate(source);
+    const QString journaled = folder("journaled", true) + "/family.eyk";
+    generate(journaled);
+    const QString out = folder("out", true);
+    // The first cell of `query` through a connection of ours that may write the file.
+    auto scalar = [](const QString& file, const QString& query) {
+        framework::Database db(file);
+        if (!db.connect()) return "(" + db.errorMessage() + ")";
+        const auto rows = db.select(query);
+        return db.error() ? "(" + db.errorMessage() + ")" : rows->cell(0, 0);
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString place = folder(QString("case%1").arg(n++), true);
+        const QString file = place + "/family.eyk";
+        if (c.kind == InterruptedSave || c.kind == InterruptedSaveReadOnly) {
+            ASSERT_TRUE(testsupport::copyWithInterruptedSave(
+                journaled, file, "update person set f_nafn = 'Unsaved', memo = hex(zeroblob(3000))"))
+                << c.name;
+            // The file holds the part of the save written into it.
+            ASSERT_GT(QFileInfo(file).size(), QFileInfo(journaled).size()) << c.name;
+        } else {
+            const QString origin = folder(QString("origin%1").arg(n), true) + "/family.eyk";
+            ASSERT_TRUE(QFile::copy(source, origin));
+            ASSERT_TRUE(testsupport::copyWithLeftLog(origin, file, kFiveInTheLog, c.kind == IndexOfAnotherUser))
+                << c.name;
+        }
+        for (const QString& name : QDir(place).entryList(QDir::Files))
+            ASSERT_TRUE(UnprivilegedFiles::setFile(place + "/" + name, true));
+        switch (c.kind) {
+        case InterruptedSave: break;
+        case InterruptedSaveReadOnly:
+            ASSERT_TRUE(UnprivilegedFiles::setFile(file, false));
+            ASSERT_TRUE(UnprivilegedFiles::setFile(file + "-journal", false));
+            ASSERT_TRUE(UnprivilegedFiles::setFolder(place, false));
+            break;
+        case ReadOnlyFileWithLog: ASSERT_TRUE(UnprivilegedFiles::setFile(file, false)); break;
+        case LogOfAnotherUser:
+            ASSERT_TRUE(QFile::setPermissions(file + "-wal", QFile::ReadOwner | QFile::WriteOwner));
+            break;
+        case IndexOfAnotherUser:
+            ASSERT_TRUE(QFile::setPermissions(file + "-shm", QFile::ReadOwner | QFile::WriteOwner));
+            break;
+        }
+        const auto before = snapshot(place);
+        for (const char* exporter : {"eyk_gedexport", "eyk_webexport"}) {
+            const QString what = QString("%1, %2").arg(c.name, exporter);
+            const QString target = QString("%1/%2-%3").arg(out).arg(n).arg(exporter);
+            const DriverRun r = driver(exporter, {file, target}, out, true);
+            if (c.words) {
+                EXPECT_EQ(r.exitCode, 1) << what << "\n" << r.out << r.err;
+                EXPECT_TRUE(r.err.contains(QString(c.words).arg(file))) << what << "\n" << r.err;
+                EXPECT_FALSE(QFileInfo::exists(target)) << what;
+            } else {
+                EXPECT_EQ(r.exitCode, 0) << what << "\n" << r.out << r.err;
+                EXPECT_TRUE(r.out.contains(": 35 persons")) << what << "\n" << r.out << r.err;
+            }
+            EXPECT_FALSE(r.err.contains("damaged") || r.err.contains("Quitting")) << what << "\n" << r.err;
+            EXPECT_EQ(snapshot(place), before) << what;
+        }
+
+        // Afterwards: the file opens, with what was saved, and takes saves.
+        switch (c.kind) {
+        case InterruptedSave:
+        case InterruptedSaveReadOnly: {
+            ASSERT_TRUE(UnprivilegedFiles::setFolder(place, true));
+            ASSERT_TRUE(UnprivilegedFiles::setFile(file, true));
+            ASSERT_TRUE(UnprivilegedFiles::setFile(file + "-journal", true));
+            UnprivilegedFiles guard;
+            EXPECT_EQ(scalar(file, "select count(*) || ' ' || count(nullif(f_nafn, 'Unsaved')) from person"), "30 30")
+                << c.name;
+            EXPECT_EQ(scalar(file, "pragma quick_check"), "ok") << c.name;
+            EXPECT_FALSE(QFileInfo::exists(file + "-journal")) << c.name;
+            break;
+        }
+        case ReadOnlyFileWithLog: {
+            ASSERT_TRUE(UnprivilegedFiles::setFile(file, true));
+            UnprivilegedFiles guard;
+            // Another program saves, and so does this one.
+            EXPECT_TRUE(sql(file, "insert into person (f_nafn) values ('Later')")) << c.name;
+            framework::Database db(file);
+            ASSERT_TRUE(db.connect()) << db.errorMessage();
+            EXPECT_TRUE(db.execute("insert into person (f_nafn) values ('Later')")) << db.errorMessage();
+            db.close();
+            EXPECT_EQ(scalar(file, "select count(*) from person"), "37") << c.name;
+            break;
+        }
+        case LogOfAnotherUser:
+        case IndexOfAnotherUser:
+            // The user the log belongs to (the tests' own) reads it with the file.
+            EXPECT_EQ(scalar(file, "select count(*) from person"), "35") << c.name;
+            break;
         }
     }
 }
