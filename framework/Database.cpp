@@ -164,12 +164,6 @@ bool mayWrite(const QString& path, int mode) {
 
 } // namespace
 
-bool canWriteDatabaseFile(const QString& path) {
-    const QFileInfo info(path);
-    if (!mayWrite(info.absolutePath(), W_OK | X_OK)) return false;
-    return !info.exists() || mayWrite(info.absoluteFilePath(), W_OK);
-}
-
 namespace {
 
 // The file SQLite keeps beside the database file at `path` under `suffix`: beside the file itself
@@ -190,6 +184,21 @@ bool mayRead(const QString& path) {
 } // namespace
 
 QString logFileOf(const QString& path) { return keptBeside(path, "-wal"); }
+
+QString unwritableLogBeside(const QString& path) {
+    for (const char* suffix : {"-wal", "-shm"}) {
+        const QString beside = keptBeside(path, suffix);
+        if (QFileInfo::exists(beside) && !mayWrite(beside, W_OK)) return beside;
+    }
+    return {};
+}
+
+bool canWriteDatabaseFile(const QString& path) {
+    const QFileInfo info(path);
+    if (!mayWrite(info.absolutePath(), W_OK | X_OK)) return false;
+    if (!info.exists()) return true;
+    return mayWrite(info.absoluteFilePath(), W_OK) && unwritableLogBeside(path).isEmpty();
+}
 
 bool interruptedSaveBeside(const QString& path) {
     // SQLite takes a journal for one that must be rolled back when its header is not zeroed (and

@@ -290,8 +290,14 @@ private:
 using DatabasePtr = std::shared_ptr<Database>;
 
 // Whether this process may write the file at `path` and make the files SQLite keeps beside it (the
-// journal or write-ahead log) in its folder. A file for which this is false opens read-only.
+// journal or write-ahead log) in its folder, and write the log and its index where they lie beside
+// it already (unwritableLogBeside). A file for which this is false opens read-only.
 bool canWriteDatabaseFile(const QString& path);
+
+// The write-ahead log or its index beside the file at `path` that is there and that this process may
+// not write (another user's, left by a program of theirs): while it lies there, no change can be
+// saved in the file. "" when there is none.
+QString unwritableLogBeside(const QString& path);
 
 // Opens a connection to an existing file that reads only and waits a few seconds for another
 // program's lock; SQLite's code, *out set (to be closed by the caller) even on failure. Nothing is

@@ -139,6 +139,9 @@ public:
     static QString damagedFileText();
     static QString fileInUseText();
     static QString readOnlyFileText();
+    // The message of a file opened read-only because the log or log index `beside` it, which is
+    // there, may not be written by this user.
+    static QString readOnlyBesideText(const QString& beside);
 
     // Rows whose ids the program cannot hold (EtDBIds.cpp). The program reads an id, and a column
     // that links two persons (a person's parents, a marriage's partners), as a 32-bit number: an

@@ -307,7 +307,8 @@ void EtDB::connectRequestedFile() {
                 failAndQuit(cannotConnectText(path, db.errorCode()));
                 return;
             }
-            framework::ui().messageBox(readOnlyFileText());
+            const QString beside = framework::unwritableLogBeside(path);
+            framework::ui().messageBox(beside.isEmpty() ? readOnlyFileText() : readOnlyBesideText(beside));
             return;
         }
         break;
@@ -329,6 +330,16 @@ QString EtDB::fileInUseText() {
     return QStringLiteral(
         "The database file is in use by another program, which did not let it go within a few "
         "seconds. Nothing was written to it. Quitting...");
+}
+
+QString EtDB::readOnlyBesideText(const QString& beside) {
+    return framework::localizedString(
+               QStringLiteral("EtDB.kReadOnlyBeside"),
+               QStringLiteral("The database file is open for reading, and no change can be saved in it: this user may "
+                              "not write \"%1\", which a program that used the file keeps beside it. Let this user "
+                              "write that file (or open the database file as the user it belongs to) to save "
+                              "changes."))
+        .arg(QDir::toNativeSeparators(beside));
 }
 
 QString EtDB::readOnlyFileText() {

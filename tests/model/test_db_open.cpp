@@ -378,6 +378,61 @@ TEST_F(EtDBOpen, ReadOnlyFileOpensForReadingAndRefusesSaves) {
     }
 }
 
+// A file the user may write, whose log or log index beside it another user owns and this user may
+// read but not write (another user of a shared folder had the file open): no change can be saved
+// while it lies there, so the file opens for reading, in words that name that file, and nothing is
+// made or taken away beside it; made writable, it takes saves.
+TEST_F(EtDBOpen, AFileWhoseLogAnotherUserOwnsOpensForReadingNamingTheLog) {
+    const auto entries = [](const QString& folder) {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    };
+    for (const char* othersOwn : {"-wal", "-shm"}) {
+        SCOPED_TRACE(othersOwn);
+        ui = RecordingUi();
+        QTemporaryDir origin, folder;
+        const QString file = folder.filePath("family.eyk");
+        makeFamilyFile(origin.filePath("family.eyk"), 300);
+        ASSERT_TRUE(testsupport::copyWithLeftLog(origin.filePath("family.eyk"), file,
+                                                 "insert into person (id, f_nafn) values (1001, 'Log')", true));
+        for (const QString& name : entries(folder.path()))
+            ASSERT_TRUE(UnprivilegedFiles::setFile(folder.filePath(name), name != "family.eyk" + QString(othersOwn)));
+        ASSERT_TRUE(UnprivilegedFiles::setFolder(folder.path(), true));
+        const FileStamp before = FileStamp::of(file);
+        const QStringList beside = entries(folder.path());
+        {
+            UnprivilegedFiles guard;
+            Module1::lndvdb = std::make_shared<framework::FolderItem>(file);
+            EtPersonuListi list("select * from person");
+            EXPECT_EQ(ui.messages, QStringList{EtDB::readOnlyBesideText(file + othersOwn)});
+            EXPECT_EQ(ui.quits, 0);
+            ASSERT_TRUE(Module1::db && Module1::db->isReadOnly());
+            ASSERT_EQ(list.count(), 301);
+            auto first = list.get(1);
+            first->setFNafn("Changed");
+            first->save();
+            ASSERT_GE(ui.messages.size(), 2);
+            for (qsizetype i = 1; i < ui.messages.size(); ++i) EXPECT_EQ(ui.messages[i], EtDB::writeRefusedText());
+            Module1::db.reset();
+            Module1::dbfile.reset();
+        }
+        EXPECT_EQ(FileStamp::of(file), before);
+        EXPECT_EQ(entries(folder.path()), beside) << "nothing made beside the file, nothing taken away";
+
+        ASSERT_TRUE(UnprivilegedFiles::setFile(file + othersOwn, true));
+        ui = RecordingUi();
+        UnprivilegedFiles guard;
+        Module1::lndvdb = std::make_shared<framework::FolderItem>(file);
+        EtPersonuListi list("select * from person");
+        EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join('|').toStdString();
+        ASSERT_TRUE(Module1::db->isConnected() && !Module1::db->isReadOnly());
+        EXPECT_EQ(list.count(), 301);
+        exec("insert into person (id, f_nafn) values (2001, 'Later')");
+        EXPECT_EQ(scalar("select f_nafn from person where id = 2001"), "Later");
+        Module1::db.reset();
+        Module1::dbfile.reset();
+    }
+}
+
 // Files a crash left beside a family's file that the program cannot put right (it may not write the
 // file or its folder, or they are another user's): the file is refused in words that name the file
 // that stops it, and never read half written. A read-only file's log is read with it and nothing is
