@@ -1,6 +1,7 @@
 #include "App.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <cstdio>
 
 #include "Window1.h"
@@ -19,6 +20,13 @@ App::~App() {
 }
 
 void App::Event_Open() {
+    // A notice shown while the requested file opens (a file that opens for reading only) comes
+    // before the main window: its closing is no last window closed that ends the program.
+    struct HoldWhileOpening {
+        const bool quitOnLast = QGuiApplication::quitOnLastWindowClosed();
+        HoldWhileOpening() { QGuiApplication::setQuitOnLastWindowClosed(false); }
+        ~HoldWhileOpening() { QGuiApplication::setQuitOnLastWindowClosed(quitOnLast); }
+    } hold;
     if (!Module1::preferences) Module1::preferences = std::make_shared<EtPreferences>();
     if (!Module1::lndvdb) Module1::lndvdb = framework::documentsFolder()->child("lindvar.eyk");
     if (!Module1::personulisti()) Module1::setPersonulisti(std::make_shared<EtPersonuListi>());

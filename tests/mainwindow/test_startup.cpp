@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
+#include <QWidget>
 #include <sys/stat.h>
 
 #include "mainwindow/App.h"
@@ -10,10 +12,12 @@
 #include "widgets/CGridSort.h"
 #include "model/EtPerson.h"
 #include "model/EtPersonuListi.h"
+#include "model/EtDB.h"
 #include "mw_fixture.h"
 #include "resources/EtPreferences.h"
 #include "resources/Module1.h"
 #include "resources/Tungumal.h"
+#include "unprivileged_files.h"
 
 namespace {
 
@@ -187,4 +191,57 @@ TEST_F(MainWindowTest, DamagedDatabaseAtStartShowsTheMessageAndQuits) {
     QFile f(dbPath());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray(4096, 'x'));
+}
+
+namespace {
+
+// Shows each message as a window of its own that the user closes at once, as a message box is
+// shown and closed.
+class ClosedNoticeUi : public RecordingUi {
+public:
+    void messageBox(const QString& text) override {
+        RecordingUi::messageBox(text);
+        QWidget notice;
+        notice.show();
+        QApplication::processEvents();
+        notice.close();
+        QApplication::processEvents();
+    }
+};
+
+} // namespace
+
+// A notice shown while the requested file opens at start-up (here: the file is read-only) comes
+// before the main window: once the user closes it the program goes on with the file open, rather
+// than ending as if its last window had closed.
+TEST_F(MainWindowTest, ANoticeClosedAtStartUpLeavesTheProgramRunning) {
+    addPersons({{"Anna", "Cesson", "1910", "Borg"}});
+    Module1::db.reset(); // closed: the file stands alone
+    Module1::dbfile.reset();
+    Module1::preferences = std::make_shared<EtPreferences>();
+    Module1::preferences->items.setValue("loadFromDB", "true");
+    ASSERT_TRUE(UnprivilegedFiles::setFolder(m_dir.path(), true));
+    ASSERT_TRUE(UnprivilegedFiles::setFile(dbPath(), false));
+    ClosedNoticeUi notices;
+    framework::setUi(&notices);
+    int exitCode = -1;
+    {
+        UnprivilegedFiles guard;
+        // As the program starts: the file is opened from within the event loop.
+        QTimer::singleShot(0, [] {
+            App app;
+            app.Event_Open();
+            // Ends the loop with a code of its own, unless the loop was told to end meanwhile.
+            QTimer::singleShot(0, [] { QCoreApplication::exit(42); });
+        });
+        exitCode = QApplication::exec();
+        EXPECT_EQ(notices.messages, QStringList{EtDB::readOnlyFileText()});
+        EXPECT_EQ(exitCode, 42) << "the program ended when the notice closed";
+        ASSERT_TRUE(Window1::existing());
+        EXPECT_TRUE(Window1::existing()->isVisible());
+        EXPECT_EQ(gridNames(), QStringList{"Anna Cesson"});
+        resetProgramState();
+    }
+    framework::setUi(&ui);
+    ASSERT_TRUE(UnprivilegedFiles::setFile(dbPath(), true));
 }
