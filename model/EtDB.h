@@ -7,6 +7,10 @@
 
 #include "framework/Database.h"
 
+namespace framework {
+class ReadSnapshot;
+}
+
 // The one way into the family database. Every data operation creates an EtDB, uses it for one or a
 // few statements and drops it. Constructing one connects to the file the user asked for
 // (Module1::lndvdb) when that is not the connected file object (Module1::dbfile), creating the file
@@ -156,6 +160,10 @@ public:
         std::function<bool(const QString& sql, const std::function<void(const QStringList& cells)>& onRow)>;
     static bool findUnholdableId(const SelectCells& select, QString& refusal);
     static bool findUnholdableId(framework::Database& db, QString& refusal);
+    // What an export reading through `reading` is to tell of such a row: "" when there is none, the
+    // row (unholdableIdText), or, where the look failed or the file changed while it was read, why
+    // (ReadSnapshot::failureText).
+    static QString unholdableIdRefusal(framework::ReadSnapshot& reading);
     // Why a file is refused that holds such a row, described by `row` (localised, key
     // "EtDB.kUnholdableId").
     static QString unholdableIdText(const QString& row);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/Localization.h"
+#include "framework/ReadSnapshot.h"
 
 namespace {
 
@@ -163,6 +164,14 @@ bool EtDB::findUnholdableId(framework::Database& db, QString& refusal) {
             });
         },
         refusal);
+}
+
+QString EtDB::unholdableIdRefusal(framework::ReadSnapshot& reading) {
+    QString refusal;
+    if (!EtDB::findUnholdableId(reading.database(), refusal)) return reading.failureText();
+    // A row read from a file changed meanwhile is told as that change.
+    if (!refusal.isEmpty() && !reading.end()) return reading.failureText();
+    return refusal;
 }
 
 QString EtDB::unholdableIdText(const QString& row) {

@@ -373,12 +373,10 @@ QString readSite(const QString& select, const std::function<void(int)>& onTotal,
     framework::ReadSnapshot reading(*Module1::db);
     framework::Database& db = reading.database();
     bool read = reading.begin();
-    // A file holding a row whose ids the program cannot hold: two persons would share a page, or a
-    // person be linked to another.
-    QString unholdable;
-    read = read && EtDB::findUnholdableId(db, unholdable);
-    if (read && !unholdable.isEmpty()) return reading.end() ? unholdable : reading.failureText();
     if (read) {
+        // A file holding a row whose ids the program cannot hold: two persons would share a page, or
+        // a person be linked to another.
+        if (const QString refusal = EtDB::unholdableIdRefusal(reading); !refusal.isEmpty()) return refusal;
         out.persons = std::make_unique<EtPersonuListi>(reading.databasePtr(), select);
         read = !out.persons->selectFailed() || unfitting(db);
     }

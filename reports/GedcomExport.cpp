@@ -389,12 +389,10 @@ private:
     }
 
     // Refuses a file holding a row whose ids the program cannot hold: two persons would be written
-    // as one, or a person linked to another. A refusal read from a file changed meanwhile is that.
+    // as one, or a person linked to another.
     bool refuseUnholdableIds() {
-        QString refusal;
-        if (!EtDB::findUnholdableId(db(), refusal)) return readFailed();
+        const QString refusal = EtDB::unholdableIdRefusal(*m_reading);
         if (refusal.isEmpty()) return true;
-        if (!m_reading->end()) return readFailed();
         m_result.error = refusal;
         m_file.cancelWriting();
         return false;
